@@ -1,0 +1,199 @@
+#include "compiler/driver/code_meta_statements.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "compiler/base/compile_error.h"
+#include "compiler/statements/peripherals/meta_peripheral.h"
+#include "compiler/frontend/source_files.h"
+#include "compiler/frontend/source_reader.h"
+#include "compiler/driver/statement_loop.h"
+#include "compiler/base/symbols.h"
+#include "compiler/statements/hardware/timer_config.h"
+
+namespace qbc {
+
+namespace {
+
+constexpr int kDeepestInclude = 32;  // IncludeStack levels 0 (main source) to 32
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+bool ContainsEndWord(std::string_view line) {
+  for (std::size_t i = 0; i + 4 <= line.size(); ++i) {
+    if (line[i] != '$') continue;
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(line[i + 1]) == 'e' && lower(line[i + 2]) == 'n' && lower(line[i + 3]) == 'd') return true;
+  }
+  return false;
+}
+
+// $asm: copies the raw lines up to the first one holding "$end" (not written), each after
+// one TAB. A source that ends inside the block is a compile error, not a failure.
+void CompileAsmBlock(CompilerState& st) {
+  ++st.src.TokenIndex;
+  ExpectToken(st, "<EOL>");
+  for (;;) {
+    if (SourceFileAtEnd(st, st.src.SourceFileNumber)) {
+      CompileError(st, "Missing \"$END ASM\"");
+      return;
+    }
+    std::string line = ReadRawSourceLine(st, st.src.SourceFileNumber);
+    CountSourceLine(st);
+    if (ContainsEndWord(line)) return;
+    st.out.Line(st.out.OperandSeparator + line);
+  }
+}
+
+void CompileInclude(CompilerState& st) {
+  ++st.src.TokenIndex;
+  const std::string name = st.TokText();
+  if (st.src.IncludeLevel >= kDeepestInclude) {
+    CompileError(st, "Too many nested include files!");
+    return;
+  }
+  const std::string path = IncludedFilePath(st, name);
+
+  SourcePosition& src = st.src;
+  src.IncludeStack[src.IncludeLevel].LineNumber = src.SourceLineNumber;
+  ++src.IncludeLevel;
+  IncludeRecord& level = src.IncludeStack[src.IncludeLevel];
+  level.FileName = path;
+  level.FileNumber = 0;
+  src.SourceLineNumber = 0;
+
+  if (FileExists(path)) {
+    src.SourceFileNumber = OpenSourceFile(st, path);
+    level.FileNumber = src.SourceFileNumber;
+    st.Tok().Text = "<EOL>";
+    st.Tok().Kind = kTokEol;
+    CheckStatementEnd(st);
+    CompileStatementBlock(st);
+    ReportUnopenedBlockEnd(st);
+    CloseSourceFile(st, src.SourceFileNumber);
+  } else {
+    CompileError(st, "File " + name + " not exist!");
+  }
+
+  --src.IncludeLevel;
+  src.SourceFileNumber = src.IncludeStack[src.IncludeLevel].FileNumber;
+  src.SourceLineNumber = src.IncludeStack[src.IncludeLevel].LineNumber;
+  st.Tok().Text = "<EOL>";
+  st.Tok().Kind = kTokEol;
+}
+
+void CompileIncludeAsm(CompilerState& st) {
+  ++st.src.TokenIndex;
+  const std::string name = st.TokText();
+  const std::string path = IncludedFilePath(st, name);
+  if (!FileExists(path)) {
+    CompileError(st, "File " + name + " not exist!");
+    return;
+  }
+  const int file = OpenSourceFile(st, path);
+  st.out.Line();
+  st.out.Line(";-------IncludedAsm: " + name);
+  while (!SourceFileAtEnd(st, file)) st.out.Line(ReadRawSourceLine(st, file));
+  CloseSourceFile(st, file);
+}
+
+void CompileSourceSwitch(CompilerState& st) {
+  ++st.src.TokenIndex;
+  ExpectToken(st, "=");
+  if (st.TokText() == "off") {
+    st.cfg.ListSourceInAsm = false;
+  } else if (st.TokText() == "on") {
+    st.cfg.ListSourceInAsm = true;
+  } else {
+    CompileError(st, "On or Off!");
+  }
+}
+
+// Whatever the statement consumed, the rest of the line is dropped: the current token
+// becomes the line's end.
+void EndLine(CompilerState& st) {
+  if (st.src.TokenIndex < 0) st.src.TokenIndex = 0;
+  if (st.src.TokenCount > 0 && st.src.TokenIndex >= st.src.TokenCount)
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenCount - 1);
+  if (st.TokText() != "<EOL>") {
+    st.Tok().Text = "<EOL>";
+    st.Tok().Kind = kTokEol;
+  }
+}
+
+}  // namespace
+
+std::string IncludedFilePath(const CompilerState& st, const std::string& name) {
+  std::string path = name;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (!path.empty() && path[0] == '/') return path;
+  std::string folder = st.env.DocumentFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + path;
+}
+
+void CompileMetaStatement(CompilerState& st) {
+  ++st.src.TokenIndex;
+  const std::string word = st.TokText();
+  if (word == "spi") {
+    ParseSpiMetaStatement(st);
+  } else if (word == "asm") {
+    CompileAsmBlock(st);
+  } else if (word == "include") {
+    CompileInclude(st);
+  } else if (word == "includeasm") {
+    CompileIncludeAsm(st);
+  } else if (word == "timer0") {
+    ParseTimer0MetaStatement(st);
+  } else if (word == "timer1") {
+    ParseTimer1MetaStatement(st);
+  } else if (word == "timer2") {
+    ParseTimer2MetaStatement(st);
+  } else if (word == "timer3") {
+    ParseTimer3MetaStatement(st);
+  } else if (word == "timer4") {
+    ParseTimer4MetaStatement(st);
+  } else if (word == "timer5") {
+    ParseTimer5MetaStatement(st);
+  } else if (word == "source") {
+    CompileSourceSwitch(st);
+  } else if (word == "def") {
+    ParseDefMetaStatement(st);
+  } else {
+    CompileError(st, "Not a regular MetaStatement!");
+  }
+  EndLine(st);
+}
+
+void ParseDefMetaStatement(CompilerState& st) {
+  if (st.sym.DefCount >= st.sym.Defs.size() - 2) {
+    CompileError(st, "Too many $def aliases!");
+    return;
+  }
+  ++st.sym.DefCount;
+  DefRecord& def = st.sym.Defs[st.sym.DefCount];
+  ++st.src.TokenIndex;
+  def.Name = st.TokText();
+  ++st.src.TokenIndex;
+  ExpectToken(st, "=");
+  if (FindIoRegister(st, st.TokText()) == 0) {
+    CompileError(st, "This is not AVR register!");
+    return;
+  }
+  def.Register = st.TokText();
+  ++st.src.TokenIndex;
+  if (st.TokText() != ".") {
+    def.Bit = " ";
+    return;
+  }
+  ++st.src.TokenIndex;
+  const int c = FindConst(st, st.TokText());
+  def.Bit = c != 0 ? st.sym.Constants[c].Value : st.TokText();
+}
+
+}  // namespace qbc

@@ -1,0 +1,26 @@
+#pragma once
+// The statement loop: compiles statements one after the other, handing each to the
+// generator its first token selects, until a word that ends the block.
+#include <string_view>
+
+#include "compiler/base/state.h"
+
+namespace qbc {
+
+// True for the words at which the loop stops: wend, else, elseif, next, case, loop, last
+// and ")".
+bool IsBlockStopWord(std::string_view token);
+
+// Compiles statements until a stop word (left as the current token), or "end" followed by
+// a word within "if select sub interrupt function" (the "end" stays current), or the end
+// of the line of a one-line If, or a statement that begins with no statement
+// ("Syntax error!").
+void CompileStatementBlock(CompilerState& st);
+
+// For the statement loop of a whole file (the main program, an included file), after it
+// returned: a stop word other than the end of the file closes a block that was never
+// opened. That is reported as a compile error; otherwise the rest of the file would be
+// passed over with the compilation reported as a success.
+void ReportUnopenedBlockEnd(CompilerState& st);
+
+}  // namespace qbc
