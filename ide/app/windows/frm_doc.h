@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <functional>
 
+#include "ide/core/disk_stamp.h"
 #include "ide/core/editor_look.h"
 
 class QsciScintilla;
@@ -29,13 +30,22 @@ class FrmDoc : public QMdiSubWindow {
   bool Changed() const { return changed_; }
   void SetChanged(bool changed) { changed_ = changed; }
 
-  // The text as bytes, exactly as they are saved and compiled.
+  // The text as bytes, exactly as they are saved and compiled (NUL bytes included).
   QByteArray Bytes() const;
   // Replaces the text without marking the document as changed (a loaded file, the
   // new-file template).
   void SetBytes(const QByteArray& bytes);
-  bool LoadFile(const QString& path, QString* error = nullptr);
-  bool SaveFile(const QString& path, QString* error);
+  // Every byte of a regular file; false with the system's reason otherwise (a folder, a
+  // pipe or a device is refused without waiting on it).
+  static bool ReadFile(const QString& path, QByteArray& bytes, QString* error = nullptr);
+  // Writes the bytes whole or leaves the file as it was (false with the reason).
+  static bool WriteFile(const QString& path, const QByteArray& bytes, QString* error);
+
+  // The file as this window last read or wrote it: a change by another program shows as
+  // another stamp and another text.
+  void NoteDiskFile(const DiskStamp& stamp, const QByteArray& bytes);
+  const DiskStamp& DiskFile() const { return diskStamp_; }
+  bool SameAsDiskText(const QByteArray& bytes) const;
 
   const EditorLook& Look() const { return look_; }
   void ApplyLook(const EditorLook& look);
@@ -52,12 +62,18 @@ class FrmDoc : public QMdiSubWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The line-number margin: as wide as the last line's number.
+  void FitNumberMargin();
+
   QsciScintilla* rt_;
   QuorvilLexer* lexer_;
   EditorLook look_;
   int commandId_;
   bool changed_ = false;
   bool loading_ = false;
+  int numberDigits_ = 0;
+  DiskStamp diskStamp_;
+  std::size_t diskHash_ = 0;
   std::function<bool(FrmDoc*)> closeGuard_;
 };
 
