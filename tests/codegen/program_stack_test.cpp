@@ -41,8 +41,8 @@ struct Case {
 // the copy of a string argument under the pushes).
 TEST(ProgramStack, TooSmallIsRefusedAndWhatItNamesRuns) {
   // A Sub with a Float parameter and two Locals calling a float function: $stack = 32 was
-  // enough for the functions before their exact reduction (Exp and Log10 need less
-  // again: 16 and 24 are too little for them).
+  // enough for the functions before their exact reduction (Exp, Log10, Sin and Atan2
+  // need less again: 16 and 24 are too little for them).
   const auto inSub = [](const std::string& call) {
     return "Declare Sub P(x As Float)\nP(1.5)\nEnd\nSub P(x As Float)\n  Local a As Byte, b As Byte\n  a = 11\n"
            "  b = 22\n  x = " + call + "\n  Print a ; b\nEnd Sub\n";
@@ -57,6 +57,8 @@ TEST(ProgramStack, TooSmallIsRefusedAndWhatItNamesRuns) {
       {"Pow in a Sub with Locals", 32, inSub("Pow(x, x)"), "1122\r\n", 0},
       {"Exp in a Sub with Locals", 16, inSub("Exp(x)"), "1122\r\n", 0},
       {"Log10 in a Sub with Locals", 24, inSub("Log10(x)"), "1122\r\n", 0},
+      {"Sin in a Sub with Locals", 16, inSub("Sin(x)"), "1122\r\n", 0},
+      {"Atan2 in a Sub with Locals", 16, inSub("Atan2(x, x)"), "1122\r\n", 0},
       {"a string argument's copy", 16,
        "Declare Sub P(s As String * 15)\nP(\"abcdefghijklmno\")\nEnd\nSub P(s As String * 15)\n  Print s\nEnd Sub\n",
        "abcdefghijklmno\r\n", 16},
