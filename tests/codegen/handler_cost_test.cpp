@@ -91,5 +91,17 @@ TEST(HandlerCost, AHandlerWithALocalSwitchesToItsOwnStack) {
             withoutLocal + sw + 2 + 1 + 2 + 1);
 }
 
+// A handler whose body may turn interrupts on keeps r2 (a push and a pop) and closes its
+// exit with a cli, so that a nested handler never lands in its half-taken-down state:
+// the sei and the cli a cycle each, nothing more.
+TEST(HandlerCost, AHandlerThatTurnsInterruptsOnPaysForR2AndTheCliAlone) {
+  const Chip chips[] = {{"m8", "atmega8", "2", 2, 4}, {"m2560", "atmega2560", "0", 3, 5}};
+  for (const Chip& c : chips) {
+    SCOPED_TRACE(c.device);
+    const int plain = HandlerCycles(c, Program(c, "1", "  Cnt = Cnt + 1\n"));
+    EXPECT_EQ(HandlerCycles(c, Program(c, "1", "  Enable Interrupts\n  Cnt = Cnt + 1\n")), plain + 4 + 1 + 1);
+  }
+}
+
 }  // namespace
 }  // namespace qbc::test
