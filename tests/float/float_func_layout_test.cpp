@@ -140,6 +140,31 @@ TEST(FloatFunctionText, PairMovesAreMovwWhereTheChipHasIt) {
   EXPECT_NE(exp.find("        movw    r8,r22\r\n        movw    r10,r24\r\n"), std::string::npos);
 }
 
+// No pair is left as two moves: one after a label (the label stays on the movw) and one
+// of the pointer registers by their names are pairs too; a pair whose second line has a
+// label of its own stays two moves (a jump lands between them).
+TEST(FloatFunctionText, NoPairOfMovesIsLeftWhereTheChipHasMovw) {
+  const std::regex move(R"(^(?:[_A-Za-z0-9]+:)? *mov +(r\d+|[xyz][lh]),(r\d+|[xyz][lh])$)");
+  const auto number = [](const std::string& r) {
+    return r[0] == 'r' ? std::stoi(r.substr(1)) : 26 + 2 * (r[0] - 'x') + (r[1] == 'h' ? 1 : 0);
+  };
+  for (auto emit : kFunctionEmitters) {
+    const auto lines = Lines(Emit(emit, kMega8, true));
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+      std::smatch a, b;
+      if (!std::regex_match(lines[i], a, move) || !std::regex_match(lines[i + 1], b, move)) continue;
+      const int d = number(a[1]), s = number(a[2]);
+      const bool pair = d % 2 == 0 && s % 2 == 0 && number(b[1]) == d + 1 && number(b[2]) == s + 1;
+      const bool apart = lines[i + 1].find(':') != std::string::npos || lines[i - 1].find("sbr") != std::string::npos ||
+                         lines[i - 1].find("cpse") != std::string::npos;
+      EXPECT_FALSE(pair && !apart) << lines[i] << " / " << lines[i + 1];
+    }
+  }
+  const std::string pot = Emit(EmitFloatPotRoutine, kMega8, true);
+  EXPECT_NE(pot.find("_Fpotb: movw    r18,r12\r\n"), std::string::npos);
+  EXPECT_NE(pot.find("        movw    r30,r8\r\n"), std::string::npos);
+}
+
 TEST(FloatFunctionText, TableReadsFollowTheDevice) {
   std::string mega = Emit(EmitFloatPotRoutine, kMega8);
   EXPECT_NE(mega.find("\t\tlpm\txl,Z+\r\n"), std::string::npos);

@@ -11,17 +11,24 @@ namespace qbc {
 
 namespace {
 
-// The register number of "rN"; -1 for any other operand (xl .. zh too).
-int RegisterNumber(std::string_view op) { return op.starts_with('r') ? CpuRegisterNumber(op).value_or(-1) : -1; }
+// The register number of an operand: r0 .. r31, xl .. zh; -1 for any other.
+int RegisterNumber(std::string_view op) { return CpuRegisterNumber(op).value_or(-1); }
 
-// "        mov     rA,rB" -> {A, B}; {-1, -1} for any other line.
-std::pair<int, int> ByteMove(std::string_view line) {
-  constexpr std::string_view kMov = "        mov     ";
-  if (!line.starts_with(kMov)) return {-1, -1};
-  line.remove_prefix(kMov.size());
-  const std::size_t comma = line.find(',');
-  if (comma == std::string_view::npos) return {-1, -1};
-  return {RegisterNumber(line.substr(0, comma)), RegisterNumber(line.substr(comma + 1))};
+// A byte move "[label:]   mov  rA,rB": A, B and where "mov" starts ({-1, -1, 0} for any
+// other line).
+struct Move {
+  int a = -1, b = -1;
+  std::size_t at = 0;
+};
+Move ByteMove(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  const std::size_t at = line.find_first_not_of(' ', colon == std::string_view::npos ? 0 : colon + 1);
+  if (at == std::string_view::npos || line.substr(at, 4) != "mov " || (colon != std::string_view::npos && colon > at))
+    return {};
+  std::string_view ops = TrimBlanks(line.substr(at + 4));
+  const std::size_t comma = ops.find(',');
+  if (comma == std::string_view::npos) return {};
+  return {RegisterNumber(TrimBlanks(ops.substr(0, comma))), RegisterNumber(TrimBlanks(ops.substr(comma + 1))), at};
 }
 
 // A skip instruction: it skips one instruction, so the line after it stays alone.
@@ -48,18 +55,21 @@ void EmitFloatFunctionText(CompilerState& st, std::string_view text) {
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (!pending.empty()) {
-      const auto [a, b] = ByteMove(pending);
-      const auto [c, d] = ByteMove(line);
-      if (c == a + 1 && d == b + 1) {
-        flush("        movw    r" + std::to_string(a) + ",r" + std::to_string(b));
+      const Move first = ByteMove(pending);
+      const Move second = ByteMove(line);
+      // the pair's second line carries no label: nothing jumps between the two
+      if (second.a == first.a + 1 && second.b == first.b + 1 && line.find(':') == std::string_view::npos) {
+        flush(std::string(pending.substr(0, first.at)) + "movw    r" + std::to_string(first.a) + ",r" +
+              std::to_string(first.b));
         pending = {};
+        previous = line;
         continue;
       }
       flush(pending);
       pending = {};
     }
-    const auto [a, b] = ByteMove(line);
-    if (st.dev.MovwInstruction && a >= 0 && b >= 0 && a % 2 == 0 && b % 2 == 0 && !SkipsNext(previous))
+    const Move m = ByteMove(line);
+    if (st.dev.MovwInstruction && m.a >= 0 && m.b >= 0 && m.a % 2 == 0 && m.b % 2 == 0 && !SkipsNext(previous))
       pending = line;
     else
       flush(line);
