@@ -24,7 +24,7 @@ inline std::string Mega88Library(bool functions = true) {
                              .multiplier = true});
   st.dev.MovwInstruction = true;
   for (auto emit : {EmitFloatCoreRoutines, EmitFloatAddSubRoutine, EmitFloatMulRoutine, EmitFloatDivRoutine,
-                    EmitFloatSqrtRoutine, EmitFloatToExpRoutine, EmitFloatModRoutine, EmitFloatModfRoutine})
+                    EmitFloatMoveRoutine, EmitFloatSqrtRoutine, EmitFloatToExpRoutine, EmitFloatModRoutine, EmitFloatModfRoutine})
     emit(st);
   if (functions) {
     for (const UsedFlag f : {NeedFsin, NeedFACos, NeedFtan, NeedFAtan, NeedFAtan2, NeedFpow, NeedFexp, NeedFlog,

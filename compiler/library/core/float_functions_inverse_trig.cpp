@@ -127,7 +127,7 @@ _FAtan: ldi     r21,0x3F
 // bit 7, x's in bit 6 and the exchange in bit 0. An operand whose exponent field is 0 counts
 // as a zero without a sign: x = 0 gives pi/2 with y's sign, y = 0 gives 0 for x > 0 and pi
 // for x < 0, and both 0 NaN (the quotient's). NaN or an infinity in either gives NaN (the
-// quotient's).
+// quotient's). The exchange is the core's _Fmov (its flag comes with Atan's and Atan2's).
 void EmitFloatAtan2Routine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -155,18 +155,7 @@ _FAt22: andi    r21,0x7F
         cpc     r21,r25
         brcc    _FAt23
         inc     r16
-        mov     r26,r22
-        mov     r27,r23
-        mov     r22,r18
-        mov     r23,r19
-        mov     r18,r26
-        mov     r19,r27
-        mov     r26,r24
-        mov     r27,r25
-        mov     r24,r20
-        mov     r25,r21
-        mov     r20,r26
-        mov     r21,r27
+        rcall   _Fmov
 _FAt23: rcall   _Fdiv
         cpi     r25,0x39
         brlo    _FAt27)");
