@@ -111,6 +111,19 @@ TEST(FloatFunctionKnownValues, PowersOfBasesNextToOneAndNearTheEnds) {
                            });
 }
 
+// A power next to either end of the floats from a base far from 1 and an exponent of some
+// hundreds: all of b ln a comes from the logarithm's kernel, whose last-bit roundings times b
+// were many units of the result (1.4406694^-224.2249 was 31 units off).
+TEST(FloatFunctionKnownValues, PowersWithTheWholeLogarithmFromTheKernel) {
+  ExpectKnownValues(kHead, {
+                               {"Pow(X, Y)", "1.4406694", "-224.2249", Fn::Pow, 8},
+                               {"Pow(X, Y)", "0.733001649", "241.453445", Fn::Pow, 8},
+                               {"Pow(X, Y)", "1.34562981", "233.149857", Fn::Pow, 8},
+                               {"Pow(X, Y)", "1.41238034", "165.614639", Fn::Pow, 8},
+                               {"Pow(X, Y)", "0.815681398", "-370.481049", Fn::Pow, 8},
+                           });
+}
+
 // In degrees mode the angle goes through the degree factor first: Sin(30) is 0.5.
 TEST(FloatFunctionKnownValues, DegreesModeAngles) {
   struct Deg {

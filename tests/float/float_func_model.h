@@ -209,12 +209,15 @@ inline float ExpScaled(float x, int n, float l = 0.0f) {
 }
 inline float Expf(float a) { return IsNan(a) ? NaN() : ExpScaled(a, 0); }
 
-// ln A = e ln 2 + ln m, A = m 2^e with m in [sqrt(1/2), sqrt(2)): ln m = f - c with f = m - 1
-// exact and c = (f - R(z) z) s, s = f / (f + 2), z = s^2.
+// ln A = e ln 2 + ln m, A = m 2^e with m in [sqrt(1/2), sqrt(2)): ln m = 2 atanh s with
+// f = m - 1 exact, s = f / (f + 2), z = s^2: 2 s + R(z) z s = X - (X - R(z) z) s for X = f
+// (2 s = f - f s), where s's rounding lands on the small term only.
 struct LnParts {
-  float f, c;
+  float f, s, rz;  // f, s and R(z) z
   int e;
-  float lnm() const { return Sub(f, c); }
+  // X - (X - R(z) z) s: ln m for X = f, and ln m - 2 (s's head) for X = f - (s's head)(f + 2).
+  float Kernel(float x) const { return Sub(x, Mul(Sub(x, rz), s)); }
+  float lnm() const { return Kernel(f); }
 };
 inline LnParts SplitLn(float a) {
   int e = static_cast<int>(Exp(a)) - 127;
@@ -226,8 +229,7 @@ inline LnParts SplitLn(float a) {
   float f = Add(m, -1.0f);
   float s = Div(f, Add(f, 2.0f));
   float z = Mul(s, s);
-  float c = Mul(Sub(f, Mul(Pot(z, kTblLn), z)), s);
-  return {f, c, e};
+  return {f, s, Mul(Pot(z, kTblLn), z), e};
 }
 // e ln 2 + ln m as e ln2 head + (e ln 2 rest + ln m), the head's product exact.
 inline float Lnf(float a) {
@@ -244,22 +246,31 @@ inline float Log10f(float a) { return Mul(Lnf(a), kLog10e); }
 inline float Head12(float a) { return FromBits(Bits(a) & 0xFFFFF000u); }
 // |A|^B = 2^n e^w: B e = n + g exactly (B split in a head of 12 bits and the rest, each
 // times e exact), w = g ln 2 + B ln m kept in two parts t + l, so that the exponential is
-// right to its last bits for any w up to 88: B f as the exact head product t = Bh fh, and
-// l = ((g ln 2 - B c) + Bl f) + Bh fl; where |B f| is below 1/2, t = B f and l = g ln 2 - B c.
+// right to its last bits for any w up to 88. ln m = lh + ll: lh = 2 sh with sh s's head of
+// 12 bits, ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f + 2) =
+// ((f - 2 sh) - sh fh) - sh fl (f's head fh and rest fl, each product exact): s - sh =
+// r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z) z) s; then t = Bh lh (exact) and
+// l = (g ln 2 + B ll) + Bl lh. Where |B f| is below 1/2, lh = ln m and ll = 0.
 inline float PowMagnitude(float a, float b) {
   LnParts p = SplitLn(a);
+  float lh, ll = 0.0f;
+  if (Exp(b) + Exp(p.f) < 254) {  // |B f| below 2 (f = 0 too)
+    lh = p.lnm();
+  } else {
+    const float sh = Head12(p.s), fh = Head12(p.f);
+    lh = F2e(sh, 1);
+    const float r = Sub(Sub(Sub(p.f, lh), Mul(fh, sh)), Mul(Sub(p.f, fh), sh));
+    ll = p.Kernel(r);
+  }
   float ef = S2f(p.e);
   float bh = Head12(b), bl = Sub(b, bh);
   float p1 = Mul(bh, ef), p2 = Mul(bl, ef);
   if (Exp(p1) >= 0x88) return SignBit(p1) ? 0.0f : NaN();  // |B e| >= 512
   int32_t n = Xsf(p1);  // whole part: g below 1, the exponential reduces w again
   float g = Add(Sub(p1, S2f(n)), p2);
-  float l = Add(Neg(Mul(b, p.c)), Mul(g, kLn2));
-  if (Exp(b) + Exp(p.f) < 252) return ExpScaled(Mul(b, p.f), n, l);  // |B f| below 1/2
-  l = Add(Mul(bl, p.f), l);
-  float fh = Head12(p.f), fl = Sub(p.f, fh);
-  l = Add(Mul(fl, bh), l);
-  return ExpScaled(Mul(fh, bh), n, l);
+  float l = Add(Mul(bl, lh), Mul(g, kLn2));
+  l = Add(Mul(b, ll), l);
+  return ExpScaled(Mul(lh, bh), n, l);
 }
 inline float Powf(float a, float b) {
   if (Exp(b) == 0) return 1.0f;

@@ -182,7 +182,10 @@ inline Args Arguments(Fn f, std::size_t n) {
           x = static_cast<float>(1 + LogUniform(rng, 0x1p-23, 0x1p-3, true));
           y = LogUniform(rng, 1, 87 / std::fabs(std::log(static_cast<double>(x))), true);
         } else if (a.size() % 5 == 4) {  // a power next to either end of the floats
-          x = LogUniform(rng, 1e-30, 1e30, false);
+          // every other one with an exponent of some hundreds and a base far from 1 within
+          // [sqrt(1/2), sqrt(2)], where all of b ln a comes from the logarithm's kernel
+          x = a.size() % 10 == 9 ? static_cast<float>(std::exp(Uniform(rng, 0.1, 0.3465) * (rng() & 1 ? 1 : -1)))
+                                 : LogUniform(rng, 1e-30, 1e30, false);
           y = static_cast<float>(Uniform(rng, 30, 87) / std::log(static_cast<double>(x)) * (rng() & 1 ? 1 : -1));
         }
         break;

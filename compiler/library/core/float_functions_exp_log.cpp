@@ -12,19 +12,23 @@ namespace qbc {
 // 2^14, the power adds it so to n, and the exponential's scaling takes it from there
 // (a result beyond the floats is NaN or +0 as any).
 //
-// |A| ^ B (_Fpw5) = 2^n e^w, with A = m 2^e and ln m = f - c (_Flnc, f = m - 1 exact): B e
-// is split exactly into n + g (B's head of 12 bits and the rest, each times e exact), so
-// that the exponent's share of ln A is not rounded before it is multiplied by B (n the
-// whole part of Bh e, g below 1 and the exponential's reduction takes over); and w is
-// kept in two parts t + l, so that no rounding of a w up to 88 reaches the result: t = Bh fh
-// (fh: f's head of 12 bits; the product is exact), l = ((g ln 2 - B c) + Bl f) + Bh fl.
-// Where |B f| stays below 1/2 (the exponents of B and f add up to less than 252), t = B f
-// and l = g ln 2 - B c, whose roundings stay below a unit.
-// _Fexpb takes both and scales by 2^n. |B e| from 512 on is beyond the floats: NaN above,
-// 0 below. f, c and B's products with e wait on the stack, B in r12..r15, e then n in
-// r17:r16, the sum of l in r8..r11 (_Fpw17 adds A to it); _Fpw15 loads B's head into B,
-// _Fpw16 also B into A. The power saves r8..r17 as _Fexpn does, so its last step goes on
-// in _Fexpn past the saving (_Fexpb), whose end gives them back and returns.
+// |A| ^ B (_Fpw5) = 2^n e^w, with A = m 2^e (_Flnc): B e is split exactly into n + g (B's
+// head Bh of 12 bits and the rest Bl, each times e exact), so that the exponent's share of
+// ln A is not rounded before it is multiplied by B (n the whole part of Bh e, g below 1 and
+// the exponential's reduction takes over); and w is kept in two parts t + l, so that no
+// rounding of a w up to 88 reaches the result. ln m = lh + ll in two parts: lh = 2 sh, sh
+// s's head of 12 bits, and ll = 2 (s - sh) + R(z) z s from the exact remainder
+// r = f - sh (f + 2) = ((f - 2 sh) - sh fh) - sh fl (f's head fh of 12 bits and the rest fl,
+// each product exact): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z) z) s,
+// the logarithm's kernel on r (_Flnk). Then t = Bh lh (exact) and l = (g ln 2 + Bl lh) +
+// B ll. Where |B f| stays below 2 (the exponents of B and f add up to less than 254), lh is
+// ln m as the logarithm has it (_Flnf) and ll = 0, whose roundings times B stay below a
+// unit. _Fexpb takes both and scales by 2^n. |B e| from 512 on is beyond the floats: NaN
+// above, 0 below. lh, ll, Bl and B's products with e wait on the stack, B in r12..r15, e
+// then n in r17:r16, the sum of l in r8..r11 (_Fpw17 adds A to it); _Fpw15 loads B's head
+// (or s's) into B, _Fpw16 also B into A, _Fpw23 2 sh into B. The power saves r8..r17 as
+// _Fexpn does, so its last step goes on in _Fexpn past the saving (_Fexpb), whose end gives
+// them back and returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -110,7 +114,98 @@ _Fpw5:  push    r16
         push    r20
         push    r21
         rcall   _Flnc
-        pop     r15
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        mov     xl,r10
+        lsl     xl
+        mov     xl,r11
+        rol     xl
+        mov     xh,r20
+        lsl     xh
+        mov     xh,r21
+        rol     xh
+        push    r18
+        push    r19
+        push    r20
+        push    r21
+        add     xl,xh
+        brcs    _Fpw21
+        cpi     xl,0xFE
+        brsh    _Fpw21
+        rcall   _Flnf
+        mov     r18,r22
+        mov     r19,r23
+        mov     r20,r24
+        mov     r21,r25
+        clr     r22
+        clr     r23
+        clr     r24
+        clr     r25
+        rjmp    _Fpw22
+_Fpw21: push    r22
+        push    r23
+        push    r24
+        push    r25
+        mov     r22,r8
+        mov     r23,r9
+        mov     r24,r10
+        mov     r25,r11
+        rcall   _Fpw23
+        rcall   _Fsub
+        push    r22
+        push    r23
+        push    r24
+        push    r25
+        mov     r22,r8
+        mov     r23,r9
+        mov     r24,r10
+        mov     r25,r11
+        clr     r22
+        andi    r23,0xF0
+        rcall   _Fpw15
+        rcall   _Fmul
+        subi    r25,0x80
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        rcall   _Fadd
+        push    r22
+        push    r23
+        push    r24
+        push    r25
+        mov     r22,r8
+        mov     r23,r9
+        mov     r24,r10
+        mov     r25,r11
+        mov     r18,r8
+        mov     r19,r9
+        mov     r20,r10
+        mov     r21,r11
+        clr     r18
+        andi    r19,0xF0
+        rcall   _Fsub
+        rcall   _Fpw15
+        rcall   _Fmul
+        subi    r25,0x80
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        rcall   _Fadd
+        mov     r18,r22
+        mov     r19,r23
+        mov     r20,r24
+        mov     r21,r25
+        pop     r25
+        pop     r24
+        pop     r23
+        pop     r22
+        rcall   _Flnk
+        rcall   _Fpw23
+_Fpw22: pop     r15
         pop     r14
         pop     r13
         pop     r12
@@ -206,16 +301,11 @@ _Fpw20: pop     r25
         pop     r20
         pop     r19
         pop     r18
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        mov     r22,r12
-        mov     r23,r13
-        mov     r24,r14
-        mov     r25,r15
+        push    r18
+        push    r19
+        push    r20
+        push    r21
         rcall   _Fmul
-        subi    r25,0x80
         rcall   _Fpw17
         pop     r25
         pop     r24
@@ -225,52 +315,27 @@ _Fpw20: pop     r25
         pop     r20
         pop     r19
         pop     r18
-        mov     xl,r14
+        push    r22
+        push    r23
+        push    r24
+        push    r25
+        mov     xl,r20
         lsl     xl
-        mov     xl,r15
+        mov     xl,r21
         rol     xl
-        mov     xh,r20
-        lsl     xh
-        mov     xh,r21
-        rol     xh
-        add     xl,xh
-        brcs    _Fpw21
-        cpi     xl,0xFC
-        brsh    _Fpw21
+        breq    _Fpw24
         mov     r22,r12
         mov     r23,r13
         mov     r24,r14
         mov     r25,r15
-        rjmp    _Fpw22
-_Fpw21: push    r18
-        push    r19
-        push    r20
-        push    r21
         rcall   _Fmul
         rcall   _Fpw17
-        pop     r25
-        pop     r24
-        pop     r23
-        pop     r22
-        clr     r18
-        mov     r19,r23
-        andi    r19,0xF0
-        mov     r20,r24
-        mov     r21,r25
-        push    r18
-        push    r19
-        push    r20
-        push    r21
-        rcall   _Fsub
-        rcall   _Fpw15
-        rcall   _Fmul
-        rcall   _Fpw17
-        pop     r25
+_Fpw24: pop     r25
         pop     r24
         pop     r23
         pop     r22
         rcall   _Fpw15
-_Fpw22: rcall   _Fmul
+        rcall   _Fmul
         mov     r18,r8
         mov     r19,r9
         mov     r20,r10
@@ -295,6 +360,10 @@ _Fpw13: pop     r15
         pop     r8
         pop     r17
         pop     r16
+        ret
+_Fpw23: rcall   _Fpw15
+        subi    r20,0x80
+        sbci    r21,0xFF
         ret
 _Fpw16: mov     r22,r12
         mov     r23,r13
@@ -561,11 +630,12 @@ _FtblExp:
 // with a zero exponent field) give NaN.
 //
 // _Flnc: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A's exponent field neither 0 nor
-// 255): returns f = m - 1 (exact) in A, c in B and e in r17:r16, ln m = f - c, with 2^14
-// added to e where A is negative (the power's sign; _Fe2f leaves it out).
-// s = f / (f + 2), z = s^2; ln m = 2 atanh s = 2 s + R(z) z s (_FtblLn) = f - (f - R(z) z) s,
-// since 2 s = f - f s: c = (f - R(z) z) s carries s's rounding. f in r8..r11, s in
-// r12..r15. _Fe2f: the float of e (r17:r16).
+// 255): f = m - 1 (exact) in r8..r11, s = f / (f + 2) in r12..r15, e in r17:r16 (with 2^14
+// added where A is negative: the power's sign; _Fe2f leaves it out), and returns R(z) z
+// (_FtblLn, z = s^2) in A. ln m = 2 atanh s = 2 s + R(z) z s = f - (f - R(z) z) s, since
+// 2 s = f - f s: s's rounding lands on the small term. _Flnk: X - (X - A) s for X in B
+// (the kernel's last steps: ln m for X = f, which _Flnf loads; the power's remainder of ln m
+// for its r). _Fe2f: the float of e (r17:r16).
 void EmitFloatLogRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -596,7 +666,7 @@ _Fln2:  push    r8
         push    r16
         push    r17
         rcall   _Flnc
-        rcall   _Fsub
+        rcall   _Flnf
         mov     xl,r16
         or      xl,r17
         breq    _Fln3
@@ -711,27 +781,28 @@ _Flm1:  ldi     r18,0x00
   EmitFloatTableAddress(st, "_FtblLn");
   EmitFloatFunctionText(st, R"(
         rcall   _Fpot
-        rcall   _Fmul
-        mov     r18,r8
+        rjmp    _Fmul
+_Flnf:  mov     r18,r8
         mov     r19,r9
         mov     r20,r10
         mov     r21,r11
-        rcall   _Fsub
+_Flnk:  push    r18
+        push    r19
+        push    r20
+        push    r21
         subi    r25,0x80
+        rcall   _Fadd
         mov     r18,r12
         mov     r19,r13
         mov     r20,r14
         mov     r21,r15
         rcall   _Fmul
-        mov     r18,r22
-        mov     r19,r23
-        mov     r20,r24
-        mov     r21,r25
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
-        ret
+        subi    r25,0x80
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        rjmp    _Fadd
 
 _FtblLn:
 .db 0x02,0x7D,0x19,0x38,0x42,0x7D,0x4C,0xAD,0x70,0x7E
