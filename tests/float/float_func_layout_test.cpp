@@ -68,7 +68,6 @@ TEST(FloatFunctionText, CoefficientTablesAreTheGivenBytesInTheirLineLayout) {
       {EmitFloatAsinAcosRoutine, "_Ftbl_Asin", &kTblAsin, 8, ", ", "", false},
       {EmitFloatAtan2Routine, "_FtblAtan", &kTblAtan, 12, ",", "", true},
       {EmitFloatExpRoutine, "_FtblExp", &kTblExp, 6, ", ", "", false},
-      {EmitFloatLogRoutine, "_FtblLn", &kTblLn, 10, ",", "", false},
       {EmitFloatSinhRoutine, "_FtblSinh", &kTblSinh, 8, ", ", "", false},
       {EmitFloatTanhRoutine, "_FtblTanh", &kTblTanh, 8, ", ", "", false},
   };

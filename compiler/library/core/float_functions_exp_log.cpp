@@ -632,7 +632,8 @@ _FtblExp:
 // _Flnc: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A's exponent field neither 0 nor
 // 255): f = m - 1 (exact) in r8..r11, s = f / (f + 2) in r12..r15, e in r17:r16 (with 2^14
 // added where A is negative: the power's sign; _Fe2f leaves it out), and returns R(z) z
-// (_FtblLn, z = s^2) in A. ln m = 2 atanh s = 2 s + R(z) z s = f - (f - R(z) z) s, since
+// (z = s^2, R of degree 2 by Horner's rule on z, which waits on the stack: no polynomial
+// frame below f, s and e) in A. ln m = 2 atanh s = 2 s + R(z) z s = f - (f - R(z) z) s, since
 // 2 s = f - f s: s's rounding lands on the small term. _Flnk: X - (X - A) s for X in B
 // (the kernel's last steps: ln m for X = f, which _Flnf loads; the power's remainder of ln m
 // for its r). _Fe2f: the float of e (r17:r16).
@@ -777,10 +778,39 @@ _Flm1:  ldi     r18,0x00
         mov     r13,r23
         mov     r14,r24
         mov     r15,r25
-        rcall   _Fpow2)");
-  EmitFloatTableAddress(st, "_FtblLn");
-  EmitFloatFunctionText(st, R"(
-        rcall   _Fpot
+        rcall   _Fpow2
+        push    r22
+        push    r23
+        push    r24
+        push    r25
+        ldi     r18,0x42
+        ldi     r19,0x38
+        ldi     r20,0x99
+        ldi     r21,0x3E
+        rcall   _Fmul
+        ldi     r18,0x70
+        ldi     r19,0xAD
+        ldi     r20,0xCC
+        ldi     r21,0x3E
+        rcall   _Fadd
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        push    r18
+        push    r19
+        push    r20
+        push    r21
+        rcall   _Fmul
+        ldi     r18,0xBD
+        ldi     r19,0xAA
+        ldi     r20,0x2A
+        ldi     r21,0x3F
+        rcall   _Fadd
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
         rjmp    _Fmul
 _Flnf:  mov     r18,r8
         mov     r19,r9
@@ -802,11 +832,7 @@ _Flnk:  push    r18
         pop     r20
         pop     r19
         pop     r18
-        rjmp    _Fadd
-
-_FtblLn:
-.db 0x02,0x7D,0x19,0x38,0x42,0x7D,0x4C,0xAD,0x70,0x7E
-.db 0x2A,0xAA,0xBD,0x00)");
+        rjmp    _Fadd)");
 }
 
 }  // namespace qbc
