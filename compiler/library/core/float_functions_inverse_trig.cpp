@@ -1,4 +1,6 @@
 // Arcsine, arccosine, arctangent and the two-argument arctangent of the float library.
+#include <string>
+
 #include "compiler/base/flags/float_flags.h"
 #include "compiler/library/core/float_functions.h"
 
@@ -10,8 +12,9 @@ namespace qbc {
 // (pi/2 - 2 s) - (2 w - pi/2's rest) (_Fpi2), pi/2 in two parts so that the difference
 // keeps its last bits; x's sign last (on the stack), so asin(-x) = -asin x bit for bit.
 //
-// _FAsh: from |x|, z and s = sqrt z, A = w = P(s^2) s^2 s and B = s (the odd kernel
-// short of its last addition, _Fod1).
+// _FAsh: from |x|, z = 1/2 - |x|/2 (-|x|/2 in one subtraction from the sign and exponent
+// bits; the difference is exact) and s = sqrt z, A = w = P(s^2) s^2 s and B = s (the odd
+// kernel short of its last addition, _Fod1).
 //
 // _FAsr: carry set when |x| is at most 1 (the domain), xh = |x|'s top byte, so that a
 // byte's compare tells |x| below 1/2.
@@ -84,17 +87,14 @@ _FAsn8: pop     xl
         andi    xl,0x80
         eor     r25,xl
         ret
-_FAsh:  subi    r25,0x80
+_FAsh:  subi    r24,0x80
+        sbci    r25,0x80
         ldi     r18,0x00
         ldi     r19,0x00
-        ldi     r20,0x80
+        ldi     r20,0x00
         ldi     r21,0x3F
         rcall   _Fadd
-        tst     r25
-        breq    _FAsh1
-        subi    r24,0x80
-        sbci    r25,0x00
-_FAsh1: rcall   _Fsqrt)");
+        rcall   _Fsqrt)");
   EmitFloatTableAddress(st, "_Ftbl_Asin");
   EmitFloatFunctionText(st, R"(
         rjmp    _Fod1
@@ -129,6 +129,11 @@ _FAtan: ldi     r21,0x3F
 // for x < 0, and both 0 NaN (the quotient's). NaN or an infinity in either gives NaN (the
 // quotient's). The exchange is the core's _Fmov (its flag comes with Atan's and Atan2's).
 void EmitFloatAtan2Routine(CompilerState& st) {
+  // y's sign last: the sine's lines where they are linked
+  const char* const sign = st.used[NeedFsin] ? " rjmp    _Fsn5" : R"( andi    r16,0x80
+        eor     r25,r16
+        pop     r16
+        ret)";
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _FAtan2:mov     xl,r24
@@ -164,8 +169,8 @@ _FAt23: rcall   _Fdiv
         rcall   _Fodd
 _FAt27: clr     r18
         clr     r19
-        clr     r20
-        clr     r21
+        mov     r20,r18
+        mov     r21,r19
         sbrc    r16,0
         rjmp    _FAt24
         sbrs    r16,6
@@ -178,10 +183,7 @@ _FAt27: clr     r18
 _FAt24: sbrc    r16,6
         subi    r25,0x80
 _FAt25: rcall   _Fpi2
-_FAt26: andi    r16,0x80
-        eor     r25,r16
-        pop     r16
-        ret
+_FAt26:)" + std::string(sign) + R"(
 
 _FtblAtan:
 .db 0x03,0x7a,0x47,0x3a,0xb1,0x7e,0x10,0x1f,0x21,0x7f,0x39,0xcc

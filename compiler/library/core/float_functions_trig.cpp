@@ -42,7 +42,7 @@ _Fsn3:  rcall   _Fpow2)");
         rcall   _Fpot
 _Fsn4:  sbrc    r16,1
         subi    r25,0x80
-        andi    r16,0x80
+_Fsn5:  andi    r16,0x80
         eor     r25,r16
         pop     r16
         ret
@@ -63,6 +63,14 @@ _FtblCos:
 // bit 7) last; below 2^-13 the kernel gives x itself. NaN gives NaN (_Fquad's).
 void EmitFloatTanRoutine(CompilerState& st) {
   st.used.Set(NeedFquad);
+  // x's sign last: the sine's lines (_Fsn5) where they are linked
+  const bool sine = st.used[NeedFsin];
+  const std::string end = sine ? "_Fsn5" : "_Ftn3";
+  const std::string sign = sine ? "\n        rjmp    _Fsn5" : R"(
+_Ftn3:  andi    r16,0x80
+        eor     r25,r16
+        pop     r16
+        ret)";
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _Ftan:  push    r16
@@ -82,15 +90,11 @@ _Ftan:  push    r16
         brlo    _Ftn7
 _Ftn2:  rcall   _Fodd
         sbrs    r16,0
-        rjmp    _Ftn3
+        rjmp    )" + end + R"(
         rcall   _Finv
-        subi    r25,0x80
-_Ftn3:  andi    r16,0x80
-        eor     r25,r16
-        pop     r16
-        ret
+        subi    r25,0x80)" + sign + R"(
 _Ftn7:  rcall   _Fnan
-        rjmp    _Ftn3
+        rjmp    )" + end + R"(
 
 _FtblTan:
 .db 0x01, 0x7D, 0xCF, 0x7D, 0x9E, 0x7F, 0x00, 0x00
