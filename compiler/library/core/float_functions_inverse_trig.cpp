@@ -11,6 +11,8 @@ namespace qbc {
 // with z = (1 - |x|) / 2 (exact) and s = sqrt z (_FAsh: A = w = P(z) z s, B = s):
 // (pi/2 - 2 s) - (2 w - pi/2's rest) (_Fpi2), pi/2 in two parts so that the difference
 // keeps its last bits; x's sign last (on the stack), so asin(-x) = -asin x bit for bit.
+// The doublings add one to the exponent fields: at |x| = 1, where s and w are 0, that
+// makes them 2^-126, which leave pi/2 and pi/2's rest as 0 does.
 //
 // _FAsh: from |x|, z = 1/2 - |x|/2 (-|x|/2 in one subtraction from the sign and exponent
 // bits; the difference is exact) and s = sqrt z, A = w = P(s^2) s^2 s and B = s (the odd
@@ -74,15 +76,11 @@ _FAsn1: push    r25
         rcall   _Fodd
         rjmp    _FAsn8
 _FAsn2: rcall   _FAsh
-        tst     r25
-        breq    _FAsn3
         subi    r24,0x80
         sbci    r25,0xFF
-_FAsn3: tst     r21
-        breq    _FAsn4
         subi    r20,0x80
         sbci    r21,0xFF
-_FAsn4: rcall   _Fpi2
+        rcall   _Fpi2
 _FAsn8: pop     xl
         andi    xl,0x80
         eor     r25,xl

@@ -111,14 +111,13 @@ _FtblTan:
 // 2^88 is |x| 2/pi modulo 4 to 2^-55 (the bits of 2/pi above add whole turns). The nearest
 // whole number to it is k; the fraction f, from 1/2 on complemented (1 - f less 2^-86; the
 // three lowest bytes, which never reach the top 32 bits, as they are), is taken up to its
-// first 1 bit (at least 2^-30 for any float: at most three whole bytes, which _Fqml1
-// shifts in with M = 0), and its top 32 bits times
+// first 1 bit (at least 2^-30 for any float: one bit at a time, at most 30 bits of the
+// eight complemented bytes), and its top 32 bits times
 // pi/2 (32 bits, _Ftblpi2) give r, rounded once by the core's packing with the rest
 // counted as lost (r is never exact). The products by bytes are _Fqml's. It saves r1 and
 // r8..r15.
 //
-// _Fqml: acc = acc 256 + M t for each of xl table bytes t at Z (_Fqml1: t in r21 as it
-// is, for one step), M in r25..r22 (below 2^31),
+// _Fqml: acc = acc 256 + M t for each of xl table bytes t at Z, M in r25..r22 (below 2^31),
 // acc in r20, r19, r18, r15..r8 modulo 2^88 (11 steps shift out what it held before). A
 // byte product with the carry and the byte it lands on is at most 0xFFFF: the column sums
 // need no carry chain of their own. r7 is the zero of the carries (_Fquad clears it: only
@@ -195,27 +194,19 @@ _Fqd2:  lsr     xh
         com     r19
         com     r20
 _Fqd3:  andi    r20,0x3F
-        clr     r22
-        clr     r23
-        mov     r24,r22
-        mov     r25,r23
         ldi     r21,0x82
-_Fqd4:  tst     r20
-        brne    _Fqd5
-        ldi     xl,0x01
-        rcall   _Fqml1
-        subi    r21,0x08
-        rjmp    _Fqd4
-_Fqd5:  sbrc    r20,7
-        rjmp    _Fqd6
-        lsl     r14
+_Fqd5:  lsl     r11
+        rol     r12
+        rol     r13
+        rol     r14
         rol     r15
         rol     r18
         rol     r19
         rol     r20
         dec     r21
+        sbrs    r20,7
         rjmp    _Fqd5
-_Fqd6:  push    r21
+        push    r21
         mov     r25,r20
         mov     r24,r19
         mov     r23,r18
@@ -258,7 +249,7 @@ _Fqd6:  push    r21
   };
   EmitFloatTableRead(st, "_Fqml:  ", "r21");
   std::string loop = R"(
-_Fqml1: mov     r20,r19
+        mov     r20,r19
         mov     r19,r18
         mov     r18,r15
         mov     r15,r14
