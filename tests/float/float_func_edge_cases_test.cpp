@@ -224,6 +224,13 @@ TEST(FloatFunctionSpecialCases, BinaryExits) {
       {"_Fpow", -1e-20f, 3.0f, Exactly(0.0f), Powf},
       {"_Fpow", -1e20f, -3.0f, Exactly(0.0f), Powf},
       {"_Fpow", -1e20f, 3.0f, IsNaN(), Powf},
+      // b e from 512 on in magnitude: beyond the floats at once (NaN above, +0 below)
+      {"_Fpow", 2.0f, 600.0f, IsNaN(), Powf},
+      {"_Fpow", 2.0f, -600.0f, Exactly(0.0f), Powf},
+      {"_Fpow", -2.0f, 601.0f, IsNaN(), Powf},
+      {"_Fpow", -2.0f, -601.0f, Exactly(0.0f), Powf},
+      {"_Fpow", 1e30f, 1e30f, IsNaN(), Powf},
+      {"_Fpow", 1e-30f, 1e30f, Exactly(0.0f), Powf},
       {"_Fpow", -2.0f, kNaN, IsNaN(), Powf},
       {"_Fpow", kMinusNaN, 2.0f, IsNaN(), Powf},
       {"_Fpow", 10.0f, -5.0f, Near(1e-5f, 1e-10), Powf},

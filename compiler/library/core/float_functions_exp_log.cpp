@@ -23,8 +23,8 @@ namespace qbc {
 // the logarithm's kernel on r (_Flnk). Then t = Bh lh (exact) and l = (g ln 2 + Bl lh) +
 // B ll. Where |B f| stays below 2 (the exponents of B and f add up to less than 254), lh is
 // ln m as the logarithm has it (_Flnf) and ll = 0, whose roundings times B stay below a
-// unit. _Fexpb takes both and scales by 2^n. |B e| from 512 on is beyond the floats: NaN
-// above, 0 below. lh, ll, Bl and B's products with e wait on the stack, B in r12..r15, e
+// unit. _Fexpb takes both and scales by 2^n. |B e| from 512 on is beyond the floats: the
+// exponential of Bh e itself gives NaN above, 0 below. lh, ll, Bl and B's products with e wait on the stack, B in r12..r15, e
 // then n in r17:r16, the sum of l in r8..r11 (_Fpw17 adds A to it); _Fpw15 loads B's head
 // (or s's) into B, _Fpw16 also B into A, _Fpw23 2 sh into B. The power saves r8..r17 as
 // _Fexpn does, so its last step goes on in _Fexpn past the saving (_Fexpb), whose end gives
@@ -345,22 +345,11 @@ _Fpw11: ldi     xl,0x10
 _Fpw10: pop     r0
         dec     xl
         brne    _Fpw10
-        sbrs    r25,7
-        rjmp    _Fpw14
-        rcall   _Fclr
-        rjmp    _Fpw13
-_Fpw14: rcall   _Fnan
-_Fpw13: pop     r15
-        pop     r14
-        pop     r13
-        pop     r12
-        pop     r11
-        pop     r10
-        pop     r9
-        pop     r8
-        pop     r17
-        pop     r16
-        ret
+        clr     r18
+        clr     r19
+        clr     r20
+        clr     r21
+        rjmp    _Fexpb
 _Fpw23: rcall   _Fpw15
         subi    r20,0x80
         sbci    r21,0xFF
