@@ -163,6 +163,11 @@ TEST(FloatFunctionSpecialCases, UnaryExitsAndLimits) {
       {"_Fcosh", FromBits(0x42B2D4FD), IsNaN(), Coshf},
       {"_Fsinh", FromBits(0xC2B2D4FC), Near(-3.4028e38f, 1e34), Sinhf},
       {"_Fsinh", FromBits(0x42B2D4FD), IsNaN(), Sinhf},
+      {"_Fsinh", -300.0f, IsNaN(), Sinhf},
+      {"_Fsinh", -3e38f, IsNaN(), Sinhf},
+      {"_Fcosh", 1e30f, IsNaN(), Coshf},
+      {"_Fcosh", FromBits(0xFF800000), IsNaN(), Coshf},
+      {"_Fsinh", FromBits(0x7F800000), IsNaN(), Sinhf},
       {"_Fsinh", kNaN, IsNaN(), Sinhf},
       {"_Fcosh", kNaN, IsNaN(), Coshf},
   });

@@ -429,16 +429,15 @@ inline float AngleOf(float y, float x, bool keepZeroSign) {
 inline float Atanf(float a) { return AngleOf(a, 1.0f, true); }
 inline float Atan2f(float y, float x) { return AngleOf(y, x, false); }
 
-// sinh and cosh overflow from 89.41599 on (e^x / 2 beyond the floats).
-inline bool HyperbolicOverflows(float ax) { return Bits(ax) >= 0x42B2D4FDu; }
 // sinh: the table below 1, where the difference of two exponentials would cancel; above,
 // E - 1/(4E) with E = e^|x| / 2, the halving taken into the exponential's scaling, so
-// that the results up to 89.41599 do not overflow on the way (1/(4E) vanishes from 9 on).
+// that the results up to 89.41599 do not overflow on the way (1/(4E) vanishes from 9 on);
+// from there on E is beyond the floats (NaN from the scaling), and so the result.
 inline float Sinhf(float a) {
   uint32_t s = Bits(a) & 0x80000000u;
   float x = Abs(a);
   if ((Bits(x) >> 24) < 0x39) return a;
-  if (IsNan(x) || HyperbolicOverflows(x)) return NaN();
+  if (IsNan(x)) return NaN();
   if (Bits(x) < 0x3F800000u) return WithSign(OddKernel(x, kTblSinh), s);
   float e = ExpScaled(x, -1);
   return WithSign(Add(Neg(Div(0.25f, e)), e), s);
@@ -447,7 +446,7 @@ inline float Sinhf(float a) {
 // cancel).
 inline float Coshf(float a) {
   float x = Abs(a);
-  if (IsNan(x) || HyperbolicOverflows(x)) return NaN();
+  if (IsNan(x)) return NaN();
   if ((Bits(x) >> 24) < 0x39) return 1.0f;
   float e = ExpScaled(x, -1);
   return Add(Div(0.25f, e), e);

@@ -3,26 +3,12 @@
 
 namespace qbc {
 
-namespace {
-
-// |A| against 89.41599 (0x42B2D4FD), where e^|x| / 2 leaves the floats: carry set below.
-constexpr const char* kBeyondTheFloats = R"(
-        cpi     r22,0xFD
-        ldi     xl,0xD4
-        cpc     r23,xl
-        ldi     xl,0xB2
-        cpc     r24,xl
-        ldi     xl,0x42
-        cpc     r25,xl)";
-
-}  // namespace
-
 // _Fsinh: worked on |x|, x's sign (on the stack) applied last, so sinh(-x) = -sinh x bit
 // for bit. Below 2^-13 sinh x = x; below 1, x + P(u) u x (_FtblSinh), where the
 // difference of two exponentials would cancel; above, E - 1/(4E) with E = e^|x| / 2
 // (_Fhyp), the halving taken into the exponential's scaling, so that the results up to
-// 89.41599 do not overflow on the way (1/(4E) vanishes from 9 on). From there on (and NaN)
-// NaN.
+// 89.41599 do not overflow on the way (1/(4E) vanishes from 9 on). From there on the
+// exponential's scaling gives NaN (E beyond the floats, and so the result); NaN gives NaN.
 void EmitFloatSinhRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -31,10 +17,11 @@ _Fsinh: mov     xl,r25
         cpi     xl,0x39
         brlo    _Fsh9
         push    r25
-        mov     r25,xl)");
-  EmitFloatFunctionText(st, kBeyondTheFloats);
-  EmitFloatFunctionText(st, R"(
-        brlo    _Fsh1
+        mov     r25,xl
+        cpi     r25,0x7F
+        brne    _Fsh1
+        sbrs    r24,7
+        rjmp    _Fsh1
         pop     xl
         rjmp    _Fnan
 _Fsh1:  cpi     r24,0x80
@@ -61,19 +48,19 @@ _FtblSinh:
 
 // _Fcosh: worked on |x|, so cosh(-x) = cosh x bit for bit. Below 2^-13 1.0; above,
 // E + 1/(4E) with E = e^|x| / 2 (near 0 the roundings of e^|x| and of its reciprocal
-// cancel). From 89.41599 on (and NaN) NaN.
+// cancel). From 89.41599 on NaN from the exponential's scaling; NaN gives NaN.
 void EmitFloatCoshRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_Fcosh: andi    r25,0x7F)");
-  EmitFloatFunctionText(st, kBeyondTheFloats);
-  EmitFloatFunctionText(st, R"(
-        brlo    _Fch1
-        rjmp    _Fnan
-_Fch1:  cpi     r25,0x39
+_Fcosh: andi    r25,0x7F
+        cpi     r25,0x39
         brsh    _Fch2
         rjmp    _Fone
-_Fch2:  rcall   _Fhyp
+_Fch2:  cpi     r25,0x7F
+        brne    _Fch1
+        sbrc    r24,7
+        rjmp    _Fnan
+_Fch1:  rcall   _Fhyp
         rjmp    _Fadd)");
 }
 
