@@ -10,7 +10,9 @@ namespace qbc {
 // until the units bit is its lowest bit, collecting the bits shifted out. The sign goes
 // along with no byte of its own: A keeps it for an odd B into _Flnc, which adds it to e as
 // 2^14, the power adds it so to n, and the exponential's scaling takes it from there
-// (a result beyond the floats is NaN or +0 as any).
+// (a result beyond the floats is NaN or +0 as any). The test works on copies in r8, r9,
+// r16 and r17 after the power's saving, so that a fractional exponent leaves through the
+// exponential's scaling of a w beyond the floats (NaN), which gives the registers back.
 //
 // |A| ^ B (_Fpw5) = 2^n e^w, with A = m 2^e (_Flnc): B e is split exactly into n + g (B's
 // head Bh of 12 bits and the rest Bl, each times e exact), so that the exponent's share of
@@ -58,48 +60,7 @@ _Fpw2:  mov     xl,r20
         cpi     xl,0xFF
         brne    _Fpw7
 _Fpw0:  rjmp    _Fnan
-_Fpw7:  sbrs    r25,7
-        rjmp    _Fpw5
-        push    r18
-        push    r19
-        push    r20
-        push    r21
-        clr     xh
-        mov     xl,r20
-        lsl     xl
-        rol     r21
-        ori     r20,0x80
-        cpi     r21,0x97
-        brsh    _Fpw4
-        cpi     r21,0x7F
-        brlo    _Fpw8
-        clr     zl
-        clr     zh
-        subi    r21,0x96
-        breq    _Fpw6
-_Fpw3:  lsr     r20
-        ror     r19
-        ror     r18
-        adc     zl,zh
-        inc     r21
-        brne    _Fpw3
-        tst     zl
-        brne    _Fpw8
-_Fpw6:  sbrc    r18,0
-        ldi     xh,0x80
-_Fpw4:  pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        sbrs    xh,7
-        andi    r25,0x7F
-        rjmp    _Fpw5
-_Fpw8:  pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rjmp    _Fnan
-_Fpw5:  push    r16
+_Fpw7:  push    r16
         push    r17
         push    r8
         push    r9
@@ -109,7 +70,41 @@ _Fpw5:  push    r16
         push    r13
         push    r14
         push    r15
-        push    r18
+        sbrs    r25,7
+        rjmp    _Fpw5
+        clr     xh
+        mov     r8,r18
+        mov     r9,r19
+        mov     r16,r20
+        ori     r16,0x80
+        mov     r17,r20
+        lsl     r17
+        mov     r17,r21
+        rol     r17
+        cpi     r17,0x97
+        brsh    _Fpw4
+        cpi     r17,0x7F
+        brlo    _Fpw8
+        clr     zl
+        clr     zh
+        subi    r17,0x96
+        breq    _Fpw6
+_Fpw3:  lsr     r16
+        ror     r9
+        ror     r8
+        adc     zl,zh
+        inc     r17
+        brne    _Fpw3
+        tst     zl
+        breq    _Fpw6
+_Fpw8:  ldi     r25,0x7F
+        clr     r24
+        rjmp    _Fpw12
+_Fpw6:  sbrc    r8,0
+        ldi     xh,0x80
+_Fpw4:  sbrs    xh,7
+        andi    r25,0x7F
+_Fpw5:  push    r18
         push    r19
         push    r20
         push    r21
@@ -345,7 +340,7 @@ _Fpw11: ldi     xl,0x10
 _Fpw10: pop     r0
         dec     xl
         brne    _Fpw10
-        clr     r18
+_Fpw12: clr     r18
         clr     r19
         clr     r20
         clr     r21
