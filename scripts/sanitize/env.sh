@@ -7,12 +7,16 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_
 # The sanitizer build: clang (for the fuzzer), optimised lightly and without debug
 # information to keep it cheap. It holds the compiler, the build command and every test of
 # them; the windows of the environment and the tools, and their tests, run only in the
-# release build (scripts/build.sh), which keeps CI within its time on two cores.
+# release build (scripts/build.sh), which keeps CI within its time on two cores. Its ctest
+# runs each test program in a few processes rather than one per test (a sanitized program
+# takes longer to start than most tests take to run): a failure shows that process's
+# output, and build-san/tests/<folder>_tests --gtest_filter=NAME runs one test again.
 qbc_build_sanitize() {
   local root=$1
   cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_RELEASE=-O1 -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
-    -DQBC_SANITIZE=ON -DQBC_BUILD_FUZZER=ON -DQBC_BUILD_GUI=OFF -DQBC_BUILD_BENCHMARKS=OFF >/dev/null
+    -DQBC_SANITIZE=ON -DQBC_BUILD_FUZZER=ON -DQBC_BUILD_GUI=OFF -DQBC_BUILD_BENCHMARKS=OFF \
+    -DQBC_TEST_FILES_PER_PROCESS=10 >/dev/null
   cmake --build "$root/build-san" -j"$(nproc)"
 }
