@@ -2,10 +2,10 @@
 # Runs the compiler's fuzzer (build-san/fuzz/qbc_fuzz_compile) on its corpus.
 #   bash scripts/fuzz.sh [SECONDS [JOBS]]     default: 1800 seconds, 1 job
 # The corpus grows in build-san/fuzz/corpus from the tests' programs (build-san/fuzz/seeds,
-# left by scripts/sanitize.sh, which runs first when they are missing), the examples and the
-# kept inputs (fuzz/kept). An input that crashes, hangs, runs out of memory or trips a
-# sanitizer ends the run with a failure and is written to build-san/fuzz/crashes/; once the
-# fault is fixed, keep it in fuzz/kept.
+# left by scripts/test.sh or scripts/sanitize.sh, which runs first when they are missing),
+# the examples and the kept inputs (fuzz/kept). An input that crashes, hangs, runs out of
+# memory or trips a sanitizer ends the run with a failure and is written to
+# build-san/fuzz/crashes/; once the fault is fixed, keep it in fuzz/kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
