@@ -451,17 +451,17 @@ inline float Coshf(float a) {
   float e = ExpScaled(x, -1);
   return Add(Div(0.25f, e), e);
 }
-// tanh: the table below 0.55, 1 - 2 / (e^2|x| + 1) above, 1.0 from 9.010913 on (where
-// tanh rounds to 1).
+// tanh: the table below 0.55078125, 1 - 2 / (e^2|x| + 1) above (1.0 from 9.010913 on,
+// where tanh rounds to 1), 1.0 from 9.0625 on.
 inline float Tanhf(float a) {
   uint32_t s = Bits(a) & 0x80000000u;
   float x = Abs(a);
   if ((Bits(x) >> 24) < 0x39) return a;
   if (IsNan(x)) return NaN();
   float v;
-  if (Bits(x) >= 0x41102CB4u)
+  if (Bits(x) >= 0x41110000u)
     v = 1.0f;
-  else if (Bits(x) >= 0x3F0CCCCDu)
+  else if (Bits(x) >= 0x3F0D0000u)
     v = Add(Neg(Div(2.0f, Add(ExpScaled(F2e(x, 1), 0), 1.0f))), 1.0f);
   else
     v = OddKernel(x, kTblTanh);

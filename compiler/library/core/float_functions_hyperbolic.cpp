@@ -65,8 +65,9 @@ _Fch1:  rcall   _Fhyp
 }
 
 // _Ftanh: worked on |x|, x's sign (on the stack) applied last. Below 2^-13 tanh x = x;
-// below 0.55, x + N(u)/D(u) u x (_FtblTanh: D, then N); below 9.010913,
-// 1 - 2 / (e^2|x| + 1); from there on 1.0, which tanh rounds to. NaN gives NaN.
+// below 0.55078125 (0x3F0D0000, a two-byte compare), x + N(u)/D(u) u x (_FtblTanh: D,
+// then N); below 9.0625 (0x41110000), 1 - 2 / (e^2|x| + 1), which is 1.0 from 9.010913
+// on; from there on 1.0. NaN gives NaN.
 void EmitFloatTanhRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -83,21 +84,13 @@ _Fth0:  push    r25
         rjmp    _Fth1
         pop     xl
         rjmp    _Fnan
-_Fth1:  cpi     r22,0xB4
-        ldi     xl,0x2C
-        cpc     r23,xl
-        ldi     xl,0x10
-        cpc     r24,xl
+_Fth1:  cpi     r24,0x11
         ldi     xl,0x41
         cpc     r25,xl
         brlo    _Fth2
         rcall   _Fone
         rjmp    _Fth8
-_Fth2:  cpi     r22,0xCD
-        ldi     xl,0xCC
-        cpc     r23,xl
-        ldi     xl,0x0C
-        cpc     r24,xl
+_Fth2:  cpi     r24,0x0D
         ldi     xl,0x3F
         cpc     r25,xl
         brsh    _Fth3)");
