@@ -13,7 +13,7 @@ namespace qbc {
 // builds its locals below, so it never holds anything else, not even for a moment.
 void EmitFloatModfRoutine(CompilerState& st) {
   st.out.Line();
-  st.out.Text(R"(
+  EmitFloatFunctionText(st, R"(
 _Fmodf: mov     zl,r20
         mov     zh,r21
         mov     r20,r24
@@ -68,7 +68,7 @@ _Fmdf6: ret)");
 // _Fmod: A modulo |B| = fraction of A / |B| times |B|, with A's sign; B = 0 gives NaN.
 void EmitFloatModRoutine(CompilerState& st) {
   st.out.Line();
-  st.out.Text(R"(
+  EmitFloatFunctionText(st, R"(
 _Fmod:  andi    r21,0x7F
         brne    _Fmod1
         sbrs    r20,7

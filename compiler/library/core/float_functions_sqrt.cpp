@@ -18,7 +18,7 @@ namespace qbc {
 // paths (sign, zero and subnormal, NaN) stand before the entry, within branch reach.
 void EmitFloatSqrtRoutine(CompilerState& st) {
   st.out.Line();
-  st.out.Text(R"(
+  EmitFloatFunctionText(st, R"(
 _Fsqr8: or      xh,r24
         or      xh,r23
         or      xh,r22
