@@ -29,7 +29,7 @@ void EmitFloatSqrtRoutine(CompilerState& st);       // _Fsqrt
 void EmitFloatSinCosRoutine(CompilerState& st);     // _Fsin, _Fcos, tables _FtblSin, _FtblCos
 void EmitFloatTanRoutine(CompilerState& st);        // _Ftan, table _FtblTan
 void EmitFloatQuadrantRoutine(CompilerState& st);   // _Fquad
-void EmitFloatAsinAcosRoutine(CompilerState& st);   // _FASin, _FACos, _FAsh, _FAsq, table _Ftbl_Asin
+void EmitFloatAsinAcosRoutine(CompilerState& st);   // _FASin, _FACos, table _Ftbl_Asin
 void EmitFloatAtanRoutine(CompilerState& st);       // _FAtan, table _FtblAtan
 void EmitFloatAtan2Routine(CompilerState& st);      // _FAtan2
 void EmitFloatSinhRoutine(CompilerState& st);       // _Fsinh, table _FtblSinh

@@ -6,53 +6,33 @@
 
 namespace qbc {
 
-// _FASin: |x| > 1 (and NaN) gives NaN; below 2^-13 asin x = x; below 1/2, x + P(u) u x
-// (_Ftbl_Asin). From 1/2 on, asin |x| = pi/2 - 2 asin s
-// with z = (1 - |x|) / 2 (exact) and s = sqrt z (_FAsh: A = w = P(z) z s, B = s):
-// (pi/2 - 2 s) - (2 w - pi/2's rest) (_Fpi2), pi/2 in two parts so that the difference
-// keeps its last bits; x's sign last (on the stack), so asin(-x) = -asin x bit for bit.
-// The doublings add one to the exponent fields: at |x| = 1, where s and w are 0, that
-// makes them 2^-126, which leave pi/2 and pi/2's rest as 0 does.
+// _FASin and _FACos share one routine, T telling them apart until the first call (set:
+// the arccosine) and bit 6 of the byte they keep on the stack after it (|x|'s top byte
+// never has it). |x| > 1 (and NaN) gives NaN.
 //
-// _FAsh: from |x|, z = 1/2 - |x|/2 (-|x|/2 in one subtraction from the sign and exponent
-// bits; the difference is exact) and s = sqrt z, A = w = P(s^2) s^2 s and B = s (the odd
-// kernel short of its last addition, _Fod1).
+// Arcsine: below 2^-13 asin x = x; below 1/2, x + P(u) u x (_Ftbl_Asin). From 1/2 on,
+// asin |x| = pi/2 - 2 asin s with z = 1/2 - |x|/2 (-|x|/2 in one subtraction from the sign
+// and exponent bits; the difference is exact), s = sqrt z and w = P(s^2) s^2 s (the odd
+// kernel short of its last addition, _Fod1: A = w, B = s): (pi/2 - 2 s) - (2 w - pi/2's
+// rest) (_Fpi2), pi/2 in two parts so that the difference keeps its last bits; x's sign
+// last (on the stack), so asin(-x) = -asin x bit for bit. The doublings add one to the
+// exponent fields: at |x| = 1, where s and w are 0, that makes them 2^-126, which leave
+// pi/2 and pi/2's rest as 0 does.
 //
-// _FAsr: carry set when |x| is at most 1 (the domain), xh = |x|'s top byte, so that a
-// byte's compare tells |x| below 1/2.
-//
-// _FACos: pi/2 - asin x for |x| below 1/2, as (pi/2 - x) - (P(u) u x - pi/2's rest);
+// Arccosine: pi/2 - asin x for |x| below 1/2, as (pi/2 - x) - (P(u) u x - pi/2's rest);
 // beyond, 2 (s + w) for x > 0 and 2 ((pi/2 - s) - (w - pi/2's rest)) = pi - 2 asin s for
-// x < 0. These call _Fsqrt, so the emitter sets its used flag (the square root comes later
-// in the link order).
+// x < 0.
+//
+// They call _Fsqrt, so the emitter sets its used flag (the square root comes later in the
+// link order).
 void EmitFloatAsinAcosRoutine(CompilerState& st) {
   st.used.Set(NeedFsqrt);
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_FACos: rcall   _FAsr
-        brlo    _FAcs0
-        rjmp    _Fnan
-_FAcs0: cpi     xh,0x3F
-        brsh    _FAcs1)");
-  EmitFloatTableAddress(st, "_Ftbl_Asin");
-  EmitFloatFunctionText(st, R"(
-        rcall   _Fod1
-        rjmp    _Fpi2
-_FAcs1: push    r25
-        andi    r25,0x7F
-        rcall   _FAsh
-        pop     xl
-        sbrc    xl,7
-        rjmp    _FAcs2
-        rcall   _Fadd
-        rjmp    _FAcs4
-_FAcs2: rcall   _Fpi2
-_FAcs4: tst     r25
-        breq    _FAcs3
-        subi    r24,0x80
-        sbci    r25,0xFF
-_FAcs3: ret
-_FAsr:  mov     xh,r25
+_FACos: set
+        rjmp    _FAs0
+_FASin: clt
+_FAs0:  mov     xh,r25
         andi    xh,0x7F
         cpi     r22,0x01
         ldi     xl,0x00
@@ -61,31 +41,25 @@ _FAsr:  mov     xh,r25
         cpc     r24,xl
         ldi     xl,0x3F
         cpc     xh,xl
-        ret
-_FASin: rcall   _FAsr
-        brlo    _FAsn1
+        brlo    _FAs1
         rjmp    _Fnan
-_FAsn1: push    r25
-        andi    r25,0x7F
-        cpi     r25,0x39
-        brlo    _FAsn8
-        cpi     r25,0x3F
-        brsh    _FAsn2)");
+_FAs1:  cpi     xh,0x3F
+        brsh    _FAs5)");
   EmitFloatTableAddress(st, "_Ftbl_Asin");
   EmitFloatFunctionText(st, R"(
+        brtc    _FAs2
+        rcall   _Fod1
+        rjmp    _Fpi2
+_FAs2:  push    r25
+        andi    r25,0x7F
+        cpi     r25,0x39
+        brlo    _FAs8
         rcall   _Fodd
-        rjmp    _FAsn8
-_FAsn2: rcall   _FAsh
+        rjmp    _FAs8
+_FAs5:  bld     r25,6
+        push    r25
+        andi    r25,0x3F
         subi    r24,0x80
-        sbci    r25,0xFF
-        subi    r20,0x80
-        sbci    r21,0xFF
-        rcall   _Fpi2
-_FAsn8: pop     xl
-        andi    xl,0x80
-        eor     r25,xl
-        ret
-_FAsh:  subi    r24,0x80
         sbci    r25,0x80
         ldi     r18,0x00
         ldi     r19,0x00
@@ -95,7 +69,30 @@ _FAsh:  subi    r24,0x80
         rcall   _Fsqrt)");
   EmitFloatTableAddress(st, "_Ftbl_Asin");
   EmitFloatFunctionText(st, R"(
-        rjmp    _Fod1
+        rcall   _Fod1
+        pop     xl
+        sbrc    xl,6
+        rjmp    _FAs6
+        push    xl
+        subi    r24,0x80
+        sbci    r25,0xFF
+        subi    r20,0x80
+        sbci    r21,0xFF
+        rcall   _Fpi2
+_FAs8:  pop     xl
+        andi    xl,0x80
+        eor     r25,xl
+        ret
+_FAs6:  sbrc    xl,7
+        rjmp    _FAs7
+        rcall   _Fadd
+        rjmp    _FAs4
+_FAs7:  rcall   _Fpi2
+_FAs4:  tst     r25
+        breq    _FAs3
+        subi    r24,0x80
+        sbci    r25,0xFF
+_FAs3:  ret
 
 _Ftbl_Asin:
 .db 0x04, 0x7A, 0x2E, 0x4C, 0xAF, 0x79, 0x45, 0x13
