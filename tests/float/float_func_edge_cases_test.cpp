@@ -246,6 +246,8 @@ TEST(FloatFunctionSpecialCases, BinaryExits) {
       {"_FAtan2", 1.0f, 0.0f, Exactly(kHalfPi), Atan2f},
       {"_FAtan2", -1.0f, 0.0f, Exactly(Neg(kHalfPi)), Atan2f},
       {"_FAtan2", 1.0f, -0.0f, Exactly(kHalfPi), Atan2f},
+      {"_FAtan2", -1.0f, FromBits(0x80000001), Exactly(Neg(kHalfPi)), Atan2f},
+      {"_FAtan2", -0.0f, -0.0f, IsNaN(), Atan2f},
       {"_FAtan2", 1.0f, -1.0f, Near(3 * std::atan(1.0), 3e-7), Atan2f},
       {"_FAtan2", -1.0f, -1.0f, Near(-3 * std::atan(1.0), 3e-7), Atan2f},
       {"_FAtan2", kNaN, 1.0f, IsNaN(), Atan2f},

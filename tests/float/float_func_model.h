@@ -411,12 +411,14 @@ inline float Acosf(float a) {
 }
 // The angle of (x, y): the arctangent w of the smaller magnitude over the larger (no
 // quotient overflows); pi/2 - w when |y| is the larger, pi/2 + w when x < 0 too; else pi - w
-// for x < 0 (as (pi/2 + pi/2) - (w - pi/2's rest)); y's sign last. An operand with the
-// exponent field 0 counts as a zero without a sign (atan keeps a zero's sign: it is the
-// angle of (1, x) with x's sign kept).
+// for x < 0 (as (pi/2 + pi/2) - (w - pi/2's rest)); y's sign last. A y with the exponent
+// field 0 counts as a zero without a sign (atan keeps a zero's sign: it is the angle of
+// (1, x) with x's sign kept); x's sign is taken as it is (on a zero x the quotient is 0 or
+// NaN, so that it chooses only between pi/2 - 0 and pi/2 + 0; a negative x below the
+// normal floats with y = 0 gives pi).
 inline float AngleOf(float y, float x, bool keepZeroSign) {
   const uint32_t s = (Exp(y) || keepZeroSign) ? Bits(y) & 0x80000000u : 0;
-  const bool neg = Exp(x) && SignBit(x);
+  const bool neg = SignBit(x);
   const float ay = Abs(y), ax = Abs(x);
   const bool swap = Bits(ay) > Bits(ax);
   float w = OddKernel(swap ? Div(ax, ay) : Div(ay, ax), kTblAtan);

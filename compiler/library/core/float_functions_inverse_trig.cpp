@@ -119,9 +119,11 @@ _FAtan: ldi     r21,0x3F
 // 2^-13, where the next term is below half a unit); when |y| is the
 // larger pi/2 - w, or pi/2 + w for x < 0; else pi - w for x < 0; y's sign last. pi/2 and pi
 // as _Fpi2 works them: (pi/2 - B) - (A - pi/2's rest), B = 0 or -pi/2. r16 keeps y's sign in
-// bit 7, x's in bit 6 and the exchange in bit 0. An operand whose exponent field is 0 counts
-// as a zero without a sign: x = 0 gives pi/2 with y's sign, y = 0 gives 0 for x > 0 and pi
-// for x < 0, and both 0 NaN (the quotient's). NaN or an infinity in either gives NaN (the
+// bit 7, x's in bit 6 and the exchange in bit 0. A y whose exponent field is 0 counts as a
+// zero without a sign: y = 0 gives 0 for x > 0 and pi for x < 0 (also an x below the normal
+// floats: its sign is taken as it is), x = 0 gives pi/2 with y's sign (the quotient is 0,
+// so that x's sign only chooses between pi/2 - 0 and pi/2 + 0), and both 0 NaN (the
+// quotient's). NaN or an infinity in either gives NaN (the
 // quotient's). The exchange is the core's _Fmov (its flag comes with Atan's and Atan2's).
 void EmitFloatAtan2Routine(CompilerState& st) {
   // y's sign last: the sine's lines where they are linked
@@ -141,14 +143,9 @@ _FAt21: push    r16
         mov     r16,r25
         andi    r16,0x80
         andi    r25,0x7F
-        mov     xl,r20
-        lsl     xl
-        mov     xl,r21
-        rol     xl
-        breq    _FAt22
-        brcc    _FAt22
+        sbrc    r21,7
         ori     r16,0x40
-_FAt22: andi    r21,0x7F
+        andi    r21,0x7F
         cp      r18,r22
         cpc     r19,r23
         cpc     r20,r24
