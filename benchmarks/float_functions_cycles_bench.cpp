@@ -56,15 +56,16 @@ int ProgramWords(const std::string& lines) {
   return std::stoi(m[1]);
 }
 
-// The same for avr-libc on the ATmega8: a program that calls __addsf3 .. __divsf3 and
-// `symbols`, linked by avr-gcc; the text's bytes over 2.
-int LibcWords(const std::string& symbols) {
+// The same for avr-libc on the ATmega8: a C program that does the float arithmetic on
+// volatile X, Y and R and the statements `lines`, compiled by avr-gcc -Os, so that each
+// function's count holds its statement's loads and stores as the BASIC program's does; the
+// text's bytes over 2.
+int LibcWords(const std::string& lines) {
   const std::string dir = qbc::test::MakeTempDir("libm_size");
-  std::string s = "\t.text\n\t.global main\nmain:\n";
-  for (const char* a : {"__addsf3", "__subsf3", "__mulsf3", "__divsf3"}) s += std::string("\trcall\t") + a + "\n";
-  s += symbols + "\trjmp\tmain\n";
-  qbc::test::WriteFile(dir + "/size.S", s);
-  const auto r = qbc::test::RunShell("cd '" + dir + "' && avr-gcc -mmcu=atmega8 -Os size.S -lm -o size.elf 2>&1 && " +
+  const std::string s = "#include <math.h>\nvolatile float X, Y, R;\nint main(void) {\n"
+                        "  R = X + Y;\n  R = X - Y;\n  R = X * Y;\n  R = X / Y;\n" + lines + "  for (;;) {}\n}\n";
+  qbc::test::WriteFile(dir + "/size.c", s);
+  const auto r = qbc::test::RunShell("cd '" + dir + "' && avr-gcc -mmcu=atmega8 -Os size.c -lm -o size.elf 2>&1 && " +
                                      "avr-size -A size.elf | awk '$1==\".text\"{print $2}'");
   return r.status == 0 ? std::atoi(r.output.c_str()) / 2 : -1;
 }
@@ -81,7 +82,8 @@ int FlashWords(const floattime::Function& f, Version v, bool all) {
     static const int base = LibcWords("");
     std::string calls;
     for (const floattime::Function& g : floattime::kFunctions)
-      if ((all || g.fn == f.fn) && g.fn != floatref::Fn::DegToRad) calls += std::string("\trcall\t") + g.libm + "\n";
+      if ((all || g.fn == f.fn) && g.fn != floatref::Fn::DegToRad)
+        calls += std::string("  R = ") + g.libm + (g.two_args ? "(X, Y);\n" : "(X);\n");
     return LibcWords(calls) - base;
   }
   return -1;
