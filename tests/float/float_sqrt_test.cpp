@@ -18,38 +18,31 @@
 namespace qbc::test::floatfn {
 namespace {
 
-// The routine's steps: x in [1, 4) with 2^-24 in bit 0, the remainder R and T = 2r in 32
-// bits, 24 bits tried from 2^-1 down, the last one rounding. `bits` is a positive finite
-// non-zero operand.
+// The routine's steps: x in [1, 4) with 2^-23 in bit 0 (the mantissa with its leading one,
+// doubled for an even exponent field), the remainder R and T = 2r in 32 bits, 24 bits
+// tried from 1 down to 2^-23, then the bit below (R > r) rounding. A subnormal operand is
+// taken 2^64 times as large. `bits` is a positive finite non-zero operand.
 uint32_t DigitByDigitRoot(uint32_t bits) {
-  uint32_t mant = bits & 0x7FFFFFu;
-  int e = static_cast<int>((bits >> 23) & 0xFF);
-  int half;  // floor((e - 1) / 2), subnormals counted below field 1
-  bool odd;
-  if (e == 0) {
-    int n = 0;
-    while (!(mant & 0x800000u)) {
-      mant <<= 1;
-      ++n;
-    }
-    half = -((n + 1) / 2);
-    odd = n & 1;
-  } else {
-    mant |= 0x800000u;
-    half = (e - 1) >> 1;
-    odd = (e - 1) & 1;
+  int shift = 0;  // the root's exponent taken off at the end
+  if (((bits >> 23) & 0xFF) == 0) {
+    bits = Bits(std::ldexp(FromBits(bits), 64));
+    shift = 32;
   }
-  uint32_t rem = (mant << (odd ? 2 : 1)) - (1u << 24);
-  uint32_t t = 2u << 24;
+  const uint32_t e = (bits >> 23) & 0xFF;
+  const uint32_t field = (e >> 1) + 63 + (e & 1) - shift;
+  uint32_t rem = (bits & 0x7FFFFFu) | 0x800000u;
+  if (!(e & 1)) rem <<= 1;
+  uint32_t t = 0;
   for (uint32_t m = 1u << 23; m; m >>= 1) {
-    rem <<= 1;
     if (rem >= (t | m)) {
       rem -= t | m;
       t += 2 * m;
     }
+    rem <<= 1;
   }
-  const uint32_t root = (t + 2) >> 2;
-  return (static_cast<uint32_t>(half + 64) << 23) + (root & 0x7FFFFFu);
+  rem >>= 1;  // (the doubling after the last step is not made)
+  const uint32_t root = (t >> 1) + (rem > (t >> 1) ? 1 : 0);
+  return (field - 1) * (1u << 23) + root;
 }
 
 void SweepMantissas(uint32_t field) {
