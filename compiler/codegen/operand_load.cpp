@@ -238,9 +238,11 @@ void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted) {
   if (w >= kTypeByte && w <= kTypeLong) st.sticky.OperandType = w;
 }
 
-bool FloatVariableNext(CompilerState& st, std::uint8_t wanted) {
-  if (wanted < kTypeByte || wanted > kTypeLong) return false;
-  const std::string& name = st.TokText();
+namespace {
+
+// `name` names a Float variable or local held in data memory (a local first, as the loader
+// finds it).
+bool NamesFloatInData(CompilerState& st, const std::string& name) {
   if (int k = FindLocalVar(st, name); k != 0) {
     const LocalVarRecord& v = st.sym.LocalVars[k - 1];
     return v.VarType == kTypeFloat && v.Storage != kStorageFlash;
@@ -250,6 +252,41 @@ bool FloatVariableNext(CompilerState& st, std::uint8_t wanted) {
     return v.VarType == kTypeFloat && v.Storage != kStorageFlash;
   }
   return false;
+}
+
+// The token after a number whose first token is at `at` (a text ending in "e" takes its
+// exponent's sign and digits from the two tokens after it), or -1 for a 1-Wire read.
+int NumberEnd(const std::string& text, int at) {
+  if (text.size() >= 2 && text[0] == '1' && text[1] == 'w') return -1;
+  return !text.empty() && (text.back() == 'e' || text.back() == 'E') ? at + 3 : at + 1;
+}
+
+}  // namespace
+
+bool FloatVariableNext(CompilerState& st, std::uint8_t wanted) {
+  if (wanted < kTypeByte || wanted > kTypeLong) return false;
+  return NamesFloatInData(st, st.TokText());
+}
+
+int LoneFloatOperandEnd(CompilerState& st, int at) {
+  // (read as the current token is: past the line's end its "<EOL>")
+  auto token = [&](int i) -> const TokenRecord& { return st.Tok(i - st.src.TokenIndex); };
+  const TokenRecord& t = token(at);
+  if (t.Kind == kTokEol) return -1;
+  if (t.Kind == kTokOperator && (t.Text == "-" || t.Text == "+")) {
+    const TokenRecord& n = token(at + 1);
+    return n.Kind == kTokNumber ? NumberEnd(n.Text, at + 1) : -1;
+  }
+  if (t.Kind == kTokNumber) return NumberEnd(t.Text, at);
+  if (t.Kind != kTokName) return -1;
+  if (int c = FindConst(st, t.Text); c != 0) {
+    const ConstRecord& k = st.sym.Constants[c];
+    const bool plain = !k.Value.empty() && k.Value.back() != 'e' && k.Value.back() != 'E';
+    return k.ConstType == kTokNumber && plain && NumberEnd(k.Value, at) > 0 ? at + 1 : -1;
+  }
+  if (FindDefAlias(st, t.Text) != 0 || !NamesFloatInData(st, t.Text)) return -1;
+  // a bit of the variable is no Float
+  return token(at + 1).Text == "." ? -1 : at + 1;
 }
 
 void EmitLoadStaticAddress(CompilerState& st, const std::string& name, const std::string& reg, std::uint8_t wanted) {

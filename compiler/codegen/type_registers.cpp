@@ -88,6 +88,10 @@ void EmitPopLeft(CompilerState& st, std::uint8_t type) {
   EmitEachByte(st, "pop", LeftValue(type), Reversed(PushOrder(type)));
 }
 
+void EmitPopValue(CompilerState& st, std::uint8_t type) {
+  EmitEachByte(st, "pop", CurrentValue(type), Reversed(PushOrder(type)));
+}
+
 void EmitMoveLeftToCurrent(CompilerState& st, std::uint8_t type) {
   EmitEachByte(st, "mov", CurrentValue(type), ByteOrder::LowFirst, PairedWith(LeftValue(type).regs));
 }

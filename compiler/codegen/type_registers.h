@@ -80,6 +80,8 @@ bool EmitLeftWithWork(CompilerState& st, std::uint8_t type, std::string_view fir
 // byte of the left operand.
 void EmitPushValue(CompilerState& st, std::uint8_t type);
 void EmitPopLeft(CompilerState& st, std::uint8_t type);
+// The pushed value popped back into the current value's registers.
+void EmitPopValue(CompilerState& st, std::uint8_t type);
 
 // A value of `type` copied from the left operand's registers into the current value's, or
 // the other way (nothing for a type that is not numeric).

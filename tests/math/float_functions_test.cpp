@@ -213,5 +213,114 @@ TEST(FloatFunctions, IntFractExactAndResultsConvertToTheWantedType) {
   EXPECT_NEAR(AsFloat(run->FloatBits("f")), 100 * kPi / 180, 1e-6);
 }
 
+// Atan2 and Pow take their first argument in A and their second in B. Each kind of operand
+// on either side: Float variables, Locals, numbers, Consts, integers, elements, nested
+// functions, operators, and Functions of the program that change X while the arguments are
+// worked (X is read where the argument list names it: Bump's change shows in the arguments
+// after the call only). In degrees mode Atan2's result is converted, never its arguments.
+struct TwoArgumentCase {
+  const char* expr;
+  std::function<double(double x, double y, double a, double b)> exact;
+};
+
+void ExpectTwoArgumentResults(const std::string& mcu, bool degrees, const std::vector<TwoArgumentCase>& cases) {
+  std::string src = "$device = " + mcu + "\n$clock = 8\n$stack = 96\n" + (degrees ? "$angles = deegrees\n" : "") +
+                    "Const K = 0.5\nDim X As Float, Y As Float, I As Integer, B As Byte\n"
+                    "Dim R(" + std::to_string(cases.size()) + ") As Float\n"
+                    "Declare Function Bump(f As Float) As Float\nDeclare Sub Run()\nRun()\nEnd\n"
+                    "Function Bump(f As Float) As Float\n  X = X + 10\n  Return f * 2\nEnd Function\n"
+                    "Sub Run()\n  Local a As Float, b As Float\n";
+  for (size_t i = 0; i < cases.size(); ++i)
+    src += "  X = 1.5\n  Y = -2.25\n  I = 3\n  B = 2\n  a = 0.75\n  b = 2\n  R(" + std::to_string(i) + ") = " +
+           cases[i].expr + "\n";
+  src += "End Sub\n";
+  auto run = RunBasic(src, mcu, 50'000'000);
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const double want = cases[i].exact(1.5, -2.25, 0.75, 2.0);
+    const double got = AsFloat(run->FloatBits("r", static_cast<int>(4 * i)));
+    EXPECT_NEAR(got, want, 1e-6 + 2e-6 * std::fabs(want)) << mcu << (degrees ? " (degrees): " : ": ") << cases[i].expr;
+  }
+}
+
+TEST(FloatFunctions, TwoArgumentsOfEveryKindReachTheirRegisters) {
+  using std::atan2;
+  using std::pow;
+  const std::vector<TwoArgumentCase> cases = {
+      {"Atan2(X, Y)", [](double x, double y, double, double) { return atan2(x, y); }},
+      {"Pow(X, Y)", [](double x, double y, double, double) { return pow(x, y); }},
+      {"Atan2(Y, 2)", [](double, double y, double, double) { return atan2(y, 2); }},
+      {"Pow(X, -2.5E-1)", [](double x, double, double, double) { return pow(x, -0.25); }},
+      {"Pow(X, K)", [](double x, double, double, double) { return pow(x, 0.5); }},
+      {"Pow(2, I)", [](double, double, double, double) { return 8.0; }},
+      {"Atan2(X, I)", [](double x, double, double, double) { return atan2(x, 3); }},
+      {"Atan2(I, X)", [](double x, double, double, double) { return atan2(3, x); }},
+      {"Pow(B, 0.5)", [](double, double, double, double) { return std::sqrt(2.0); }},
+      {"Atan2(a, b)", [](double, double, double a, double b) { return atan2(a, b); }},
+      {"Atan2(Y, a)", [](double, double y, double a, double) { return atan2(y, a); }},
+      {"Pow(a, Y + b)", [](double, double y, double a, double b) { return pow(a, y + b); }},
+      {"Atan2(-X, Y)", [](double x, double y, double, double) { return atan2(-x, y); }},
+      {"Atan2(X + Y, Y * 2)", [](double x, double y, double, double) { return atan2(x + y, y * 2); }},
+      {"Atan2(X, R(0))", [](double x, double y, double, double) { return atan2(x, atan2(x, y)); }},
+      {"Atan2(X, Bump(Y))", [](double x, double y, double, double) { return atan2(x, 2 * y); }},
+      {"Atan2(Bump(Y), X)", [](double x, double y, double, double) { return atan2(2 * y, x + 10); }},
+      {"Pow(Atan2(X, Y), 2)", [](double x, double y, double, double) { return pow(atan2(x, y), 2); }},
+      {"Atan2(Y, Pow(X, 2))", [](double x, double y, double, double) { return atan2(y, x * x); }},
+      {"Pow(X, Pow(Y, 2))", [](double x, double y, double, double) { return pow(x, y * y); }},
+      {"Pow(Pow(X, Y), Atan2(Y, X) + 3)",
+       [](double x, double y, double, double) { return pow(pow(x, y), atan2(y, x) + 3); }},
+      {"1 + Pow(X, 2) * 3", [](double x, double, double, double) { return 1 + 3 * x * x; }},
+      {"Pow(X, 2) - Atan2(Y, X)", [](double x, double y, double, double) { return x * x - atan2(y, x); }},
+  };
+  for (const char* mcu : {"m8", "m2560"}) ExpectTwoArgumentResults(mcu, false, cases);
+  const double d = 180 / kPi;
+  ExpectTwoArgumentResults(
+      "m8", true,
+      {
+          {"Atan2(X, Y)", [d](double x, double y, double, double) { return atan2(x, y) * d; }},
+          {"Atan2(X, I)", [d](double x, double, double, double) { return atan2(x, 3) * d; }},
+          {"Atan2(X + Y, Y)", [d](double x, double y, double, double) { return atan2(x + y, y) * d; }},
+          {"Atan2(Y, Atan2(X, Y))", [d](double x, double y, double, double) { return atan2(y, atan2(x, y) * d) * d; }},
+          {"Pow(X, Atan2(a, b))", [d](double x, double, double a, double b) { return pow(x, atan2(a, b) * d); }},
+      });
+}
+
+// Words of the statement on the m8 (lds, sts, call and jmp take two): a second argument that
+// is one Float operand is loaded straight into B, with no push, pop or exchange of the first.
+int StatementWords(const std::string& lines) {
+  int words = 0;
+  std::size_t at = 0;
+  while (at < lines.size()) {
+    std::size_t end = lines.find("; ", at);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(at, end - at);
+    const std::string mnemonic = line.substr(0, line.find(' '));
+    if (mnemonic.back() != ':')
+      words += mnemonic == "lds" || mnemonic == "sts" || mnemonic == "call" || mnemonic == "jmp" ? 2 : 1;
+    at = end + 2;
+  }
+  return words;
+}
+
+TEST(FloatFunctions, TwoArgumentsLoadStraightIntoTheirRegisters) {
+  const struct {
+    const char* statement;
+    int words;  // four loads of each argument, the call and four stores
+  } cases[] = {
+      {"R = Atan2(X, Y)", 25}, {"R = Pow(X, Y)", 25}, {"R = Pow(X, 2.5)", 21},
+      {"R = Atan2(2, -Y)", 29},  // the second worked in A, moved to B, the first loaded after it
+  };
+  for (const auto& c : cases) {
+    const CompiledBasic compiled = CompileBasic("$device = m8\n$clock = 8\n$stack = 64\n"
+                                                "Dim X As Float, Y As Float, R As Float\n" +
+                                                std::string(c.statement) + "\nEnd\n");
+    ASSERT_EQ(compiled.error_count, 0) << compiled.report;
+    const std::string lines = LinesOfSourceLine(compiled, 5);
+    EXPECT_EQ(StatementWords(lines), c.words) << c.statement << ": " << lines;
+    EXPECT_EQ(lines.find("push"), std::string::npos) << c.statement << ": " << lines;
+    EXPECT_EQ(lines.find("_Fmov"), std::string::npos) << c.statement << ": " << lines;
+  }
+}
+
 }  // namespace
 }  // namespace qbc::test

@@ -5,7 +5,7 @@
 
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/base/flags/float_flags.h"
-#include "compiler/codegen/binary_operators.h"
+#include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/codegen/expression_type.h"
 #include "compiler/codegen/float_use.h"
@@ -32,7 +32,7 @@ struct MemberRow {
 
 const MemberRow kMembers[] = {
     {kFloatPow, "_Fpow", true, Angle::kNone, false,
-     {NeedFpow, NeedFmul, NeedFadd, NeedFlog, NeedFexp, NeedFpot, NeedFdiv, NeedFmov}},
+     {NeedFpow, NeedFmul, NeedFadd, NeedFlog, NeedFexp, NeedFpot, NeedFdiv}},
     {kFloatExp, "_Fexp", false, Angle::kNone, false, {NeedFmul, NeedFexp, NeedFpot, NeedFdiv, NeedFadd}},
     {kFloatLog, "_Fln", false, Angle::kNone, false, {NeedFadd, NeedFlog, NeedFdiv, NeedFmul}},
     {kFloatLog10, "_Flog", false, Angle::kNone, false, {NeedFadd, NeedFlog, NeedFdiv, NeedFmul}},
@@ -81,6 +81,62 @@ void EmitRadToDegIfDegrees(CompilerState& st) {
   if (st.cfg.AnglesDegrees) EmitAngleFactor(st, kRadToDeg);
 }
 
+// Whether the tokens from `at` up to the ")" that closes the argument list call no
+// procedure: compiled first, they cannot change what the tokens before them read.
+bool CallsNoProcedure(CompilerState& st, int at) {
+  int depth = 0;
+  for (int i = at; i < st.src.TokenCount; ++i) {
+    const TokenRecord& t = st.src.Tokens[i];
+    if (t.Kind == kTokEol) return true;
+    if (t.Kind == kTokOpenParen) ++depth;
+    if (t.Kind == kTokCloseParen && --depth < 0) return true;
+    // a name before "(" is an element of an array, a table or a call
+    if (t.Kind == kTokCallName && FindGlobalVar(st, t.Text) == 0 && FindLocalVar(st, t.Text) == 0) return false;
+  }
+  return true;
+}
+
+// The two arguments of Atan2 and Pow into the registers the routines take them in: the
+// first in A (r22..r25), the second in B (r18..r21), as the operators' operands go:
+// - a second argument that is one Float operand (a variable or a number) is loaded
+//   straight into B after the first;
+// - else a first argument that is one is loaded into A after the second, which went
+//   through A into B (it calls no procedure that could change the first);
+// - else the first waits on the stack while the second is worked in A.
+void CompileTwoArguments(CompilerState& st) {
+  const int first = st.src.TokenIndex;
+  const int firstEnd = LoneFloatOperandEnd(st, first);
+  if (firstEnd > 0 && st.Tok(firstEnd - first).Kind == kTokComma) {
+    const int second = firstEnd + 1;
+    const int secondEnd = LoneFloatOperandEnd(st, second);
+    const bool secondLone = secondEnd > 0 && st.Tok(secondEnd - first).Kind == kTokCloseParen;
+    if (!secondLone && CallsNoProcedure(st, second)) {
+      st.src.TokenIndex = static_cast<std::int16_t>(second);
+      ParseExpression(st, kTypeFloat);
+      const std::int16_t end = st.src.TokenIndex;
+      EmitCall(st, "_Fba");
+      st.src.TokenIndex = static_cast<std::int16_t>(first);
+      ParseExpression(st, kTypeFloat);
+      st.src.TokenIndex = end;
+      return;
+    }
+  }
+  ParseExpression(st, kTypeFloat);
+  ExpectToken(st, ",");
+  const int secondEnd = LoneFloatOperandEnd(st, st.src.TokenIndex);
+  if (secondEnd > 0 && st.Tok(secondEnd - st.src.TokenIndex).Kind == kTokCloseParen) {
+    st.sticky.SkipOperandPush = true;
+    ParseExpression(st, kTypeFloat);
+    st.sticky.SkipOperandPush = false;
+    return;
+  }
+  EmitPushValue(st, kTypeFloat);
+  ParseExpression(st, kTypeFloat);
+  st.sticky.SkipOperandPush = false;
+  EmitCall(st, "_Fba");
+  EmitPopValue(st, kTypeFloat);
+}
+
 }  // namespace
 
 bool FloatMemberHasRow(int member) { return FindMemberRow(member) != nullptr; }
@@ -96,16 +152,12 @@ std::uint8_t CompileFloatFunction(CompilerState& st, int member, std::uint8_t wa
   ++st.src.TokenIndex;
   st.used.Set(NeedFloatCore);
   ExpectToken(st, "(");
-  std::uint8_t argument = m.sumOnly ? ParseSum(st, kTypeFloat) : ParseExpression(st, kTypeFloat);
-  if (m.twoArgs) {
-    // the first argument waits on the stack while the second is compiled; both end in
-    // the registers the routine takes them in (first A, second B)
-    EmitPushOperand(st, argument);
-    ExpectToken(st, ",");
-    argument = ParseExpression(st, argument);
-    if (!st.sticky.SkipOperandPush) EmitPopLeft(st, kTypeFloat);
-    EmitCall(st, "_Fmov");
-  }
+  if (m.twoArgs)
+    CompileTwoArguments(st);
+  else if (m.sumOnly)
+    ParseSum(st, kTypeFloat);
+  else
+    ParseExpression(st, kTypeFloat);
   if (m.angle == Angle::kArgument) EmitDegToRadIfDegrees(st);
   if (member == kFloatDegToRad) {
     EmitAngleFactor(st, kDegToRad);
