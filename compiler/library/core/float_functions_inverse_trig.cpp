@@ -7,22 +7,22 @@
 namespace qbc {
 
 // _FASin and _FACos share one routine, T telling them apart until the first call (set:
-// the arccosine) and bit 6 of the byte they keep on the stack after it (|x|'s top byte
-// never has it). |x| > 1 (and NaN) gives NaN.
+// the arccosine) and bit 6 of the byte they keep on the stack after it.
 //
-// Arcsine: below 2^-13 asin x = x; below 1/2, x + P(u) u x (_Ftbl_Asin). From 1/2 on,
-// asin |x| = pi/2 - 2 asin s with z = 1/2 - |x|/2 (-|x|/2 in one subtraction from the sign
-// and exponent bits; the difference is exact), s = sqrt z and w = P(s^2) s^2 s (the odd
-// kernel short of its last addition, _Fod1: A = w, B = s): (pi/2 - 2 s) - (2 w - pi/2's
-// rest) (_Fpi2), pi/2 in two parts so that the difference keeps its last bits; x's sign
-// last (on the stack), so asin(-x) = -asin x bit for bit. The doublings add one to the
-// exponent fields: at |x| = 1, where s and w are 0, that makes them 2^-126, which leave
-// pi/2 and pi/2's rest as 0 does.
+// Arcsine: below 2^-13 asin x = x; below 1/2, x + P(u) u x (_Ftbl_Asin, the odd kernel on
+// x with its sign, which gives asin(-x) = -asin x bit for bit). From 1/2 on,
+// asin |x| = pi/2 - 2 asin s with z = 1/2 - |x|/2 (-|x|/2 from the sign and exponent bits;
+// the difference is exact), s = sqrt z and w = P(s^2) s^2 s (the odd kernel short of its
+// last addition, _Fod1: A = w, B = s): (pi/2 - 2 s) - (2 w - pi/2's rest) (_Fpi2), pi/2
+// in two parts so that the difference keeps its last bits; x's sign last (on the stack).
+// The doublings add one to the exponent fields: at |x| = 1, where s and w are 0, that
+// makes them 2^-126, which leave pi/2 and pi/2's rest as 0 does.
 //
 // Arccosine: pi/2 - asin x for |x| below 1/2, as (pi/2 - x) - (P(u) u x - pi/2's rest);
 // beyond, 2 (s + w) for x > 0 and 2 ((pi/2 - s) - (w - pi/2's rest)) = pi - 2 asin s for
 // x < 0.
 //
+// |x| > 1 (infinity and NaN too) gives NaN: z is negative or NaN there, and so its root.
 // They call _Fsqrt, so the emitter sets its used flag (the square root comes later in the
 // link order).
 void EmitFloatAsinAcosRoutine(CompilerState& st) {
@@ -34,39 +34,30 @@ _FACos: set
 _FASin: clt
 _FAs0:  mov     xh,r25
         andi    xh,0x7F
-        cpi     r22,0x01
-        ldi     xl,0x00
-        cpc     r23,xl
-        ldi     xl,0x80
-        cpc     r24,xl
-        ldi     xl,0x3F
-        cpc     xh,xl
-        brlo    _FAs1
-        rjmp    _Fnan
-_FAs1:  cpi     xh,0x3F
+        cpi     xh,0x3F
         brsh    _FAs5)");
   EmitFloatTableAddress(st, "_Ftbl_Asin");
   EmitFloatFunctionText(st, R"(
-        brtc    _FAs2
-        rcall   _Fod1
+        brts    _FAs1
+        cpi     xh,0x39
+        brlo    _FAs3
+        rjmp    _Fodd
+_FAs1:  rcall   _Fod1
         rjmp    _Fpi2
-_FAs2:  push    r25
-        andi    r25,0x7F
-        cpi     r25,0x39
-        brlo    _FAs8
-        rcall   _Fodd
-        rjmp    _FAs8
-_FAs5:  bld     r25,6
-        push    r25
-        andi    r25,0x3F
+_FAs5:  mov     xl,r25
+        bld     xl,6
+        push    xl
+        ori     r25,0x80
         subi    r24,0x80
-        sbci    r25,0x80
+        sbci    r25,0x00
         ldi     r18,0x00
         ldi     r19,0x00
         ldi     r20,0x00
         ldi     r21,0x3F
         rcall   _Fadd
-        rcall   _Fsqrt)");
+        rcall   _Fsqrt
+        tst     r25
+        brmi    _FAs9)");
   EmitFloatTableAddress(st, "_Ftbl_Asin");
   EmitFloatFunctionText(st, R"(
         rcall   _Fod1
@@ -83,6 +74,8 @@ _FAs8:  pop     xl
         andi    xl,0x80
         eor     r25,xl
         ret
+_FAs9:  pop     xl
+        rjmp    _Fnan
 _FAs6:  sbrc    xl,7
         rjmp    _FAs7
         rcall   _Fadd
@@ -115,8 +108,8 @@ _FAtan: ldi     r21,0x3F
 
 // _FAtan2: the angle of the point (x, y), y in A, x in B, in (-pi, pi]: the arctangent w of
 // the smaller magnitude over the larger, so that the quotient never overflows
-// (Atan2(1e30, 1e-30) is pi/2), v + N(u)/D(u) u v (_FtblAtan: D, then N; v itself below
-// 2^-13, where the next term is below half a unit); when |y| is the
+// (Atan2(1e30, 1e-30) is pi/2), v + N(u)/D(u) u v (_FtblAtan: D, then N; for a v below
+// 2^-13 that is v itself, u underflowing to 0 or the term below half a unit); when |y| is the
 // larger pi/2 - w, or pi/2 + w for x < 0; else pi - w for x < 0; y's sign last. pi/2 and pi
 // as _Fpi2 works them: (pi/2 - B) - (A - pi/2's rest), B = 0 or -pi/2. r16 keeps y's sign in
 // bit 7, x's in bit 6 and the exchange in bit 0. A y whose exponent field is 0 counts as a
@@ -153,9 +146,7 @@ _FAt21: push    r16
         brcc    _FAt23
         inc     r16
         rcall   _Fmov
-_FAt23: rcall   _Fdiv
-        cpi     r25,0x39
-        brlo    _FAt27)");
+_FAt23: rcall   _Fdiv)");
   EmitFloatTableAddress(st, "_FtblAtan");
   EmitFloatFunctionText(st, R"(
         rcall   _Fodd
