@@ -94,6 +94,7 @@ std::string TextRoutines(const BenchChip& chip, Routine r) {
   qbc::EmitFloatPowRoutine(*st);
   qbc::EmitFloatPotRoutine(*st);
   qbc::EmitFloatLogRoutine(*st);
+  qbc::EmitFloatLn2Routine(*st);
   qbc::EmitFloatExpRoutine(*st);
   qbc::EmitFloatToExpRoutine(*st);
   qbc::EmitFloatModfRoutine(*st);

@@ -152,6 +152,12 @@ TEST(FloatFunctionSpecialCases, UnaryExitsAndLimits) {
       {"_Ftanh", 0.0f, Exactly(0.0f), Tanhf},
       {"_Ftanh", kNaN, IsNaN(), Tanhf},
       {"_Fsinh", 0.0f, Exactly(0.0f), Sinhf},
+      // below 2^-13 the odd kernels give x itself, and cosh 1.0
+      {"_Fsinh", -1e-5f, Exactly(-1e-5f), Sinhf},
+      {"_Ftanh", 1e-5f, Exactly(1e-5f), Tanhf},
+      {"_Fcosh", -1e-5f, Exactly(1.0f), Coshf},
+      {"_Ftanh", -1e30f, Exactly(-1.0f), Tanhf},
+      {"_Ftanh", FromBits(0xFF800000), IsNaN(), Tanhf},
       {"_Fsinh", 2.0f, Near(std::sinh(2.0), 1e-6), Sinhf},
       {"_Fsinh", -2.0f, Near(std::sinh(-2.0), 1e-6), Sinhf},
       {"_Fcosh", 0.0f, Exactly(1.0f), Coshf},

@@ -77,6 +77,7 @@ inline std::string FloatLibraryText(const FloatChip& chip) {
   EmitFloatPotRoutine(*st);
   EmitFloatSqrtRoutine(*st);
   EmitFloatLogRoutine(*st);
+  EmitFloatLn2Routine(*st);
   EmitFloatExpRoutine(*st);
   EmitFloatSinhRoutine(*st);
   EmitFloatCoshRoutine(*st);

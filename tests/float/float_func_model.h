@@ -112,8 +112,10 @@ inline const std::vector<uint8_t> kTblAsin = Table({0x3D2E4CAF, 0x3CC51348, 0x3D
 // atan x = x + N(u)/D(u) u x on |x| <= 1.
 inline const std::vector<uint8_t> kTblAtan =
     Table({0x3D473AB1, 0x3F101F21, 0x3FB9CCFC, 0x3F800000}, {0xBD248B56, 0xBE91560B, 0xBEAAAAA6});
-// e^r - 1 = r + E(r) r^2 on |r| <= ln 2 / 2.
-inline const std::vector<uint8_t> kTblExp = Table({0x3AB5F601, 0x3C0913CE, 0x3D2AAB3A, 0x3E2AAA58, 0x3EFFFFFF});
+// e^r = 1 + r + E(r) r^2 on |r| <= ln 2 / 2, the whole polynomial in r (its last two
+// coefficients 1).
+inline const std::vector<uint8_t> kTblExp =
+    Table({0x3AB5F601, 0x3C0913CE, 0x3D2AAB3A, 0x3E2AAA58, 0x3EFFFFFF, 0x3F800000, 0x3F800000});
 // ln m = f - (f - R(z) z) s with f = m - 1, s = f / (f + 2), z = s^2, m in [sqrt(1/2), sqrt(2)).
 inline const std::vector<uint8_t> kTblLn = Table({0x3E993842, 0x3ECCAD70, 0x3F2AAABD});
 // sinh x = x + P(u) u x on |x| < 1.
@@ -184,30 +186,32 @@ inline float Mod(float a, float b) {
   return Mul(Modf(Div(a, b), &ip), b);
 }
 
+// (kf ln 2 head + x) + (kf ln 2 rest + l): the exponential's reduction (kf = -k) and the
+// logarithm's e ln 2 + ln m (x = 0, l = ln m).
+inline float KLn2(float kf, float x, float l) { return Add(Add(Mul(kf, kLn2Hi), x), Add(Mul(kf, kLn2Lo), l)); }
+
 // e^(x + l) * 2^n for |x + l| < 256: x + l = k ln 2 + r with k the nearest whole number to
-// (x + l) log2 e (0 below ln 2 / 2), ln 2 in two parts so that k ln 2 loses nothing, r as
-// (x - k ln 2 head) + (l - k ln 2 rest); then (1 + (e^r - 1)) with k + n added to its
-// exponent. Beyond the float range (and from |x + l| = 256 on): NaN above, 0 below. The
-// exponential has no l (0).
+// (x + l) log2 e (0 below 0.345703125, a little below ln 2 / 2), ln 2 in two parts so that
+// k ln 2 loses nothing, r as (x - k ln 2 head) + (l - k ln 2 rest); then e^r by Horner's
+// rule with k + n added to its exponent. Beyond the float range (and from |x + l| = 256
+// on): NaN above, 0 below; NaN for NaN. The exponential has no l (0).
 inline float ExpScaled(float x, int n, float l = 0.0f) {
   const float w = Add(x, l);
+  if (IsNan(w)) return NaN();
   if (Exp(w) >= 0x87) return SignBit(w) ? 0.0f : NaN();  // |w| >= 256
   float r = w;
   int k = 0;
-  if ((Bits(w) & 0x7FFFFFFFu) >= 0x3EB17218u) {
+  if ((Bits(w) & 0x7FFFFFFFu) >= 0x3EB10000u) {
     k = Nearest(Mul(w, kLog2e));
-    float kf = S2f(k);
-    r = Add(Mul(kf, Neg(kLn2Hi)), x);
-    r = Add(Add(Mul(kf, Neg(kLn2Lo)), l), r);
+    r = KLn2(Neg(S2f(k)), x, l);
   }
-  // e^r - 1 = r + E(r) r^2
-  float p = Add(Add(Mul(Pot(r, kTblExp), Mul(r, r)), r), 1.0f);
+  float p = Pot(r, kTblExp);
   int e = static_cast<int>(Exp(p)) + k + n;
   if (e >= 0xFF) return NaN();
   if (e <= 0) return 0.0f;
   return FromBits((Bits(p) & 0x807FFFFFu) | (static_cast<uint32_t>(e) << 23));
 }
-inline float Expf(float a) { return IsNan(a) ? NaN() : ExpScaled(a, 0); }
+inline float Expf(float a) { return ExpScaled(a, 0); }
 
 // ln A = e ln 2 + ln m, A = m 2^e with m in [sqrt(1/2), sqrt(2)): ln m = 2 atanh s with
 // f = m - 1 exact, s = f / (f + 2), z = s^2: 2 s + R(z) z s = X - (X - R(z) z) s for X = f
@@ -231,13 +235,12 @@ inline LnParts SplitLn(float a) {
   float z = Mul(s, s);
   return {f, s, Mul(Pot(z, kTblLn), z), e};
 }
-// e ln 2 + ln m as e ln2 head + (e ln 2 rest + ln m), the head's product exact.
+// e ln 2 + ln m as e ln2 head + (e ln 2 rest + ln m), the head's product exact (ln m for
+// e = 0).
 inline float Lnf(float a) {
   if (SignBit(a) || Exp(a) == 0 || Exp(a) == 0xFF) return NaN();
   LnParts p = SplitLn(a);
-  if (p.e == 0) return p.lnm();
-  float ef = S2f(p.e);
-  return Add(Mul(ef, kLn2Hi), Add(Mul(ef, kLn2Lo), p.lnm()));
+  return KLn2(S2f(p.e), 0.0f, p.lnm());
 }
 inline float Log10f(float a) { return Mul(Lnf(a), kLog10e); }
 
@@ -431,42 +434,35 @@ inline float AngleOf(float y, float x, bool keepZeroSign) {
 inline float Atanf(float a) { return AngleOf(a, 1.0f, true); }
 inline float Atan2f(float y, float x) { return AngleOf(y, x, false); }
 
-// sinh: the table below 1, where the difference of two exponentials would cancel; above,
-// E - 1/(4E) with E = e^|x| / 2, the halving taken into the exponential's scaling, so
-// that the results up to 89.41599 do not overflow on the way (1/(4E) vanishes from 9 on);
-// from there on E is beyond the floats (NaN from the scaling), and so the result.
+// sinh: the table below 1 on x itself, where the difference of two exponentials would
+// cancel (x below 2^-13, 0 for a subnormal x); above, E - 1/(4E) with E = e^|x| / 2 and
+// x's sign, the halving taken into the exponential's scaling, so that the results up to
+// 89.41599 do not overflow on the way (1/(4E) vanishes from 9 on); from there on E is
+// beyond the floats (NaN from the scaling), and so the result.
 inline float Sinhf(float a) {
   uint32_t s = Bits(a) & 0x80000000u;
   float x = Abs(a);
-  if ((Bits(x) >> 24) < 0x39) return a;
-  if (IsNan(x)) return NaN();
-  if (Bits(x) < 0x3F800000u) return WithSign(OddKernel(x, kTblSinh), s);
-  float e = ExpScaled(x, -1);
-  return WithSign(Add(Neg(Div(0.25f, e)), e), s);
+  if (Bits(x) < 0x3F800000u) return OddKernel(a, kTblSinh);
+  float e = WithSign(ExpScaled(x, -1), s);
+  return Add(Div(-0.25f, e), e);
 }
 // cosh: E + 1/(4E), E = e^|x| / 2 (near 0 the two roundings of e^|x| and its reciprocal
-// cancel).
+// cancel: 1.0 below 2^-13).
 inline float Coshf(float a) {
-  float x = Abs(a);
-  if (IsNan(x)) return NaN();
-  if ((Bits(x) >> 24) < 0x39) return 1.0f;
-  float e = ExpScaled(x, -1);
+  float e = ExpScaled(Abs(a), -1);
   return Add(Div(0.25f, e), e);
 }
-// tanh: the table below 0.55078125, 1 - 2 / (e^2|x| + 1) above (1.0 from 9.010913 on,
-// where tanh rounds to 1), 1.0 from 9.0625 on.
+// tanh: the table below 0.55078125 on x itself, 1 - 2 / (e^2|x| + 1) above (1.0 from
+// 9.010913 on, where tanh rounds to 1), 1 + (|x| - |x|) from 9.0625 on (1.0, NaN for NaN).
 inline float Tanhf(float a) {
   uint32_t s = Bits(a) & 0x80000000u;
   float x = Abs(a);
-  if ((Bits(x) >> 24) < 0x39) return a;
-  if (IsNan(x)) return NaN();
+  if (Bits(x) < 0x3F0D0000u) return OddKernel(a, kTblTanh);
   float v;
   if (Bits(x) >= 0x41110000u)
-    v = 1.0f;
-  else if (Bits(x) >= 0x3F0D0000u)
-    v = Add(Neg(Div(2.0f, Add(ExpScaled(F2e(x, 1), 0), 1.0f))), 1.0f);
+    v = Add(Sub(x, x), 1.0f);
   else
-    v = OddKernel(x, kTblTanh);
+    v = Add(Neg(F2e(Inv(Add(ExpScaled(F2e(x, 1), 0), 1.0f)), 1)), 1.0f);
   return WithSign(v, s);
 }
 

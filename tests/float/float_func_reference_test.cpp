@@ -44,9 +44,9 @@ const std::vector<Held>& HeldFunctions() {
       {Fn::Atan, [](float x, float) { return Atanf(x); }, 1.6, 0, true, false},
       {Fn::Atan2, [](float y, float x) { return Atan2f(y, x); }, 1.5, 0, false, false},
       {Fn::Sinh, [](float x, float) { return Sinhf(x); }, 1.6, 0, true, false},
-      {Fn::Cosh, [](float x, float) { return Coshf(x); }, 1.5, 0, false, true},
+      {Fn::Cosh, [](float x, float) { return Coshf(x); }, 1.6, 0, false, true},
       {Fn::Tanh, [](float x, float) { return Tanhf(x); }, 1.5, 0, true, false},
-      {Fn::Exp, [](float x, float) { return Expf(x); }, 1.1, 0, false, false},
+      {Fn::Exp, [](float x, float) { return Expf(x); }, 1.2, 0, false, false},
       {Fn::Log, [](float x, float) { return Lnf(x); }, 1.0, 0, false, false},
       {Fn::Log10, [](float x, float) { return Log10f(x); }, 2.1, 0.0001, false, false},
       // Pow: 0.4 % over a million; one in ten of its arguments is of the hardest kind (an

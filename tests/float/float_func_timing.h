@@ -32,7 +32,7 @@ inline std::string Mega88Library(bool functions = true) {
       st.used.Set(f);
     for (auto emit : {EmitFloatSinCosRoutine, EmitFloatAsinAcosRoutine, EmitFloatTanRoutine, EmitFloatQuadrantRoutine,
                       EmitFloatAtanRoutine, EmitFloatAtan2Routine, EmitFloatPowRoutine, EmitFloatPotRoutine,
-                      EmitFloatLogRoutine, EmitFloatExpRoutine, EmitFloatSinhRoutine, EmitFloatCoshRoutine,
+                      EmitFloatLogRoutine, EmitFloatLn2Routine, EmitFloatExpRoutine, EmitFloatSinhRoutine, EmitFloatCoshRoutine,
                       EmitFloatTanhRoutine})
       emit(st);
   }

@@ -371,37 +371,32 @@ _Fpw17: mov     r18,r8
         ret)");
 }
 
-// _Fexp: e^A; NaN gives NaN. Beyond the floats the scaling gives NaN above (from
-// 88.72284 on) and 0 below (at and below -87.33655).
+// _Fexp: e^A. Beyond the floats the scaling gives NaN above (from 88.72284 on) and 0 below
+// (at and below -87.33655); NaN gives NaN.
 //
 // _Fexpn: e^(A + B) 2^n, n (signed) in X, for A + B = w below 256 (from there on NaN
-// above, 0 below): w = k ln 2 + r, k the nearest whole number to w log2 e (0 while |w| is
-// below ln 2 / 2), ln 2 in two parts (15 bits, whose products with k are exact, and the
-// rest), r = (A - k ln 2 head) + (B - k ln 2 rest); e^r - 1 = r + E(r) r^2 (_FtblExp),
-// then 1 + (e^r - 1) with n + k added to its exponent: NaN above the floats, 0 below. The
-// reduction keeps A and then r in r8..r11, B in r12..r15, k on the stack, n + k in
-// r17:r16; it gives r8..r15 back before the kernel, which keeps r in the polynomial's
-// frame (_Fpot returns it in B), so the call goes no deeper than the reduction. Beyond 256
-// n + k is set to +-7168, which the kernel's result cannot bring back into the floats.
-// 2^14 added to n (n + k within +-2^13) makes the result negative (the power's sign).
-// _Fexpz: with B = 0 (e^A 2^n). _Fexpb: _Fexpn past its saving (r16, r17, then r8..r15)
-// with n in r17:r16, for a caller that saved them in the same order (the power's last
-// step).
+// above, 0 below, and NaN for a NaN w): w = k ln 2 + r, k the nearest whole number to
+// w log2 e (0 while |w| is below 0.345703125, 0x3EB10000, a two-byte compare a little below
+// ln 2 / 2), r = (A - k ln 2 head) + (B - k ln 2 rest) (_Fkln2 with -k); e^r =
+// 1 + r + E(r) r^2 by Horner's rule on r through the polynomial engine (_FtblExp ends in
+// the two coefficients 1), then n + k added to its exponent: NaN above the floats, 0
+// below. The reduction keeps A in r8..r11, B in r12..r15, n + k in r17:r16; it gives r8..r15
+// back before the kernel, so that the polynomial's frame goes no deeper than the
+// reduction. Beyond 256 n + k is set to +-7168, which the kernel's result cannot bring
+// back into the floats (+7168 for a NaN w: the core's NaN, 0xFFC0 on top, carries into 0
+// when 0x80 is added to its top two bytes, where a negative w keeps its sign). 2^14 added
+// to n (n + k within +-2^13) makes the result negative (the power's sign). _Fexpz: with
+// B = 0 (e^A 2^n). _Fexpb: _Fexpn past its saving (r16, r17, then r8..r15) with n in
+// r17:r16, for a caller that saved them in the same order (the power's last step).
 //
-// _Fhyp, for sinh and cosh: E = e^A / 2 (_Fexpn with n = -1); returns 1/(4E) in A and E
-// in B. _Fnear: the nearest whole number to A (halves away from 0) as a long: the
-// truncation of A + 1/2 (A - 1/2 below 0). _Fpl1: A + 1. _Fone: A = 1.0.
+// _Fhyp, for sinh and cosh, entered by a jump with a byte c on the stack (0xBE: sinh, 0x3E:
+// cosh, the top byte of -1/4 or 1/4): E + c/E with E = e^|A| / 2 (_Fexpn with n = -1),
+// negative for a negative A (n's 2^14), so that sinh(-x) = -sinh x bit for bit: E - 1/(4E)
+// for c = -1/4, E + 1/(4E) for c = 1/4. _Fone: A = 1.0.
 void EmitFloatExpRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_Fexp:  mov     xl,r24
-        lsl     xl
-        mov     xl,r25
-        rol     xl
-        cpi     xl,0xFF
-        brne    _Fexp3
-        rjmp    _Fnan
-_Fexp3: clr     xl
+_Fexp:  clr     xl
         clr     xh
 _Fexpz: clr     r18
         clr     r19
@@ -437,14 +432,12 @@ _Fexpb:
         brlo    _Fexp4
         clr     r16
         ldi     r17,0x1C
+        subi    r24,0x80
+        sbci    r25,0xFF
         sbrc    r25,7
         ldi     r17,0xE4
         rjmp    _Fexp5
-_Fexp4: cpi     r22,0x18
-        ldi     xl,0x72
-        cpc     r23,xl
-        ldi     xl,0xB1
-        cpc     r24,xl
+_Fexp4: cpi     r24,0xB1
         ldi     xl,0x3E
         cpc     xh,xl
         brlo    _Fexp5
@@ -453,47 +446,19 @@ _Fexp4: cpi     r22,0x18
         ldi     r20,0xB8
         ldi     r21,0x3F
         rcall   _Fmul
-        rcall   _Fnear
+        clr     r18
+        clr     r19
+        clr     r20
+        mov     r21,r25
+        andi    r21,0x80
+        ori     r21,0x3F
+        rcall   _Fadd
+        rcall   _Fxsf
         add     r16,r22
         adc     r17,r23
         rcall   _Fs2f
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        ldi     r18,0x8E
-        ldi     r19,0xBE
-        ldi     r20,0xBF
-        ldi     r21,0xB5
-        rcall   _Fmul
-        mov     r18,r12
-        mov     r19,r13
-        mov     r20,r14
-        mov     r21,r15
-        rcall   _Fadd
-        mov     r12,r22
-        mov     r13,r23
-        mov     r14,r24
-        mov     r15,r25
-        pop     r25
-        pop     r24
-        pop     r23
-        pop     r22
-        ldi     r18,0x00
-        ldi     r19,0x72
-        ldi     r20,0x31
-        ldi     r21,0xBF
-        rcall   _Fmul
-        mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
-        rcall   _Fadd
-        mov     r18,r12
-        mov     r19,r13
-        mov     r20,r14
-        mov     r21,r15
-        rcall   _Fadd
+        subi    r25,0x80
+        rcall   _Fkln2
 _Fexp5: pop     r15
         pop     r14
         pop     r13
@@ -505,32 +470,7 @@ _Fexp5: pop     r15
   EmitFloatTableAddress(st, "_FtblExp");
   EmitFloatFunctionText(st, R"(
         rcall   _Fpot
-        push    r18
-        push    r19
-        push    r20
-        push    r21
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        mov     r22,r18
-        mov     r23,r19
-        mov     r24,r20
-        mov     r25,r21
-        rcall   _Fpow2
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rcall   _Fmul
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rcall   _Fadd
-        rcall   _Fpl1
-        mov     xl,r24
-        lsl     xl
+        lsl     r24
         mov     xl,r25
         rol     xl
         clr     xh
@@ -546,7 +486,6 @@ _Fexp5: pop     r15
         breq    _Fexp6
         tst     xl
         breq    _Fexp7
-        lsl     r24
         mov     r25,xl
         lsr     r25
         ror     r24
@@ -557,43 +496,35 @@ _Fexp6: rcall   _Fnan
 _Fexp7: rcall   _Fclr
 _Fexp8: pop     r17
         pop     r16
-        ret
+        ret)");
+  if (st.used[NeedFsinh] || st.used[NeedFcosh])
+    EmitFloatFunctionText(st, R"(
 _Fhyp:  ldi     xl,0xFF
         ldi     xh,0xFF
+        sbrc    r25,7
+        ldi     xh,0x3F
+        andi    r25,0x7F
         rcall   _Fexpz
         mov     r18,r22
         mov     r19,r23
         mov     r20,r24
         mov     r21,r25
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        ldi     r25,0x3E
+        pop     r25
         ldi     r24,0x80
         clr     r23
         clr     r22
+        push    r18
+        push    r19
+        push    r20
+        push    r21
         rcall   _Fdiv
         pop     r21
         pop     r20
         pop     r19
         pop     r18
-        ret
-_Fnear: clr     r18
-        clr     r19
-        clr     r20
-        mov     r21,r25
-        andi    r21,0x80
-        ori     r21,0x3F
-        rcall   _Fadd
-        rjmp    _Fxsf
-_Fpl1:  clr     r18
-        clr     r19
-        ldi     r20,0x80
-        ldi     r21,0x3F
         rjmp    _Fadd)");
-  // (1.0 for the power's zero exponent and the hyperbolic cosine and tangent's ends)
-  if (st.used[NeedFpow] || st.used[NeedFcosh] || st.used[NeedFtanh])
+  // (1.0 for the power's zero exponent)
+  if (st.used[NeedFpow])
     EmitFloatFunctionText(st, R"(
 _Fone:  ldi     r25,0x3F
         ldi     r24,0x80
@@ -603,15 +534,67 @@ _Fone:  ldi     r25,0x3F
   EmitFloatFunctionText(st, R"(
 
 _FtblExp:
-.db 0x04, 0x75, 0x35, 0xF6, 0x01, 0x78
+.db 0x06, 0x75, 0x35, 0xF6, 0x01, 0x78
 .db 0x09, 0x13, 0xCE, 0x7A, 0x2A, 0xAB
 .db 0x3A, 0x7C, 0x2A, 0xAA, 0x58, 0x7D
-.db 0x7F, 0xFF, 0xFF, 0x00)");
+.db 0x7F, 0xFF, 0xFF, 0x7F, 0x00, 0x00
+.db 0x00, 0x7F, 0x00, 0x00, 0x00, 0x00)");
 }
 
-// _Fln: ln A = e ln 2 + ln m (_Flnc), as e ln2 head + (e ln2 rest + ln m), the head of
-// 15 bits so that its product with e is exact. _Flog: ln A log10 e. A <= 0, NaN (and A
-// with a zero exponent field) give NaN.
+// _Fkln2: (A ln 2 head + r8..r11) + (A ln 2 rest + r12..r15), ln 2 in two parts: a head
+// of 15 bits, whose product with a whole A up to 2^9 is exact, and the rest. The
+// exponential's reduction (A = -k) and the logarithm's e ln 2 + ln m (A = e, r8..r11 = 0,
+// r12..r15 = ln m) share it; A waits on the stack. _Fpl1: A + 1.
+void EmitFloatLn2Routine(CompilerState& st) {
+  st.out.Line();
+  EmitFloatFunctionText(st, R"(
+_Fkln2: push    r22
+        push    r23
+        push    r24
+        push    r25
+        ldi     r18,0x8E
+        ldi     r19,0xBE
+        ldi     r20,0xBF
+        ldi     r21,0x35
+        rcall   _Fmul
+        mov     r18,r12
+        mov     r19,r13
+        mov     r20,r14
+        mov     r21,r15
+        rcall   _Fadd
+        mov     r12,r22
+        mov     r13,r23
+        mov     r14,r24
+        mov     r15,r25
+        pop     r25
+        pop     r24
+        pop     r23
+        pop     r22
+        clr     r18
+        ldi     r19,0x72
+        ldi     r20,0x31
+        ldi     r21,0x3F
+        rcall   _Fmul
+        mov     r18,r8
+        mov     r19,r9
+        mov     r20,r10
+        mov     r21,r11
+        rcall   _Fadd
+        mov     r18,r12
+        mov     r19,r13
+        mov     r20,r14
+        mov     r21,r15
+        rjmp    _Fadd
+_Fpl1:  clr     r18
+        clr     r19
+        ldi     r20,0x80
+        ldi     r21,0x3F
+        rjmp    _Fadd)");
+}
+
+// _Fln: ln A = e ln 2 + ln m (_Flnc), as e ln2 head + (e ln2 rest + ln m) (_Fkln2; for
+// e = 0 that is ln m itself). _Flog: ln A log10 e. A <= 0, NaN (and A with a zero exponent
+// field) give NaN.
 //
 // _Flnc: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A's exponent field neither 0 nor
 // 255): f = m - 1 (exact) in r8..r11, s = f / (f + 2) in r12..r15, e in r17:r16 (with 2^14
@@ -630,15 +613,14 @@ _Flog:  rcall   _Fln
         ldi     r20,0xDE
         ldi     r21,0x3E
         rjmp    _Fmul
-_Fln:   sbrc    r25,7
-        rjmp    _Fnan
-        mov     xl,r24
+_Fln:   mov     xl,r24
         lsl     xl
         mov     xl,r25
         rol     xl
-        breq    _Fln1
-        cpi     xl,0xFF
-        brne    _Fln2
+        brcs    _Fln1
+        inc     xl
+        cpi     xl,0x02
+        brsh    _Fln2
 _Fln1:  rjmp    _Fnan
 _Fln2:  push    r8
         push    r9
@@ -652,47 +634,17 @@ _Fln2:  push    r8
         push    r17
         rcall   _Flnc
         rcall   _Flnf
-        mov     xl,r16
-        or      xl,r17
-        breq    _Fln3
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
-        rcall   _Fe2f
         mov     r12,r22
         mov     r13,r23
         mov     r14,r24
         mov     r15,r25
-        ldi     r18,0x8E
-        ldi     r19,0xBE
-        ldi     r20,0xBF
-        ldi     r21,0x35
-        rcall   _Fmul
-        mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
-        rcall   _Fadd
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
-        mov     r22,r12
-        mov     r23,r13
-        mov     r24,r14
-        mov     r25,r15
-        ldi     r18,0x00
-        ldi     r19,0x72
-        ldi     r20,0x31
-        ldi     r21,0x3F
-        rcall   _Fmul
-        mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
-        rcall   _Fadd
-_Fln3:  pop     r17
+        clr     r8
+        clr     r9
+        clr     r10
+        clr     r11
+        rcall   _Fe2f
+        rcall   _Fkln2
+        pop     r17
         pop     r16
         pop     r15
         pop     r14

@@ -3,42 +3,27 @@
 
 namespace qbc {
 
-// _Fsinh: worked on |x|, x's sign (on the stack) applied last, so sinh(-x) = -sinh x bit
-// for bit. Below 2^-13 sinh x = x; below 1, x + P(u) u x (_FtblSinh), where the
-// difference of two exponentials would cancel; above, E - 1/(4E) with E = e^|x| / 2
-// (_Fhyp), the halving taken into the exponential's scaling, so that the results up to
-// 89.41599 do not overflow on the way (1/(4E) vanishes from 9 on). From there on the
-// exponential's scaling gives NaN (E beyond the floats, and so the result); NaN gives NaN.
+// _Fsinh: below 1, x + P(u) u x (_FtblSinh, the odd kernel on x itself: sinh(-x) = -sinh x
+// bit for bit), where the difference of two exponentials would cancel (below 2^-13 that is
+// x, a subnormal x gives 0); above, E - 1/(4E) with E = e^|x| / 2 and x's sign (_Fhyp), the
+// halving taken into the exponential's scaling, so that the results up to 89.41599 do not
+// overflow on the way (1/(4E) vanishes from 9 on). From there on the exponential's scaling
+// gives NaN (E beyond the floats, and so the result); NaN gives NaN.
 void EmitFloatSinhRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _Fsinh: mov     xl,r25
         andi    xl,0x7F
-        cpi     xl,0x39
-        brlo    _Fsh9
-        push    r25
-        mov     r25,xl
-        cpi     r25,0x7F
-        brne    _Fsh1
-        sbrs    r24,7
-        rjmp    _Fsh1
-        pop     xl
-        rjmp    _Fnan
-_Fsh1:  cpi     r24,0x80
-        ldi     xl,0x3F
-        cpc     r25,xl
+        cpi     r24,0x80
+        ldi     xh,0x3F
+        cpc     xl,xh
         brsh    _Fsh2)");
   EmitFloatTableAddress(st, "_FtblSinh");
   EmitFloatFunctionText(st, R"(
-        rcall   _Fodd
-        rjmp    _Fsh8
-_Fsh2:  rcall   _Fhyp
-        subi    r25,0x80
-        rcall   _Fadd
-_Fsh8:  pop     xl
-        andi    xl,0x80
-        eor     r25,xl
-_Fsh9:  ret
+        rjmp    _Fodd
+_Fsh2:  ldi     zl,0xBE
+        push    zl
+        rjmp    _Fhyp
 
 _FtblSinh:
 .db 0x03, 0x6C, 0x3D, 0x2E, 0x8D, 0x72, 0x4F, 0xFE
@@ -46,76 +31,56 @@ _FtblSinh:
 .db 0xAB, 0x00)");
 }
 
-// _Fcosh: worked on |x|, so cosh(-x) = cosh x bit for bit. Below 2^-13 1.0; above,
-// E + 1/(4E) with E = e^|x| / 2 (near 0 the roundings of e^|x| and of its reciprocal
-// cancel). From 89.41599 on NaN from the exponential's scaling; NaN gives NaN.
+// _Fcosh: E + 1/(4E) with E = e^|x| / 2 (_Fhyp), so cosh(-x) = cosh x bit for bit; below
+// 2^-13 that is 1.0 (near 0 the roundings of e^|x| and of its reciprocal cancel). From
+// 89.41599 on NaN from the exponential's scaling; NaN gives NaN.
 void EmitFloatCoshRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _Fcosh: andi    r25,0x7F
-        cpi     r25,0x39
-        brsh    _Fch2
-        rjmp    _Fone
-_Fch2:  cpi     r25,0x7F
-        brne    _Fch1
-        sbrc    r24,7
-        rjmp    _Fnan
-_Fch1:  rcall   _Fhyp
-        rjmp    _Fadd)");
+        ldi     zl,0x3E
+        push    zl
+        rjmp    _Fhyp)");
 }
 
-// _Ftanh: worked on |x|, x's sign (on the stack) applied last. Below 2^-13 tanh x = x;
-// below 0.55078125 (0x3F0D0000, a two-byte compare), x + N(u)/D(u) u x (_FtblTanh: D,
-// then N); below 9.0625 (0x41110000), 1 - 2 / (e^2|x| + 1), which is 1.0 from 9.010913
-// on; from there on 1.0. NaN gives NaN.
+// _Ftanh: below 0.55078125 (0x3F0D0000, a two-byte compare), x + N(u)/D(u) u x (_FtblTanh:
+// D, then N; the odd kernel on x itself, x below 2^-13 as it is, a subnormal x gives 0);
+// above, worked on |x| with x's sign (on the stack) applied last: below 9.0625
+// (0x41110000), 1 - 2 / (e^2|x| + 1) (2 times the reciprocal), which is 1.0 from 9.010913
+// on; from there on 1 + (|x| - |x|): 1.0, and NaN for NaN.
 void EmitFloatTanhRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _Ftanh: mov     xl,r25
         andi    xl,0x7F
-        cpi     xl,0x39
-        brsh    _Fth0
-        ret
-_Fth0:  push    r25
-        mov     r25,xl
-        cpi     r25,0x7F
-        brne    _Fth1
-        sbrs    r24,7
-        rjmp    _Fth1
-        pop     xl
-        rjmp    _Fnan
-_Fth1:  cpi     r24,0x11
-        ldi     xl,0x41
-        cpc     r25,xl
-        brlo    _Fth2
-        rcall   _Fone
-        rjmp    _Fth8
-_Fth2:  cpi     r24,0x0D
-        ldi     xl,0x3F
-        cpc     r25,xl
-        brsh    _Fth3)");
+        cpi     r24,0x0D
+        ldi     xh,0x3F
+        cpc     xl,xh
+        brsh    _Fth0)");
   EmitFloatTableAddress(st, "_FtblTanh");
   EmitFloatFunctionText(st, R"(
-        rcall   _Fodd
-        rjmp    _Fth8
-_Fth3:  clr     xl
-        clr     xh
-        subi    r24,0x80
-        sbci    r25,0xFF
-        rcall   _Fexpz
-        rcall   _Fpl1
+        rjmp    _Fodd
+_Fth0:  push    r25
+        andi    r25,0x7F
+        cpi     r24,0x11
+        ldi     xl,0x41
+        cpc     r25,xl
+        brlo    _Fth3
         mov     r18,r22
         mov     r19,r23
         mov     r20,r24
         mov     r21,r25
-        ldi     r25,0x40
-        clr     r24
-        clr     r23
-        clr     r22
-        rcall   _Fdiv
-        subi    r25,0x80
+        rcall   _Fsub
+        rjmp    _Fth7
+_Fth3:  subi    r24,0x80
+        sbci    r25,0xFF
+        rcall   _Fexp
         rcall   _Fpl1
-_Fth8:  pop     xl
+        rcall   _Finv
+        subi    r24,0x80
+        sbci    r25,0x7F
+_Fth7:  rcall   _Fpl1
+        pop     xl
         andi    xl,0x80
         eor     r25,xl
         ret
