@@ -226,11 +226,11 @@ struct LnParts {
 inline LnParts SplitLn(float a) {
   int e = static_cast<int>(Exp(a)) - 127;
   float m = FromBits((Bits(a) & 0x7FFFFFu) | 0x3F800000u);
-  if (Bits(m) >= 0x3FB504F3u) {
+  if (Bits(m) >= 0x3FB50500u) {  // a two-byte compare a little above sqrt 2
     m = FromBits(Bits(m) - 0x00800000u);
     ++e;
   }
-  float f = Add(m, -1.0f);
+  float f = Neg(Add(Neg(m), 1.0f));  // -0 for m = 1
   float s = Div(f, Add(f, 2.0f));
   float z = Mul(s, s);
   return {f, s, Mul(Pot(z, kTblLn), z), e};

@@ -597,7 +597,8 @@ _Fpl1:  clr     r18
 // field) give NaN.
 //
 // _Flnc: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A's exponent field neither 0 nor
-// 255): f = m - 1 (exact) in r8..r11, s = f / (f + 2) in r12..r15, e in r17:r16 (with 2^14
+// 255; from m = 1.4142139, 0x3FB50500, on m / 2: a two-byte compare a little above sqrt 2):
+// f = m - 1 = -(-m + 1) (exact; -0 for m = 1) in r8..r11, s = f / (f + 2) in r12..r15, e in r17:r16 (with 2^14
 // added where A is negative: the power's sign; _Fe2f leaves it out), and returns R(z) z
 // (z = s^2, R of degree 2 by Horner's rule on z, which waits on the stack: no polynomial
 // frame below f, s and e) in A. ln m = 2 atanh s = 2 s + R(z) z s = f - (f - R(z) z) s, since
@@ -674,24 +675,17 @@ _Flnc:  mov     r16,r24
         ldi     r17,0x40
         subi    r16,0x7F
         sbci    r17,0x00
-        ldi     r25,0x3F
+        ldi     r25,0xBF
         ori     r24,0x80
-        cpi     r22,0xF3
-        ldi     xl,0x04
-        cpc     r23,xl
+        cpi     r23,0x05
         ldi     xl,0xB5
         cpc     r24,xl
-        ldi     xl,0x3F
-        cpc     r25,xl
         brlo    _Flm1
         andi    r24,0x7F
         subi    r16,0xFF
         sbci    r17,0xFF
-_Flm1:  ldi     r18,0x00
-        ldi     r19,0x00
-        ldi     r20,0x80
-        ldi     r21,0xBF
-        rcall   _Fadd
+_Flm1:  rcall   _Fpl1
+        subi    r25,0x80
         mov     r8,r22
         mov     r9,r23
         mov     r10,r24
