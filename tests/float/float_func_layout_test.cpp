@@ -107,7 +107,7 @@ TEST(FloatFunctionText, LinesUseTheFixedWidthLayout) {
       EXPECT_EQ(lines[0], "") << "every function block starts with an empty line";
       for (const std::string& l : lines) {
         if (l.empty() || l == "        " || l.rfind(".db ", 0) == 0 || l.back() == ':' || l[0] == '\t') continue;
-        if ((l.rfind("_Flpm:  ", 0) == 0 || l.rfind("_Fqml:  ", 0) == 0) && l.find('\t') != std::string::npos) continue;
+        if (l.rfind("_Fqml:  ", 0) == 0 && l.find('\t') != std::string::npos) continue;
         EXPECT_TRUE(std::regex_match(l, fixed)) << "[" << l << "]";
         if (l.size() > 16 && l[0] != '_') {
           EXPECT_EQ(l.substr(0, 8), "        ") << l;
@@ -161,19 +161,19 @@ TEST(FloatFunctionText, NoPairOfMovesIsLeftWhereTheChipHasMovw) {
   }
   const std::string pot = Emit(EmitFloatPotRoutine, kMega8, true);
   EXPECT_NE(pot.find("_Fpotb: movw    r18,r12\r\n"), std::string::npos);
-  EXPECT_NE(pot.find("        movw    r30,r8\r\n"), std::string::npos);
+  EXPECT_NE(pot.find("_Fpot9: movw    r30,r8\r\n"), std::string::npos);
 }
 
 TEST(FloatFunctionText, TableReadsFollowTheDevice) {
   std::string mega = Emit(EmitFloatPotRoutine, kMega8);
   EXPECT_NE(mega.find("\t\tlpm\txl,Z+\r\n"), std::string::npos);
-  EXPECT_NE(mega.find("_Flpm:  lpm\tr21,Z+\r\n\t\tlpm\tr20,Z+\r\n\t\tlpm\tr19,Z+\r\n\t\tlpm\tr18,Z+\r\n"),
+  EXPECT_NE(mega.find("\t\tlpm\tr21,Z+\r\n\t\tlpm\tr20,Z+\r\n\t\tlpm\tr19,Z+\r\n\t\tlpm\tr18,Z+\r\n"),
             std::string::npos);
   EXPECT_EQ(mega.find("RAMPZ"), std::string::npos);
 
   std::string old = Emit(EmitFloatPotRoutine, kMega8PlainLpm);
   EXPECT_NE(old.find("\t\tlpm\r\n\t\tadiw\tzl,0x01\r\n\t\tmov\t\txl,r0\r\n"), std::string::npos);
-  EXPECT_NE(old.find("_Flpm:  lpm\r\n\t\tadiw\tzl,0x01\r\n\t\tmov\t\tr21,r0\r\n"), std::string::npos);
+  EXPECT_NE(old.find("\t\tlpm\r\n\t\tadiw\tzl,0x01\r\n\t\tmov\t\tr21,r0\r\n"), std::string::npos);
   EXPECT_EQ(old.find("Z+"), std::string::npos);
 
   // Above 64 KB the tables are read with elpm through RAMPZ, which the callers load with

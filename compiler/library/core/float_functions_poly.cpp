@@ -93,10 +93,12 @@ void EmitFloatTableAddress(CompilerState& st, std::string_view table) {
 // _Fpot: x in A, Z on a table (count N, N + 1 coefficients highest power first, count M,
 // M + 1 coefficients; M is read only where a linked function's table holds a quotient).
 // Returns P(x), or Q(x) / P(x) when M is not 0, and x in B. Horner's rule on
-// packed floats: x is kept in r12..r15 (V), Z in r8:r9 across each product (the
-// multiplication's unpacked form uses Z), the first polynomial's value on the stack while
-// the second is worked, r10 the loop count (low four bits) and the way the call ends (bit
-// 5: an odd kernel, bit 6: with its last addition).
+// packed floats: x is kept in r12..r15 (V), the table pointer in r8:r9 (the multiplication
+// takes Z; _Fpot9 reads a coefficient through it), the first polynomial's value on the
+// stack while the second is worked, r10 the loop count and the way the call ends (bit 7:
+// an odd kernel, bit 6: with its last addition). The count is 16 - N in r10's low four
+// bits, taken from bit 4, which each step's increment gives back when the count wraps
+// (the half carry ends the loop).
 //
 // _Fodd: x + P(u) u x with u = x^2 for the table at Z (the odd kernels: the small term
 // carries the table's rounding, x is exact). _Fod1 stops before the addition: A = P(u) u x,
@@ -124,41 +126,41 @@ void EmitFloatPotRoutine(CompilerState& st) {
         push    r15)";
   std::string text;
   if (odd) text += R"(
-_Fodd:  ldi     xl,0x60
+_Fodd:  ldi     xl,0xD0
         rjmp    _Fpot0
-_Fod1:  ldi     xl,0x20
+_Fod1:  ldi     xl,0x90
 _Fpot0:)" + saves.substr(8) + R"(
         push    r22
         push    r23
         push    r24
         push    r25
         rjmp    _Fpot1)";
-  text += std::string("\n_Fpot:  ") + (odd ? "clr     xl" + saves : saves.substr(9)) + "\n_Fpot1:";
+  text += "\n_Fpot:  ldi     xl,0x10" + saves + "\n_Fpot1:";
   // The tables may lie above 64 KB: read them through RAMPZ:Z, and give the caller its
   // RAMPZ back after the last read.
   if (rampz) text += R"( in      r0,RAMPZ
         push    r0
         out     RAMPZ,r21
        )";
-  text += odd ? R"( mov     r10,xl
-       )" : R"( clr     r10
-       )";
-  if (odd) text += R"( sbrs    r10,5
-        rjmp    _Fpot2
+  text += R"( mov     r10,xl)";
+  EmitFloatFunctionText(st, text);
+  EmitFloatTableRead(st, "", "xl");
+  text = R"(
+        sub     r10,xl
         mov     r8,zl
-        mov     r9,zh
-        rcall   _Fpow2
-        mov     zl,r8
-        mov     zh,r9
-_Fpot2:)";
-  text += R"( mov     r12,r22
+        mov     r9,zh)";
+  if (odd) text += R"(
+        sbrc    r10,7
+        rcall   _Fpow2)";
+  text += R"(
+        mov     r12,r22
         mov     r13,r23
         mov     r14,r24
         mov     r15,r25)";
   EmitFloatFunctionText(st, text);
   // Horner's rule from the first coefficient at Z, once for each polynomial: the second
   // works below the first's value, which waits on the stack (a loop of its own, so that
-  // a walk of the stack depth sees each push once). The count is r10's low four bits.
+  // a walk of the stack depth sees each push once).
   auto horner = [&st](const std::string& loop) {
     EmitFloatFunctionText(st, R"(
         rcall   _Fpot9
@@ -166,29 +168,23 @@ _Fpot2:)";
         mov     r23,r19
         mov     r24,r20
         mov     r25,r21
-)" + loop + R"(: mov     r8,zl
-        mov     r9,zh
-        rcall   _Fpotb
+)" + loop + R"(: rcall   _Fpotb
         rcall   _Fmul
-        mov     zl,r8
-        mov     zh,r9
         rcall   _Fpot9
         rcall   _Fadd
-        dec     r10
-        mov     xl,r10
-        andi    xl,0x0F
-        brne    )" + loop);
+        sec
+        adc     r10,r7
+        brhc    )" + loop);
   };
-  EmitFloatTableRead(st, "", "xl");
-  EmitFloatFunctionText(st, R"(
-        or      r10,xl)");
   horner("_Fpot3");
   if (quotient) {
     EmitFloatTableRead(st, "", "xl");
     EmitFloatFunctionText(st, R"(
-        tst     xl
-        breq    _Fpot6
-        or      r10,xl
+        sub     r10,xl
+        sbrc    r10,4
+        rjmp    _Fpot6
+        mov     r8,zl
+        mov     r9,zh
         push    r22
         push    r23
         push    r24
@@ -207,17 +203,14 @@ _Fpot2:)";
        )";
   text += R"( rcall   _Fpotb)";
   if (odd) text += R"(
-        sbrs    r10,5
+        sbrs    r10,7
         rjmp    _Fpot8
         rcall   _Fmul
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        mov     r12,r18
-        mov     r13,r19
-        mov     r14,r20
-        mov     r15,r21
+        pop     r15
+        pop     r14
+        pop     r13
+        pop     r12
+        rcall   _Fpotb
         rcall   _Fmul
         rcall   _Fpotb
         sbrc    r10,6
@@ -273,19 +266,21 @@ _Fpotb: mov     r18,r12
         mov     r20,r14
         mov     r21,r15
         ret
-_Fpot9: rcall   _Flpm
-        lsl     r20
-        ror     r21
-        ror     r20
-        ret)");
-  // _Flpm: four table bytes into r21, r20, r19, r18 (a coefficient: biased exponent, then
-  // sign and the top mantissa bits, then the two lower mantissa bytes). _Fpot9 above turns
-  // it into the packed float layout.
-  EmitFloatTableRead(st, "_Flpm:  ", "r21");
+_Fpot9: mov     zl,r8
+        mov     zh,r9)");
+  // _Fpot9: the coefficient at r8:r9 into B, the pointer stepped past it: four table bytes
+  // into r21, r20, r19, r18 (the biased exponent, then the sign and the top mantissa bits,
+  // then the two lower mantissa bytes), turned into the packed float layout.
+  EmitFloatTableRead(st, "", "r21");
   EmitFloatTableRead(st, "", "r20");
   EmitFloatTableRead(st, "", "r19");
   EmitFloatTableRead(st, "", "r18");
   EmitFloatFunctionText(st, R"(
+        mov     r8,zl
+        mov     r9,zh
+        lsl     r20
+        ror     r21
+        ror     r20
         ret)");
 }
 
