@@ -55,8 +55,8 @@ _FtblCos:
 
 // _Ftan: tan r = r + N(u)/D(u) u r (_FtblTan: D, then N) on the quarter turns' r, and
 // -1 / tan r for an odd count of them, where an r below 2^-24 gives NaN (x within a few
-// 1e-8 of a pole, tan x beyond 2^24: pi/2 itself, 90 degrees), the NaN going through the
-// kernel. Worked on |x|, x's sign (r16 bit 3, below the count) last; below 2^-13 the kernel
+// 1e-8 of a pole, tan x beyond 2^24: pi/2 itself, 90 degrees; tan r is r itself there, so
+// that the kernel's result tells it), the NaN going through the reciprocal. Worked on |x|, x's sign (r16 bit 3, below the count) last; below 2^-13 the kernel
 // gives x itself. NaN gives NaN (_Fquad's).
 void EmitFloatTanRoutine(CompilerState& st) {
   st.used.Set(NeedFquad);
@@ -74,9 +74,12 @@ _Ftan:  push    r16
         mov     r16,r25
         swap    r16
         andi    r16,0x08
-        rcall   _Fquad
+        rcall   _Fquad)");
+  EmitFloatTableAddress(st, "_FtblTan");
+  EmitFloatFunctionText(st, R"(
+        rcall   _Fodd
         sbrs    r16,6
-        rjmp    _Ftn2
+        rjmp    _Ftn3
         mov     xh,r25
         andi    xh,0x7F
         cpi     r24,0x80
@@ -84,13 +87,7 @@ _Ftan:  push    r16
         cpc     xh,xl
         brsh    _Ftn2
         rcall   _Fnan
-_Ftn2:)");
-  EmitFloatTableAddress(st, "_FtblTan");
-  EmitFloatFunctionText(st, R"(
-        rcall   _Fodd
-        sbrs    r16,6
-        rjmp    _Ftn3
-        rcall   _Finv
+_Ftn2:  rcall   _Finv
         subi    r25,0x80)" + sign + R"(
 
 _FtblTan:
@@ -112,7 +109,8 @@ _FtblTan:
 // up to its first 1 bit (at least 2^-30 for any float: one bit at a time, at most 30 bits
 // of the eight bytes above them), and its top 32 bits times pi/2 (32 bits, _Ftblpi2) give
 // r, rounded once by the core's packing with the rest counted as lost (r is never exact).
-// It saves r1 and r8..r15.
+// It saves r1 and r8..r15, r8..r10 and r12..r15 as the polynomial engine does, whose last
+// lines (_Fpot8) give them back.
 //
 // _Fqmx: r8..r15 = the bytes 3..10 of M times xl table bytes at Z, the lowest first, with
 // M in r25..r22 (below 2^31), r21..r18 the bytes of the product above the one made last
@@ -175,15 +173,15 @@ _Fquad: andi    r25,0x7F
         cpc     r25,xl
         brlo    _Fqm9
         rcall   _Fwrk3
-        push    r1
         push    r8
         push    r9
         push    r10
-        push    r11
         push    r12
         push    r13
         push    r14
-        push    r15)");
+        push    r15
+        push    r1
+        push    r11)");
   if (rampz) EmitFloatFunctionText(st, R"(
         in      r0,RAMPZ
         push    r0)");
@@ -265,16 +263,10 @@ _Fqd4:  lsl     r8
         mov     r23,r20
         mov     r24,r21
         mov     r0,r25
-        pop     r15
-        pop     r14
-        pop     r13
-        pop     r12
+        rcall   _Fback
         pop     r11
-        pop     r10
-        pop     r9
-        pop     r8
         pop     r1
-        rjmp    _Fback)");
+        rjmp    _Fpot8)");
   if (!mul) {
     // r1:r0 = r0 r7, shift and add
     EmitFloatFunctionText(st, R"(
