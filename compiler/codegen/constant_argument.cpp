@@ -8,16 +8,11 @@
 
 namespace qbc::kit {
 
-namespace {
-
-// True when the token `offset` ahead closes an argument.
 bool EndsArgument(CompilerState& st, int offset) {
   const TokenRecord& t = st.Tok(offset);
   return t.Kind == kTokEol || t.Kind == kTokEndOfSource || t.Text == "<EOL>" || t.Text == ":" || t.Text == "," ||
          t.Text == ";" || t.Text == ")" || t.Text == "else";
 }
-
-}  // namespace
 
 std::optional<std::int32_t> ConstantArgument(CompilerState& st) {
   int at = 0;

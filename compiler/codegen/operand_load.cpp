@@ -240,18 +240,18 @@ void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted) {
 
 namespace {
 
-// `name` names a Float variable or local held in data memory (a local first, as the loader
-// finds it).
-bool NamesFloatInData(CompilerState& st, const std::string& name) {
+// The type of the variable or local held in data memory named `name` (a local first, as
+// the loader finds it); 0 for any other name.
+std::uint8_t DataVariableType(CompilerState& st, const std::string& name) {
   if (int k = FindLocalVar(st, name); k != 0) {
     const LocalVarRecord& v = st.sym.LocalVars[k - 1];
-    return v.VarType == kTypeFloat && v.Storage != kStorageFlash;
+    return v.Storage != kStorageFlash ? v.VarType : std::uint8_t{kTypeNone};
   }
   if (int g = FindGlobalVar(st, name); g != 0) {
     const GlobalVarRecord& v = st.sym.GlobalVars[g];
-    return v.VarType == kTypeFloat && v.Storage != kStorageFlash;
+    return v.Storage != kStorageFlash ? v.VarType : std::uint8_t{kTypeNone};
   }
-  return false;
+  return kTypeNone;
 }
 
 // The token after a number whose first token is at `at` (a text ending in "e" takes its
@@ -265,10 +265,10 @@ int NumberEnd(const std::string& text, int at) {
 
 bool FloatVariableNext(CompilerState& st, std::uint8_t wanted) {
   if (wanted < kTypeByte || wanted > kTypeLong) return false;
-  return NamesFloatInData(st, st.TokText());
+  return DataVariableType(st, st.TokText()) == kTypeFloat;
 }
 
-int LoneFloatOperandEnd(CompilerState& st, int at) {
+int LoneOperandEnd(CompilerState& st, int at, LoneVariable kind) {
   // (read as the current token is: past the line's end its "<EOL>")
   auto token = [&](int i) -> const TokenRecord& { return st.Tok(i - st.src.TokenIndex); };
   const TokenRecord& t = token(at);
@@ -284,8 +284,10 @@ int LoneFloatOperandEnd(CompilerState& st, int at) {
     const bool plain = !k.Value.empty() && k.Value.back() != 'e' && k.Value.back() != 'E';
     return k.ConstType == kTokNumber && plain && NumberEnd(k.Value, at) > 0 ? at + 1 : -1;
   }
-  if (FindDefAlias(st, t.Text) != 0 || !NamesFloatInData(st, t.Text)) return -1;
-  // a bit of the variable is no Float
+  const std::uint8_t type = FindDefAlias(st, t.Text) != 0 ? std::uint8_t{kTypeNone} : DataVariableType(st, t.Text);
+  const bool fits = kind == LoneVariable::kFloat ? type == kTypeFloat : type >= kTypeByte && type <= kTypeLong;
+  if (!fits) return -1;
+  // a bit of the variable ("V.3") is an operand of another kind
   return token(at + 1).Text == "." ? -1 : at + 1;
 }
 

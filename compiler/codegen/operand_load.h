@@ -26,13 +26,16 @@ void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted);
 // caller then keeps r24:r25 on the stack around the operand.
 bool FloatVariableNext(CompilerState& st, std::uint8_t wanted);
 
-// The tokens from `at` as one operand that loads as a Float into either register set (A or
-// B, with SkipOperandPush) without touching the other, and reads nothing that code run
-// meanwhile could change in the other order: a Float variable or local held in data memory,
-// a number (with its sign or exponent) or a numeric Const. Returns the token after it, or
-// -1 when the tokens are anything else (an integer is converted through A, a call or an
-// element reaches further).
-int LoneFloatOperandEnd(CompilerState& st, int at);
+// The tokens from `at` as one operand whose load reads nothing that code run meanwhile
+// could change in the other order and writes only the registers of its own value: a
+// number (with its sign or exponent), a numeric Const, or a variable or local held in data
+// memory of the kind named. A Float loads into either register set (A or B, with
+// SkipOperandPush) without touching the other; a whole number wanted as a byte writes zl
+// alone. Returns the token after it, or -1 when the tokens are anything else (a Float
+// wanted as an integer or an integer as a Float is converted through A, a bit through T
+// and zh, a call or an element reaches further).
+enum class LoneVariable : std::uint8_t { kFloat, kWholeNumber };
+int LoneOperandEnd(CompilerState& st, int at, LoneVariable kind);
 
 // The address of the variable or local named by the current token into Z ("z") or X
 // (any other letter); steps past the name; OperandType = the variable's type. A bit

@@ -77,10 +77,17 @@ enum class LongTextLabel { kAsLabelled, kCapitalS };
 // other type.
 bool EmitNumberToText(CompilerState& st, std::uint8_t type, LongTextLabel spelling);
 
+// True when the token `offset` ahead closes an argument (",", ")", ";", ":", Else or the
+// line's end).
+bool EndsArgument(CompilerState& st, int offset);
+
 // The value of the argument at the current token when it is a constant standing alone: a
 // number, a numeric Const, &h.. or &b.., with or without a sign, followed by the end of
 // the argument. Nothing for any other expression. The token index does not move.
 std::optional<std::int32_t> ConstantArgument(CompilerState& st);
+
+// Two byte arguments separated by ",": the first into zh, the second into zl.
+void LoadBytePair(CompilerState& st);
 
 // True on the ":" or the end of the line that ends the statement.
 inline bool AtStatementEnd(CompilerState& st) { return IsWord(st.Tok(), ":") || AtLineEnd(st); }

@@ -2,6 +2,7 @@
 // byte or a dense table, each result in the width of its target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -45,6 +46,41 @@ TEST(ByteFunctions, MakeWordAndMsbInEveryWidth) {
   EXPECT_EQ(run->Byte("m"), 0x12);
   EXPECT_EQ(run->Word("mw"), 0x12);
   EXPECT_EQ(run->Integer("i"), 1800);
+}
+
+// MakeWord's low byte of every kind: a variable or a number loads into zl beside the high
+// byte moved to zh (no push and pop), a Float is converted through zl and any expression may
+// use zh, so the high byte waits on the stack for those; a Local and a Const as the
+// others.
+TEST(ByteFunctions, MakeWordTakesTheLowByteOfEveryKind) {
+  const struct {
+    const char* low;
+    std::uint16_t want;
+    bool straight;  // loaded into zl with the high byte moved, not pushed
+  } cases[] = {
+      {"L", 0x12F0, true},        {"V", 0x1234, true},   {"K", 0x1278, true},   {"I", 0x12FE, true},
+      {"C", 0x1207, true},        {"-3", 0x12FD, true},  {"200", 0x12C8, true}, {"A", 0x1299, true},
+      {"F", 0x1209, false},       {"L + 1", 0x12F1, false}, {"V / 2", 0x121A, false},
+      {"Msb(V)", 0x1212, false},
+  };
+  std::string body;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    body += "  R(" + std::to_string(i) + ") = MakeWord(H, " + cases[i].low + ")\n";
+  const std::string head = kHead + "Const C = 7\nDim H As Byte, L As Byte, V As Word, K As Long, I As Integer, F As Float\n"
+                           "Dim R(" + std::to_string(std::size(cases)) + ") As Word\nDeclare Sub Run()\n"
+                           "H = &H12\nL = &HF0\nV = &H1234\nK = &H12345678\nI = -2\nF = 9.75\nRun()\nEnd\n"
+                           "Sub Run()\n  Local A As Byte\n  A = &H99\n";
+  const std::string src = head + body + "End Sub\n";
+  const int firstLine = static_cast<int>(std::count(head.begin(), head.end(), '\n')) + 1;
+  auto run = RunBasic(src, "m168");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(run->Word("r", static_cast<int>(2 * i)), cases[i].want) << cases[i].low;
+    const std::string lines = LinesOfSourceLine(run->compiled, firstLine + static_cast<int>(i));
+    // (the element's index waits on the stack in either case)
+    EXPECT_EQ(lines.find("mov zh,zl") != std::string::npos, cases[i].straight) << cases[i].low << ": " << lines;
+    EXPECT_EQ(lines.find("pop zh") == std::string::npos, cases[i].straight) << cases[i].low << ": " << lines;
+  }
 }
 
 TEST(ByteFunctions, HexOfEveryWidth) {

@@ -3,6 +3,7 @@
 // "inverse", ports in each reach of the instructions, and a group count wider than a byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ TEST(Sound, PeriodsHalfPeriodsAndIdleLevel) {
       {"m128", "portf.6, inverse", 'F', 6, 1, "", "Sound 3, 1", 10, 3},
       {"m2560", "porth.3", 'H', 3, 0, "", "Sound 6, 2", 20, 6},
       {"m2560", "portk.0, inverse", 'K', 0, 1, "", "Sound 2, 1", 10, 2},
+      // A group count worked out: the half period waits on the stack meanwhile.
+      {"m8", "portb.1", 'B', 1, 0, "W = 1\n", "Sound 7, W * 2", 20, 7},
   };
   for (const SoundCase& c : cases) {
     SCOPED_TRACE(std::string(c.device) + " " + c.sound + ": " + c.statement);
@@ -51,6 +54,11 @@ TEST(Sound, PeriodsHalfPeriodsAndIdleLevel) {
                           "\nDim B As Byte, W As Word\n" + c.setup + c.statement + "\nEnd\n";
     auto run = RunBasic(p, c.device, 20'000'000, [&](SimRunner& sim) { sim.WatchPin(c.port, c.bit); });
     ASSERT_TRUE(run->ok) << run->Diagnostics();
+    // A count that is a variable or a number loads beside the half period, which only a
+    // worked count keeps on the stack.
+    const std::string setup = c.setup;
+    const std::string lines = LinesOfSourceLine(run->compiled, 6 + static_cast<int>(std::count(setup.begin(), setup.end(), '\n')));
+    EXPECT_EQ(lines.find("push") != std::string::npos, std::string(c.statement).find('*') != std::string::npos) << lines;
     std::vector<SimRunner::Edge> edges = run->sim->PinEdges(c.port, c.bit);
     // The start-up code drives the idle level first.
     while (!edges.empty() && edges.front().level == c.idle) edges.erase(edges.begin());

@@ -116,11 +116,15 @@ TEST(StatementLines, ShiftOutAndShiftIn) {
 TEST(StatementLines, Sound) {
   const std::vector<LinesCase> cases = {
       {"m8", "$sound = portd.5\nDim B As Byte, W As Word\nSound B, 3",
-       Lines({"\t\tlds\t\tzl,b", "\t\tpush\tzl", "\t\tldi\t\tzl,byte1(3)", "\t\tpop\t\tzh", "\t\trcall\t_Sound"})},
+       Lines({"\t\tlds\t\tzl,b", "\t\tmov\t\tzh,zl", "\t\tldi\t\tzl,byte1(3)", "\t\trcall\t_Sound"})},
       {"m8", "$sound = portd.5\nDim B As Byte, W As Word\nSound 100, W",
-       Lines({"\t\tldi\t\tzl,byte1(100)", "\t\tpush\tzl", "\t\tlds\t\tzl,w", "\t\tpop\t\tzh", "\t\trcall\t_Sound"})},
+       Lines({"\t\tldi\t\tzl,byte1(100)", "\t\tmov\t\tzh,zl", "\t\tlds\t\tzl,w", "\t\trcall\t_Sound"})},
       {"m2560", "$sound = porth.3\nSound 4, 2",
-       Lines({"\t\tldi\t\tzl,byte1(4)", "\t\tpush\tzl", "\t\tldi\t\tzl,byte1(2)", "\t\tpop\t\tzh", "\t\tcall\t_Sound"})},
+       Lines({"\t\tldi\t\tzl,byte1(4)", "\t\tmov\t\tzh,zl", "\t\tldi\t\tzl,byte1(2)", "\t\tcall\t_Sound"})},
+      // a worked count may use zh: the half period waits on the stack
+      {"m8", "$sound = portd.5\nDim B As Byte, W As Word\nSound B, W + 1",
+       Lines({"\t\tlds\t\tzl,b", "\t\tpush\tzl", "\t\tlds\t\tzl,w", "\t\tpush\tzl", "\t\tldi\t\tzl,byte1(1)",
+              "\t\tpop\t\tr24", "\t\tadd\t\tzl,r24", "\t\tpop\t\tzh", "\t\trcall\t_Sound"})},
   };
   ExpectBlocks(cases);
 }

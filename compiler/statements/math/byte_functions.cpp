@@ -32,12 +32,9 @@ std::uint8_t CompileFromBcdFunction(CompilerState& st, std::uint8_t wanted) {
 
 std::uint8_t CompileMakeWordFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
-  CompileFirstArgument(st, kTypeByte);
-  // the high byte waits on the stack: the low byte's expression may use zh
-  st.out.Instr(Sep::kNarrow, "push", "zl");
-  ExpectToken(st, ",");
-  ParseExpression(st, kTypeByte);
-  st.out.Instr(Sep::kNarrow, "pop", "zh");
+  ++st.src.TokenIndex;
+  ExpectToken(st, "(");
+  kit::LoadBytePair(st);
   ExpectToken(st, ")");
   return result.Yield(kTypeWord);
 }

@@ -105,10 +105,10 @@ bool CallsNoProcedure(CompilerState& st, int at) {
 // - else the first waits on the stack while the second is worked in A.
 void CompileTwoArguments(CompilerState& st) {
   const int first = st.src.TokenIndex;
-  const int firstEnd = LoneFloatOperandEnd(st, first);
+  const int firstEnd = LoneOperandEnd(st, first, LoneVariable::kFloat);
   if (firstEnd > 0 && st.Tok(firstEnd - first).Kind == kTokComma) {
     const int second = firstEnd + 1;
-    const int secondEnd = LoneFloatOperandEnd(st, second);
+    const int secondEnd = LoneOperandEnd(st, second, LoneVariable::kFloat);
     const bool secondLone = secondEnd > 0 && st.Tok(secondEnd - first).Kind == kTokCloseParen;
     if (!secondLone && CallsNoProcedure(st, second)) {
       st.src.TokenIndex = static_cast<std::int16_t>(second);
@@ -123,7 +123,7 @@ void CompileTwoArguments(CompilerState& st) {
   }
   ParseExpression(st, kTypeFloat);
   ExpectToken(st, ",");
-  const int secondEnd = LoneFloatOperandEnd(st, st.src.TokenIndex);
+  const int secondEnd = LoneOperandEnd(st, st.src.TokenIndex, LoneVariable::kFloat);
   if (secondEnd > 0 && st.Tok(secondEnd - st.src.TokenIndex).Kind == kTokCloseParen) {
     st.sticky.SkipOperandPush = true;
     ParseExpression(st, kTypeFloat);

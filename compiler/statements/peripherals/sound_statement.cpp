@@ -9,13 +9,8 @@ namespace qbc {
 
 void CompileSoundStatement(CompilerState& st) {
   ++st.src.TokenIndex;
-  // The half period waits on the stack while the group count is compiled: a count wider
-  // than a byte, or any expression, may use zh on its way.
-  kit::LoadValue(st, kTypeByte);
-  st.out.Instr(Sep::kNarrow, "push", "zl");
-  kit::ExpectComma(st);
-  kit::LoadValue(st, kTypeByte);
-  st.out.Instr(Sep::kWide, "pop", "zh");
+  // the half period in zh, the group count in zl
+  kit::LoadBytePair(st);
   if (st.Cells<SoundCells>().SoundPinDeclared)
     EmitCall(st, "_Sound");
   else
