@@ -41,7 +41,7 @@ struct Case {
 // the copy of a string argument under the pushes).
 TEST(ProgramStack, TooSmallIsRefusedAndWhatItNamesRuns) {
   // A Sub with a Float parameter and two Locals calling a float function: $stack = 32 was
-  // enough for the functions before their exact reduction (Exp, Log10, Sin and Atan2
+  // enough for the functions before their exact reduction (Exp, Log10, Sin, Atan2 and Pow
   // need less again: 16 and 24 are too little for them).
   const auto inSub = [](const std::string& call) {
     return "Declare Sub P(x As Float)\nP(1.5)\nEnd\nSub P(x As Float)\n  Local a As Byte, b As Byte\n  a = 11\n"
@@ -54,7 +54,7 @@ TEST(ProgramStack, TooSmallIsRefusedAndWhatItNamesRuns) {
        "Sub B(n As Byte)\n  Local u As Byte\n  u = n + 1\nEnd Sub\n",
        "55\r\n", 0},
       {"Sin in the main program", 8, "Dim F As Float\nF = Sin(0.5)\nPrint F\nEnd\n", " 4.794255E-01\r\n", 0},
-      {"Pow in a Sub with Locals", 32, inSub("Pow(x, x)"), "1122\r\n", 0},
+      {"Pow in a Sub with Locals", 24, inSub("Pow(x, x)"), "1122\r\n", 0},
       {"Exp in a Sub with Locals", 16, inSub("Exp(x)"), "1122\r\n", 0},
       {"Log10 in a Sub with Locals", 24, inSub("Log10(x)"), "1122\r\n", 0},
       {"Sin in a Sub with Locals", 16, inSub("Sin(x)"), "1122\r\n", 0},

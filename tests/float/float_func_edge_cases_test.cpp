@@ -242,6 +242,11 @@ TEST(FloatFunctionSpecialCases, BinaryExits) {
       {"_Fpow", -2.0f, -601.0f, Exactly(0.0f), Powf},
       {"_Fpow", 1e30f, 1e30f, IsNaN(), Powf},
       {"_Fpow", 1e-30f, 1e30f, Exactly(0.0f), Powf},
+      // b e beyond the floats itself: the sign of b e still tells NaN from +0
+      {"_Fpow", 4.0f, 3e38f, IsNaN(), Powf},
+      {"_Fpow", 0.25f, -3e38f, IsNaN(), Powf},
+      {"_Fpow", 4.0f, -3e38f, Exactly(0.0f), Powf},
+      {"_Fpow", -0.25f, 3e38f, Exactly(0.0f), Powf},
       {"_Fpow", -2.0f, kNaN, IsNaN(), Powf},
       {"_Fpow", kMinusNaN, 2.0f, IsNaN(), Powf},
       {"_Fpow", 10.0f, -5.0f, Near(1e-5f, 1e-10), Powf},

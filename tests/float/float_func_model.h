@@ -255,25 +255,27 @@ inline float Head12(float a) { return FromBits(Bits(a) & 0xFFFFF000u); }
 // r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z) z) s; then t = Bh lh (exact) and
 // l = (g ln 2 + B ll) + Bl lh. Where |B f| is below 1/2, lh = ln m and ll = 0.
 inline float PowMagnitude(float a, float b) {
-  LnParts p = SplitLn(a);
-  float lh, ll = 0.0f;
+  const LnParts p = SplitLn(a);
+  const float bh = Head12(b), bl = Sub(b, bh);
+  float t, acc = 0.0f;
   if (Exp(b) + Exp(p.f) < 254) {  // |B f| below 2 (f = 0 too)
-    lh = p.lnm();
+    t = Mul(p.lnm(), b);
   } else {
     const float sh = Head12(p.s), fh = Head12(p.f);
-    lh = F2e(sh, 1);
+    const float lh = FromBits(Bits(sh) + 0x00800000u);  // 2 sh (2^-126 for sh = 0: A = 1, |B| from 2^127 on)
     const float r = Sub(Sub(Sub(p.f, lh), Mul(fh, sh)), Mul(Sub(p.f, fh), sh));
-    ll = p.Kernel(r);
+    acc = Add(Mul(bl, lh), Mul(p.Kernel(r), b));
+    t = Mul(lh, bh);
   }
-  float ef = S2f(p.e);
-  float bh = Head12(b), bl = Sub(b, bh);
-  float p1 = Mul(bh, ef), p2 = Mul(bl, ef);
-  if (Exp(p1) >= 0x88) return SignBit(p1) ? 0.0f : NaN();  // |B e| >= 512
-  int32_t n = Xsf(p1);  // whole part: g below 1, the exponential reduces w again
-  float g = Add(Sub(p1, S2f(n)), p2);
-  float l = Add(Mul(bl, lh), Mul(g, kLn2));
-  l = Add(Mul(b, ll), l);
-  return ExpScaled(Mul(lh, bh), n, l);
+  int32_t n = 0;
+  float gln2 = 0.0f;
+  if (p.e != 0) {
+    const float ef = S2f(p.e), p1 = Mul(ef, bh);
+    if (Exp(p1) >= 0x88) return SignBit(b) != (p.e < 0) ? 0.0f : NaN();  // |B e| >= 512 (or beyond the floats)
+    n = Xsf(p1);  // whole part: g below 1, the exponential reduces w again
+    gln2 = Mul(Add(Mul(bl, ef), Sub(p1, S2f(n))), kLn2);
+  }
+  return ExpScaled(t, n, Add(gln2, acc));
 }
 inline float Powf(float a, float b) {
   if (Exp(b) == 0) return 1.0f;

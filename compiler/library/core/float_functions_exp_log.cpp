@@ -6,61 +6,75 @@ namespace qbc {
 
 // _Fpow: A to the power B. B = 0 gives 1.0; A = 0 gives 0 for B > 0 and NaN for B < 0;
 // NaN in either gives NaN. A negative base needs a whole exponent: |A| ^ B, negative when
-// B is odd; a fractional exponent gives NaN. The integer test shifts B's mantissa right
-// until the units bit is its lowest bit, collecting the bits shifted out. The sign goes
-// along with no byte of its own: A keeps it for an odd B into _Flnc, which adds it to e as
-// 2^14, the power adds it so to n, and the exponential's scaling takes it from there
-// (a result beyond the floats is NaN or +0 as any). The test works on copies in r8, r9,
-// r16 and r17 after the power's saving, so that a fractional exponent leaves through the
-// exponential's scaling of a w beyond the floats (NaN), which gives the registers back.
+// B is odd; a fractional exponent gives NaN. The integer test, before anything is saved
+// (in Z and xh, B's exponent kept in r0), shifts B's mantissa left by its exponent less
+// 126, so that the units bit leaves last, into carry, and what stays is the fraction. The
+// sign goes along with no byte of its own: A keeps it for an odd B into _Flnc, which adds
+// it to e as 2^14, the power adds it so to n, and the exponential's scaling takes it from
+// there (a result beyond the floats is NaN or +0 as any).
 //
-// |A| ^ B (_Fpw5) = 2^n e^w, with A = m 2^e (_Flnc): B e is split exactly into n + g (B's
-// head Bh of 12 bits and the rest Bl, each times e exact), so that the exponent's share of
-// ln A is not rounded before it is multiplied by B (n the whole part of Bh e, g below 1 and
-// the exponential's reduction takes over); and w is kept in two parts t + l, so that no
-// rounding of a w up to 88 reaches the result. ln m = lh + ll in two parts: lh = 2 sh, sh
-// s's head of 12 bits, and ll = 2 (s - sh) + R(z) z s from the exact remainder
-// r = f - sh (f + 2) = ((f - 2 sh) - sh fh) - sh fl (f's head fh of 12 bits and the rest fl,
-// each product exact): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z) z) s,
-// the logarithm's kernel on r (_Flnk). Then t = Bh lh (exact) and l = (g ln 2 + Bl lh) +
-// B ll. Where |B f| stays below 2 (the exponents of B and f add up to less than 254), lh is
-// ln m as the logarithm has it (_Flnf) and ll = 0, whose roundings times B stay below a
-// unit. _Fexpb takes both and scales by 2^n. |B e| from 512 on is beyond the floats: the
-// exponential of Bh e itself gives NaN above, 0 below. lh, ll, Bl and B's products with e wait on the stack, B in r12..r15, e
-// then n in r17:r16, the sum of l in r8..r11 (_Fpw17 adds A to it); _Fpw15 loads B's head
-// (or s's) into B, _Fpw16 also B into A, _Fpw23 2 sh into B. The power saves r8..r17 as
-// _Fexpn does, so its last step goes on in _Fexpn past the saving (_Fexpb), whose end gives
-// them back and returns.
+// |A| ^ B = 2^n e^w, with A = m 2^e (_Flnc): B e is split exactly into n + g (B's head Bh
+// of 12 bits and the rest Bl, each times e exact: n the whole part of Bh e, g = (Bh e - n)
+// + Bl e below 1, the exponential's reduction takes over), so that the exponent's share of
+// ln A is not rounded before it is multiplied by B; w = t + l in two parts, so that no
+// rounding of a w up to 88 reaches the result. Where |B f| stays below 2 (the exponents of
+// B and f add up to less than 254; B's waits on the stack over B), t = B ln m, ln m as the
+// logarithm has it (_Flnf), whose rounding stays below a unit, and l = g ln 2. Elsewhere
+// ln m = lh + ll in two parts: lh = 2 sh, sh s's head of 12 bits, and ll = 2 (s - sh) +
+// R(z) z s from the exact remainder r = f - sh (f + 2) = ((f - 2 sh) - sh fh) - sh fl (f's
+// head fh of 12 bits and the rest fl, each product exact): s - sh = r / (f + 2) =
+// r (1 - s) / 2, so ll = r - (r - R(z) z) s, the logarithm's kernel on r (_Flnk); then
+// t = Bh lh (exact) and l = g ln 2 + (Bl lh + B ll). Both ways t and the sum beside g ln 2
+// (0 for the first) wait on the stack for the part of e, which e = 0 leaves out; B is in
+// r12..r15, e then n in r17:r16. |B e| from 512 on is beyond the floats: g ln 2 is then
+// 2^127 with the sign of B e, so that w is too (|t| stays below 0.35 |B|). _Fpw11 loads
+// B's head (or s's) into B, _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw9 multiplies by
+// ln 2, _Fpw14 adds Bl times r8..r11 (lh, or e) to A. The power saves r8..r17 as _Fexpn
+// does, so its last step goes on in _Fexpn past the saving (_Fexpb), whose end gives them
+// back and returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_Fpow:  mov     xl,r21
-        andi    xl,0x7F
-        brne    _Fpw1
-        sbrs    r20,7
-        rjmp    _Fone
-_Fpw1:  mov     xl,r25
-        andi    xl,0x7F
-        brne    _Fpw2
-        sbrc    r24,7
-        rjmp    _Fpw2
-        sbrc    r21,7
-        rjmp    _Fnan
-        rjmp    _Fclr
-_Fpw2:  mov     xl,r20
+_Fpow:  mov     xl,r20
         lsl     xl
         mov     xl,r21
         rol     xl
+        brne    _Fpw1
+        rjmp    _Fone
+_Fpw1:  mov     xh,r24
+        lsl     xh
+        mov     xh,r25
+        rol     xh
+        brne    _Fpw2
+        sbrs    r21,7
+        rjmp    _Fclr
+_Fpw0:  rjmp    _Fnan
+_Fpw2:  cpi     xh,0xFF
+        breq    _Fpw0
         cpi     xl,0xFF
         breq    _Fpw0
-        mov     xl,r24
-        lsl     xl
-        mov     xl,r25
-        rol     xl
-        cpi     xl,0xFF
-        brne    _Fpw7
-_Fpw0:  rjmp    _Fnan
-_Fpw7:  push    r16
+        mov     r0,xl
+        sbrs    r25,7
+        rjmp    _Fpw5
+        mov     zl,r18
+        mov     zh,r19
+        mov     xh,r20
+        ori     xh,0x80
+        subi    xl,0x7F
+        brcs    _Fpw0
+        cpi     xl,0x18
+        brsh    _Fpw4
+_Fpw3:  lsl     zl
+        rol     zh
+        rol     xh
+        dec     xl
+        brpl    _Fpw3
+        or      zl,zh
+        or      zl,xh
+        brne    _Fpw0
+        brcs    _Fpw5
+_Fpw4:  andi    r25,0x7F
+_Fpw5:  push    r16
         push    r17
         push    r8
         push    r9
@@ -70,76 +84,37 @@ _Fpw7:  push    r16
         push    r13
         push    r14
         push    r15
-        sbrs    r25,7
-        rjmp    _Fpw5
-        clr     xh
-        mov     r8,r18
-        mov     r9,r19
-        mov     r16,r20
-        ori     r16,0x80
-        mov     r17,r20
-        lsl     r17
-        mov     r17,r21
-        rol     r17
-        cpi     r17,0x97
-        brsh    _Fpw4
-        cpi     r17,0x7F
-        brlo    _Fpw8
-        clr     zl
-        clr     zh
-        subi    r17,0x96
-        breq    _Fpw6
-_Fpw3:  lsr     r16
-        ror     r9
-        ror     r8
-        adc     zl,zh
-        inc     r17
-        brne    _Fpw3
-        tst     zl
-        breq    _Fpw6
-_Fpw8:  ldi     r25,0x7F
-        clr     r24
-        rjmp    _Fpw12
-_Fpw6:  sbrc    r8,0
-        ldi     xh,0x80
-_Fpw4:  sbrs    xh,7
-        andi    r25,0x7F
-_Fpw5:  push    r18
-        push    r19
-        push    r20
-        push    r21
-        rcall   _Flnc
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        mov     xl,r10
-        lsl     xl
-        mov     xl,r11
-        rol     xl
-        mov     xh,r20
-        lsl     xh
-        mov     xh,r21
-        rol     xh
         push    r18
         push    r19
         push    r20
         push    r21
+        push    r0
+        rcall   _Flnc
+        pop     xl
+        mov     xh,r10
+        lsl     xh
+        mov     xh,r11
+        rol     xh
         add     xl,xh
-        brcs    _Fpw21
+        brcs    _Fpw6
         cpi     xl,0xFE
-        brsh    _Fpw21
+        brsh    _Fpw6
         rcall   _Flnf
-        mov     r18,r22
-        mov     r19,r23
-        mov     r20,r24
-        mov     r21,r25
-        clr     r22
-        clr     r23
-        clr     r24
-        clr     r25
-        rjmp    _Fpw22
-_Fpw21: push    r22
+        pop     r15
+        pop     r14
+        pop     r13
+        pop     r12
+        push    r7
+        push    r7
+        push    r7
+        push    r7
+        mov     r18,r12
+        mov     r19,r13
+        mov     r20,r14
+        mov     r21,r15
+        rcall   _Fmul
+        rjmp    _Fpw7
+_Fpw6:  push    r22
         push    r23
         push    r24
         push    r25
@@ -147,7 +122,7 @@ _Fpw21: push    r22
         mov     r23,r9
         mov     r24,r10
         mov     r25,r11
-        rcall   _Fpw23
+        rcall   _Fpw12
         rcall   _Fsub
         push    r22
         push    r23
@@ -159,14 +134,13 @@ _Fpw21: push    r22
         mov     r25,r11
         clr     r22
         andi    r23,0xF0
-        rcall   _Fpw15
+        rcall   _Fpw11
         rcall   _Fmul
-        subi    r25,0x80
         pop     r21
         pop     r20
         pop     r19
         pop     r18
-        rcall   _Fadd
+        rcall   _Fsub
         push    r22
         push    r23
         push    r24
@@ -175,66 +149,39 @@ _Fpw21: push    r22
         mov     r23,r9
         mov     r24,r10
         mov     r25,r11
-        mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
+        rcall   _Fba
         clr     r18
         andi    r19,0xF0
         rcall   _Fsub
-        rcall   _Fpw15
+        rcall   _Fpw11
         rcall   _Fmul
-        subi    r25,0x80
         pop     r21
         pop     r20
         pop     r19
         pop     r18
         rcall   _Fadd
-        mov     r18,r22
-        mov     r19,r23
-        mov     r20,r24
-        mov     r21,r25
+        subi    r25,0x80
+        rcall   _Fba
         pop     r25
         pop     r24
         pop     r23
         pop     r22
         rcall   _Flnk
-        rcall   _Fpw23
-_Fpw22: pop     r15
+        rcall   _Fpw12
+        pop     r15
         pop     r14
         pop     r13
         pop     r12
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        push    r18
-        push    r19
-        push    r20
-        push    r21
-        rcall   _Fpw16
-        rcall   _Fsub
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
-        mov     xl,r16
-        or      xl,r17
-        breq    _Fpw19
-        rcall   _Fe2f
-        mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
+        mov     r8,r18
+        mov     r9,r19
+        mov     r10,r20
+        mov     r11,r21
+        mov     r18,r12
+        mov     r19,r13
+        mov     r20,r14
+        mov     r21,r15
         rcall   _Fmul
+        rcall   _Fpw14
         push    r22
         push    r23
         push    r24
@@ -243,131 +190,91 @@ _Fpw22: pop     r15
         mov     r23,r9
         mov     r24,r10
         mov     r25,r11
-        rcall   _Fpw15
+        rcall   _Fpw11
+        rcall   _Fmul
+_Fpw7:  push    r22
+        push    r23
+        push    r24
+        push    r25
+        rcall   _Fe2f
+        tst     r25
+        breq    _Fpw13
+        mov     r8,r22
+        mov     r9,r23
+        mov     r10,r24
+        mov     r11,r25
+        rcall   _Fpw11
         rcall   _Fmul
         mov     xl,r25
         andi    xl,0x7F
         cpi     xl,0x44
-        brlo    _Fpw18
-        rjmp    _Fpw11
-_Fpw18: mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
+        brsh    _Fpw8
+        rcall   _Fba
         rcall   _Fxsf
         subi    r17,0xE0
         andi    r17,0x40
         add     r17,r23
         mov     r16,r22
         rcall   _Fs2f
-        mov     r18,r22
-        mov     r19,r23
-        mov     r20,r24
-        mov     r21,r25
+        rcall   _Fsub
+        subi    r25,0x80
+        rcall   _Fpw14
+        rcall   _Fpw9
+_Fpw13: pop     r11
+        pop     r10
+        pop     r9
+        pop     r8
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        rcall   _Fadd
+        rcall   _Fba
         mov     r22,r8
         mov     r23,r9
         mov     r24,r10
         mov     r25,r11
-        rcall   _Fsub
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rcall   _Fadd
-        ldi     r18,0x18
+        rjmp    _Fexpb
+_Fpw8:  mov     r25,r15
+        sbrc    r17,0
+        subi    r25,0x80
+        ori     r25,0x7F
+        clr     r24
+        rjmp    _Fpw13
+_Fpw9:  ldi     r18,0x18
         ldi     r19,0x72
         ldi     r20,0x31
         ldi     r21,0x3F
-        rcall   _Fmul
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
-        rjmp    _Fpw20
-_Fpw19: clr     r8
-        clr     r9
-        clr     r10
-        clr     r11
-_Fpw20: pop     r25
-        pop     r24
-        pop     r23
-        pop     r22
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        push    r18
-        push    r19
-        push    r20
-        push    r21
-        rcall   _Fmul
-        rcall   _Fpw17
-        pop     r25
-        pop     r24
-        pop     r23
-        pop     r22
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        push    r22
+        rjmp    _Fmul
+_Fpw14: push    r22
         push    r23
         push    r24
         push    r25
-        mov     xl,r20
-        lsl     xl
-        mov     xl,r21
-        rol     xl
-        breq    _Fpw24
-        mov     r22,r12
-        mov     r23,r13
-        mov     r24,r14
-        mov     r25,r15
-        rcall   _Fmul
-        rcall   _Fpw17
-_Fpw24: pop     r25
-        pop     r24
-        pop     r23
-        pop     r22
-        rcall   _Fpw15
-        rcall   _Fmul
+        rcall   _Fpw10
+        rcall   _Fsub
         mov     r18,r8
         mov     r19,r9
         mov     r20,r10
         mov     r21,r11
-        rjmp    _Fexpb
-_Fpw11: ldi     xl,0x10
-_Fpw10: pop     r0
-        dec     xl
-        brne    _Fpw10
-_Fpw12: clr     r18
-        clr     r19
-        clr     r20
-        clr     r21
-        rjmp    _Fexpb
-_Fpw23: rcall   _Fpw15
+        rcall   _Fmul
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        rjmp    _Fadd
+_Fpw12: rcall   _Fpw11
         subi    r20,0x80
         sbci    r21,0xFF
         ret
-_Fpw16: mov     r22,r12
+_Fpw10: mov     r22,r12
         mov     r23,r13
         mov     r24,r14
         mov     r25,r15
-_Fpw15: clr     r18
+_Fpw11: clr     r18
         mov     r19,r13
         andi    r19,0xF0
         mov     r20,r14
         mov     r21,r15
-        ret
-_Fpw17: mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
-        rcall   _Fadd
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
         ret)");
 }
 
