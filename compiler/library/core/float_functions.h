@@ -7,9 +7,10 @@
 // (second operand). Besides A, B and the core's scratch set (r0, r7, X, Z, T) a function
 // changes nothing; whatever else it uses it saves and restores.
 //
-// The functions reach the core only through its packed entry points (_Fmul, _Fpow2,
-// _Fadd, _Fsub, _Fdiv, _Finv, _Fxsf, _Fs2f, _Fba, _Fnan, _Fclr, _F2e), whose contracts
-// are exact; the unpacked forms are left to the core itself.
+// The functions reach the core through its packed entry points (_Fmul, _Fpow2, _Fadd,
+// _Fsub, _Fdiv, _Finv, _Fxsf, _Fs2f, _Fba, _Fnan, _Fclr, _F2e), whose contracts are
+// exact; where a function makes a float of its own bits it takes the unpacking (_Fwrk3,
+// with its NaN exit) and the packing with its rounding (_Fback) as they are.
 #include <string>
 #include <string_view>
 
