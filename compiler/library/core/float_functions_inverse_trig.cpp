@@ -126,11 +126,10 @@ void EmitFloatAtan2Routine(CompilerState& st) {
         ret)";
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_FAtan2:mov     xl,r24
-        lsl     xl
-        mov     xl,r25
-        rol     xl
+_FAtan2:mov     xl,r25
+        andi    xl,0x7F
         brne    _FAt21
+        sbrs    r24,7
         andi    r25,0x7F
 _FAt21: push    r16
         mov     r16,r25

@@ -226,10 +226,11 @@ _Fpot8: pop     r15
         ret)";
   // _Fpi2: A = (pi/2 - B) - (A - pi/2's rest), pi/2 in two parts so that a difference
   // with it keeps its last bits (the inverse functions' pi/2 - 2 asin s, pi/2 +- atan v
-  // and, with B = -pi/2, pi - atan v).
+  // and, with B = -pi/2, pi - atan v). What waits across each call is kept half in Z,
+  // which the addition does not use, half on the stack.
   if (st.used[NeedFACos] || st.used[NeedFAtan2]) text += R"(
-_Fpi2:  push    r18
-        push    r19
+_Fpi2:  mov     zl,r18
+        mov     zh,r19
         push    r20
         push    r21
         ldi     r18,0x2E
@@ -239,10 +240,10 @@ _Fpi2:  push    r18
         rcall   _Fsub
         pop     r21
         pop     r20
-        pop     r19
-        pop     r18
-        push    r22
-        push    r23
+        mov     r18,zl
+        mov     r19,zh
+        mov     zl,r22
+        mov     zh,r23
         push    r24
         push    r25
         mov     r22,r18
@@ -257,8 +258,8 @@ _Fpi2:  push    r18
         rcall   _Fadd
         pop     r21
         pop     r20
-        pop     r19
-        pop     r18
+        mov     r18,zl
+        mov     r19,zh
         rjmp    _Fsub)";
   EmitFloatFunctionText(st, text + R"(
 _Fpotb: mov     r18,r12
