@@ -7,7 +7,7 @@ namespace qbc {
 // _Fpow: A to the power B. B = 0 gives 1.0; A = 0 gives 0 for B > 0 and NaN for B < 0;
 // NaN in either gives NaN. A negative base needs a whole exponent: |A| ^ B, negative when
 // B is odd; a fractional exponent gives NaN. The integer test, before anything is saved
-// (in Z and xh, B's exponent kept in r0), shifts B's mantissa left by its exponent less
+// (in Z and xl, B's exponent kept in r0), shifts B's mantissa left by its exponent less
 // 126, so that the units bit leaves last, into carry, and what stays is the fraction. The
 // sign goes along with no byte of its own: A keeps it for an odd B into _Flnc, which adds
 // it to e as 2^14, the power adds it so to n, and the exponential's scaling takes it from
@@ -28,49 +28,49 @@ namespace qbc {
 // (0 for the first) wait on the stack for the part of e, which e = 0 leaves out; B is in
 // r12..r15, e then n in r17:r16. |B e| from 512 on is beyond the floats: g ln 2 is then
 // 2^127 with the sign of B e, so that w is too (|t| stays below 0.35 |B|). _Fpw11 loads
-// B's head (or s's) into B, _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw9 multiplies by
-// ln 2, _Fpw14 adds Bl times r8..r11 (lh, or e) to A. The power saves r8..r17 as _Fexpn
-// does, so its last step goes on in _Fexpn past the saving (_Fexpb), whose end gives them
-// back and returns.
+// B's head (or s's) into B, _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl
+// times r8..r11 (lh, or e) to A, _Fpw15 and _Fpw16 take fh sh and fl sh from A. The power
+// saves r8..r17 as _Fexpn does, so its last step goes on in _Fexpn past the saving
+// (_Fexpb), whose end gives them back and returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _Fpow:  mov     xl,r20
+        mov     xh,r21
         lsl     xl
-        mov     xl,r21
-        rol     xl
+        rol     xh
         brne    _Fpw1
         rjmp    _Fone
-_Fpw1:  mov     xh,r24
-        lsl     xh
-        mov     xh,r25
-        rol     xh
+_Fpw1:  mov     zl,r24
+        mov     zh,r25
+        lsl     zl
+        rol     zh
         brne    _Fpw2
         sbrs    r21,7
         rjmp    _Fclr
 _Fpw0:  rjmp    _Fnan
-_Fpw2:  cpi     xh,0xFF
+_Fpw2:  cpi     zh,0xFF
         breq    _Fpw0
-        cpi     xl,0xFF
+        cpi     xh,0xFF
         breq    _Fpw0
-        mov     r0,xl
+        mov     r0,xh
         sbrs    r25,7
         rjmp    _Fpw5
         mov     zl,r18
         mov     zh,r19
-        mov     xh,r20
-        ori     xh,0x80
-        subi    xl,0x7F
+        mov     xl,r20
+        ori     xl,0x80
+        subi    xh,0x7F
         brcs    _Fpw0
-        cpi     xl,0x18
+        cpi     xh,0x18
         brsh    _Fpw4
 _Fpw3:  lsl     zl
         rol     zh
-        rol     xh
-        dec     xl
+        rol     xl
+        dec     xh
         brpl    _Fpw3
         or      zl,zh
-        or      zl,xh
+        or      zl,xl
         brne    _Fpw0
         brcs    _Fpw5
 _Fpw4:  andi    r25,0x7F
@@ -91,11 +91,11 @@ _Fpw5:  push    r16
         push    r0
         rcall   _Flnc
         pop     xl
-        mov     xh,r10
-        lsl     xh
-        mov     xh,r11
-        rol     xh
-        add     xl,xh
+        mov     zl,r10
+        mov     zh,r11
+        lsl     zl
+        rol     zh
+        add     xl,zh
         brcs    _Fpw6
         cpi     xl,0xFE
         brsh    _Fpw6
@@ -124,43 +124,8 @@ _Fpw6:  push    r22
         mov     r25,r11
         rcall   _Fpw12
         rcall   _Fsub
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
-        clr     r22
-        andi    r23,0xF0
-        rcall   _Fpw11
-        rcall   _Fmul
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rcall   _Fsub
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
-        rcall   _Fba
-        clr     r18
-        andi    r19,0xF0
-        rcall   _Fsub
-        rcall   _Fpw11
-        rcall   _Fmul
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rcall   _Fadd
-        subi    r25,0x80
+        rcall   _Fpw15
+        rcall   _Fpw16
         rcall   _Fba
         pop     r25
         pop     r24
@@ -219,7 +184,11 @@ _Fpw7:  push    r22
         rcall   _Fsub
         subi    r25,0x80
         rcall   _Fpw14
-        rcall   _Fpw9
+        ldi     r18,0x18
+        ldi     r19,0x72
+        ldi     r20,0x31
+        ldi     r21,0x3F
+        rcall   _Fmul
 _Fpw13: pop     r11
         pop     r10
         pop     r9
@@ -241,11 +210,6 @@ _Fpw8:  mov     r25,r15
         ori     r25,0x7F
         clr     r24
         rjmp    _Fpw13
-_Fpw9:  ldi     r18,0x18
-        ldi     r19,0x72
-        ldi     r20,0x31
-        ldi     r21,0x3F
-        rjmp    _Fmul
 _Fpw14: push    r22
         push    r23
         push    r24
@@ -256,6 +220,37 @@ _Fpw14: push    r22
         mov     r19,r9
         mov     r20,r10
         mov     r21,r11
+        rcall   _Fmul
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        rjmp    _Fadd
+_Fpw16: push    r22
+        push    r23
+        push    r24
+        push    r25
+        mov     r22,r8
+        mov     r23,r9
+        mov     r24,r10
+        mov     r25,r11
+        rcall   _Fba
+        clr     r18
+        andi    r19,0xF0
+        rcall   _Fsub
+        rjmp    _Fpw17
+_Fpw15: push    r22
+        push    r23
+        push    r24
+        push    r25
+        mov     r22,r8
+        mov     r23,r9
+        mov     r24,r10
+        mov     r25,r11
+        clr     r22
+        andi    r23,0xF0
+_Fpw17: rcall   _Fpw11
+        subi    r21,0x80
         rcall   _Fmul
         pop     r21
         pop     r20
