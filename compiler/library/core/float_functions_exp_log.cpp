@@ -281,11 +281,12 @@ _Fpw11: clr     r18
 // w log2 e (0 while |w| is below 0.345703125, 0x3EB10000, a two-byte compare a little below
 // ln 2 / 2), r = (A - k ln 2 head) + (B - k ln 2 rest) (_Fkln2 with -k); e^r =
 // 1 + r + E(r) r^2 by Horner's rule on r through the polynomial engine (_FtblExp ends in
-// the two coefficients 1), then n + k added to its exponent: NaN above the floats, 0
-// below. The reduction keeps A in r8..r11, B in r12..r15, n + k in r17:r16; it gives r8..r15
-// back before the kernel, so that the polynomial's frame goes no deeper than the
-// reduction. Beyond 256 n + k is set to +-7168, which the kernel's result cannot bring
-// back into the floats (+7168 for a NaN w: the core's NaN, 0xFFC0 on top, carries into 0
+// the two coefficients 1), then n + k added to its exponent: NaN above the floats (an
+// exponent field of 255 is written as it comes, a NaN pattern as any float with that field
+// is taken), 0 below. The reduction keeps A in r8..r11, B in r12..r15, n + k in r17:r16;
+// it gives r8..r15 back before the kernel, so that the polynomial's frame goes no deeper
+// than the reduction. Beyond 256 n + k is set to +-7168, which the kernel's result cannot
+// bring back into the floats (+7168 for a NaN w: the core's NaN, 0xFFC0 on top, carries into 0
 // when 0x80 is added to its top two bytes, where a negative w keeps its sign). 2^14 added
 // to n (n + k within +-2^13) makes the result negative (the power's sign). _Fexpz: with
 // B = 0 (e^A 2^n). _Fexpb: _Fexpn past its saving (r16, r17, then r8..r15) with n in
@@ -384,8 +385,6 @@ _Fexp5: pop     r15
         adc     xh,r17
         brmi    _Fexp7
         brne    _Fexp6
-        cpi     xl,0xFF
-        breq    _Fexp6
         tst     xl
         breq    _Fexp7
         mov     r25,xl
