@@ -292,8 +292,8 @@ _Fpw11: clr     r18
 // B = 0 (e^A 2^n). _Fexpb: _Fexpn past its saving (r16, r17, then r8..r15) with n in
 // r17:r16, for a caller that saved them in the same order (the power's last step).
 //
-// _Fhyp, for sinh and cosh, entered by a jump with a byte c on the stack (0xBE: sinh, 0x3E:
-// cosh, the top byte of -1/4 or 1/4): E + c/E with E = e^|A| / 2 (_Fexpn with n = -1),
+// _Fhyp, for sinh and cosh, entered by a jump with a byte c in zl (0xBE: sinh, 0x3E: cosh,
+// the top byte of -1/4 or 1/4), which waits on the stack: E + c/E with E = e^|A| / 2 (_Fexpn with n = -1),
 // negative for a negative A (n's 2^14), so that sinh(-x) = -sinh x bit for bit: E - 1/(4E)
 // for c = -1/4, E + 1/(4E) for c = 1/4. _Fone: A = 1.0.
 void EmitFloatExpRoutine(CompilerState& st) {
@@ -400,7 +400,8 @@ _Fexp8: pop     r17
         ret)");
   if (st.used[NeedFsinh] || st.used[NeedFcosh])
     EmitFloatFunctionText(st, R"(
-_Fhyp:  ldi     xl,0xFF
+_Fhyp:  push    zl
+        ldi     xl,0xFF
         ldi     xh,0xFF
         sbrc    r25,7
         ldi     xh,0x3F

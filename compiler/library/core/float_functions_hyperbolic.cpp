@@ -22,7 +22,6 @@ _Fsinh: mov     xl,r25
   EmitFloatFunctionText(st, R"(
         rjmp    _Fodd
 _Fsh2:  ldi     zl,0xBE
-        push    zl
         rjmp    _Fhyp
 
 _FtblSinh:
@@ -39,7 +38,6 @@ void EmitFloatCoshRoutine(CompilerState& st) {
   EmitFloatFunctionText(st, R"(
 _Fcosh: andi    r25,0x7F
         ldi     zl,0x3E
-        push    zl
         rjmp    _Fhyp)");
 }
 
