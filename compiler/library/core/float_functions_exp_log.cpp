@@ -407,10 +407,7 @@ _Fhyp:  push    zl
         ldi     xh,0x3F
         andi    r25,0x7F
         rcall   _Fexpz
-        mov     r18,r22
-        mov     r19,r23
-        mov     r20,r24
-        mov     r21,r25
+        rcall   _Fba
         pop     r25
         ldi     r24,0x80
         clr     r23
@@ -597,10 +594,7 @@ _Flm1:  rcall   _Fpl1
         ldi     r20,0x00
         ldi     r21,0x40
         rcall   _Fadd
-        mov     r18,r22
-        mov     r19,r23
-        mov     r20,r24
-        mov     r21,r25
+        rcall   _Fba
         mov     r22,r8
         mov     r23,r9
         mov     r24,r10

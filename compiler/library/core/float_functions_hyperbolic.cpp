@@ -64,10 +64,7 @@ _Fth0:  push    r25
         ldi     xl,0x41
         cpc     r25,xl
         brlo    _Fth3
-        mov     r18,r22
-        mov     r19,r23
-        mov     r20,r24
-        mov     r21,r25
+        rcall   _Fba
         rcall   _Fsub
         rjmp    _Fth7
 _Fth3:  subi    r24,0x80
