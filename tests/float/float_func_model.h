@@ -381,15 +381,17 @@ inline float Tanf(float a) {
 }
 
 // asin |x| for |x| below 1/2 from the table; from 1/2 on, pi/2 - 2 asin s with z = (1 - |x|) / 2
-// and s = sqrt z, as (pi/2 - 2 s) - (2 P(z) z s - pi/2's rest).
+// and s = sqrt z, as (pi/2 - 2 s) - (2 P(u) u s - pi/2's rest): the odd kernel on s short of
+// its last addition, so u is s^2 rounded, not z.
 struct HalfAngle {
   float s;  // sqrt z
-  float w;  // P(z) z s
+  float w;  // P(u) u s
 };
 inline HalfAngle AsinHalf(float ax) {
   float z = F2e(Add(Neg(ax), 1.0f), -1);
   float s = Sqrtf(z);
-  return {s, Mul(Mul(Pot(z, kTblAsin), z), s)};
+  float u = Mul(s, s);
+  return {s, Mul(Mul(Pot(u, kTblAsin), u), s)};
 }
 inline float Asinf(float a) {
   uint32_t s = Bits(a) & 0x80000000u;
