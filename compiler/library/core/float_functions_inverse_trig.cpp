@@ -108,8 +108,9 @@ _FAtan: ldi     r21,0x3F
 
 // _FAtan2: the angle of the point (x, y), y in A, x in B, in (-pi, pi]: the arctangent w of
 // the smaller magnitude over the larger, so that the quotient never overflows
-// (Atan2(1e30, 1e-30) is pi/2), v + N(u)/D(u) u v (_FtblAtan: D, then N; for a v below
-// 2^-13 that is v itself, u underflowing to 0 or the term below half a unit); when |y| is the
+// (Atan2(1e30, 1e-30) is pi/2), v + N(u)/D(u) u v (_FtblAtan: D, then N; v itself below
+// 2^-13, where the next term is below half a unit: the kernel's two thousand cycles are
+// skipped for the many tiny quotients); when |y| is the
 // larger pi/2 - w, or pi/2 + w for x < 0; else pi - w for x < 0; y's sign last. pi/2 and pi
 // as _Fpi2 works them: (pi/2 - B) - (A - pi/2's rest), B = 0 or -pi/2. r16 keeps y's sign in
 // bit 7, x's in bit 6 and the exchange in bit 0. A y whose exponent field is 0 counts as a
@@ -145,7 +146,9 @@ _FAt21: push    r16
         brcc    _FAt23
         inc     r16
         rcall   _Fmov
-_FAt23: rcall   _Fdiv)");
+_FAt23: rcall   _Fdiv
+        cpi     r25,0x39
+        brlo    _FAt27)");
   EmitFloatTableAddress(st, "_FtblAtan");
   EmitFloatFunctionText(st, R"(
         rcall   _Fodd
