@@ -8,8 +8,8 @@
 #include "compiler/base/decl_text.h"
 #include "compiler/base/labels.h"
 #include "compiler/base/symbols.h"
-#include "compiler/codegen/handlers/asm_expression.h"
-#include "compiler/codegen/handlers/asm_instruction.h"
+#include "compiler/codegen/asm_reading/asm_expression.h"
+#include "compiler/codegen/asm_reading/asm_instruction.h"
 
 namespace qbc {
 

@@ -12,8 +12,8 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/line_errors.h"
-#include "compiler/codegen/handlers/asm_expression.h"
-#include "compiler/codegen/handlers/asm_instruction.h"
+#include "compiler/codegen/asm_reading/asm_expression.h"
+#include "compiler/codegen/asm_reading/asm_instruction.h"
 
 namespace qbc {
 

@@ -18,7 +18,7 @@
 //   source line that wrote it.
 // A program whose jumps all reach is left as it is, to the byte.
 #include "compiler/base/state.h"
-#include "compiler/codegen/handlers/asm_view.h"
+#include "compiler/codegen/asm_reading/asm_view.h"
 
 namespace qbc {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "compiler/base/state.h"
-#include "compiler/codegen/handlers/code_reach.h"
+#include "compiler/codegen/asm_reading/code_map.h"
 #include "compiler/codegen/handlers/handler_finish.h"
 
 namespace qbc {

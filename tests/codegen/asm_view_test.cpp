@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/codegen/handlers/asm_view.h"
+#include "compiler/codegen/asm_reading/asm_view.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_dirs.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/codegen/handlers/code_reach.h"
+#include "compiler/codegen/asm_reading/code_map.h"
 
 namespace qbc {
 namespace {

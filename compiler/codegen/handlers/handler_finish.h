@@ -1,6 +1,6 @@
 #pragma once
 // The handlers' entries and exits, written once the whole program (with its library) is
-// compiled, from what the code each handler can run does (code_reach.h):
+// compiled, from what the code each handler can run does (asm_reading/code_map.h):
 // - the save set: the Save level's registers and every register of the "all" set that
 //   code changes (save_sets.h);
 // - the software stack only for a handler whose code works on Y: a counter, a flag or a
@@ -15,7 +15,7 @@
 // It refuses recursion a handler can reach (its depth has no bound) and reserves the
 // handlers' stack for the deepest a handler (all of them at once when they nest) can go.
 #include "compiler/base/state.h"
-#include "compiler/codegen/handlers/code_reach.h"
+#include "compiler/codegen/asm_reading/code_map.h"
 
 namespace qbc {
 

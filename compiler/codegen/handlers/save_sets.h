@@ -2,7 +2,7 @@
 // The registers a handler keeps for the code it interrupts. Each Save level names a set;
 // the level is a minimum: the handler keeps as well every register of the "all" set that
 // the code it runs changes (its statements, the procedures and library routines they call,
-// and its own entry), as the generated text shows (code_reach.h).
+// and its own entry), as the generated text shows (asm_reading/code_map.h).
 //
 // The "all" set covers every register the generated code and the library change: r0 to
 // r2, r16 to r25 of the long and float code, r7 (the sign of the 32-bit division and the

@@ -4,7 +4,7 @@
 #include "compiler/base/assembler_names.h"
 #include "compiler/base/flags/float_flags.h"
 #include "compiler/base/core_flash_read.h"
-#include "compiler/codegen/handlers/asm_instruction.h"
+#include "compiler/codegen/asm_reading/asm_instruction.h"
 #include "compiler/library/core/float_functions.h"
 
 namespace qbc {

@@ -1,4 +1,4 @@
-#include "compiler/codegen/handlers/asm_view.h"
+#include "compiler/codegen/asm_reading/asm_view.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include "compiler/base/assembler_names.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/whole_file.h"
-#include "compiler/codegen/handlers/asm_expression.h"
-#include "compiler/codegen/handlers/asm_instruction.h"
+#include "compiler/codegen/asm_reading/asm_expression.h"
+#include "compiler/codegen/asm_reading/asm_instruction.h"
 
 namespace qbc {
 

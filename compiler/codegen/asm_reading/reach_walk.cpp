@@ -1,5 +1,6 @@
-#include "compiler/codegen/handlers/code_reach.h"
-
+// The reach walk: what the code that can run from a label changes (registers, Y, RAMPZ,
+// SREG, watched cells), following the values loaded into registers for the addresses that
+// stores go to (code_map.h).
 #include <algorithm>
 #include <deque>
 #include <unordered_map>
@@ -7,16 +8,17 @@
 
 #include "compiler/base/assembler_names.h"
 #include "compiler/base/decl_text.h"
-#include "compiler/codegen/handlers/asm_instruction.h"
+#include "compiler/codegen/asm_reading/asm_instruction.h"
+#include "compiler/codegen/asm_reading/code_map.h"
+#include "compiler/codegen/asm_reading/walk_limits.h"
 
 namespace qbc {
 
 namespace {
 
-constexpr int kDepthLimit = 1024;  // pushes beyond this in one routine: a loop that pushes
-constexpr std::size_t kCallDepthLimit = 200;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using code_walk::kCallDepthLimit;
+using code_walk::kDepthLimit;
+using code_walk::Lower;
 
 // Equal without regard to case; `lower` is in lower case.
 bool Is(std::string_view s, std::string_view lower) {
@@ -73,88 +75,6 @@ bool ThroughY(std::string_view o) {
 }
 
 }  // namespace
-
-CodeMap::CodeMap(std::string_view text, int returnBytes, std::vector<std::string> watchedCells, AsmFiles files,
-                 AsmView::Keep keep, AsmView::Text kept)
-    : view_(text, files, keep, kept), returnBytes_(returnBytes) {
-  // A jump to the program counter that lands inside a run of lines (one named from
-  // further down, or worked out otherwise than as the text was read): each line a step.
-  if (!StepsWhole()) view_ = AsmView(text, std::move(files), keep, kept, AsmView::Steps::kEveryLine);
-  for (const std::string& w : watchedCells) watched_.push_back(LowerText(w));
-  // The device's SREG and RAMPZ (the .equ names of its definition file).
-  const std::size_t end = view_.Size() == 0 ? 0 : view_.Size() - 1;
-  sreg_ = view_.Value("SREG", end).value_or(-1);
-  rampz_ = view_.Value("RAMPZ", end).value_or(-1);
-  spl_ = view_.Value("SPL", end).value_or(-1);
-  const auto ramEnd = view_.Value("RAMEND", end);
-  lowOnly_ = ramEnd && *ramEnd <= 0xff;
-}
-
-CodeMap::Line CodeMap::Decode(std::size_t i) const {
-  Line l;
-  const AsmView::Line& v = view_.At(i);
-  if (v.data) return l;
-  const std::string_view code = v.code;
-  std::size_t m = 0;
-  while (m < code.size() && code[m] != ' ' && code[m] != '\t') ++m;
-  l.mnemonic.resize(m);
-  for (std::size_t k = 0; k < m; ++k) l.mnemonic[k] = Lower(code[k]);
-  const std::string_view text = TrimBlanks(code.substr(m));
-  if (text.empty()) return l;
-  std::size_t start = 0;
-  int depth = 0;
-  for (std::size_t k = 0; k <= text.size(); ++k) {
-    if (k < text.size() && text[k] == '(') ++depth;
-    if (k < text.size() && text[k] == ')') --depth;
-    if (k == text.size() || (text[k] == ',' && depth == 0)) {
-      if (l.count == l.operands.size()) {
-        l.tooMany = true;
-        break;
-      }
-      l.operands[l.count++] = TrimBlanks(text.substr(start, k - start));
-      start = k + 1;
-    }
-  }
-  return l;
-}
-
-std::optional<int> CodeMap::Register(std::string_view operand, std::size_t at) const {
-  const std::string_view o = TrimBlanks(operand);
-  if (const auto r = CpuRegisterNumber(o)) return r;
-  if (o.empty() || !std::all_of(o.begin(), o.end(), AsmLabelChar)) return std::nullopt;
-  scratch_.assign(o);
-  for (char& c : scratch_) c = Lower(c);
-  return view_.Alias(scratch_, at);
-}
-
-// The line `words` words after (before, when negative) the line `from`, in the same block
-// of lines; nullopt when no line begins there.
-std::optional<std::size_t> CodeMap::Relative(std::size_t from, long words) const {
-  const std::uint32_t block = view_.At(from).block;
-  const long target = static_cast<long>(view_.At(from).address) + words;
-  std::size_t j = from;
-  while (static_cast<long>(view_.At(j).address) < target) {
-    ++j;
-    if (j >= view_.Size() || view_.At(j).block != block) return std::nullopt;
-  }
-  while (static_cast<long>(view_.At(j).address) > target) {
-    if (j == 0 || view_.At(j - 1).block != block) return std::nullopt;
-    --j;
-  }
-  if (static_cast<long>(view_.At(j).address) != target) return std::nullopt;
-  return j;
-}
-
-std::optional<std::size_t> CodeMap::Target(std::size_t from, std::string_view operand) const {
-  const std::string o = LowerText(TrimBlanks(operand));
-  if (o == ".") return from;
-  const AsmView::Line& line = view_.At(from);
-  if (const AsmPcOperand pc = view_.PcTarget(o, line.address, line.pos); pc.namesPc) {
-    if (!pc.target) return std::nullopt;
-    return Relative(from, static_cast<long>(*pc.target - line.address));
-  }
-  return view_.LabelLine(o);
-}
 
 namespace {
 
@@ -276,10 +196,6 @@ std::optional<CodeReach> CodeMap::From(const std::string& label, std::optional<s
   Walk(*line, handler, ownReturn);
   return handler.reach;
 }
-
-long CodeMap::DataEnd() const { return view_.DataEnd(); }
-
-std::optional<int> CodeMap::CellBytes(const std::string& label) const { return view_.CellBytes(LowerText(label)); }
 
 CodeMap::Routine CodeMap::RoutineReach(std::size_t first, const Values* called) const {
   if (called == nullptr) {
@@ -770,184 +686,6 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
     }
     go(after, next);
   }
-}
-
-std::optional<StackDepth> CodeMap::DepthFrom(const std::string& label) const {
-  const auto step = view_.LabelStep(LowerText(label));
-  if (!step) return std::nullopt;
-  // (text this reading cannot follow as avra does: nothing is known)
-  if (!view_.Understood()) return StackDepth{0, false};
-  return RoutineDepth(*step);
-}
-
-std::optional<std::size_t> CodeMap::StepTarget(std::size_t from, bool* inside) const {
-  const AsmView::StackLine& s = view_.StackLines()[from];
-  const std::optional<std::string_view> operand = TargetOperand(s.code);
-  if (!operand) return std::nullopt;
-  const std::string o = LowerText(TrimBlanks(*operand));
-  if (o == ".") return from;
-  if (const AsmPcOperand pc = view_.PcTarget(o, s.address, s.pos); pc.namesPc) {
-    if (!pc.target) return std::nullopt;
-    return StepRelative(from, *pc.target, inside);
-  }
-  return view_.LabelStep(o);
-}
-
-std::optional<std::size_t> CodeMap::StepRelative(std::size_t from, std::int64_t target, bool* inside) const {
-  const std::vector<AsmView::StackLine>& steps = view_.StackLines();
-  const std::uint32_t block = steps[from].block;
-  // (no line but a run's first begins in a run: the target lying in one, past its first
-  // line, is not known to be no line's)
-  auto none = [&](std::size_t j) -> std::optional<std::size_t> {
-    const AsmView::StackLine& s = steps[j];
-    if (inside != nullptr && !s.single && target > s.address && target < static_cast<std::int64_t>(s.address) + s.words)
-      *inside = true;
-    return std::nullopt;
-  };
-  std::size_t j = from;
-  while (static_cast<std::int64_t>(steps[j].address) < target) {
-    ++j;
-    if (j >= steps.size() || steps[j].block != block) return none(j - 1);
-  }
-  while (static_cast<std::int64_t>(steps[j].address) > target) {
-    if (j == 0 || steps[j - 1].block != block) return std::nullopt;
-    --j;
-  }
-  if (static_cast<std::int64_t>(steps[j].address) != target) return none(j);
-  return j;
-}
-
-bool CodeMap::StepsWhole() const {
-  const std::vector<AsmView::StackLine>& steps = view_.StackLines();
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (!steps[i].namesPc) continue;
-    bool inside = false;
-    StepTarget(i, &inside);
-    if (inside) return false;
-  }
-  return true;
-}
-
-StackDepth CodeMap::RoutineDepth(std::size_t first) const {
-  if (const auto it = depths_.find(first); it != depths_.end()) return it->second;
-  // A routine that calls itself, further down, has no bound (nor has any routine on the
-  // way: each calls itself through the others); calls nested deeper than any real
-  // program's are not followed.
-  if (depthWalking_.count(first) != 0 || depthWalking_.size() >= kCallDepthLimit) return StackDepth{0, false};
-  depthWalking_.insert(first);
-  const StackDepth depth = WalkDepth(first);
-  depthWalking_.erase(first);
-  depths_.emplace(first, depth);
-  return depth;
-}
-
-StackDepth CodeMap::WalkDepth(std::size_t start) const {
-  const std::vector<AsmView::StackLine>& steps = view_.StackLines();
-  if (depthAt_.size() != steps.size()) {
-    depthAt_.assign(steps.size(), 0);
-    depthWalk_.assign(steps.size(), 0);
-  }
-  // (a walk started inside this one, for a routine it calls, may take over the marks of
-  // steps both come to: this walk then goes over them again, which changes no figure)
-  const std::uint32_t walk = ++depthWalks_;
-  StackDepth result;
-  // A ret met above the entry's depth jumps to what was pushed, unless a line was come to
-  // again with less on the stack on the way (a loop that pops a count of bytes: this walk
-  // keeps only the most each step was come to with, so the depth after such a loop is
-  // too high; the handlers' reading counts those loops through).
-  bool aboveEntry = false, lessOnTheWay = false;
-  std::vector<std::pair<std::size_t, int>> work{{start, 0}};
-  while (!work.empty()) {
-    std::size_t i = work.back().first;
-    int depth = work.back().second;
-    work.pop_back();
-    // Straight on, step after step, to where this way ends; the other ways wait. A way
-    // that cannot be followed (a jump whose target the text does not give, code running
-    // into data or past the end) leaves the depth unknown: a part of it says nothing.
-    for (bool on = true; on;) {
-      if (i >= steps.size()) {
-        result.known = false;
-        break;
-      }
-      if (depth > kDepthLimit) {  // a loop that pushes
-        result.known = false;
-        break;
-      }
-      // (a way comes into a run only at its first line: the run's lines are come to as
-      // it is)
-      if (depthWalk_[i] == walk && depthAt_[i] >= depth) {
-        lessOnTheWay = lessOnTheWay || depthAt_[i] > depth;
-        break;
-      }
-      depthWalk_[i] = walk;
-      depthAt_[i] = depth;
-      result.bytes = std::max(result.bytes, depth);
-      const AsmView::StackLine& s = steps[i];
-      std::size_t next = i + 1;
-      switch (s.step) {
-        case StackStep::kOn:
-        case StackStep::kPush:
-        case StackStep::kPop:
-          if (depth + s.most > kDepthLimit) {
-            result.known = false;
-            on = false;
-            break;
-          }
-          result.bytes = std::max(result.bytes, depth + s.most);
-          // (with its return address taken, what a routine pushes is where it returns to)
-          if (s.leastPush != AsmView::kNoPush && depth + s.leastPush < 0) result.known = false;
-          // (below 0 a routine takes its caller's return address: it returns further up)
-          depth += s.net;
-          break;
-        case StackStep::kReturn:
-          // With bytes pushed since the entry, or part of a return address taken, it jumps
-          // where they say, as an indirect jump does.
-          if (depth > 0)
-            aboveEntry = true;
-          else if (-depth % returnBytes_ != 0)
-            result.known = false;
-          on = false;
-          break;
-        case StackStep::kData:
-        case StackStep::kIndirectJump:
-          result.known = false;
-          on = false;
-          break;
-        case StackStep::kJump:
-          if (const auto to = StepTarget(i)) {
-            next = *to;
-          } else {
-            result.known = false;
-            on = false;
-          }
-          break;
-        case StackStep::kBranch:
-          if (const auto to = StepTarget(i))
-            work.emplace_back(*to, depth);
-          else
-            result.known = false;
-          break;
-        case StackStep::kSkip:
-          work.emplace_back(i + 2, depth);
-          break;
-        case StackStep::kCall: {
-          const auto callee = StepTarget(i);
-          const StackDepth d = callee ? RoutineDepth(*callee) : StackDepth{0, false};
-          if (d.known)
-            result.bytes = std::max(result.bytes, depth + returnBytes_ + d.bytes);
-          else
-            result.known = false;
-          break;
-        }
-        case StackStep::kIndirectCall:
-          result.known = false;
-          break;
-      }
-      i = next;
-    }
-  }
-  if (aboveEntry && !lessOnTheWay) result.known = false;
-  return result;
 }
 
 }  // namespace qbc

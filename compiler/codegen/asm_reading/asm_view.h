@@ -36,8 +36,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "compiler/codegen/handlers/asm_expression.h"
-#include "compiler/codegen/handlers/asm_instruction.h"
+#include "compiler/codegen/asm_reading/asm_expression.h"
+#include "compiler/codegen/asm_reading/asm_instruction.h"
 
 namespace qbc {
 

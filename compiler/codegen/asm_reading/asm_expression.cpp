@@ -1,4 +1,4 @@
-#include "compiler/codegen/handlers/asm_expression.h"
+#include "compiler/codegen/asm_reading/asm_expression.h"
 
 #include <cctype>
 #include <string>

@@ -6,7 +6,8 @@
 // interrupts on (its reach), and how deep it takes the hardware stack (its depth). Both
 // walks follow each jump and branch to its target, both ways of a skip, and each call into
 // the routine it calls (a routine's reach and depth are worked out once). They end at
-// "ret" and "reti".
+// "ret" and "reti". The reach walk is reach_walk.cpp, the depth walk depth_walk.cpp; the
+// decoding of a line both share, code_map.cpp.
 //
 // Where the text does not say where the code goes on (an indirect jump or call, a "ret"
 // or "reti" reached with bytes pushed since the entry: it jumps to what they say) or a
@@ -37,7 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "compiler/codegen/handlers/asm_view.h"
+#include "compiler/codegen/asm_reading/asm_view.h"
 
 namespace qbc {
 
@@ -96,7 +97,7 @@ class CodeMap {
   };
   // A routine as its callers see it: its reach, the address pairs it was given that it
   // stores through (bit r: the pair from register r), and what its registers hold when
-  // it returns (code_reach.cpp's values).
+  // it returns (reach_walk.cpp's values).
   struct Routine {
     CodeReach reach;
     std::uint32_t storesThrough = 0;
