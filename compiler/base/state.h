@@ -132,6 +132,10 @@ struct IoRegisterRecord {
 struct VectorRecord {
   bool Used = false;
   std::string Name;
+  // Its program-memory word address from the device file's vector line; -1 where the line
+  // gives none. The table is written by address: a file need not list its vectors in
+  // that order (the AT90PWM2/3 and ATmega406 list some below INT0 after it).
+  std::int32_t Address = -1;
 };
 
 struct StringConstRecord {
@@ -251,7 +255,9 @@ struct Symbols {
   BoundedTable<ConstRecord, 513> Constants;
   BoundedTable<DefRecord, 257> Defs;
   BoundedTable<IoRegisterRecord, 751> IoRegisters;
-  BoundedTable<VectorRecord, 49> InterruptVectors;
+  // Record 0's name holds the count; records 1.. every vector the device file lists (the
+  // ATmega1280/2560/2561 have 56, their Timer5 and UART2/3 vectors past the 48th).
+  BoundedTable<VectorRecord, 128> InterruptVectors;
   BoundedTable<StringConstRecord, 256> StringConstants;
   // Every name the device definition file defines, with its value: register addresses and
   // bit numbers alike. The IoRegisters table ends before the bit names of the bigger chips

@@ -9,6 +9,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/codegen/handlers/handler_areas.h"
 #include "compiler/frontend/handler_cells.h"
+#include "compiler/frontend/interrupt_vectors.h"
 #include "compiler/frontend/number_format_cells.h"
 #include "compiler/frontend/uart_cells.h"
 #include "compiler/library/comm/i2c_routines.h"
@@ -136,11 +137,12 @@ void EmitVectorTable(CompilerState& st) {
   st.out.Instr(".CSEG");
   if (AnyVariableAtAddress(st)) st.out.Instr(".NOOVERLAP");
   st.out.InstrAfter("", Sep::kNarrow, ".ORG", "0x0000");
-  const int highest = st.sym.HighestVectorUsed;
-  if (highest > 0) {
+  if (st.sym.HighestVectorUsed > 0) {
     st.out.Instr(Sep::kNarrow, "rjmp", "_Reset");
     const std::string jump = st.dev.FlashEnd > 9000 ? "jmp" : "rjmp";
-    for (int i = 1; i <= highest; ++i) {
+    // By address, so that each .ORG lies above the one before it (a file may list a vector
+    // below INT0's after it) and _Reset follows the highest.
+    for (const int i : VectorTableRows(st)) {
       const VectorRecord& v = st.sym.InterruptVectors[i];
       st.out.InstrAfter("", Sep::kWide, ".ORG", v.Name);
       if (v.Used)

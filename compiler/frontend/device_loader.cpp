@@ -18,7 +18,6 @@ namespace qbc {
 namespace {
 
 constexpr int kMaxIoRegisters = 750;  // records 1..750 of IoRegisters
-constexpr int kMaxVectors = 48;       // records 1..48 of InterruptVectors
 
 bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
 
@@ -186,14 +185,16 @@ void ReadDefinitionFile(CompilerState& st, const std::string& path) {
   for (;;) {
     if (!first || line.size() > 40) {
       if (auto name = CutVectorName(line)) {
-        if (j <= kMaxVectors) {
+        const std::size_t dollar = line.find('$');
+        const long address = dollar == std::string::npos ? -1 : std::strtol(line.c_str() + dollar + 1, nullptr, 16);
+        // (a file with more vectors than the table holds keeps the first ones: a vector
+        // past them has no handler, and its Enable is refused)
+        if (j < static_cast<int>(st.sym.InterruptVectors.size())) {
           st.sym.InterruptVectors[j].Name = *name;
+          st.sym.InterruptVectors[j].Address = static_cast<std::int32_t>(address);
           ++j;
         }
-        // Every vector by its name, also past those the table holds: what the chip has.
-        const std::size_t dollar = line.find('$');
-        if (dollar != std::string::npos)
-          st.sym.DeviceSymbols.emplace(LowerText(*name), std::strtol(line.c_str() + dollar + 1, nullptr, 16));
+        if (address >= 0) st.sym.DeviceSymbols.emplace(LowerText(*name), address);
       }
     }
     first = false;

@@ -11,6 +11,7 @@
 #include "compiler/base/source_names.h"
 #include "compiler/frontend/device_facts.h"
 #include "compiler/frontend/handler_cells.h"
+#include "compiler/frontend/interrupt_vectors.h"
 #include "compiler/frontend/numeric_constants.h"
 #include "compiler/frontend/port_pins.h"
 #include "compiler/frontend/source_reader.h"
@@ -191,10 +192,7 @@ bool ClaimLinePins(CompilerState& st, const std::string& line, const std::vector
 }
 
 int FindVectorByPrefix(CompilerState& st, std::string_view prefix) {
-  const std::string& countText = st.sym.InterruptVectors[0].Name;
-  const int last = static_cast<int>(st.sym.InterruptVectors.size()) - 1;
-  int count = IsWholeNumberText(countText) ? static_cast<int>(LeadingNumber(countText)) : 0;
-  if (count > last) count = last;
+  const int count = InterruptVectorCount(st);
   for (int i = 1; i <= count; ++i) {
     const std::string& name = st.sym.InterruptVectors[i].Name;
     if (name.size() >= prefix.size() && UpperText(name.substr(0, prefix.size())) == prefix) return i;

@@ -89,7 +89,7 @@ TEST(DeviceFiles, LoadIntoSaneProfilesAndAssemble) {
     std::string text = test::ReadFile(test::BinDir() + "/inc/" + name + "def.inc");
     int lines = 0;
     for (size_t at = text.find("addr="); at != std::string::npos; at = text.find("addr=", at + 1)) ++lines;
-    EXPECT_EQ(count, std::min(lines, 48));
+    EXPECT_EQ(count, lines);  // every vector the file lists
     ASSERT_GE(count, 1);
     EXPECT_EQ(v[1].Name, "INT0addr");
 

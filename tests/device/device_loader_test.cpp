@@ -8,6 +8,7 @@
 
 #include "compiler/base/core_flash_read.h"
 #include "compiler/base/symbols.h"
+#include "compiler/frontend/interrupt_vectors.h"
 #include "tests/support/compiler_fixture.h"
 #include "tests/support/test_dirs.h"
 
@@ -111,9 +112,18 @@ TEST(DeviceLoader, RegistersAndVectorsOfTheGeneratedFiles) {
   EXPECT_EQ(m128.VectorCount(), 34);
   EXPECT_EQ(m128.st.sym.InterruptVectors[34].Name, "SPMRaddr");
 
-  // 56 vectors: the table keeps 48, and the count says so.
+  // 56 vectors, each with its address: the last ones (Timer5's, UART2's and UART3's) too.
   Loaded m2560("m2560");
-  EXPECT_EQ(m2560.VectorCount(), 48);
+  EXPECT_EQ(m2560.VectorCount(), 56);
+  EXPECT_EQ(m2560.st.sym.InterruptVectors[56].Name, "UTXC3addr");
+  EXPECT_EQ(m2560.st.sym.InterruptVectors[56].Address, 0x70);
+  EXPECT_EQ(m2560.st.sym.InterruptVectors[1].Address, 0x02);
+
+  // The AT90PWM3 lists its PSC vectors after INT0, below it: each keeps its own address.
+  Loaded pwm3("pwm3");
+  EXPECT_EQ(pwm3.st.sym.InterruptVectors[1].Address, 0x0A);
+  EXPECT_EQ(pwm3.st.sym.InterruptVectors[2].Name, "PSC2_CAPTaddr");
+  EXPECT_EQ(pwm3.st.sym.InterruptVectors[2].Address, 0x01);
 
   // A tiny that calls the vector EXT_INT0addr still starts its list with INT0addr.
   Loaded tn24("tiny24");
@@ -208,6 +218,22 @@ TEST_F(HandMade, ReadingRules) {
   EXPECT_EQ(v[2].Name, "INT1addr");
   EXPECT_EQ(v[3].Name, "PCI0addr\t");
   EXPECT_EQ(v[4].Name, "MOREaddr");
+}
+
+// A file with more vectors than the table holds: the table keeps the first ones, and a
+// vector past them is not one the program has (its handler and its Enable are refused
+// alike).
+TEST_F(HandMade, VectorsPastTheTableAreNoneTheProgramHas) {
+  const int held = static_cast<int>(qbc::CompilerState().sym.InterruptVectors.size()) - 1;
+  std::string text = ".equ RAMEND = (1279)\n.equ FLASHEND = (4095)\n.equ    INT0addr=                   $0001\n";
+  for (int i = 2; i <= held; ++i) text += ".equ    V" + std::to_string(i) + "addr= $" + std::to_string(i) + "\n";
+  text += ".equ    URXC3addr= $0200\n";
+  Write("m168", text);
+  Loaded d("m168", install);
+  EXPECT_EQ(d.VectorCount(), held);
+  EXPECT_TRUE(HasInterruptVector(d.st, "v" + std::to_string(held)));
+  EXPECT_FALSE(HasInterruptVector(d.st, "urxc3"));
+  EXPECT_EQ(FindInterruptVector(d.st, "URXC3"), 0);
 }
 
 TEST_F(HandMade, ShortInt0LineIsNoVectorAndCommentsAtTheEndStopTheReading) {

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/basic_program.h"
@@ -310,6 +313,171 @@ TEST(DevicePrograms, EveryUnitOfEveryDeviceAssemblesOrIsRefusedAtItsLine) {
             << units[static_cast<std::size_t>(*unit)].name << " refused: " << compiled.report;
         units.erase(units.begin() + *unit);
       }
+    }
+  }
+}
+
+// ---- Every vector of every device file ----
+
+// The program memory an Intel hex file fills, by byte address.
+std::map<std::uint32_t, std::uint8_t> HexImage(const std::string& path) {
+  std::map<std::uint32_t, std::uint8_t> image;
+  std::istringstream lines(ReadFile(path));
+  std::string line;
+  std::uint32_t base = 0;
+  auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(std::stoul(line.substr(at, 2), nullptr, 16)); };
+  while (std::getline(lines, line)) {
+    if (line.size() < 11 || line[0] != ':') continue;
+    const int count = byte(1);
+    const std::uint32_t offset = static_cast<std::uint32_t>(byte(3) << 8 | byte(5));
+    const int type = byte(7);
+    if (type == 0)
+      for (int k = 0; k < count; ++k) image[base + offset + static_cast<std::uint32_t>(k)] = byte(9 + 2 * k);
+    if (type == 2) base = static_cast<std::uint32_t>(byte(9) << 8 | byte(11)) << 4;
+    if (type == 4) base = static_cast<std::uint32_t>(byte(9) << 8 | byte(11)) << 16;
+  }
+  return image;
+}
+
+// The word address the jump at word address `at` goes to (rjmp or jmp); -1 for any other
+// instruction or none.
+long JumpTarget(const std::map<std::uint32_t, std::uint8_t>& image, std::uint32_t at, long flashWords) {
+  auto word = [&](std::uint32_t w) -> long {
+    const auto lo = image.find(2 * w), hi = image.find(2 * w + 1);
+    if (lo == image.end() || hi == image.end()) return -1;
+    return hi->second << 8 | lo->second;
+  };
+  const long first = word(at);
+  if (first < 0) return -1;
+  if ((first & 0xF000) == 0xC000) {
+    long k = first & 0x0FFF;
+    if (k >= 0x800) k -= 0x1000;
+    return ((static_cast<long>(at) + 1 + k) % flashWords + flashWords) % flashWords;
+  }
+  if ((first & 0xFE0E) == 0x940C) return ((first >> 4) & 0x1F) << 17 | (first & 1) << 16 | word(at + 1);
+  return -1;
+}
+
+// The vectors a device file lists, in its order (not always that of their addresses):
+// each one's name before "addr" and its word address.
+std::vector<std::pair<std::string, long>> FileVectors(const std::string& device) {
+  std::vector<std::pair<std::string, long>> vectors;
+  std::istringstream file(ReadFile(BinDir() + "/inc/" + device + "def.inc"));
+  std::string line;
+  bool listing = false;
+  while (std::getline(file, line)) {
+    std::istringstream words(line);
+    std::string equ, name, value;
+    if (!(words >> equ >> name >> value) || equ != ".equ" || !name.ends_with("addr=")) continue;
+    listing = listing || name == "INT0addr=";
+    if (listing) vectors.emplace_back(name.substr(0, name.size() - 5), std::stol(value.substr(1), nullptr, 16));
+  }
+  return vectors;
+}
+
+// The program with a handler for each of `vectors` (its Enable is left out: not every
+// vector has a source word).
+std::string HandlerProgram(const std::string& device, const std::vector<std::string>& vectors) {
+  std::string program = "$device = " + device + "\n$clock = 4\n$stack = 16\nDim B As Byte\n";
+  for (const std::string& v : vectors) program += "Declare Interrupt " + v + "()\n";
+  program += "End\n";
+  for (const std::string& v : vectors) program += "Interrupt " + v + "()\n  B = 1\nEnd Interrupt\n";
+  return program;
+}
+
+// Assembles the program and checks that the word at each vector's address jumps to its
+// handler, IntN and the vector's place in the file's list.
+void ExpectHandlersAtTheirVectors(const CompiledBasic& compiled, const std::string& device,
+                                  const std::vector<std::pair<std::string, long>>& vectors,
+                                  const std::vector<std::size_t>& handled) {
+  const AsmResult assembled = AssembleAsmFile(compiled.asm_path);
+  ASSERT_TRUE(assembled.ok) << assembled.output;
+  const auto image = HexImage(assembled.hex_path);
+  std::map<std::string, long> labels;  // the handlers' labels in avra's .map
+  std::istringstream mapLines(ReadFile(assembled.map_path));
+  std::string line;
+  while (std::getline(mapLines, line)) {
+    std::istringstream words(line);
+    std::string name, kind, value;
+    if (words >> name >> kind >> value && kind == "L") labels[name] = std::stol(value, nullptr, 16);
+  }
+  const long flashWords = std::stol(FileNames(device).at("flashend").substr(1)) + 1;
+  for (const std::size_t i : handled) {
+    const std::string label = "IntN" + std::to_string(i + 1);
+    ASSERT_TRUE(labels.contains(label)) << label;
+    EXPECT_EQ(JumpTarget(image, static_cast<std::uint32_t>(vectors[i].second), flashWords), labels.at(label))
+        << vectors[i].first << " at " << vectors[i].second;
+  }
+}
+
+// The device's vectors, their names and the handler program for all of them.
+struct DeviceVectors {
+  std::vector<std::pair<std::string, long>> vectors;
+  std::vector<std::string> names;
+  std::map<std::string, long> address;  // by "<name>addr"
+};
+DeviceVectors VectorsOf(const std::string& device) {
+  DeviceVectors d;
+  d.vectors = FileVectors(device);
+  for (const auto& [name, at] : d.vectors) {
+    d.names.push_back(name);
+    d.address[name + "addr"] = at;
+  }
+  return d;
+}
+
+// Every vector each device file lists can have a handler, and the handler is reached from
+// the vector's address: one program with a handler for every vector, assembled, and the
+// word at each vector's address jumps to its handler.
+TEST(DevicePrograms, EveryVectorOfEveryDeviceReachesItsHandler) {
+  std::size_t handlers = 0;
+  for (const std::string& device : DeviceNames()) {
+    if (kRefused.contains(device)) continue;
+    SCOPED_TRACE(device);
+    const DeviceVectors d = VectorsOf(device);
+    ASSERT_FALSE(d.vectors.empty());
+    std::vector<std::size_t> all(d.vectors.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    const CompiledBasic every = CompileBasic(HandlerProgram(device, d.names));
+    ASSERT_EQ(every.error_count, 0) << every.report;
+    ExpectHandlersAtTheirVectors(every, device, d.vectors, all);
+    handlers += all.size();
+  }
+  EXPECT_GT(handlers, 1200u);
+}
+
+// Each vector's handler alone writes the table up to that vector only: its rows (".ORG" and
+// the vector's name) must rise in address (a file may list a vector below INT0's after it;
+// a row below the one before it overlaps in the assembler) and end at the handler's vector.
+// Where the vector lies below INT0's, and with QBC_EXHAUSTIVE_TESTS for every vector, the
+// program is assembled and its handler's vector checked too.
+TEST(DevicePrograms, EachVectorsHandlerAloneGetsATableRisingToIt) {
+  const bool exhaustive = std::getenv("QBC_EXHAUSTIVE_TESTS") != nullptr;
+  for (const std::string& device : DeviceNames()) {
+    if (kRefused.contains(device)) continue;
+    SCOPED_TRACE(device);
+    const DeviceVectors d = VectorsOf(device);
+    for (std::size_t i = 0; i < d.vectors.size(); ++i) {
+      SCOPED_TRACE(d.names[i]);
+      const CompiledBasic compiled = CompileBasic(HandlerProgram(device, {d.names[i]}));
+      ASSERT_EQ(compiled.error_count, 0) << compiled.report;
+      std::istringstream lines(compiled.asm_text.substr(compiled.asm_text.find(".CSEG")));
+      std::string line, last;
+      long before = 0;  // the reset jump's
+      while (std::getline(lines, line) && !line.starts_with("_Reset:")) {
+        std::istringstream words(line);
+        std::string org, name;
+        if (!(words >> org >> name) || org != ".ORG" || name == "0x0000") continue;
+        ASSERT_TRUE(d.address.contains(name)) << line;
+        EXPECT_GT(d.address.at(name), before) << name << " follows a vector at " << before;
+        before = d.address.at(name);
+        last = name;
+      }
+      EXPECT_EQ(last, d.names[i] + "addr");
+      // (the vectors a file lists below INT0's, the PSC and comparator vectors of the
+      // AT90PWM2/3 and the ATmega406's BPINT, always: their tables failed in the assembler)
+      if (exhaustive || d.vectors[i].second < d.vectors[0].second)
+        ExpectHandlersAtTheirVectors(compiled, device, d.vectors, {i});
     }
   }
 }

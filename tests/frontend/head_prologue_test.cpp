@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "compiler/driver/program_head.h"
 #include "compiler/frontend/number_format_cells.h"
 #include "compiler/frontend/uart_cells.h"
@@ -168,6 +171,42 @@ TEST(HeadPrologue, VectorTable) {
                                          ".ORG\t\tOC2addr\r\n\t\t") +
                                  c.jump + "\tIntN3\r\n\r\n_Reset:\r\n"))
         << c.flash;
+  }
+}
+
+// A file may list vectors below INT0's after it (the AT90PWM3's PSC vectors): the table is
+// written by address, up to the highest vector used, so that no .ORG goes back below the
+// one before it and _Reset follows the last.
+TEST(HeadPrologue, VectorTableByAddress) {
+  struct Vector {
+    const char* name;
+    int address;
+  } vectors[] = {{"INT0addr", 0x0A}, {"PSC2_CAPTaddr", 0x01}, {"ACI2addr", 0x09}, {"ICP1addr", 0x0B}};
+  struct Case {
+    std::vector<int> used;
+    const char* table;
+  } cases[] = {
+      {{2}, ".ORG\t\tPSC2_CAPTaddr\r\n\t\trjmp\tIntN2\r\n\r\n_Reset:"},
+      {{1, 2}, ".ORG\t\tPSC2_CAPTaddr\r\n\t\trjmp\tIntN2\r\n.ORG\t\tACI2addr\r\n\t\treti\r\n"
+               ".ORG\t\tINT0addr\r\n\t\trjmp\tIntN1\r\n\r\n_Reset:"},
+      {{3}, ".ORG\t\tPSC2_CAPTaddr\r\n\t\treti\r\n.ORG\t\tACI2addr\r\n\t\trjmp\tIntN3\r\n\r\n_Reset:"},
+      {{4}, ".ORG\t\tPSC2_CAPTaddr\r\n\t\treti\r\n.ORG\t\tACI2addr\r\n\t\treti\r\n.ORG\t\tINT0addr\r\n\t\treti\r\n"
+            ".ORG\t\tICP1addr\r\n\t\trjmp\tIntN4\r\n\r\n_Reset:"},
+  };
+  for (const Case& c : cases) {
+    Head h;
+    h.st.dev.FlashEnd = 8192;
+    h.st.sym.InterruptVectors[0].Name = "4";
+    for (int i = 0; i < 4; ++i) {
+      h.st.sym.InterruptVectors[i + 1].Name = vectors[i].name;
+      h.st.sym.InterruptVectors[i + 1].Address = vectors[i].address;
+    }
+    for (int i : c.used) {
+      h.st.sym.InterruptVectors[i].Used = true;
+      h.st.sym.HighestVectorUsed = static_cast<std::uint8_t>(std::max<int>(h.st.sym.HighestVectorUsed, i));
+    }
+    const std::string out = h.Run();
+    EXPECT_TRUE(Has(out, std::string("\t\trjmp\t_Reset\r\n") + c.table)) << out;
   }
 }
 

@@ -190,6 +190,40 @@ TEST(InterruptSwitches, HandlersOfSwitchedSourcesRun) {
   }
 }
 
+// The receive handlers of every UART of the ATmega1280 and 2560, UART2's and UART3's
+// vectors past the 48th among them: each handler takes its own UART's bytes.
+TEST(InterruptSwitches, EveryUartsReceiveHandlerRuns) {
+  for (const char* device : {"m2560", "m1280"}) {
+    SCOPED_TRACE(device);
+    std::string p = Header(device) + "Dim N(4) As Byte, Got(4) As Byte\n";
+    for (int u = 0; u < 4; ++u) {
+      const std::string n = u == 0 ? "" : std::to_string(u);
+      p += "$baud" + n + " = 9600\nDeclare Interrupt Urxc" + std::to_string(u) + "()\n";
+    }
+    for (int u = 0; u < 4; ++u) {
+      const std::string k = std::to_string(u);
+      p += "N(" + k + ") = 0\nGot(" + k + ") = 0\nEnable Urxc" + k + "\n";
+    }
+    p += "Enable Interrupts\n";
+    p += "While N(0) < 2 Or N(1) < 2 Or N(2) < 2 Or N(3) < 2\nWend\nDisable Interrupts\nEnd\n";
+    for (int u = 0; u < 4; ++u) {
+      const std::string k = std::to_string(u);
+      p += "Interrupt Urxc" + std::to_string(u) + "()\n  Got(" + k + ") = Got(" + k + ") + UDR" + std::to_string(u) +
+           "\n  N(" + k + ") = N(" + k + ") + 1\nEnd Interrupt\n";
+    }
+    SimOptions options;
+    options.mcu = device;
+    options.frequency = 8000000;
+    auto run = RunBasicWith(p, options, {{"\x01\x02", 0}, {"\x10\x20", 1}, {"\x03\x30", 2}, {"\x40\x04", 3}});
+    ASSERT_TRUE(run->ok) << run->Diagnostics();
+    const int sums[] = {0x03, 0x30, 0x33, 0x44};
+    for (int u = 0; u < 4; ++u) {
+      EXPECT_EQ(run->Byte("n", u), 2) << "UART" << u;
+      EXPECT_EQ(run->Byte("got", u), sums[u]) << "UART" << u;
+    }
+  }
+}
+
 // UART 0 and 1 are switched by their control register: receiver and transmitter on, then
 // off; a UART whose rate was never set is left alone.
 TEST(InterruptSwitches, UartsAreSwitchedInTheirControlRegister) {
