@@ -215,55 +215,55 @@ TEST(CodeReach, StoresThroughAPointer) {
     const char* what;
     const char* lines;  // after "L:"
     std::vector<int> written;  // empty: every register
-    bool enables, readsFlash;
+    bool enables, readsFlash, writesEind;
   };
   const Case cases[] = {
       {"SREG by a constant through pushes (Poke)",
        "\t\tldi\t\tzl,byte1(95)\r\n\t\tldi\t\tzh,byte2(95)\r\n\t\tpush\tzl\r\n\t\tpush\tzh\r\n"
        "\t\tldi\t\tzl,byte1(128)\r\n\t\tpop\t\txh\r\n\t\tpop\t\txl\r\n\t\tst\t\tX+,zl\r\n\t\tret\r\n",
-       {26, 27, 30, 31}, true, false},
+       {26, 27, 30, 31}, true, false, false},
       {"SREG with bit 7 clear", "\t\tldi\t\txl,0x5f\r\n\t\tclr\t\txh\r\n\t\tldi\t\tr24,2\r\n\t\tst\t\tX,r24\r\n\t\tret\r\n",
-       {24, 26, 27}, false, false},
+       {24, 26, 27}, false, false, false},
       {"SREG by a displacement", "\t\tldi\t\tzl,0x50\r\n\t\tclr\t\tzh\r\n\t\tser\t\tr24\r\n\t\tstd\t\tZ+15,r24\r\n\t\tret\r\n",
-       {24, 30, 31}, true, false},
+       {24, 30, 31}, true, false, false},
       {"SREG below a cell", "\t\tldi\t\txl,0x60\r\n\t\tclr\t\txh\r\n\t\tser\t\tr24\r\n\t\tst\t\t-X,r24\r\n\t\tret\r\n",
-       {24, 26, 27}, true, false},
-      {"a register", "\t\tldi\t\txl,0x16\r\n\t\tldi\t\txh,0\r\n\t\tst\t\tX,r0\r\n\t\tret\r\n", {22, 26, 27}, false,
-       false},
-      {"RAMPZ", "\t\tldi\t\tyl,0x5b\r\n\t\tclr\t\tyh\r\n\t\tst\t\tY,r0\r\n\t\tret\r\n", {28, 29}, false, true},
+       {24, 26, 27}, true, false, false},
+      {"a register", "\t\tldi\t\txl,0x16\r\n\t\tldi\t\txh,0\r\n\t\tst\t\tX,r0\r\n\t\tret\r\n", {22, 26, 27}, false, false, false},
+      {"RAMPZ", "\t\tldi\t\tyl,0x5b\r\n\t\tclr\t\tyh\r\n\t\tst\t\tY,r0\r\n\t\tret\r\n", {28, 29}, false, true, false},
+      {"EIND", "\t\tldi\t\tyl,0x5c\r\n\t\tclr\t\tyh\r\n\t\tst\t\tY,r0\r\n\t\tret\r\n", {28, 29}, false, false, true},
       {"a cell", "\t\tldi\t\txl,low(cell)\r\n\t\tldi\t\txh,high(cell)\r\n\t\tser\t\tr24\r\n\t\tst\t\tX+,r24\r\n\t\tret\r\n",
-       {24, 26, 27}, false, false},
+       {24, 26, 27}, false, false, false},
       {"an element",
        "\t\tldi\t\tzl,byte1(cell)\r\n\t\tldi\t\tzh,byte2(cell)\r\n\t\tadd\t\tzl,r20\r\n\t\tadc\t\tzh,r21\r\n"
        "\t\tst\t\tZ,r24\r\n\t\tret\r\n",
-       {30, 31}, false, false},
+       {30, 31}, false, false, false},
       {"the software stack", "\t\tser\t\tr24\r\n\t\tstd\t\tY+3,r24\r\n\t\tst\t\t-Y,r24\r\n\t\tret\r\n", {24, 28, 29},
-       false, false},
-      {"an address read", "\t\tlds\t\txl,cell\r\n\t\tlds\t\txh,cell+1\r\n\t\tst\t\tX,r24\r\n\t\tret\r\n", {}, true, true},
+       false, false, false},
+      {"an address read", "\t\tlds\t\txl,cell\r\n\t\tlds\t\txh,cell+1\r\n\t\tst\t\tX,r24\r\n\t\tret\r\n", {}, true, true, true},
       {"an address read, a value with bit 7 clear",
-       "\t\tlds\t\tzl,cell\r\n\t\tclr\t\tzh\r\n\t\tclr\t\tr24\r\n\t\tst\t\tZ,r24\r\n\t\tret\r\n", {}, false, true},
-      {"the interrupted code's X", "\t\tst\t\tX,r24\r\n\t\tret\r\n", {}, true, true},
-      {"a data address not known", "\t\tsts\t\tnowhere,r24\r\n\t\tret\r\n", {}, true, true},
+       "\t\tlds\t\tzl,cell\r\n\t\tclr\t\tzh\r\n\t\tclr\t\tr24\r\n\t\tst\t\tZ,r24\r\n\t\tret\r\n", {}, false, true, true},
+      {"the interrupted code's X", "\t\tst\t\tX,r24\r\n\t\tret\r\n", {}, true, true, true},
+      {"a data address not known", "\t\tsts\t\tnowhere,r24\r\n\t\tret\r\n", {}, true, true, true},
       // an address a routine is given counts where it is called; what it returns too
       {"a cell given to a routine",
        "\t\tldi\t\tr24,low(cell)\r\n\t\tldi\t\tr25,high(cell)\r\n\t\trcall\tS1\r\n\t\tret\r\n"
        "S1:\t\trcall\tS2\r\n\t\tret\r\nS2:\t\tmovw\txl,r24\r\n\t\tst\t\tX+,r0\r\n\t\tret\r\n",
-       {24, 25, 26, 27}, false, false},
+       {24, 25, 26, 27}, false, false, false},
       {"an address read given to a routine",
        "\t\tlds\t\tr24,cell\r\n\t\tclr\t\tr25\r\n\t\trcall\tS2\r\n\t\tret\r\n"
        "S2:\t\tmovw\txl,r24\r\n\t\tst\t\tX+,r0\r\n\t\tret\r\n",
-       {}, true, true},
+       {}, true, true, true},
       {"a pointer a routine moves",
        "\t\tldi\t\txl,low(cell)\r\n\t\tldi\t\txh,high(cell)\r\n\t\trcall\tA\r\n\t\tst\t\tX,r0\r\n\t\tret\r\n"
        "A:\t\tpush\txl\r\n\t\tadiw\txl,2\r\n\t\tpop\t\tr0\r\n\t\tret\r\n",
-       {0, 26, 27}, false, false},
+       {0, 26, 27}, false, false, false},
       {"a pointer a routine loads",
        "\t\trcall\tA\r\n\t\tst\t\tX,r24\r\n\t\tret\r\nA:\t\tldi\t\txl,0x5f\r\n\t\tclr\t\txh\r\n\t\tret\r\n",
-       {26, 27}, true, false},
+       {26, 27}, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string text = std::string(".equ\tSREG = 0x3f\r\n.equ\tRAMPZ = 0x3b\r\n") + kCells + "L:\r\n" + c.lines;
+    const std::string text = std::string(".equ\tSREG = 0x3f\r\n.equ\tRAMPZ = 0x3b\r\n.equ\tEIND = 0x3c\r\n") + kCells + "L:\r\n" + c.lines;
     const CodeMap map(text, 2, {});
     // as a handler, and as a routine a handler calls
     const auto handler = map.From("L", text.rfind("\tret"));
@@ -273,6 +273,7 @@ TEST(CodeReach, StoresThroughAPointer) {
       EXPECT_EQ(Written(r).size() == 32 ? std::vector<int>{} : Written(r), c.written);
       EXPECT_EQ(r.enablesInterrupts, c.enables);
       EXPECT_EQ(r.readsFlash, c.readsFlash);
+      EXPECT_EQ(r.writesEind, c.writesEind);
       EXPECT_FALSE(r.unknown);
     }
   }

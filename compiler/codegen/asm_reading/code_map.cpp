@@ -19,10 +19,11 @@ CodeMap::CodeMap(std::string_view text, int returnBytes, std::vector<std::string
   // further down, or worked out otherwise than as the text was read): each line a step.
   if (!StepsWhole()) view_ = AsmView(text, std::move(files), keep, kept, AsmView::Steps::kEveryLine);
   for (const std::string& w : watchedCells) watched_.push_back(LowerText(w));
-  // The device's SREG and RAMPZ (the .equ names of its definition file).
+  // The device's SREG, RAMPZ and EIND (the .equ names of its definition file).
   const std::size_t end = view_.Size() == 0 ? 0 : view_.Size() - 1;
   sreg_ = view_.Value("SREG", end).value_or(-1);
   rampz_ = view_.Value("RAMPZ", end).value_or(-1);
+  eind_ = view_.Value("EIND", end).value_or(-1);
   spl_ = view_.Value("SPL", end).value_or(-1);
   const auto ramEnd = view_.Value("RAMEND", end);
   lowOnly_ = ramEnd && *ramEnd <= 0xff;

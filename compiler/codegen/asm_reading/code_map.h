@@ -2,8 +2,8 @@
 // What the code that can run from a label does, read from the generated text itself as
 // avra reads it (the program's own lines, the procedures, the library routines and the
 // files and macros they bring in, asm_view.h): the registers it
-// changes, whether it works on Y, reads flash above 64 KB, names certain cells or turns
-// interrupts on (its reach), and how deep it takes the hardware stack (its depth). Both
+// changes, whether it works on Y, reads flash above 64 KB, writes EIND, names certain
+// cells or turns interrupts on (its reach), and how deep it takes the hardware stack (its depth). Both
 // walks follow each jump and branch to its target, both ways of a skip, and each call into
 // the routine it calls (a routine's reach and depth are worked out once). They end at
 // "ret" and "reti". The reach walk is reach_walk.cpp, the depth walk depth_walk.cpp; the
@@ -17,7 +17,7 @@
 // A store through X, Y or Z is read as "sts" is where the walk knows the address (a
 // constant loaded before, also through pushes, pops and moves); where it does not know
 // the address to lie above the I/O registers, the store may write SREG (turning
-// interrupts on), RAMPZ and any register. Addresses worked out from a cell's address or
+// interrupts on), RAMPZ, EIND and any register. Addresses worked out from a cell's address or
 // from Y (the software stack) lie above them: the compiler's own arrays, strings and
 // frames; an address a routine is given counts where it is called.
 //
@@ -46,6 +46,7 @@ struct CodeReach {
   std::bitset<32> written;     // r0 .. r31
   bool usesY = false;          // reads or writes yl/yh, or through Y
   bool readsFlash = false;     // elpm, or a write of RAMPZ
+  bool writesEind = false;     // a write of EIND (the page of eijmp and eicall)
   // sei, bset 7, a reti (but the handler's own at its end), or SREG written from anything
   // but a copy of it or a value with bit 7 clear (also through its data address)
   bool enablesInterrupts = false;
@@ -133,6 +134,7 @@ class CodeMap {
   std::vector<std::string> watched_;
   std::int64_t sreg_ = -1;   // I/O addresses; -1: the text gives none
   std::int64_t rampz_ = -1;
+  std::int64_t eind_ = -1;
   std::int64_t spl_ = -1;
   bool lowOnly_ = false;     // the data addresses fit a byte: a pointer is its low byte
   mutable std::string scratch_;

@@ -163,11 +163,18 @@ Values StartValues(bool handler) {
   return v;
 }
 
+// The page registers of the text's device, by I/O address (-1 where it has none).
+struct PageRegisters {
+  std::int64_t rampz = -1;
+  std::int64_t eind = -1;
+};
+
 // What a store whose address is not known may change: SREG (from a value that may have
-// bit 7 set), RAMPZ and every register.
-void StoreAnywhere(CodeReach& reach, bool calmValue, bool rampz) {
+// bit 7 set), the page registers RAMPZ and EIND, and every register.
+void StoreAnywhere(CodeReach& reach, bool calmValue, const PageRegisters& pages) {
   if (!calmValue) reach.enablesInterrupts = true;
-  if (rampz) reach.readsFlash = true;
+  if (pages.rampz >= 0) reach.readsFlash = true;
+  if (pages.eind >= 0) reach.writesEind = true;
   reach.written.set();
   reach.usesY = true;
 }
@@ -189,7 +196,7 @@ std::optional<CodeReach> CodeMap::From(const std::string& label, std::optional<s
     const Values start = StartValues(true);
     for (int low = 0; low < 32; ++low)
       if ((r.storesThrough >> low & 1) != 0 && !Above(AddressIn(start, low, lowOnly_)))
-        StoreAnywhere(r.reach, false, rampz_ >= 0);
+        StoreAnywhere(r.reach, false, {rampz_, eind_});
     return r.reach;
   }
   Routine handler;
@@ -513,14 +520,15 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
     if (m == "elpm") reach.readsFlash = true;
 
     // Stores: to SREG (from anything that may have bit 7 set it turns interrupts on), to
-    // RAMPZ, to a register through its data address.
+    // RAMPZ or EIND, to a register through its data address.
     auto storeAt = [&](std::int64_t address, int from) {
       if (sreg_ >= 0 && address == sreg_ + 0x20 && !calm(from)) reach.enablesInterrupts = true;
       if (rampz_ >= 0 && address == rampz_ + 0x20) reach.readsFlash = true;
+      if (eind_ >= 0 && address == eind_ + 0x20) reach.writesEind = true;
       if (address >= 0 && address < 32) change(static_cast<int>(address));
     };
     auto storeAnywhere = [&](int from) {
-      StoreAnywhere(reach, calm(from), rampz_ >= 0);
+      StoreAnywhere(reach, calm(from), {rampz_, eind_});
       changed.set();
     };
     if (m == "out" && l.count == 2) {
@@ -529,6 +537,7 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
         return Is(TrimBlanks(ops[0]), reg) || (address >= 0 && io && *io == address);
       };
       if (at("rampz", rampz_)) reach.readsFlash = true;
+      if (at("eind", eind_)) reach.writesEind = true;
       if (at("sreg", sreg_) && !calm(second)) reach.enablesInterrupts = true;
       if (io && spl_ >= 0 && (*io == spl_ || *io == spl_ + 1)) {
         // the stack moved: what a pop finds is not known
@@ -656,6 +665,7 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
         next.calm &= ~r.written;
         reach.usesY = reach.usesY || r.usesY;
         reach.readsFlash = reach.readsFlash || r.readsFlash;
+        reach.writesEind = reach.writesEind || r.writesEind;
         reach.enablesInterrupts = reach.enablesInterrupts || r.enablesInterrupts;
         reach.unknown = reach.unknown || r.unknown;
         reach.cells.insert(r.cells.begin(), r.cells.end());
@@ -668,7 +678,7 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
           if (a.kind == PairAddress::kGiven)
             routine.storesThrough |= 1u << a.value;
           else if (!Above(a))
-            StoreAnywhere(reach, false, rampz_ >= 0);
+            StoreAnywhere(reach, false, {rampz_, eind_});
         }
         if (called.open || r.unknown) next.value.fill(kAny);
         for (std::size_t k = 0; k < 32; ++k)

@@ -65,8 +65,9 @@ HandlerPlan Plan(const CompilerState& st, const Planned& p, const CodeMap& code,
   plan.saved = HandlerSaveSet(p.handler->Level, cells.DrawingRegisters, changed);
   plan.rampz = st.dev.NeedRampz && (reach.readsFlash || reach.unknown);
   plan.interruptsOn = reach.enablesInterrupts || reach.unknown;
-  // (a jump through a table, eijmp, leaves the code the handler reaches unknown)
-  plan.eind = st.dev.WideProgramCounter && reach.unknown;
+  // (a jump through a table, eijmp, leaves the code the handler reaches unknown; On ..
+  // Goto writes EIND just before it)
+  plan.eind = st.dev.WideProgramCounter && (reach.writesEind || reach.unknown);
   return plan;
 }
 

@@ -5,8 +5,8 @@
 // - the registers of its save set (r2 among them in a handler that turns interrupts on:
 //   an inner handler keeps its SREG in r2 too, so the outer one takes its copy back from
 //   the stack);
-// - RAMPZ, where the handler can read flash above 64 KB, and EIND, where it can jump
-//   through a table with a 22-bit program counter;
+// - RAMPZ, where the handler can read flash above 64 KB, and EIND, where it can write it
+//   or jump through a table with a 22-bit program counter;
 // - the switch to the handlers' own software stack, where the handler works on Y;
 // - the interrupted code's text buffers, and in a nested handler the outer one's string
 //   argument copies, moved onto that stack and back;
