@@ -14,6 +14,10 @@ inline bool HasLpmPostIncrement(const CompilerState& st) {
   return st.dev.NeedRampz ? st.dev.ElpmPostIncrement : st.dev.LpmPostIncrement;
 }
 
+// The bytes of a flash byte address as the program hands it on (a flash table given to a
+// procedure): two, or three where the flash reaches beyond 64 KB and the third is RAMPZ.
+inline int FlashAddressBytes(const CompilerState& st) { return st.dev.NeedRampz ? 3 : 2; }
+
 // The read of the byte at Z, laid out by the caller: `lead` opens the first line (an
 // indent, or a label with what follows it), `sep` stands between the mnemonic and
 // "reg,Z+". Without post-increment the bare load puts the byte into r0 and an

@@ -11,6 +11,7 @@
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/expression_type.h"
 #include "compiler/codegen/flash_tables.h"
+#include "compiler/base/source_names.h"
 #include "compiler/codegen/float_use.h"
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/power_of_two_division.h"
@@ -64,26 +65,15 @@ std::uint8_t ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWant
   Step(st);
   ExpectToken(st, "(");
   CheckConstantArrayIndex(st, v);
-  std::uint8_t index = kTypeNone;
   if (flash) {
-    // the index of a program-memory address: 16 bits, or 24 bits where RAMPZ is needed
-    index = st.dev.NeedRampz ? kTypeLong : kTypeWord;
-    st.expr.InParenExpr = true;
-  } else {
-    index = st.dev.RamEnd > 255 ? kTypeWord : kTypeByte;
-  }
-  ParseExpression(st, index);
-  ExpectToken(st, ")");
-  if (flash) {
-    // A byte, integer or word index comes widened to zh only: its third byte is 0, not
-    // what r18 last held (the element's page would be wrong).
-    const std::uint8_t indexType = st.sticky.OperandType;
-    if (st.dev.NeedRampz && (indexType == kTypeByte || indexType == kTypeInteger || indexType == kTypeWord))
-      st.out.Instr(Sep::kWide, "clr", "r18");
+    ParseTableIndex(st);
+    ExpectToken(st, ")");
     st.sticky.OperandType = v.VarType;
     EmitTableRead(st, name, callerWanted);
     return callerWanted;
   }
+  ParseExpression(st, st.dev.RamEnd > 255 ? kTypeWord : kTypeByte);
+  ExpectToken(st, ")");
   EmitPushArrayIndex(st);
   st.sticky.OperandType = v.VarType;
   const std::uint8_t wanted = callerWanted == 0 ? v.VarType : callerWanted;
@@ -430,13 +420,15 @@ std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted) {
       break;
     case kTokCallName: {
       if (int k = FindLocalVar(st, text); k != 0) {
-        // a flash table whose address the procedure received
+        // a flash table whose address the procedure was handed
+        const LocalVarRecord& v = st.sym.LocalVars[k - 1];
+        if (v.Storage != kStorageFlash) ReportInPlace(st, SourceName(text) + " is not Flash Table!");
         Step(st);
         ExpectToken(st, "(");
-        ParseSum(st, kTypeWord);
+        ParseTableIndex(st);
         ExpectToken(st, ")");
-        st.sticky.SkipOperandPush = true;
-        EmitTableReadAtIndex(st, text, k, wanted);
+        st.sticky.OperandType = v.VarType;
+        EmitTableReadAtIndex(st, k, wanted);
       } else if (int g = FindGlobalVar(st, text); g != 0) {
         wanted = ParseArrayElement(st, g, wanted);
       } else {

@@ -54,11 +54,16 @@ void ReportElementTooLarge(CompilerState& st) {
   ReportInPlace(st, "Value does not fit the table's element type!");
 }
 
-// Z (and RAMPZ) += the table's byte address; the index is already in zl, zh (r18).
-void AddTableAddress(CompilerState& st, const std::string& name) {
+// The table's byte address into r24, r25 (r16 with RAMPZ), from its label.
+void LoadLabelAddress(CompilerState& st, const std::string& name) {
   st.out.Instr(Sep::kWide, "ldi", "r24,byte1(" + name + "*2)");
   st.out.Instr(Sep::kWide, "ldi", "r25,byte2(" + name + "*2)");
   if (st.dev.NeedRampz) st.out.Instr(Sep::kWide, "ldi", "r16,byte3(" + name + "*2)");
+}
+
+// Z (and RAMPZ) += the table's byte address, in r24, r25 (r16); the index is already in
+// zl, zh (r18).
+void AddTableAddress(CompilerState& st) {
   st.out.Instr(Sep::kWide, "add", "zl,r24");
   st.out.Instr(Sep::kWide, "adc", "zh,r25");
   if (st.dev.NeedRampz) {
@@ -89,14 +94,19 @@ void ReadWordElement(CompilerState& st, const char* postIncrementOperands) {
 }
 
 // Reads the 4-byte element at Z, low byte first: a long into zl, zh, r18, r19, a float
-// into r22..r25.
+// into r22..r25. Z steps by the chip's own read where it has one (elpm Rd,Z+ carries into
+// RAMPZ: an element across a 64 KB boundary reads whole).
 void ReadFourBytes(CompilerState& st, bool isFloat) {
   const char* const longRegs[] = {"r20", "r21", "r18", "r19"};
   const char* const floatRegs[] = {"r22", "r23", "r24", "r25"};
   for (int k = 0; k < 4; ++k) {
-    st.out.Instr(st.mn.LpmMnemonic);
-    st.out.Instr(Sep::kWide, "mov", std::string(isFloat ? floatRegs[k] : longRegs[k]) + ",r0");
-    if (k < 3) st.out.Instr(Sep::kNarrow, "adiw", "zl,0x01");
+    const std::string reg = isFloat ? floatRegs[k] : longRegs[k];
+    if (k < 3) {
+      WriteFlashReadLines(st, st.out.MnemonicIndent, Sep::kNarrow, reg, true);
+    } else {
+      st.out.Instr(st.mn.LpmMnemonic);
+      st.out.Instr(Sep::kWide, "mov", reg + ",r0");
+    }
   }
   if (!isFloat) {
     st.out.Instr(Sep::kWide, "mov", "zl,r20");
@@ -245,11 +255,17 @@ void EmitTableElement(CompilerState& st, std::uint8_t elementType) {
   if (st.TokText() == "<EOL>") --st.src.TokenIndex;
 }
 
-void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t wanted) {
-  const std::uint8_t e = st.sticky.OperandType;
+namespace {
+
+// Reads element `e` of a table: the index is in zl, zh (r18 with RAMPZ); `loadAddress`
+// puts the table's byte address into r24, r25 (r16), `tableInZ` into Z (and RAMPZ). The
+// element lands in the working registers as `wanted`.
+template <class LoadAddress, class TableInZ>
+void ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted, LoadAddress loadAddress, TableInZ tableInZ) {
   switch (e) {
     case kTypeByte:
-      AddTableAddress(st, name);
+      loadAddress();
+      AddTableAddress(st);
       st.out.Instr(st.mn.LpmMnemonic);
       st.out.Instr(Sep::kWide, "mov", "zl,r0");
       WidenElement(st, e, wanted);
@@ -257,7 +273,8 @@ void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t want
     case kTypeInteger:
     case kTypeWord:
       ScaleIndex(st);
-      AddTableAddress(st, name);
+      loadAddress();
+      AddTableAddress(st);
       ReadWordElement(st, "r1, Z+");
       WidenElement(st, e, wanted);
       break;
@@ -265,7 +282,8 @@ void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t want
     case kTypeFloat:
       ScaleIndex(st);
       ScaleIndex(st);
-      AddTableAddress(st, name);
+      loadAddress();
+      AddTableAddress(st);
       ReadFourBytes(st, e == kTypeFloat);
       // a float element wanted as an integer: truncated into the integer registers
       if (e == kTypeFloat) {
@@ -278,8 +296,10 @@ void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t want
     case kTypeString:
     case kTypeFlashString:
       st.out.Instr(Sep::kWide, "mov", "r24,zl");
-      EmitLoadFlashLabelZ(st, name);
+      tableInZ();
       CallLibrary(st, "_FSC", NeedFSC);
+      // Z is on the text in flash
+      st.sticky.OperandType = kTypeFlashString;
       break;
     default:
       ReportInPlace(st, "LookUp error!");
@@ -290,40 +310,47 @@ void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t want
     st.sticky.OperandType = kTypeFloat;
 }
 
-void EmitTableReadAtIndex(CompilerState& st, const std::string& /*name*/, int localIndex, std::uint8_t elementType) {
-  const std::uint8_t e = elementType;
-  auto loadLocal = [&] { EmitLoadFrameVar(st, localIndex, kTypeWord); };
-  auto addAddress = [&] {
-    st.out.Instr(Sep::kWide, "add", "zl,r24");
-    st.out.Instr(Sep::kWide, "adc", "zh,r25");
-    if (st.dev.NeedRampz) {
-      st.out.Instr(Sep::kWide, "adc", "r18,r16");
-      st.out.Instr(Sep::kWide, "out", "RAMPZ,r18");
-    }
-  };
-  switch (e) {
-    case kTypeByte:
-      loadLocal();
-      addAddress();
-      st.out.Instr(st.mn.LpmMnemonic);
-      st.out.Instr(Sep::kWide, "mov", "zl,r0");
-      break;
-    case kTypeInteger:
-    case kTypeWord:
-      ScaleIndex(st);
-      loadLocal();
-      addAddress();
-      ReadWordElement(st, "r1,Z+");
-      break;
-    case kTypeString:
-      st.out.Instr(Sep::kWide, "mov", "r24,zl");
-      loadLocal();
-      CallLibrary(st, "_FSC", NeedFSC);
-      break;
-    default:
-      ReportInPlace(st, "LookUp error!");
-      break;
+}  // namespace
+
+void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t wanted) {
+  ReadElement(
+      st, st.sticky.OperandType, wanted, [&] { LoadLabelAddress(st, name); }, [&] { EmitLoadFlashLabelZ(st, name); });
+}
+
+void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t wanted) {
+  // The procedure was handed the table's whole address: its third byte is the page the
+  // element lies in, whatever RAMPZ holds here.
+  ReadElement(
+      st, st.sticky.OperandType, wanted, [&] { EmitLoadFlashTableAddress(st, localIndex, kLeftRegisters); },
+      [&] {
+        EmitLoadFlashTableAddress(st, localIndex, kWorkRegisters);
+        if (st.dev.NeedRampz) st.out.Instr(Sep::kWide, "out", "RAMPZ,r18");
+      });
+}
+
+void ParseTableIndex(CompilerState& st) {
+  // the index of a program-memory address: 16 bits, or 24 bits where RAMPZ is needed
+  st.expr.InParenExpr = true;
+  ParseExpression(st, st.dev.NeedRampz ? kTypeLong : kTypeWord);
+  // A byte, integer or word index comes widened to zh only: its third byte is 0, not
+  // what r18 last held (the element's page would be wrong).
+  const std::uint8_t indexType = st.sticky.OperandType;
+  if (st.dev.NeedRampz && (indexType == kTypeByte || indexType == kTypeInteger || indexType == kTypeWord))
+    st.out.Instr(Sep::kWide, "clr", "r18");
+}
+
+bool EmitLoadTableAddress(CompilerState& st, const std::string& name) {
+  if (const int k = FindLocalVar(st, name); k != 0) {
+    if (st.sym.LocalVars[k - 1].Storage != kStorageFlash) return false;
+    EmitLoadFlashTableAddress(st, k, kWorkRegisters);
+    return true;
   }
+  const int g = FindGlobalVar(st, name);
+  if (g == 0 || st.sym.GlobalVars[g].Storage != kStorageFlash) return false;
+  st.out.Instr(Sep::kWide, "ldi", "zl,byte1(" + name + "*2)");
+  st.out.Instr(Sep::kWide, "ldi", "zh,byte2(" + name + "*2)");
+  if (st.dev.NeedRampz) st.out.Instr(Sep::kWide, "ldi", "r18,byte3(" + name + "*2)");
+  return true;
 }
 
 std::uint8_t CompileFind16Function(CompilerState& st, std::uint8_t wanted) {

@@ -14,9 +14,16 @@ void EmitTableElement(CompilerState& st, std::uint8_t elementType);
 // The index is in zl, zh (r18 with RAMPZ); reads the element (OperandType = element type)
 // into the working registers, as `wanted`.
 void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t wanted);
-// The same for a table of `elementType` whose address a procedure holds in local
-// `localIndex` (1-based).
-void EmitTableReadAtIndex(CompilerState& st, const std::string& name, int localIndex, std::uint8_t elementType);
+// The same for a table whose address a procedure was handed in its parameter
+// `localIndex` (1-based, as FindLocalVar gives it; OperandType = the element type).
+void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t wanted);
+// The whole address of the flash table `name` (a global table, or one the current
+// procedure was handed) into zl, zh (r18 where the flash reaches beyond 64 KB), as a call
+// hands it on; false, writing nothing, when the name is no flash table.
+bool EmitLoadTableAddress(CompilerState& st, const std::string& name);
+// A table's index at TokenIndex (up to the ")"), into zl, zh (and r18, its third byte,
+// where the flash reaches beyond 64 KB).
+void ParseTableIndex(CompilerState& st);
 // find16(value, table) and find8(value, table): the 1-based index of the first equal
 // element, 0 when none.
 std::uint8_t CompileFind16Function(CompilerState& st, std::uint8_t wanted);

@@ -1,5 +1,6 @@
 #include "compiler/codegen/frame_vars.h"
 
+#include "compiler/base/core_flash_read.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/base/flags/float_flags.h"
@@ -53,10 +54,20 @@ bool HasNumberBits(const LocalVarRecord& v) {
   return v.Storage != kStorageFlash && v.VarType >= kTypeBit && v.VarType <= kTypeLong;
 }
 
-int FrameSlotBytes(const LocalVarRecord& v) {
-  // a string local and any local kept in flash hold an address
-  if (v.Storage == kStorageFlash || v.VarType == kTypeString || v.VarType == kTypeFlashString) return 2;
+int FrameSlotBytes(const CompilerState& st, const LocalVarRecord& v) {
+  // a flash table's whole address; a string's 16-bit one
+  if (v.Storage == kStorageFlash) return FlashAddressBytes(st);
+  if (v.VarType == kTypeString || v.VarType == kTypeFlashString) return 2;
   return NumericTypeBytes(v.VarType);
+}
+
+void EmitLoadFlashTableAddress(CompilerState& st, int localIndex, const RegisterSet& regs) {
+  if (localIndex <= 0) return;
+  const LocalVarRecord& v = st.sym.LocalVars[localIndex - 1];
+  const int d = ReadDisplacement(st, v);
+  const int bytes = FrameSlotBytes(st, v);
+  CheckReach(st, d, bytes, v.Name);
+  for (int k = 0; k < bytes; ++k) st.out.Instr(Sep::kWide, "ldd", std::string(regs[static_cast<std::size_t>(k)]) + "," + Y(d + k));
 }
 
 void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
@@ -70,7 +81,7 @@ void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
   // A bit parameter or local is a byte holding 0 or 1.
   const bool bitVar = t == kTypeBit;
   if (bitVar) t = kTypeByte;
-  CheckReach(st, d, FrameSlotBytes(v), v.Name);
+  CheckReach(st, d, FrameSlotBytes(st, v), v.Name);
 
   auto ld = [&](const char* reg, int k) { st.out.Instr(Sep::kWide, "ldd", std::string(reg) + "," + Y(d + k)); };
   auto floatBytes = [&](const RegisterSet& regs) {
@@ -126,7 +137,7 @@ void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& b
   }
   const int d = ReadDisplacement(st, v);
   st.sticky.OperandType = kTypeBit;
-  EmitLoadBitOf(st, FrameSlotBytes(v), bit, [&](const std::string& reg, int byteIndex) {
+  EmitLoadBitOf(st, FrameSlotBytes(st, v), bit, [&](const std::string& reg, int byteIndex) {
     CheckReach(st, d + byteIndex, 1, v.Name);
     st.out.Instr(Sep::kWide, "ldd", reg + "," + Y(d + byteIndex));
   }, wanted);
@@ -137,7 +148,7 @@ void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::st
   if (k == 0) return;
   const LocalVarRecord& v = st.sym.LocalVars[k - 1];
   const int d = WriteDisplacement(st, v);
-  CheckReach(st, d, FrameSlotBytes(v), v.Name);
+  CheckReach(st, d, FrameSlotBytes(st, v), v.Name);
   const bool fromFloat = st.sticky.OperandType == kTypeFloat;
   const std::uint8_t w = type;
   switch (w) {

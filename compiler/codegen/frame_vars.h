@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compiler/base/state.h"
+#include "compiler/codegen/type_registers.h"
 
 namespace qbc {
 
@@ -27,9 +28,12 @@ void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::st
 // T into bit `bit` of the byte frame variable `name`.
 void EmitStoreFrameVarBit(CompilerState& st, const std::string& name, const std::string& bit);
 
-// Frame bytes of a parameter or local of `type` (strings and flash items: a 2-byte
-// address; bit: one byte, as the call pushes it).
-int FrameSlotBytes(const LocalVarRecord& v);
+// Frame bytes of a parameter or local of `type` (a string: its text's 2-byte address; a
+// flash table: its whole address, FlashAddressBytes; bit: one byte, as the call pushes it).
+int FrameSlotBytes(const CompilerState& st, const LocalVarRecord& v);
+// The address a flash table parameter (local record localIndex - 1) holds into the first
+// FlashAddressBytes registers of `regs`, low byte first.
+void EmitLoadFlashTableAddress(CompilerState& st, int localIndex, const RegisterSet& regs);
 // A frame variable whose bits can be read and written: bit, byte, integer, word or long
 // (not a float, a string or a flash item's address).
 bool HasNumberBits(const LocalVarRecord& v);

@@ -122,7 +122,7 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
         // a bit number held in a variable: any bit of the local, found at run time
         VariableBitNumber vb(st, wanted);
         LoadBitNumber(st, lk, gi, bit);
-        EmitVarBitPointer(st, "", FrameReadDisplacement(st, v), FrameSlotBytes(v));
+        EmitVarBitPointer(st, "", FrameReadDisplacement(st, v), FrameSlotBytes(st, v));
         st.out.Instr(Sep::kWide, "ld", "r24,X");
         vb.MaskForm();
         return wanted;

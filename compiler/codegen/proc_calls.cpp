@@ -4,12 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/base/core_flash_read.h"
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/codegen/call_graph.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/codegen/expression_parser.h"
 #include "compiler/codegen/expression_type.h"
+#include "compiler/codegen/flash_tables.h"
 #include "compiler/codegen/frame_vars.h"
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/procedures.h"
@@ -178,6 +180,31 @@ bool LoneStringVariable(CompilerState& st) {
   return false;
 }
 
+// The argument of a flash table parameter: a table's name alone (a global table, or one the
+// caller was handed), whose whole address is pushed, as many bytes as the callee's slot
+// holds. Anything else is refused and passed over; the slot's bytes are pushed all the
+// same, so that the rest of the call stays in step.
+void CompileFlashTableArg(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex,
+                          const LocalVarRecord& param) {
+  const Context called = Current(st);
+  MakeCurrent(st, {callerName, callerIndex});
+  const bool alone = st.Tok().Kind == kTokName && (st.TokText(1) == "," || st.TokText(1) == ")");
+  if (alone && EmitLoadTableAddress(st, st.TokText())) {
+    ++st.src.TokenIndex;
+  } else {
+    ReportInPlace(st, "Wrong argument type for " + SourceName(param.Name));
+    for (int depth = 0; st.TokText() != "<EOL>" && st.TokText() != ":"; ++st.src.TokenIndex) {
+      if (depth == 0 && (st.TokText() == "," || st.TokText() == ")")) break;
+      if (st.TokText() == "(") ++depth;
+      if (st.TokText() == ")") --depth;
+    }
+  }
+  const ValueRegisters address{FlashAddressBytes(st), kWorkRegisters};
+  EmitEachByte(st, "st", address, ByteOrder::HighFirst, [](std::string_view reg, int) { return "-Y," + std::string(reg); });
+  st.expr.ArgStackOffset += address.bytes;
+  MakeCurrent(st, called);
+}
+
 }  // namespace
 
 void CompileArgExpression(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex,
@@ -210,6 +237,11 @@ int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t
       std::uint8_t type = param ? param->VarType : std::uint8_t{kTypeNone};
       // A bit travels as a byte holding 0 or 1.
       if (type == kTypeBit) type = kTypeByte;
+      if (param != nullptr && param->Storage == kStorageFlash) {
+        CompileFlashTableArg(st, callerName, callerIndex, *param);
+        if (st.TokText() != ",") break;
+        continue;
+      }
       CompileArgExpression(st, callerName, callerIndex, type);
       const std::uint8_t got = st.sticky.OperandType;
       if (param != nullptr && IsStringType(param->VarType) != IsStringType(got)) {

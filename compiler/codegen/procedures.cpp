@@ -29,7 +29,7 @@ void CheckFrameReach(CompilerState& st) {
   for (int i = 1; i <= st.sym.LocalVarCount; ++i) {
     const LocalVarRecord& v = st.sym.LocalVars[i];
     if (v.OwnerProc != st.sym.CurrentSubName) continue;
-    const int last = p.FrameSize - v.FrameOffset + FrameSlotBytes(v) - 1;
+    const int last = p.FrameSize - v.FrameOffset + FrameSlotBytes(st, v) - 1;
     if (last > kFrameReach) {
       ReportInPlace(st, "Frame of " + UpperText(SourceName(p.Name)) + " too big: more than 63 bytes!");
       return;

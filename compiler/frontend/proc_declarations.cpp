@@ -1,5 +1,6 @@
 #include "compiler/frontend/proc_declarations.h"
 
+#include "compiler/base/core_flash_read.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/frontend/handler_cells.h"
 #include "compiler/frontend/interrupt_vectors.h"
@@ -54,12 +55,15 @@ std::uint8_t DeclareLocalVarFor(CompilerState& st, const std::string& name, Proc
   const std::uint8_t type = ParseVarTypeInto(st, TypeClauseTarget{nullptr, rec});
   int passed = ParseAtAddressInto(st, type, TypeClauseTarget{});
   if (passed > 255) passed = 255;
-  if (rec->Storage == kStorageFlash) passed = 2;
   // A bit travels as one byte (0 or 1): the call pushes one byte for it, so its frame
   // slot must count that byte too, or Y would drift on every call.
   if (type == kTypeBit) passed = 1;
   rec->VarType = type;
-  if (type == kTypeString) {
+  if (rec->Storage == kStorageFlash) {
+    // A flash table of elements of `type`: the slot holds its whole address.
+    passed = FlashAddressBytes(st);
+    rec->Size = static_cast<std::uint8_t>(passed);
+  } else if (type == kTypeString) {
     rec->StrLen = static_cast<std::uint8_t>(passed);
     // The slot holds the 16-bit address of the text, which the call pushes on every
     // device (a 1-byte slot on small devices would not match the two bytes pushed).
