@@ -482,6 +482,84 @@ TEST(DevicePrograms, EachVectorsHandlerAloneGetsATableRisingToIt) {
   }
 }
 
+// ---- Every order of each timer's options ----
+
+// The options a line for timer `n` may give on this chip, each a unit of its own bits: the
+// clock's prescale and the clear-on-compare bit, each compare output the file names the
+// bits of, and the input capture's edge where the timer has one.
+std::vector<std::string> TimerOptions(const std::map<std::string, std::string>& file, int timer) {
+  const std::string n = std::to_string(timer);
+  auto has = [&file](const std::string& name) { return file.contains(name); };
+  std::vector<std::string> options = {"clear", "prescale = 8"};
+  const bool perOutput = has("pwm" + n + "a");
+  const bool eightBit = !has("tcnt" + n + "h") && !perOutput;
+  if (has("com" + n + "a0") || has("com" + n + "0")) options.push_back("compare = toggle");
+  if (eightBit) {
+    if (timer == 0 && has("com0b0")) options.push_back("pwmb = normal");
+    if (has("as" + n) && has("assr")) options.push_back("async");
+    return options;
+  }
+  if (has("com" + n + "b0") && (!perOutput || has("com" + n + "b1"))) options.push_back("compareb = set");
+  if (!perOutput && (has("icr" + n + "l") || has("icr" + n))) options.push_back("capture = rising");
+  return options;
+}
+
+// For every device file and every timer it has, a line with each order of the timer's
+// options, all of them and each two (among the statements, so that its lines are written
+// in place), and a Start after it: every order of a set writes the same lines, and Start
+// the same clock select.
+TEST(DevicePrograms, EveryOrderOfEachTimersOptionsWritesTheSameLines) {
+  std::size_t orders = 0;
+  for (const std::string& device : DeviceNames()) {
+    if (kRefused.contains(device)) continue;
+    SCOPED_TRACE(device);
+    const std::map<std::string, std::string> file = FileNames(device);
+    std::string program = "$device = " + device + "\n$clock = 4\n$stack = 16\nDim B As Byte\nB = 1\n";
+    struct Line {
+      int set;  // the timer and its set of options
+      std::string text;
+      int at;  // its line in the program; Start on the next
+    };
+    std::vector<Line> lines;
+    int at = 6;
+    for (int t = 0; t <= 5; ++t) {
+      const std::string n = std::to_string(t);
+      if (!file.contains("tcnt" + n) && !file.contains("tcnt" + n + "l")) continue;
+      const std::vector<std::string> options = TimerOptions(file, t);
+      // all of the options, and each two of them (a compare output brings the clear bit
+      // of its own, which would hide a prescale that drops the one given before it), in
+      // each order
+      const unsigned all = (1u << options.size()) - 1;
+      for (unsigned set = 0; set <= all; ++set) {
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < options.size(); ++i)
+          if ((set >> i & 1) != 0) order.push_back(i);
+        if (order.size() != 2 && set != all) continue;
+        const std::string mode = "$timer" + n + " = timer";
+        do {
+          std::string text = mode;
+          for (const std::size_t i : order) text += " , " + options[i];
+          lines.push_back({t * 64 + static_cast<int>(set), text, at});
+          program += text + "\nStart Timer" + n + "\n";
+          at += 2;
+        } while (std::next_permutation(order.begin(), order.end()));
+      }
+    }
+    const CompiledBasic compiled = CompileBasic(program + "End\n");
+    ASSERT_EQ(compiled.error_count, 0) << compiled.report;
+    std::map<int, std::string> first;  // by set: the first order's lines
+    for (const Line& l : lines) {
+      const std::string written = LinesOfSourceLine(compiled, l.at) + " | " + LinesOfSourceLine(compiled, l.at + 1);
+      const auto [kept, isFirst] = first.emplace(l.set, written);
+      if (!isFirst) {
+        EXPECT_EQ(written, kept->second) << l.text;
+      }
+      ++orders;
+    }
+  }
+  EXPECT_GT(orders, 3000u);
+}
+
 // The flash reads (a table element in the program, the float text's tables in the library)
 // step Z themselves with "lpm Rd,Z+" (or "elpm Rd,Z+" beyond 64 KB) exactly where the
 // device file says the core has that form; elsewhere they read through r0 and step Z with

@@ -4,9 +4,11 @@
 // clock select the configuration gives makes the timer count at that prescale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/basic_program.h"
 
@@ -170,6 +172,72 @@ TEST(MetaTimerSim, ACounterCountsItsClockInputOnly) {
     ASSERT_TRUE(run->ok) << run->Diagnostics();
     EXPECT_EQ(run->Word("quiet"), 0);
     EXPECT_EQ(run->Byte("clocksel") & 0x07, 7);
+  }
+}
+
+// Each option of a timer's line sets its own bits, in whatever order the line gives them:
+// every order of the options, each line followed by Start, leaves the timer's registers
+// as the data sheet has them for those options. The prescale keeps the clear-on-compare
+// bit of a "clear" before it (TCCR1B read 0x02 for "clear, prescale = 8"), and the input
+// capture's edge and noise canceller go to register B alone (they shared one byte with
+// register A's output bits).
+TEST(MetaTimerSim, EveryOrderOfATimersOptionsGivesTheSameRegisters) {
+  struct Register {
+    const char* address;  // data address
+    int value;
+  };
+  struct Case {
+    const char* device;
+    const char* mcu;
+    int timer;
+    std::vector<std::string> options;
+    std::vector<Register> registers;
+  };
+  const std::vector<Case> cases = {
+      // TCCR1A: COM1A0; TCCR1B: ICNC1, ICES1, WGM12, CS11
+      {"m8", "atmega8", 1, {"clear", "prescale = 8", "compare = toggle", "capture = rising", "noisecancel"},
+       {{"0x4F", 0x40}, {"0x4E", 0xCA}}},
+      {"m2560", "atmega2560", 3, {"clear", "prescale = 8", "compare3a = toggle", "capture = rising", "noisecancel"},
+       {{"0x90", 0x40}, {"0x91", 0xCA}}},
+      // TCCR1A: COM1A0, WGM11, WGM10 (10-bit PWM); TCCR1B: ICES1, WGM12 (fast), CS11
+      {"m88", "atmega88", 1, {"fast", "prescale = 8", "pwma = normal", "capture = rising"},
+       {{"0x80", 0x83}, {"0x81", 0x4A}}},
+      // TCCR0A: COM0A0, WGM01; TCCR0B: CS01
+      {"m88", "atmega88", 0, {"clear", "prescale = 8", "compare = toggle"}, {{"0x44", 0x42}, {"0x45", 0x02}}},
+      // TCCR0 and TCCR2 of the classic chips: COMn0, WGMn1 (CTC), CSn1
+      {"m16", "atmega16", 0, {"clear", "prescale = 8", "compare = toggle"}, {{"0x53", 0x1A}}},
+      {"m8", "atmega8", 2, {"clear", "prescale = 8", "compare = toggle"}, {{"0x45", 0x1A}}},
+      // TCCR1 of the tiny85: CTC1, COM1A0 and the four-bit select of CK/8
+      {"tn85", "attiny85", 1, {"clear", "prescale = 8", "compare = toggle"}, {{"0x50", 0x94}}},
+  };
+  for (const Case& c : cases) {
+    const std::string n = std::to_string(c.timer);
+    SCOPED_TRACE(std::string(c.device) + " Timer" + n);
+    std::vector<std::size_t> order(c.options.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::vector<std::string> lines;
+    do {
+      std::string line = "$timer" + n + " = " + (c.options[0] == "fast" || c.options[2] == "pwma = normal" ? "pwm , 10" : "timer");
+      for (const std::size_t i : order) line += " , " + c.options[i];
+      lines.push_back(line);
+    } while (std::next_permutation(order.begin(), order.end()));
+    const std::string count = std::to_string(lines.size());
+    std::string p = std::string("$device = ") + c.device + "\n$clock = 8\n$stack = 16\n";
+    p += "Dim Reg0(" + count + ") As Byte, Reg1(" + count + ") As Byte\n";
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      p += lines[k] + "\nStart Timer" + n + "\n$asm\n";
+      for (std::size_t r = 0; r < c.registers.size(); ++r)
+        p += std::string("  lds r16,") + c.registers[r].address + "\n  sts reg" + std::to_string(r) + "+" +
+             std::to_string(k) + ",r16\n";
+      p += "$end asm\nStop Timer" + n + "\n";
+    }
+    p += "End\n";
+    auto run = RunBasic(p, c.mcu);
+    ASSERT_TRUE(run->ok) << run->Diagnostics().substr(0, 3000);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      for (std::size_t r = 0; r < c.registers.size(); ++r)
+        EXPECT_EQ(run->Byte("reg" + std::to_string(r), static_cast<int>(k)), c.registers[r].value)
+            << lines[k] << ": register at " << c.registers[r].address;
   }
 }
 

@@ -47,6 +47,9 @@ TEST(MetaTimer, ControlLinesAndClockSelect) {
       {"m165", "$timer0 = fastpwm, pwm0a = normal", {"zl,104", "TCCR0A,zl"}, 0, 1},
       {"m16", "$timer0 = timer, pwma = normal", {}, 0, 1},
       {"m16", "$timer0 = timer, compare = toggle, clear", {"zl,24", "TCCR0,zl"}, 0, 1},
+      // "clear" sets WGM01, which fast PWM has already (it was added: a carry into COM00)
+      {"m16", "$timer0 = fastpwm, clear", {"zl,72", "TCCR0,zl"}, 0, 1},
+      {"m88", "$timer0 = fastpwm, clear", {"zl,3", "TCCR0A,zl", "zl,0", "TCCR0B,zl"}, 0, 1},
       {"m16", "$timer0 = counter, falling, compare = set", {"zl,50", "TCCR0,zl"}, 0, 6},
       {"m16", "$timer0 = pwm, normal, compare = disconnect", {"zl,64", "TCCR0,zl"}, 0, 1},
       {"m8", "$timer2 = pwm, 8, normal", {"zl,97", "TCCR2,zl"}, 2, 1},
@@ -112,14 +115,17 @@ TEST(MetaTimer, ControlLinesAndClockSelect) {
       {"m128", "$timer2 = counter, falling", {}, 2, 6},
       {"m2560", "$timer5 = counter, rising", {}, 5, 7},
       {"tn85", "$timer0 = counter, rising", {}, 0, 7},
-      {"m8", "$timer1 = timer, fast, prescale = 64", {}, 1, 3},
+      // each option its own bits, in either order: the prescale keeps WGM12 of "fast"
+      {"m8", "$timer1 = timer, fast, prescale = 64", {}, 1, 11},
       {"m8", "$timer1 = timer, prescale = 64, fast", {}, 1, 11},
       {"m128", "$timer3 = timer, comparec = set", {"zl,12", "TCCR3A,zl"}, 3, 9},
       {"m2560", "$timer5 = timer, compare5a = toggle", {"zl,64", "TCCR5A,zl"}, 5, 9},
       {"m2560", "$timer4 = timer, compare4a = reset", {"zl,128", "TCCR4A,zl"}, 4, 9},
       {"m8", "$timer1 = timer, async", {}, 1, 1, 1},
       {"m128", "$timer3 = timer, pwm3a = normal", {}, 3, 1, 1},
-      {"m8", "$timer1 = timer, capture = rising, compare1a = set", {"zl,192", "TCCR1A,zl", "zl,192", "TCCR1B,zl"}, 1, 9},
+      // register A's output bits and register B's edge, each in its own register
+      {"m8", "$timer1 = timer, capture = rising, compare1a = set", {"zl,192", "TCCR1A,zl", "zl,64", "TCCR1B,zl"}, 1, 9},
+      {"m8", "$timer1 = pwm, 10, noisecancel", {"zl,3", "TCCR1A,zl", "zl,128", "TCCR1B,zl"}, 1, 1},
   };
   for (const TimerCase& c : cases) {
     test::CompilerFixture f;

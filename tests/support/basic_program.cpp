@@ -45,7 +45,9 @@ std::string LinesOfSourceLine(const CompiledBasic& compiled, int line) {
   mark = ";-Line--" + std::string(4 - std::min<std::size_t>(4, mark.size()), '0') + mark + "--";
   const std::size_t at = compiled.asm_text.find(mark);
   if (at == std::string::npos) return "(no " + mark + ")";
-  std::istringstream text(compiled.asm_text.substr(at));
+  // (up to the next mark: a program of thousands of lines is not copied for each line)
+  const std::size_t next = compiled.asm_text.find(";-Line--", at + mark.size());
+  std::istringstream text(compiled.asm_text.substr(at, next == std::string::npos ? std::string::npos : next - at));
   std::string row, lines;
   std::getline(text, row);  // the mark
   while (std::getline(text, row)) {

@@ -197,7 +197,7 @@ struct Timer0Bits {
   std::uint8_t inverted;  // the opposite
   std::uint8_t keep;      // everything but the compare output pair
   std::uint8_t toggle, reset, set;
-  std::uint8_t clear;     // clear the count on compare match (added)
+  std::uint8_t clear;     // clear the count on compare match
 };
 constexpr Timer0Bits kClassicTimer0{0x40, 0x48, 0x20, 0x30, 0xCF, 0x10, 0x20, 0x30, 8};
 constexpr Timer0Bits kSplitTimer0{0x01, 0x03, 0x80, 0xC0, 0x3F, 0x40, 0x80, 0xC0, 2};
@@ -274,7 +274,7 @@ void ParseEightBitTimer(CompilerState& st, std::uint8_t timer) {
           CompareAction(st, control, 0xCF, 0x10, 0x20, 0x30);
       }
     } else if (option == "clear") {
-      control = static_cast<std::uint8_t>(control + (timer == 0 ? bits0.clear : 8));
+      control = static_cast<std::uint8_t>(control | (timer == 0 ? bits0.clear : 8));
     } else if (option == "async") {
       EmitAsyncLines(st, timer);
     } else {
@@ -303,13 +303,16 @@ void ParseEightBitTimer(CompilerState& st, std::uint8_t timer) {
   }
 }
 
-// Timer1, 3, 4 and 5, the 16-bit members: one control byte written to control register A,
-// to control register B (input capture) or to both.
+// Timer1, 3, 4 and 5, the 16-bit members: the mode and output bits written to control
+// register A, the input capture's edge and noise canceller to control register B (whose
+// clock select Start writes). Each register has its own byte: ICNCn and ICESn lie where
+// COMnA1 and COMnA0 lie in register A, and the PWM mode's WGMn1..0 where CSn1..0 lie in B.
 void ParseSixteenBitTimer(CompilerState& st, std::uint8_t timer) {
   const std::string n = std::to_string(timer);
   const TimerFacts facts = TimerOf(st, timer);
   st.Cells<TimerCells>().TimerClockSelect[timer] = 1;
   std::uint8_t control = 0;
+  std::uint8_t captureControl = 0;
   bool registerA = false;
   bool compare = false;
   bool capture = false;
@@ -362,12 +365,15 @@ void ParseSixteenBitTimer(CompilerState& st, std::uint8_t timer) {
         StepToValue(st);
         const std::string edge = st.TokText();
         if (edge == "rising")
-          control |= 0x40;
+          captureControl |= 0x40;
         else if (edge != "falling")
           CompileError(st, "Rising or Falling!");
       }
     } else if (option == "noisecancel") {
-      if (!Lacks(st, facts.capture)) control |= 0x80;
+      if (!Lacks(st, facts.capture)) {
+        capture = true;
+        captureControl |= 0x80;
+      }
     } else if (option == "compare" || is(option, "comparea", "compare" + n + "a")) {
       if (!LacksOutput(st, facts, 'A')) {
         compare = true;
@@ -400,7 +406,7 @@ void ParseSixteenBitTimer(CompilerState& st, std::uint8_t timer) {
   }
   const Reach unnamed = isTimer1 ? Reach::kInOut : Reach::kData;
   if (registerA) EmitControlLines(st, control, unnamed, ModeRegister(st, timer) + ",zl");
-  if (capture) EmitControlLines(st, control, unnamed, "TCCR" + n + "B,zl");
+  if (capture) EmitControlLines(st, captureControl, unnamed, "TCCR" + n + "B,zl");
 }
 
 // Timer1 of the tiny26 and tiny25/45/85: eight bits, counting up to OCR1C in PWM, which
@@ -531,7 +537,9 @@ void SelectPrescaleTable(CompilerState& st, std::uint8_t& timer) {
   const double value = IsWholeNumberText(text) ? LeadingNumber(text) : 0.0;
   const int code = value >= 1 && value <= 16384 ? ClockSelectCode(set, static_cast<long>(value)) : 0;
   if (code > 0) {
-    st.Cells<TimerCells>().TimerClockSelect[timer] = static_cast<std::uint8_t>(code);
+    // the clock alone: a "clear" or "fast" given before stays
+    auto& select = st.Cells<TimerCells>().TimerClockSelect[timer];
+    select = static_cast<std::uint8_t>((select & ~ClockSelectBits(st, timer)) | code);
   } else {
     ReportInPlace(st, "Not a valid Prescale value!");
   }

@@ -18,4 +18,11 @@ inline std::uint8_t ClearOnCompareSelectBit(const CompilerState& st, int timer) 
   return HasPowerOfTwoPrescaler(st, timer) ? 0x80 : 0x08;
 }
 
+// The clock-select bits of the cell (CSn2..CSn0, or CS13..CS10 of the four-bit select):
+// what a prescale or a counter's edge chooses, beside the clear-on-compare bit, which an
+// option before or after it keeps.
+inline std::uint8_t ClockSelectBits(const CompilerState& st, int timer) {
+  return HasPowerOfTwoPrescaler(st, timer) ? 0x0F : 0x07;
+}
+
 }  // namespace qbc
