@@ -113,6 +113,11 @@ TEST(MetaTimer, ControlLinesAndClockSelect) {
       {"m103", "$timer0 = counter, falling", {}, 0, 1, 1},
       {"m2561", "$timer4 = counter, rising", {}, 4, 1, 1},
       {"m128", "$timer2 = counter, falling", {}, 2, 6},
+      // the AT90PWM3 counts T0 (PC2) and T1 (PC3); the 24-pin PWM2 has no port C
+      {"pwm3", "$timer0 = counter, rising", {}, 0, 7},
+      {"pwm3", "$timer1 = counter, falling", {}, 1, 6},
+      {"pwm2", "$timer0 = counter, rising", {}, 0, 1, 1},
+      {"pwm2", "$timer1 = counter, falling", {}, 1, 1, 1},
       {"m2560", "$timer5 = counter, rising", {}, 5, 7},
       {"tn85", "$timer0 = counter, rising", {}, 0, 7},
       // each option its own bits, in either order: the prescale keeps WGM12 of "fast"
