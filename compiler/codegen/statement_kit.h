@@ -67,6 +67,17 @@ inline void ReportItemCannotStand(CompilerState& st, int itemStart, std::string_
   ReportInPlace(st, message);
 }
 
+// A token no item starts with, where the parse of an item at `itemStart` took none: a
+// relation after an item (Print T > 0, whose compare is no item) or a stray operator.
+// Reported as an item that cannot stand and stepped over; true when so, and the statement
+// writes nothing for it (no value of whatever the registers held).
+inline bool NoItemStarts(CompilerState& st, int itemStart, std::string_view why) {
+  if (st.src.TokenIndex != itemStart) return false;
+  ReportItemCannotStand(st, itemStart, why);
+  ++st.src.TokenIndex;
+  return true;
+}
+
 // How a statement's lines spell the call of the long-to-text routine: the serial print
 // lines as it is labelled ("_S2str"), the display and string lines "_S2Str" (the assembler
 // matches labels without regard to case).

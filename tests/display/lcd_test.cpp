@@ -168,6 +168,8 @@ TEST(LcdErrors, AreReportedAtTheirLine) {
       {"Display Dim\n", "ON or OFF!", 5},
       {"DefLcdChar 8 , 1 , 2 , 3 , 4 , 5 , 6 , 7 , 8\n", "From 0 to 7!", 5},
       {"Dim B As Byte\nDefLcdChar B , 1 , 2 , 3 , 4 , 5 , 6 , 7 , 8\n", "From 0 to 7!", 6},
+      // a comparison is no item (B was shown, the ">" passed over, then 0)
+      {"Dim B As Byte\nLcd B > 0\n", "> cannot stand in an LCD item!", 6},
   };
   const std::string head = "$device = m8\n$clock = 8\n$stack = 32\n";
   for (const LcdError& c : cases) {

@@ -75,6 +75,28 @@ TEST(PrintFloat, OtherUartsReportFloats) {
       << compiled.report;
 }
 
+// A comparison is no item: Print T > 0 printed T, then a number from whatever Z held,
+// then 0, and compiled OK. Every item list refuses the token no item starts with.
+TEST(PrintItems, AComparisonIsRefusedAtItsLine) {
+  const struct {
+    const char* lines;  // from line 6 on
+    const char* message;
+    int line;
+  } cases[] = {
+      {"Print T > 0\n", "> cannot stand in a PRINT item!", 6},
+      {"Print T = 0 ; \"x\"\n", "= cannot stand in a PRINT item!", 6},
+      {"Print \"t\" ; T <> 1\n", "<> cannot stand in a PRINT item!", 6},
+      {"B = 1\nPrintBin T >= B\n", ">= cannot stand in a PRINTBIN item!", 7},
+      {"Open com = portb.1, 9600 For Output As #1\nPrint #1, T < 2\n", "< cannot stand in a PRINT item!", 7},
+      {"Open com = portb.1, 9600 For Output As #1\nPrintBin #1, T > 2\n", "> cannot stand in a PRINTBIN item!", 7},
+  };
+  for (const auto& c : cases) {
+    const auto compiled = CompileBasic(UartProgram("m8", std::string("Dim T As Byte , B As Byte\n") + c.lines + "End\n"));
+    EXPECT_EQ(compiled.error_count, 1) << c.lines << compiled.report;
+    EXPECT_TRUE(compiled.StartsWithError(c.message, c.line)) << c.lines << compiled.report;
+  }
+}
+
 // A string constant above the first 64 KB of flash is read through RAMPZ.
 TEST(PrintFlash, StringConstantAbove64KBytes) {
   auto run = RunUart("m2560", "Print \"far away\"\nEnd\n$asm\n.ORG 0x8100\n$end asm\n");

@@ -119,9 +119,10 @@ void CompileTextStatement(CompilerState& st, bool number_font) {
     } else if (!number_font && word == "chr") {
       WriteChrItem(st, type);
     } else {
-      WriteValueItem(st, routines, ParseExpression(st, kTypeNone));
+      const std::uint8_t worked = ParseExpression(st, kTypeNone);
+      if (!kit::NoItemStarts(st, start, " cannot stand in a GLCD item!")) WriteValueItem(st, routines, worked);
     }
-    if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // a token no item starts with
+    if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
   }
   st.used.Set(NeedFnt);
@@ -174,9 +175,10 @@ void CompileTLcdStatement(CompilerState& st) {
     } else if (word == "chr") {
       WriteTextLayerChrItem(st);
     } else {
-      WriteValueItem(st, kTextLayer, ParseExpression(st, kTypeNone));
+      const std::uint8_t worked = ParseExpression(st, kTypeNone);
+      if (!kit::NoItemStarts(st, start, " cannot stand in a TLCD item!")) WriteValueItem(st, kTextLayer, worked);
     }
-    if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // a token no item starts with
+    if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
   }
   st.used.Set(NeedTchr);

@@ -112,9 +112,9 @@ void CompileLcdStatement(CompilerState& st) {
       EmitChrItem(st);
     } else {
       const std::uint8_t worked = ParseSum(st, kTypeNone);
-      if (st.src.TokenIndex != start) EmitLcdValue(st, start, worked);
+      if (!kit::NoItemStarts(st, start, " cannot stand in an LCD item!")) EmitLcdValue(st, start, worked);
     }
-    if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // a token no item starts with
+    if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
     st.sticky.OperandType = 0;
   }

@@ -80,7 +80,7 @@ void CompileSoftPrintStatement(CompilerState& st) {
     } else {
       const auto start = st.src.TokenIndex;
       const std::uint8_t worked = ParseSum(st, kTypeNone);
-      if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // a token no item starts with
+      if (kit::NoItemStarts(st, start, " cannot stand in a PRINT item!")) continue;
       EmitSoftPrintValue(st, com, worked);
     }
     if (st.Tok().Kind == kTokSemicolon)
@@ -99,7 +99,7 @@ void CompileInterruptPrintBin(CompilerState& st) {
   while (!AtUartListEnd(st)) {
     const auto start = st.src.TokenIndex;
     const std::uint8_t worked = ParseExpression(st, kTypeNone);
-    if (st.src.TokenIndex == start) ++st.src.TokenIndex;
+    if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
     if (kit::ItemType(st, worked) != kTypeByte) {
       ReportInPlace(st, "Must be Byte or Word!");
@@ -131,7 +131,7 @@ void CompileSoftPrintBinStatement(CompilerState& st) {
     if (hex) ++st.src.TokenIndex;
     const auto start = st.src.TokenIndex;
     const std::uint8_t worked = ParseExpression(st, kTypeNone);
-    if (st.src.TokenIndex == start) ++st.src.TokenIndex;
+    if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
     const bool lineEnd = hex && st.Tok().Kind != kTokSemicolon;
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
     // An integer goes out only as Hex(x).

@@ -90,7 +90,7 @@ void EmitPrintItems(CompilerState& st, int uart, bool stepOverSemicolon) {
     }
     const auto start = st.src.TokenIndex;
     const std::uint8_t worked = ParseSum(st, kTypeNone);
-    if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // a token no item starts with
+    if (kit::NoItemStarts(st, start, " cannot stand in a PRINT item!")) continue;
     if (st.Tok().Kind == kTokSemicolon) {
       newLine = false;
       if (stepOverSemicolon) ++st.src.TokenIndex;
@@ -126,7 +126,7 @@ void CompilePrintBinStatement(CompilerState& st, int uart) {
     // Each item is sent as its own type.
     const auto start = st.src.TokenIndex;
     worked = ParseExpression(st, kTypeNone);
-    if (st.src.TokenIndex == start) ++st.src.TokenIndex;
+    if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
     const std::uint8_t type = kit::ItemType(st, worked);
     if (type == kTypeByte || type == kTypeInteger || type == kTypeWord) {
       st.out.Instr(Sep::kWide, "mov", "r24,zl");
