@@ -213,7 +213,7 @@ bool CompileWholeVariableAssignment(CompilerState& st, const GlobalVarRecord& v,
     return true;
   }
   if (wholeArray && st.TokText(1) == "(") {
-    CompileArrayListAssignment(st, name, v.VarType);
+    CompileArrayListAssignment(st, name);
   } else if (st.TokText(1) == "(") {
     const int es = v.ElementSize == 0 ? v.Size : v.ElementSize;
     CompileStringListAssignment(st, name, static_cast<std::uint8_t>(es),
@@ -560,12 +560,15 @@ void CompileStringListAssignment(CompilerState& st, const std::string& name, std
   st.used.Set(NeedStoreStrConst);
 }
 
-void CompileArrayListAssignment(CompilerState& st, const std::string& name, std::uint8_t wanted) {
+void CompileArrayListAssignment(CompilerState& st, const std::string& name) {
   EmitLoadListAddress(st, name);
   if (!OpenList(st)) return;
   const int g = FindGlobalVar(st, name);
   const int capacity = g != 0 ? st.sym.GlobalVars[g].Size : 0;
-  const int count = CompileListValues(st, wanted, [&] { st.out.Instr(Sep::kWide, "st", "X+,zl"); });
+  // Each value fills one byte whatever the element type, so it is wanted as a Byte, as an
+  // assignment to a Byte: wa = (1000 , 2) would store 232 where 1000 was written.
+  const StoreTypeScope store(st, kTypeByte);
+  const int count = CompileListValues(st, kTypeByte, [&] { st.out.Instr(Sep::kWide, "st", "X+,zl"); });
   ReportTooManyValues(st, name, count, capacity);
   CloseList(st);
 }

@@ -43,6 +43,27 @@ TEST(AssignProgram, ListsHoldAtMostOneValuePerElement) {
   }
 }
 
+// A list given to a whole Integer or Word array fills one byte per value, as to a Byte
+// array; a constant that does not fit a byte is refused at its line (1000 stored its low
+// byte, 232, and 65535 and the next value filled an element between them).
+TEST(AssignProgram, WordArrayListsTakeOneByteAValue) {
+  const std::string head = "$device = m8\n$clock = 8\n$stack = 32\n"
+                           "Dim Wa(3) As Word , Ia(2) As Integer , W As Word , After As Byte\n";
+  auto fits = RunBasic(head + "After = 77 : W = 700\nWa = (W , 7 , W / 3 , 1 , -1 , 0)\nIa = (255 , -128)\nEnd\n");
+  ASSERT_TRUE(fits->ok) << fits->Diagnostics();
+  EXPECT_EQ(fits->Word("wa", 0), 0x07BC);  // 700's low byte, then 7
+  EXPECT_EQ(fits->Word("wa", 2), 0x01E9);  // 233, then 1
+  EXPECT_EQ(fits->Word("wa", 4), 0x00FF);
+  EXPECT_EQ(fits->Integer("ia", 0), static_cast<std::int16_t>(0x80FF));
+  EXPECT_EQ(fits->Byte("after"), 77);
+  for (const auto& [list, message] : {std::pair{"Wa = (1000 , 2 , 65535)", "Constant 1000 does not fit a Byte!"},
+                                      std::pair{"Ia = (-1 , 300)", "Constant 300 does not fit a Byte!"},
+                                      std::pair{"Wa = (2 , -129)", "Constant -129 does not fit a Byte!"}}) {
+    const CompiledBasic r = CompileBasic(head + list + "\nEnd\n");
+    EXPECT_TRUE(r.StartsWithError(message, 5)) << list << "\n" << r.report;
+  }
+}
+
 // A string list copies its values from flash: constants (also named ones) are cut to their
 // element and leave the next variable alone; a value whose text is in SRAM or a number is
 // refused at its line rather than its address read as flash.
