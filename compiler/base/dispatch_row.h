@@ -28,9 +28,12 @@ enum class RowResult : std::uint8_t {
   kWord,
   kLong,
   kFloat,
-  kOfArgument,  // the range of its argument (Sqrt)
-  kMagnitude,   // the magnitudes of its argument's values (Abs)
-  kAnyWidth,    // converted to whatever the expression is worked in (Shift, Spi, ReadEE)
+  kIntegerOrLong,  // an Integer, read as a Long where a Long is wanted (Val)
+  kWordOrLong,     // a Word, read as a Long where a Long is wanted (HexVal)
+  kOfArgument,     // the range of its argument (Sqrt)
+  kMagnitude,      // the magnitudes of its argument's values (Abs)
+  kOfLastArgumentType,  // every value of its last argument's type (Shift, Rotate)
+  kAnyWidth,       // read in as many bytes as the expression is worked in (ReadEE, ShiftIn)
   kText,        // a text (Left, Mid, LCase, ...)
   kNumberText,  // a number's text, made where it is read (Str, Hex)
   kChar,        // one character (Chr)

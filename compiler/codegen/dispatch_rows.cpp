@@ -40,8 +40,8 @@ constexpr DispatchRow kRows[] = {
     {"toggle", "CompileToggleStatement", CompileToggleStatement},
     {"bitwait", "CompileBitWaitStatement", CompileBitWaitStatement},
     // Flash tables
-    {"find8", "CompileFind8Function", CompileFind8Function, RowResult::kAnyWidth},
-    {"find16", "CompileFind16Function", CompileFind16Function, RowResult::kAnyWidth},
+    {"find8", "CompileFind8Function", CompileFind8Function, RowResult::kWord},
+    {"find16", "CompileFind16Function", CompileFind16Function, RowResult::kWord},
     // String functions
     {"chr", "CompileChrFunction", CompileChrFunction, RowResult::kChar},
     {"str", "CompileStrFunction", CompileStrFunction, RowResult::kNumberText},
@@ -49,8 +49,8 @@ constexpr DispatchRow kRows[] = {
     {"left", "CompileLeftFunction", CompileLeftFunction, RowResult::kText},
     {"right", "CompileRightFunction", CompileRightFunction, RowResult::kText},
     {"mid", "CompileMidFunction", CompileMidFunction, RowResult::kText},
-    {"val", "CompileValFunction", CompileValFunction, RowResult::kInteger},
-    {"hexval", "CompileHexValFunction", CompileHexValFunction, RowResult::kWord},
+    {"val", "CompileValFunction", CompileValFunction, RowResult::kIntegerOrLong},
+    {"hexval", "CompileHexValFunction", CompileHexValFunction, RowResult::kWordOrLong},
     {"instr", "CompileInstrFunction", CompileInstrFunction, RowResult::kByte},
 };
 

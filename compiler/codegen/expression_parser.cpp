@@ -13,6 +13,7 @@
 #include "compiler/codegen/flash_tables.h"
 #include "compiler/base/source_names.h"
 #include "compiler/codegen/float_use.h"
+#include "compiler/codegen/integer_to_float.h"
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/power_of_two_division.h"
 #include "compiler/base/compile_error.h"
@@ -185,6 +186,10 @@ class WorkedIn {
       st_.sticky.SkipOperandPush = false;
       EmitConvertFromFloat(st_, wanted_);
       st_.sticky.SkipOperandPush = skip;
+    } else if (wanted_ == kTypeFloat) {
+      // (bits combined in an integer, converted as an integer operand of a Float is)
+      EmitIntegerToFloat(st_, work_.type, IntegerInWorkRegisters());
+      st_.sticky.OperandType = wanted_;
     } else {
       EmitWidenInteger(st_, kWorkRegisters, work_.type, wanted_);
       st_.sticky.OperandType = wanted_;

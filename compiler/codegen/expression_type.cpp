@@ -32,6 +32,14 @@ struct Span {
   bool array = false;      // an array named without an index: no value of its own
   bool divides = false;    // a "/" or "mod" among the operators
   bool carries = false;    // a "+", "-", "*" or a sign: a result that may pass the operands' type
+  // An operand read in as many bytes as the expression is worked in (ReadEE): where no
+  // target gives it a width, it takes the other operands' type.
+  bool placeWidth = false;
+  // A bit operator (And, Or, Xor) or a Not among the operators of this level, not of the
+  // levels in parentheses or arguments below it (each of those is worked on its own).
+  bool bits = false;
+  // A bit operation with a Float operand, at any level: a Float has no bits to combine.
+  bool floatBits = false;
   // The constants written, apart: a constant beyond a target's width is no value of it.
   double constLow = 0;
   double constHigh = 0;
@@ -75,6 +83,8 @@ struct Span {
     array = array || s.array;
     divides = divides || s.divides;
     carries = carries || s.carries;
+    placeWidth = placeWidth || s.placeWidth;
+    floatBits = floatBits || s.floatBits;
   }
 };
 
@@ -94,6 +104,13 @@ bool TypeRange(std::uint8_t type, double& low, double& high) {
 std::uint8_t RangeType(double low, double high) {
   if (low >= 0) return high <= 255 ? kTypeByte : high <= 65535 ? kTypeWord : kTypeLong;
   return low >= -32768 && high <= 32767 ? kTypeInteger : kTypeLong;
+}
+
+// The narrowest type of the gathered range (0 when no operand had one).
+std::uint8_t SpanType(const Span& s) {
+  if (s.isFloat) return kTypeFloat;
+  if (!s.any) return kTypeNone;
+  return RangeType(s.low, s.high);
 }
 
 void FloatSpan(Span& s) {
@@ -181,27 +198,23 @@ enum class Extent : std::uint8_t { kFirstFailure, kWhole };
 
 class Scanner {
  public:
+  // `place`: the integer type the expression's value goes to (its target), which an
+  // operand without a width of its own takes (0: none).
   explicit Scanner(CompilerState& st, Differences differences = Differences::kSigned,
-                   Extent extent = Extent::kFirstFailure)
+                   Extent extent = Extent::kFirstFailure, std::uint8_t place = kTypeNone)
       : st_(st),
         i_(st.src.TokenIndex),
         signedDifferences_(differences == Differences::kSigned),
-        whole_(extent == Extent::kWhole) {}
+        whole_(extent == Extent::kWhole),
+        place_(place >= kTypeByte && place <= kTypeLong ? place : std::uint8_t{kTypeNone}) {}
 
   // Operands joined by the operators of `reach`.
   void Expression(ExpressionReach reach, Span& s) {
-    bool minus = false;
-    for (;;) {
-      Operand(s, minus);
-      if (s.failed && !whole_) return;
-      if (!IsOperator(reach)) return;
-      const std::string& op = At().Text;
-      minus = op == "-" && signedDifferences_;
-      if (op == "/" || op == "mod") s.divides = true;
-      if (op == "+" || op == "-" || op == "*") s.carries = true;
-      s.operation = true;
-      ++i_;
-    }
+    Span level;
+    Operands(reach, level);
+    if (level.isFloat && level.bits) level.floatBits = true;
+    s.Join(level);
+    s.bits = s.bits || level.bits;
   }
 
   // The token after the expression scanned, and its index.
@@ -214,6 +227,26 @@ class Scanner {
     const int n = i_ + k;
     const int last = st_.src.TokenCount - 1;
     return st_.src.Tokens[n < last ? n : (last < 0 ? 0 : last)];
+  }
+
+  void Operands(ExpressionReach reach, Span& s) {
+    bool minus = false;
+    for (;;) {
+      Operand(s, minus);
+      if (s.failed && !whole_) return;
+      if (!IsOperator(reach)) return;
+      const std::string& op = At().Text;
+      minus = op == "-" && signedDifferences_;
+      if (op == "/" || op == "mod") s.divides = true;
+      if (op == "+" || op == "-" || op == "*") s.carries = true;
+      if (IsBitOperator(op)) s.bits = true;
+      s.operation = true;
+      ++i_;
+    }
+  }
+
+  static bool IsBitOperator(const std::string& w) {
+    return w == "and" || w == "&" || w == "or" || w == "|" || w == "xor" || w == "^";
   }
 
   bool IsOperator(ExpressionReach reach) const {
@@ -249,7 +282,7 @@ class Scanner {
 
   void Operand(Span& s, bool negated) {
     while (At().Kind != kTokString && (At().Text == "not" || At().Text == "!" || At().Text == "+")) {
-      if (At().Text != "+") s.logicalNot = true;
+      if (At().Text != "+") s.logicalNot = s.bits = true;
       ++i_;
     }
     if (At().Kind == kTokOperator && At().Text == "-") {
@@ -402,7 +435,21 @@ class Scanner {
       case RowResult::kWord: TypeSpan(kTypeWord, s); break;
       case RowResult::kLong: TypeSpan(kTypeLong, s); break;
       case RowResult::kFloat: TypeSpan(kTypeFloat, s); break;
-      case RowResult::kAnyWidth: s.onlyBits = false; break;
+      case RowResult::kIntegerOrLong:
+      case RowResult::kWordOrLong:
+        // (read in 32 bits where a Long is wanted: as wide as that target)
+        TypeSpan(result == RowResult::kIntegerOrLong ? std::uint8_t{kTypeInteger} : std::uint8_t{kTypeWord}, s);
+        if (place_ == kTypeLong) TypeSpan(kTypeLong, s);
+        break;
+      case RowResult::kAnyWidth:
+        // no width of its own: as wide as the target, else the type of the other operands
+        s.onlyBits = false;
+        s.placeWidth = true;
+        if (place_ != kTypeNone) TypeSpan(place_, s);
+        break;
+      case RowResult::kOfLastArgumentType:
+        LastArgumentType(s);
+        return;
       case RowResult::kOfArgument:
       case RowResult::kMagnitude:
         if (At().Kind == kTokOpenParen) {
@@ -440,18 +487,43 @@ class Scanner {
     SkipArguments();
   }
 
+  // Every value of the type its last argument is worked in (a shift moves any bit into
+  // any place): Shift(Right , 1 , W) takes a Word's values.
+  void LastArgumentType(Span& s) {
+    if (At().Kind != kTokOpenParen) {
+      s.failed = true;
+      return;
+    }
+    int depth = 0;
+    int last = 0;
+    for (int k = 0; At(k).Kind != kTokEol; ++k) {
+      if (At(k).Kind == kTokOpenParen) ++depth;
+      if (At(k).Kind == kTokCloseParen && --depth == 0) break;
+      if (depth == 1 && IsWord(At(k), ",")) last = k;
+    }
+    if (last == 0) {
+      s.failed = true;
+      SkipArguments();
+      return;
+    }
+    i_ += last + 1;
+    Span arg;
+    Expression(ExpressionReach::kAll, arg);
+    if (At().Kind == kTokCloseParen) ++i_;
+    const std::uint8_t type = arg.failed || arg.isFloat ? std::uint8_t{kTypeNone} : SpanType(arg);
+    if (type == kTypeNone) {
+      s.failed = true;
+      return;
+    }
+    TypeSpan(type, s);
+  }
+
   CompilerState& st_;
   int i_;
   bool signedDifferences_;
   bool whole_;
+  std::uint8_t place_;
 };
-
-// The narrowest type of the gathered range (0 when no operand had one).
-std::uint8_t SpanType(const Span& s) {
-  if (s.isFloat) return kTypeFloat;
-  if (!s.any) return kTypeNone;
-  return RangeType(s.low, s.high);
-}
 
 // True when every value gathered is one of `type`'s.
 bool SpanFits(const Span& s, std::uint8_t type) {
@@ -495,7 +567,8 @@ std::uint8_t CommonExpressionType(CompilerState& st, ExpressionReach reach) {
 ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach reach) {
   // (an integer wanted takes the low bytes of the result: the operands count as written)
   const bool lowBytes = wanted >= kTypeByte && wanted <= kTypeLong;
-  Scanner scan(st, lowBytes ? Differences::kAsWritten : Differences::kSigned, Extent::kWhole);
+  Scanner scan(st, lowBytes ? Differences::kAsWritten : Differences::kSigned, Extent::kWhole,
+               lowBytes ? wanted : std::uint8_t{kTypeNone});
   Span s;
   scan.Expression(reach, s);
   ExpressionWork work;
@@ -510,9 +583,17 @@ ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach re
       work.refusal = "Unsupported operation!";
     if (work.refusal != nullptr) return work;
   }
+  if (s.floatBits) {
+    // And, Or, Xor and Not combine an integer's bits: a Float has none to give
+    work.refusal = "Unsupported operation!";
+    return work;
+  }
   if (s.failed) return work;
   if (wanted == kTypeNone) {
     if (s.operation && !s.onlyBits) work.type = SpanType(s);
+  } else if (wanted == kTypeFloat && s.bits && !s.isFloat) {
+    // bits are combined in the integer type that holds the operands, then converted
+    if (s.any) work.type = SpanType(s);
   } else if (wanted >= kTypeBit && wanted <= kTypeLong && s.operation && s.isFloat) {
     work.type = kTypeFloat;
   } else if (lowBytes) {
@@ -565,7 +646,8 @@ std::uint8_t SelectorType(CompilerState& st, std::uint8_t cases) {
   Scanner scan(st);
   Span s;
   scan.Expression(ExpressionReach::kSum, s);
-  if (cases == kTypeNone || s.failed || s.isFloat || s.bit || !s.any) return kTypeNone;
+  if (cases == kTypeNone || s.failed || s.isFloat || s.bit || (!s.any && !s.placeWidth)) return kTypeNone;
+  // (an operand read in the width the selector is worked in, ReadEE, has none of its own)
   const std::uint8_t own = SpanType(s);
   TypeSpan(cases, s);
   const std::uint8_t held = SpanType(s);
@@ -593,8 +675,6 @@ std::uint8_t ForEndType(CompilerState& st, std::uint8_t counter) {
   Span s;
   scan.Expression(ExpressionReach::kSum, s);
   if (s.failed || s.isFloat || !s.any || SpanFits(s, counter)) return counter;
-  // (a constant alone is loaded as the counter and refused there when it does not fit)
-  if (!s.operation && s.anyConst) return counter;
   // (compared with the counter as the If of the same test compares them: in the type that
   // holds both, so a Val or a sum is not cut to a type the counter's values pass)
   TypeSpan(counter, s);
@@ -662,7 +742,9 @@ ComparisonTyping TypeComparison(CompilerState& st) {
   if ((left.failed && !left.character) || (right.failed && !right.character)) return typing;
   Span both = left;
   both.Join(right);
-  if (both.mixed || character) typing.type = SpanType(both);
+  // (an operand read in the width of the comparison, ReadEE, is read in the type that
+  // holds the other side: If ReadEE(0) = 50000 reads a Word)
+  if (both.mixed || character || both.placeWidth) typing.type = SpanType(both);
   return typing;
 }
 

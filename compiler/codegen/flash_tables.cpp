@@ -14,6 +14,7 @@
 #include "compiler/frontend/numeric_constants.h"
 #include "compiler/codegen/frame_vars.h"
 #include "compiler/codegen/integer_to_float.h"
+#include "compiler/codegen/string_lines.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/base/symbols.h"
 
@@ -138,6 +139,7 @@ void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
   ExpectToken(st, ",");
   const std::string name = st.TokText();
   const int g = FindGlobalVar(st, name);
+  int count = 0;
   if (g == 0 || st.sym.GlobalVars[g].Storage != kStorageFlash) {
     ReportInPlace(st, SourceName(name) + " is not Flash Table!");
   } else {
@@ -146,7 +148,7 @@ void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
     // an earlier read left there.
     EmitLoadFlashLabelZ(st, name);
     // The routines compare exactly the number of elements they are given.
-    const int count = TableElementCount(v);
+    count = TableElementCount(v);
     if (v.IndexType == kTypeByte && count <= 255) {
       st.used.Set(sixteen ? NeedFnd16 : NeedFnd8);
       st.out.Instr(Sep::kWide, "ldi", "xl," + Dec(count));
@@ -165,7 +167,12 @@ void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
   EmitCall(st, sixteen ? "_Fnd16" : "_Fnd8");
   ++st.src.TokenIndex;
   ExpectToken(st, ")");
-  st.sticky.OperandType = sixteen ? kTypeWord : kTypeByte;
+  // Both routines leave the 1-based index in zh:zl, which passes a byte only in a table
+  // of more than 255 elements; it is widened into the type wanted (a Long, a Float).
+  strlines::WidenResult(st, 2, false, wanted, false);
+  const bool wantedNumber = (wanted >= kTypeByte && wanted <= kTypeLong) || wanted == kTypeFloat;
+  const std::uint8_t own = sixteen || count > 255 ? kTypeWord : kTypeByte;
+  st.sticky.OperandType = wantedNumber ? wanted : own;
 }
 
 }  // namespace

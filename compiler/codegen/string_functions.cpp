@@ -227,6 +227,12 @@ std::uint8_t CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   CompileCharacterCode(st);
   scope.Restore();
+  if ((scope.wanted >= kTypeInteger && scope.wanted <= kTypeLong) || scope.wanted == kTypeFloat) {
+    // beside a number it is the character's code, a byte widened as Len's is
+    st.sticky.OperandType = kTypeByte;
+    strlines::WidenResult(st, 1, false, scope.wanted, scope.skip);
+    return wanted;
+  }
   st.sticky.OperandType = kTypeChar;
   return wanted;
 }

@@ -23,8 +23,7 @@ TEST(ConstantRange, AConstantBeyondItsTargetIsAnError) {
       {"W = 70000", "Constant 70000 does not fit a Word!"},
       {"W = -32769", "Constant -32769 does not fit a Word!"},
       {"B = 256", "Constant 256 does not fit a Byte!"},
-      {"For B = 1 To 300 : Next", "Constant 300 does not fit a Byte!"},
-      {"For W = 1 To 70000 : Next", "Constant 70000 does not fit a Word!"},
+      {"For W = 1 To 99999999999 : Next", "Constant 99999999999 does not fit a Long!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statement);

@@ -138,7 +138,7 @@ TEST(Dispatch, EveryFunctionRowNamesItsResult) {
     EXPECT_FALSE(function && statementGenerator) << row->keyword;
     EXPECT_FALSE(!function && (row->fn.value != nullptr || row->numbered.value != nullptr)) << row->keyword;
   }
-  EXPECT_EQ(FindDispatchRow("val")->result, RowResult::kInteger);
+  EXPECT_EQ(FindDispatchRow("val")->result, RowResult::kIntegerOrLong);
   EXPECT_EQ(FindDispatchRow("timer1")->result, RowResult::kWord);
   EXPECT_EQ(FindDispatchRow("timer2")->result, RowResult::kByte);
   EXPECT_EQ(FindDispatchRow("chr")->result, RowResult::kChar);

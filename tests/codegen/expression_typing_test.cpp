@@ -347,11 +347,58 @@ TEST(ExpressionTyping, ForEndsBeyondTheCounterStopAtItsRange) {
   EXPECT_EQ(run->Byte("n6"), 1);
 }
 
+// An end written as a constant the counter cannot hold runs as the same end held in a
+// variable: loaded into the counter's registers it was cut (For B = 3 To -2 Step -1 ran
+// once, to 254).
+TEST(ExpressionTyping, ConstantForEndsRunAsTheSameEndInAVariable) {
+  struct Loop {
+    const char* counter;
+    const char* start;
+    const char* end;
+    const char* step;
+    int passes;
+  };
+  const Loop loops[] = {
+      {"B", "3", "-2", " Step -1", 4},     {"B", "250", "300", "", 6},
+      {"B", "1", "300", "", 255},          {"B", "3", "&H1FF", " Step -1", 1},
+      {"I", "32760", "40000", "", 8},      {"I", "-32760", "-40000", " Step -1", 9},
+      {"W", "65530", "70000", "", 6},      {"W", "5", "-3", " Step -1", 6},
+      {"W", "2", "-3", "", 1},
+  };
+  std::string body = "Dim B As Byte , I As Integer , W As Word , E As Long , N(20) As Word\n";
+  int k = 0;
+  for (const Loop& l : loops) {
+    for (const bool inVariable : {false, true}) {
+      const std::string n = "N(" + std::to_string(k++) + ")";
+      body += n + " = 0\n";
+      if (inVariable) body += std::string("E = ") + l.end + "\n";
+      body += std::string("For ") + l.counter + " = " + l.start + " To " + (inVariable ? "E" : l.end) + l.step +
+              "\n  Incr " + n + "\nNext\n";
+    }
+  }
+  auto run = RunProgram(body + "End\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  k = 0;
+  for (const Loop& l : loops) {
+    SCOPED_TRACE(std::string("For ") + l.counter + " = " + l.start + " To " + l.end + l.step);
+    EXPECT_EQ(run->Word("n", 2 * k++), l.passes) << "written as a constant";
+    EXPECT_EQ(run->Word("n", 2 * k++), l.passes) << "held in a Long";
+  }
+}
+
 // Into a Long (or a Float) the text is read in 32 bits; into the 16-bit types as before.
+// A quotient or a bit operation into a Long reads it so too: HexVal counts as a Long
+// there, not as the Word the narrowing rule would work it in for the constant's sake.
 TEST(ExpressionTyping, ValAndHexValIntoALongReadThirtyTwoBits) {
   auto run = RunProgram(
       "Dim L1 As Long , L2 As Long , L3 As Long , L4 As Long , L5 As Long , L6 As Long , F As Float\n"
       "Dim I As Integer , W As Word , S As String * 12 , T As String * 12\n"
+      "Dim L7 As Long , L8 As Long , L9 As Long , W2 As Word , U As String * 8\n"
+      "U = \"12345\"\n"
+      "L7 = HexVal(\"12345\") / 2\n"
+      "L8 = HexVal(U) Or 0\n"
+      "L9 = HexVal(U) Mod 65536\n"
+      "W2 = HexVal(U) / 2\n"
       "L1 = Val(\"250000\")\n"
       "L2 = HexVal(\"12345678\")\n"
       "S = \" -250000\" : T = \"89abcdef\"\n"
@@ -373,6 +420,10 @@ TEST(ExpressionTyping, ValAndHexValIntoALongReadThirtyTwoBits) {
   EXPECT_EQ(run->FloatBits("f"), 0xC8742400u);  // -250000.0
   EXPECT_EQ(run->Integer("i"), static_cast<std::int16_t>(-250000 & 0xFFFF));
   EXPECT_EQ(run->Word("w"), 0xcdef);
+  EXPECT_EQ(run->Long("l7"), 0x12345u / 2);
+  EXPECT_EQ(run->Long("l8"), 0x12345u);
+  EXPECT_EQ(run->Long("l9"), 0x2345u);
+  EXPECT_EQ(run->Word("w2"), 0x2345 / 2);  // read in 16 bits for a Word
 }
 
 // Wanted as a Float, Val reads 32 bits whatever place the Float's result goes to: a Float
@@ -458,6 +509,80 @@ TEST(ExpressionTyping, ChrIsAOneCharacterTextInStringComparisons) {
   EXPECT_EQ(run->Byte("k7"), 1);
 }
 
+// Beside a number wider than a byte Chr is its code, widened as a Byte is: W = Chr(200)
+// kept whatever zh held (65480), and the left operand of W = Chr(200) + 1 was not where
+// the addition took it from.
+TEST(ExpressionTyping, ChrBesideAWiderNumberIsItsCode) {
+  auto run = RunProgram(
+      "Dim W As Word , W2 As Word , W3 As Word , L As Long , I As Integer , F As Float , K1 As Byte , K2 As Byte\n"
+      "W = &HFFFF : W = Chr(200)\n"
+      "W2 = Chr(200) + 1\n"
+      "W3 = Chr(200) / 2\n"
+      "L = -1 : L = Chr(200)\n"
+      "I = 1 + Chr(200)\n"
+      "F = Chr(200)\n"
+      "K1 = 0 : K2 = 0 : W = 66\n"
+      "If W = Chr(66) Then K1 = 1\n"
+      "If Chr(66) = W Then K2 = 1\n"
+      "End\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->Word("w2"), 201);
+  EXPECT_EQ(run->Word("w3"), 100);
+  EXPECT_EQ(run->Long("l"), 200u);
+  EXPECT_EQ(run->Integer("i"), 201);
+  EXPECT_EQ(run->FloatBits("f"), 0x43480000u);  // 200.0
+  EXPECT_EQ(run->Byte("k1"), 1);
+  EXPECT_EQ(run->Byte("k2"), 1);
+}
+
+// And, Or, Xor and Not combine an integer's bits. Wanted as a Float, integer operands are
+// combined in the integer type that holds them and the result converted (B And 3 was
+// worked as a Float: 3.0 for 10 And 3); a Float operand is refused (below).
+TEST(ExpressionTyping, IntegerBitsForAFloatAreCombinedAsIntegers) {
+  auto run = RunProgram(
+      "Dim A As Float , G1 As Float , G2 As Float , G3 As Float , G4 As Float , G5 As Float , G6 As Float , G7 As Float\n"
+      "Dim B As Byte , I As Integer , W As Word\n"
+      "A = 10 : B = 10 : I = -6 : W = 10\n"
+      "G1 = B And 3\n"
+      "G2 = Not B\n"
+      "G3 = (B And 3) * A\n"
+      "G4 = I Or 1\n"
+      "G5 = W Xor 65535\n"
+      "G6 = B And 3 + W * 1000\n"
+      "G7 = (Not B) * A\n"
+      "End\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->FloatBits("g1"), 0x40000000u);  // 2.0
+  EXPECT_EQ(run->FloatBits("g2"), 0x43750000u);  // 245.0
+  EXPECT_EQ(run->FloatBits("g3"), 0x41A00000u);  // 20.0
+  EXPECT_EQ(run->FloatBits("g4"), 0xC0A00000u);  // -5.0
+  EXPECT_EQ(run->FloatBits("g5"), 0x477FF500u);  // 65525.0
+  EXPECT_EQ(run->FloatBits("g6"), 0x40000000u);  // 10 And 10003
+  EXPECT_EQ(run->FloatBits("g7"), 0x45192000u);  // 2450.0
+}
+
+// ReadEE reads as many bytes as its place; where none gives it a width it is read in the
+// type of the other side (If ReadEE(0) = 50000 was refused as a Byte against 50000) and
+// of a selector's Case values.
+TEST(ExpressionTyping, ReadEEIsReadInTheWidthOfItsComparison) {
+  auto run = RunProgram(
+      "Dim L As Long , W As Word , K1 As Byte , K2 As Byte , K3 As Byte , K4 As Byte , K5 As Byte\n"
+      "L = 150000 : WriteEE(0 , L) : W = 50000 : WriteEE(8 , W)\n"
+      "K1 = 0 : K2 = 0 : K3 = 0 : K4 = 0 : K5 = 0 : W = 25000\n"
+      "If ReadEE(8) = 50000 Then K1 = 1\n"
+      "If ReadEE(0) = 150000 Then K2 = 1\n"
+      "If ReadEE(8) / 2 = W Then K3 = 1\n"
+      "If ReadEE(8) = &H50 Then K4 = 1\n"
+      "Select Case ReadEE(8)\n  Case 50000 : K5 = 1\n  Case Else : K5 = 2\nEnd Select\n"
+      "End\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->Byte("k1"), 1);
+  EXPECT_EQ(run->Byte("k2"), 1);
+  EXPECT_EQ(run->Byte("k3"), 1);
+  EXPECT_EQ(run->Byte("k4"), 1);  // a byte beside a byte
+  EXPECT_EQ(run->Byte("k5"), 1);
+}
+
 struct Refused {
   const char* body;  // lines after the declarations
   const char* message;
@@ -486,11 +611,21 @@ const Refused kRefused[] = {
     {"For W = 0 To 9 Step 123456789012345678901\nNext\n", "Constant 123456789012345678901 does not fit a Word!"},
     {"Select Case S\nCase 5 : B = 1\nEnd Select\n", "Unsupported operation!", 10},
     {"Select Case B\nCase \"ab\" : B = 1\nEnd Select\n", "Unsupported operation!", 10},
+    // a Float has no bits: the right operand alone was kept (3.0 for 10 Xor 3)
+    {"F = F Xor 3\n", "Unsupported operation!"},
+    {"F = F And W\n", "Unsupported operation!"},
+    {"F = F ^ 2\n", "Unsupported operation!"},
+    {"W = W Or F\n", "Unsupported operation!"},
+    {"B = F * 2 And 3\n", "Unsupported operation!"},
+    {"F = Not F\n", "Unsupported operation!"},
+    {"B = (F And 1) + 2\n", "Unsupported operation!"},
+    {"If (F Or 1) = 1 Then B = 2\n", "Unsupported operation!"},
+    {"B = Chr(F And 1)\n", "Unsupported operation!"},
 };
 
 TEST(ExpressionTyping, WhatNoTypeHoldsIsACompileErrorAtItsLine) {
   const std::string head = std::string(kHead) +
-                           "Dim B As Byte , W As Word , I As Integer , S As String * 8 , A(4) As Byte\n"
+                           "Dim B As Byte , W As Word , I As Integer , S As String * 8 , A(4) As Byte , F As Float\n"
                            "Dim Tb(3) As Flash Byte\n"
                            "Const T = \"ab\"\n"
                            "Declare Sub Sx()\n";
