@@ -15,7 +15,7 @@
 #include "compiler/codegen/float_use.h"
 #include "compiler/codegen/integer_to_float.h"
 #include "compiler/codegen/operand_load.h"
-#include "compiler/codegen/power_of_two_division.h"
+#include "compiler/codegen/constant_divisor.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/frontend/numeric_constants.h"
@@ -329,11 +329,12 @@ void ParseTerm(CompilerState& st, std::uint8_t wanted) {
   if (wanted == 0 || wanted == kTypeString) wanted = st.sticky.OperandType;
   while (st.TokText() == "*" || st.TokText() == "/" || st.TokText() == "mod") {
     EmitConvertFromFloat(st, wanted);
-    if (const PowerOfTwo p = st.TokText() != "*" ? PowerOfTwoOperand(st, wanted) : PowerOfTwo{}; p.k != 0) {
-      // an unsigned value divided by 2^k: shifts or a mask in place of the division
+    if (const ConstantDivisor d = st.TokText() != "*" ? ReadConstantDivisor(st, wanted) : ConstantDivisor{};
+        d.path != DivisorPath::kRoutine) {
+      // a division by a constant: shifts, a mask or a multiplication in place of the routine
       const bool remainder = st.TokText() == "mod";
-      st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 1 + p.tokens);
-      EmitPowerOfTwoDivision(st, wanted, p.k, remainder, st.sticky.SkipOperandPush);
+      st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 1 + d.tokens);
+      EmitConstantDivision(st, wanted, d, remainder, st.sticky.SkipOperandPush);
       st.sticky.OperandType = wanted;
       st.sticky.SkipOperandPush = false;
       continue;

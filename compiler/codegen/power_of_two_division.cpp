@@ -3,48 +3,10 @@
 #include <string>
 
 #include "compiler/base/decl_text.h"
-#include "compiler/base/symbols.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/type_registers.h"
-#include "compiler/frontend/numeric_constants.h"
 
 namespace qbc {
-
-PowerOfTwo PowerOfTwoOperand(CompilerState& st, std::uint8_t type) {
-  // (the largest power of two each type holds: an Integer's 2^15 and a Long's 2^31 are
-  // negative there)
-  const long long largest = type == kTypeByte      ? 128
-                            : type == kTypeWord    ? 32768
-                            : type == kTypeInteger ? 16384
-                            : type == kTypeLong    ? 1073741824
-                                                   : 0;
-  if (largest == 0) return {};
-  const TokenRecord& t = st.Tok(1);
-  std::string text;
-  int tokens = 1;
-  long long value = 0;
-  if (t.Kind == kTokNumber) {
-    text = t.Text;
-  } else if (const int c = t.Kind == kTokName ? FindConst(st, t.Text) : 0; c != 0) {
-    if (st.sym.Constants[c].ConstType == kTokNumber) text = st.sym.Constants[c].Value;
-  } else if (t.Kind == kTokAmpersand) {
-    std::string word = st.TokText(2);
-    if (word.size() < 2 || word.size() > 9) return {};
-    if (word[0] == 'h')
-      value = HexConstantValue(word);
-    else if (word[0] == 'b')
-      value = BinConstantValue(word);
-    tokens = 2;
-  }
-  if (!text.empty()) {
-    if (text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return {};
-    value = std::stoll(text);
-  }
-  if (value < 2 || value > largest || (value & (value - 1)) != 0) return {};
-  int k = 0;
-  while ((1LL << k) < value) ++k;
-  return {k, tokens};
-}
 
 namespace {
 

@@ -27,6 +27,10 @@ const std::vector<Row>& Rows() {
       {"2", "  Lc = Lc + Ld\n", "  Lm = La + Lb\n  If Lm <> 300000 Then Bad = Bad + 1\n"},
       // A float sum calls the float core (r16 to r19, r7), beyond level 4.
       {"4", "  Hf = Hf + 1.5\n", "  Mf = Fa * Fb\n  If Mf <> 3.375 Then Bad = Bad + 1\n"},
+      // Divisions by constants multiply (r0, r1), a long's through Mh32u (r16, r17, r24,
+      // r25) with its sign in r7.
+      {"0", "  Lc = Ld / 10\n  Wc = Wd Mod 100\n",
+       "  Lm = La / 7\n  If Lm <> 14285 Then Bad = Bad + 1\n  Wm = Wa Mod 60\n  If Wm <> 40 Then Bad = Bad + 1\n"},
   };
   return rows;
 }
@@ -35,10 +39,10 @@ std::string Program(const Row& row, bool interrupts) {
   std::string s = "$device = m8\n$clock = 8\n$stack = 40\n";
   s += "Declare Interrupt Ovf0()\n";
   s += "Dim N As Word, Bad As Word, Ticks As Word, Cnt As Byte, T As Byte, A As Byte, B As Byte, S As Byte\n"
-       "Dim La As Long, Lb As Long, Lm As Long, Lc As Long, Ld As Long\n"
+       "Dim La As Long, Lb As Long, Lm As Long, Lc As Long, Ld As Long, Wa As Word, Wc As Word, Wd As Word, Wm As Word\n"
        "Dim Fa As Float, Fb As Float, Mf As Float, Hf As Float\n";
   s += "Bad = 0 : Ticks = 0 : Cnt = 0 : T = 3 : A = 10 : B = 20\n"
-       "La = 100000 : Lb = 200000 : Lc = 0 : Ld = 70000 : Fa = 1.5 : Fb = 2.25 : Hf = 0\n";
+       "La = 100000 : Lb = 200000 : Lc = 0 : Ld = 70000 : Fa = 1.5 : Fb = 2.25 : Hf = 0 : Wa = 1000 : Wd = 777\n";
   // Timer0 overflow every 2048 cycles (clk/8).
   s += "$asm\n  ldi r16,0x02\n  out TCCR0,r16\n";
   if (interrupts) s += "  ldi r16,0x01\n  out TIMSK,r16\n  sei\n";

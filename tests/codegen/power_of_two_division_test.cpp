@@ -78,22 +78,30 @@ TEST(PowerOfTwoDivision, LongsAcrossTheirRangeAtEveryShift) {
 
 // No division routine for a power of two the type holds; one that is no power of two, a
 // negative one and one beyond the type (2^15 into an Integer's registers is negative) are
-// still divided.
+// still divided on a chip without the multiplier (the ATtiny85); with it (the ATmega8) only
+// the negative power of two is, the others are multiplied by their reciprocals.
 TEST(PowerOfTwoDivision, OnlyPowersOfTwoTheTypeHoldsShift) {
   struct Case {
     const char* line;
-    bool divides;
+    bool divides;            // on the ATtiny85
+    bool dividesWithMul;     // on the ATmega8
   };
-  const Case cases[] = {{"B = B / 4", false},       {"B = B Mod 128", false},     {"W = W / 4096", false},
-                        {"W = W Mod 1024", false},  {"I = I / 4", false},         {"I = I Mod 16384", false},
-                        {"L = L / 4", false},       {"L = L Mod 1073741824", false}, {"B = B / 6", true},
-                        {"W = W Mod 3", true},      {"I = I / -4", true},         {"L = L / 12", true}};
+  const Case cases[] = {{"B = B / 4", false, false},          {"B = B Mod 128", false, false},
+                        {"W = W / 4096", false, false},       {"W = W Mod 1024", false, false},
+                        {"I = I / 4", false, false},          {"I = I Mod 16384", false, false},
+                        {"L = L / 4", false, false},          {"L = L Mod 1073741824", false, false},
+                        {"B = B / 6", true, false},           {"W = W Mod 3", true, false},
+                        {"I = I / -4", true, true},
+                        {"L = L / 12", true, false}};
   for (const Case& c : cases) {
-    const CompiledBasic out = CompileBasic(std::string("$device = m8\n$clock = 8\n$stack = 32\n") +
-                                           "Dim I As Integer , B As Byte , W As Word , L As Long\n" + c.line +
-                                           "\nEnd\n");
-    EXPECT_EQ(out.error_count, 0) << c.line << out.report;
-    EXPECT_EQ(out.asm_text.find("call\tD") != std::string::npos, c.divides) << c.line;
+    for (const char* device : {"tn85", "m8"}) {
+      const CompiledBasic out = CompileBasic(std::string("$device = ") + device + "\n$clock = 8\n$stack = 32\n" +
+                                             "Dim I As Integer , B As Byte , W As Word , L As Long\n" + c.line +
+                                             "\nEnd\n");
+      EXPECT_EQ(out.error_count, 0) << c.line << out.report;
+      const bool divides = std::string(device) == "m8" ? c.dividesWithMul : c.divides;
+      EXPECT_EQ(out.asm_text.find("call\tD") != std::string::npos, divides) << c.line << " on the " << device;
+    }
   }
   auto run = RunBasic(
       "$device = m8\n$clock = 8\n$stack = 32\nDim I As Integer , J As Integer , K As Integer , L As Long , M As Long\n"

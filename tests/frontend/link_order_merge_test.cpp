@@ -75,7 +75,7 @@ const char* const kRecordedOrder[] = {
     "EmitFind16RoutineAlt", "EmitWaitmsRoutine", "EmitWaitusRoutine", "EmitWaitMicroRoutine",
     "EmitWait5usRoutine", "EmitWaitsRoutine", "EmitWaitTicksRoutine", "EmitMpy8uRoutine", "EmitDiv8uRoutine",
     "EmitMp16uRoutine", "EmitDi16uRoutine", "EmitMp16sRoutine", "EmitDi16sRoutine", "EmitMul32Routine",
-    "EmitDiv32Routine", "EmitIntToLongRoutine", "EmitIntToLongR16Routine", "EmitFloatCoreRoutines",
+    "EmitMulHigh32Routine", "EmitDiv32Routine", "EmitIntToLongRoutine", "EmitIntToLongR16Routine", "EmitFloatCoreRoutines",
     "EmitFloatAddSubRoutine", "EmitFloatMulRoutine", "EmitFloatDivRoutine", "EmitFloatMoveRoutine",
     "EmitFloatToExpRoutine", "EmitFloatModRoutine", "EmitFloatModfRoutine", "EmitFloatIntRoutine",
     "EmitFloatFractRoutine", "EmitFloatCompareRoutine", "EmitFloatSinCosRoutine", "EmitFloatAsinAcosRoutine", "EmitFloatTanRoutine", "EmitFloatQuadrantRoutine",

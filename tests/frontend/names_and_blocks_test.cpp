@@ -94,8 +94,8 @@ TEST(NamesAndBlocks, NamesTheAssemblerOrTheCompilerAlreadyGive) {
   ExpectAllRefused({
       {"m8", "portb:\nGoto portb", 1, "portb is ilegal name for Label!"},
       {"m8", "Declare Sub Portb()\nPortb()\nEnd\nSub Portb()\nEnd Sub", 1, "portb is ilegal name for Sub!"},
-      {"m8", "Dim a As Byte\nDiv8u:\na = a / 3\nGoto Div8u", 2, "div8u is ilegal name for Label!"},
-      {"m8", "Declare Sub Div8u()\nDim a As Byte\na = a / 3\nDiv8u()\nEnd\nSub Div8u()\nEnd Sub", 1,
+      {"m8", "Dim a As Byte\nDiv8u:\na = a / a\nGoto Div8u", 2, "div8u is ilegal name for Label!"},
+      {"m8", "Declare Sub Div8u()\nDim a As Byte\na = a / a\nDiv8u()\nEnd\nSub Div8u()\nEnd Sub", 1,
        "div8u is ilegal name for Sub!"},
       {"m8", "Dim Mp16u As Word, w As Word\nw = w * w", 1, "mp16u is ilegal name for Variable!"},
       {"2313", "Dim Mpy8u As Byte, b As Byte\nb = b * b", 1, "mpy8u is ilegal name for Variable!"},

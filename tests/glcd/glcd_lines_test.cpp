@@ -210,8 +210,8 @@ TEST(GlcdLines, ArgumentsReachTheirRegistersAndStopAtTheStatementEnd) {
   } cases[] = {
       // The 16-bit divide uses r21: the computed argument waits on the stack and every
       // one-instruction load comes after all code.
-      {1, "Line(0 , 0 , 100 , I / 3) , 1",
-       "lds zl,i; lds zh,i+1; push zh; push zl; ldi zl,byte1(3); ldi zh,byte2(3); pop r24; pop r25; call Di16s; "
+      {1, "Line(0 , 0 , 100 , I / I) , 1",
+       "lds zl,i; lds zh,i+1; push zh; push zl; lds zl,i; lds zh,i+1; pop r24; pop r25; call Di16s; "
        "push zl; ldi zl,byte1(1); pop r22; ldi r16,0; ldi r17,0; ldi r21,100; call _TLin"},
       // The scan for an operator ends at ":", not in the next statement.
       {4, "GCommand B : B = B + 1", "lds r20,b; call _PcSer; lds zl,b; push zl; ldi zl,byte1(1); pop r24; add zl,r24; sts b,zl"},

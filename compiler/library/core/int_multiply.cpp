@@ -211,4 +211,89 @@ m32s2:\tsbrc\tzl,0
 \t\tret)");
 }
 
+void EmitMulHigh32Routine(CompilerState& st) {
+  // The high 32 bits of the 64-bit product of x = r19:r18:zh:zl and m = r23:r22:r21:r20,
+  // for a division by a constant (x times its reciprocal). The byte products are summed
+  // column by column (the products whose byte positions add up to the same k), in three
+  // registers that take positions k, k+1 and k+2 in turn (r24, r25, r16 for k mod 3 = 0,
+  // 1, 2) with r17 as a zero for the carries; the low half only gives its carries. Each
+  // byte of the result goes where x's byte of the same rank was, once the columns no
+  // longer read that byte: x0's last product is in column 3, x1's in 4, x2's in 5.
+  st.out.Line();
+  st.out.Text(R"(
+;////// 32x32 multiplay, high half ////////
+Mh32u:\tmul\t\tzl,r20
+\t\tmov\t\tr25,r1
+\t\tclr\t\tr16
+\t\tclr\t\tr17
+\t\tclr\t\tr24
+\t\tmul\t\tzl,r21
+\t\tadd\t\tr25,r0
+\t\tadc\t\tr16,r1
+\t\tadc\t\tr24,r17
+\t\tmul\t\tzh,r20
+\t\tadd\t\tr25,r0
+\t\tadc\t\tr16,r1
+\t\tadc\t\tr24,r17
+\t\tclr\t\tr25
+\t\tmul\t\tzl,r22
+\t\tadd\t\tr16,r0
+\t\tadc\t\tr24,r1
+\t\tadc\t\tr25,r17
+\t\tmul\t\tzh,r21
+\t\tadd\t\tr16,r0
+\t\tadc\t\tr24,r1
+\t\tadc\t\tr25,r17
+\t\tmul\t\tr18,r20
+\t\tadd\t\tr16,r0
+\t\tadc\t\tr24,r1
+\t\tadc\t\tr25,r17
+\t\tclr\t\tr16
+\t\tmul\t\tzl,r23
+\t\tadd\t\tr24,r0
+\t\tadc\t\tr25,r1
+\t\tadc\t\tr16,r17
+\t\tmul\t\tzh,r22
+\t\tadd\t\tr24,r0
+\t\tadc\t\tr25,r1
+\t\tadc\t\tr16,r17
+\t\tmul\t\tr18,r21
+\t\tadd\t\tr24,r0
+\t\tadc\t\tr25,r1
+\t\tadc\t\tr16,r17
+\t\tmul\t\tr19,r20
+\t\tadd\t\tr24,r0
+\t\tadc\t\tr25,r1
+\t\tadc\t\tr16,r17
+\t\tclr\t\tr24
+\t\tmul\t\tzh,r23
+\t\tadd\t\tr25,r0
+\t\tadc\t\tr16,r1
+\t\tadc\t\tr24,r17
+\t\tmul\t\tr18,r22
+\t\tadd\t\tr25,r0
+\t\tadc\t\tr16,r1
+\t\tadc\t\tr24,r17
+\t\tmul\t\tr19,r21
+\t\tadd\t\tr25,r0
+\t\tadc\t\tr16,r1
+\t\tadc\t\tr24,r17
+\t\tmov\t\tzl,r25
+\t\tclr\t\tr25
+\t\tmul\t\tr18,r23
+\t\tadd\t\tr16,r0
+\t\tadc\t\tr24,r1
+\t\tadc\t\tr25,r17
+\t\tmul\t\tr19,r22
+\t\tadd\t\tr16,r0
+\t\tadc\t\tr24,r1
+\t\tadc\t\tr25,r17
+\t\tmov\t\tzh,r16
+\t\tmul\t\tr19,r23
+\t\tadd\t\tr24,r0
+\t\tadc\t\tr25,r1
+\t\tmovw\tr18,r24
+\t\tret)");
+}
+
 }  // namespace qbc

@@ -76,6 +76,7 @@ const LinkRow kRows[] = {
     {2120, "EmitMp16sRoutine", QBC_LINK_GUARD(s.used[NeedMul16s]), EmitMp16sRoutine},
     {2130, "EmitDi16sRoutine", QBC_LINK_GUARD(s.used[NeedDiv16s]), EmitDi16sRoutine},
     {2140, "EmitMul32Routine", QBC_LINK_GUARD(s.used[NeedMul32]), EmitMul32Routine},
+    {2145, "EmitMulHigh32Routine", QBC_LINK_GUARD(s.used[NeedMulHigh32]), EmitMulHigh32Routine},
     {2150, "EmitDiv32Routine", QBC_LINK_GUARD(s.used[NeedDiv32]), EmitDiv32Routine},
     {2160, "EmitIntToLongRoutine", QBC_LINK_GUARD(s.used[NeedI2L]), EmitIntToLongRoutine},
     {2170, "EmitIntToLongR16Routine", QBC_LINK_GUARD(s.used[NeedI2Lo]), EmitIntToLongR16Routine},

@@ -1,0 +1,39 @@
+#pragma once
+// Division and Mod by a constant: which divisors skip the division routine, and how.
+//
+// A positive power of two the type holds is a shift (or a mask); on a chip with the
+// multiplier any other divisor of magnitude 3 or more but a negative power of two is a
+// multiplication by its reciprocal; everything else (a divisor of 1, 0, -1, a negative
+// power of two, or no constant at all) calls the division routine of the type.
+#include <cstdint>
+
+#include "compiler/base/state.h"
+
+namespace qbc {
+
+enum class DivisorPath : std::uint8_t { kRoutine, kShift, kReciprocal };
+
+struct ConstantDivisor {
+  DivisorPath path = DivisorPath::kRoutine;
+  std::int64_t value = 0;  // the divisor as the type's registers hold it (signed for an
+                           // integer or a long)
+  int k = 0;               // kShift: the divisor is 2^k
+  int tokens = 0;          // the tokens the operand takes
+};
+
+// The path for a divisor `value` (as the type holds it) of `type` (byte, integer, word or
+// long; any other type divides through its routine).
+DivisorPath PathForDivisor(std::int64_t value, std::uint8_t type, bool multiplier);
+
+// The operand after the "/" or "mod" at TokenIndex, when it is a constant: a number (with
+// a sign), a named number or an &H / &B number that fits the type, and its path.
+ConstantDivisor ReadConstantDivisor(CompilerState& st, std::uint8_t type);
+
+// x / d (`remainder`: x mod d) of x in the working registers (`leftHeld`: in the left
+// operand's registers) by a divisor whose path is not the routine, with the division
+// routines' results: a signed quotient cut toward zero, a signed remainder that of the
+// magnitudes (never negative). The result is in the working registers.
+void EmitConstantDivision(CompilerState& st, std::uint8_t type, const ConstantDivisor& divisor, bool remainder,
+                          bool leftHeld);
+
+}  // namespace qbc
