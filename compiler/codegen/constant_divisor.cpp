@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "compiler/base/decl_text.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/expression_type.h"
 #include "compiler/codegen/power_of_two_division.h"
 #include "compiler/codegen/reciprocal_division.h"
+#include "compiler/codegen/type_registers.h"
 #include "compiler/frontend/numeric_constants.h"
 
 namespace qbc {
@@ -50,6 +52,28 @@ bool ConstantText(CompilerState& st, long long& value, int& tokens) {
   return true;
 }
 
+// x / d and x mod d of an unsigned x (a byte or a word) by a d above half its range:
+// the quotient is 1 where x reaches d, else 0, and the remainder x less d or x.
+void EmitCompareDivision(CompilerState& st, std::uint8_t type, std::int64_t d, bool remainder, bool leftHeld) {
+  const bool word = type == kTypeWord;
+  const std::string lo = leftHeld ? "r24" : "zl", hi = leftHeld ? "r25" : "zh";
+  auto hex = [](std::int64_t v) { return Hex2(static_cast<unsigned>(v & 0xFF), HexForm::Prefixed0xLower); };
+  if (word) st.out.Instr(Sep::kWide, "ldi", "r23," + hex(d >> 8));
+  st.out.Instr(Sep::kWide, "cpi", lo + "," + hex(d));
+  if (word) st.out.Instr(Sep::kWide, "cpc", hi + ",r23");
+  if (remainder) {
+    st.out.Instr(Sep::kNarrow, "brcs", word ? "PC+0x03" : "PC+0x02");
+    st.out.Instr(Sep::kNarrow, "subi", lo + "," + hex(d));
+    if (word) st.out.Instr(Sep::kNarrow, "sbci", hi + "," + hex(d >> 8));
+    if (leftHeld) EmitMoveLeftToCurrent(st, type);
+    return;
+  }
+  // the borrow of x - d is 1 below d: 0 - borrow + 1
+  st.out.Instr(Sep::kWide, "sbc", "zl,zl");
+  st.out.Instr(Sep::kWide, "inc", "zl");
+  if (word) st.out.Instr(Sep::kWide, "clr", "zh");
+}
+
 }  // namespace
 
 DivisorPath PathForDivisor(std::int64_t value, std::uint8_t type, bool multiplier) {
@@ -62,6 +86,7 @@ DivisorPath PathForDivisor(std::int64_t value, std::uint8_t type, bool multiplie
                                                       : 0;
   if (largest == 0) return DivisorPath::kRoutine;
   if (value >= 2 && value <= largest && PowerOfTwo(static_cast<std::uint64_t>(value))) return DivisorPath::kShift;
+  if ((type == kTypeByte || type == kTypeWord) && value > largest) return DivisorPath::kCompare;
   const std::uint64_t magnitude = static_cast<std::uint64_t>(value < 0 ? -value : value);
   if (multiplier && magnitude >= 3 && !PowerOfTwo(magnitude)) return DivisorPath::kReciprocal;
   return DivisorPath::kRoutine;
@@ -89,6 +114,8 @@ void EmitConstantDivision(CompilerState& st, std::uint8_t type, const ConstantDi
                           bool leftHeld) {
   if (divisor.path == DivisorPath::kShift)
     EmitPowerOfTwoDivision(st, type, divisor.k, remainder, leftHeld);
+  else if (divisor.path == DivisorPath::kCompare)
+    EmitCompareDivision(st, type, divisor.value, remainder, leftHeld);
   else if (divisor.path == DivisorPath::kReciprocal)
     EmitReciprocalDivision(st, type, divisor.value, remainder, leftHeld);
 }

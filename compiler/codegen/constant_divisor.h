@@ -1,7 +1,8 @@
 #pragma once
 // Division and Mod by a constant: which divisors skip the division routine, and how.
 //
-// A positive power of two the type holds is a shift (or a mask); on a chip with the
+// A positive power of two the type holds is a shift (or a mask); a divisor of a byte or a
+// word above half its range leaves a quotient of 0 or 1, a comparison; on a chip with the
 // multiplier any other divisor of magnitude 3 or more but a negative power of two is a
 // multiplication by its reciprocal; everything else (a divisor of 1, 0, -1, a negative
 // power of two, or no constant at all) calls the division routine of the type.
@@ -11,7 +12,7 @@
 
 namespace qbc {
 
-enum class DivisorPath : std::uint8_t { kRoutine, kShift, kReciprocal };
+enum class DivisorPath : std::uint8_t { kRoutine, kShift, kCompare, kReciprocal };
 
 struct ConstantDivisor {
   DivisorPath path = DivisorPath::kRoutine;

@@ -152,10 +152,65 @@ TEST(ConstantDivision, LongAroundMultiplesOfEachDivisor) {
     Expect(kLong, d, Sharp(kLong, d));
 }
 
+// Divisors above half of an unsigned type's range leave a quotient of 0 or 1: a
+// comparison, on the chip without the multiplier (the ATtiny85) too.
+TEST(ConstantDivision, LargeUnsignedDivisorsCompare) {
+  for (long long d : {129LL, 200LL, 255LL}) Expect(kByte, d, Sharp(kByte, d));
+  for (long long d : {32769LL, 40000LL, 65535LL}) Expect(kWord, d, Sharp(kWord, d));
+  auto run = RunBasic(
+      "$device = tn85\n$clock = 8\n$stack = 32\nDim B As Byte , C As Byte , W As Word , V As Word , Q As Word\n"
+      "B = 254\nC = B / 200\nB = B Mod 200\nW = 65534\nV = W / 40000\nQ = W Mod 40000\nEnd\n",
+      "attiny85");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->Byte("c"), 1);
+  EXPECT_EQ(run->Byte("b"), 54);
+  EXPECT_EQ(run->Word("v"), 1);
+  EXPECT_EQ(run->Word("q"), 25534);
+}
+
+// Which divisors skip the routine, on a chip with the multiplier and one without.
+TEST(ConstantDivision, EachDivisorTakesItsPath) {
+  struct Case {
+    const char* line;
+    const char* withMul;     // on the ATmega8: "shift", "compare", "mul" or "routine"
+    const char* withoutMul;  // on the ATtiny85
+  };
+  const Case cases[] = {
+      {"B = B / 10", "mul", "routine"},          {"B = B Mod 255", "compare", "compare"},
+      {"B = B / 128", "shift", "shift"},         {"B = B / 1", "routine", "routine"},
+      {"W = W / 1000", "mul", "routine"},        {"W = W Mod 40000", "compare", "compare"},
+      {"I = I / -10", "mul", "routine"},         {"I = I / -4", "routine", "routine"},
+      {"I = I Mod 3", "mul", "routine"},         {"I = I / 0", "routine", "routine"},
+      {"L = L / 1000", "mul", "routine"},        {"L = L / -2147483647", "mul", "routine"},
+      {"L = L / K", "mul", "routine"},           {"L = L / &H3E8", "mul", "routine"},
+      {"L = L / L", "routine", "routine"},
+      {"W = W / -3", "mul", "routine"},  // 65533 in a word's registers
+  };
+  for (const Case& c : cases) {
+    for (const bool mul : {true, false}) {
+      const std::string device = mul ? "m8" : "tn85";
+      const CompiledBasic out =
+          CompileBasic("$device = " + device + "\n$clock = 8\n$stack = 32\nConst K = 10\n"
+                       "Dim I As Integer , B As Byte , W As Word , L As Long\n" + std::string(c.line) + "\nEnd\n");
+      ASSERT_EQ(out.error_count, 0) << c.line << out.report;
+      const std::string lines = LinesOfSourceLine(out, 6);
+      const std::string path = lines.find("call\tD") != std::string::npos || lines.find("call D") != std::string::npos
+                                   ? "routine"
+                               : lines.find("mul ") != std::string::npos || lines.find("Mh32u") != std::string::npos
+                                   ? "mul"
+                               : lines.find("cpi ") != std::string::npos ? "compare"
+                                                                          : "shift";
+      EXPECT_EQ(path, mul ? c.withMul : c.withoutMul) << c.line << " on the " << device << ": " << lines;
+    }
+  }
+}
+
 TEST(ConstantDivision, EveryByteWordAndInteger) {
   if (!Exhaustive()) GTEST_SKIP() << "set QBC_EXHAUSTIVE_TESTS=1 to run (minutes)";
   for (long long d : Divisors(kByte)) Expect(kByte, d, {{0, 256, 1}});
+  for (long long d : {129LL, 200LL}) Expect(kByte, d, {{0, 256, 1}});
   for (long long d : Divisors(kWord)) Expect(kWord, d, {{0, 65536, 1}});
+  for (long long d : {32769LL, 40000LL, 65535LL}) Expect(kWord, d, {{0, 65536, 1}});
   for (long long d : Divisors(kInteger)) Expect(kInteger, d, {{-32768, 65536, 1}});
 }
 

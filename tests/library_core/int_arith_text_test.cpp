@@ -36,6 +36,7 @@ TEST(IntArithText, EveryRoutineBeginsWithAnEmptyLineAndItsHeader) {
       {EmitMp16uRoutine, true, ";////// 16x16 hardware multiplay /////////"},
       {EmitMp16sRoutine, true, ";////// 16x16 hardware multiplay /////////"},
       {EmitMul32Routine, true, ";////// 32x32 hardware multiplay /////////"},
+      {EmitMulHigh32Routine, true, ";////// 32x32 multiplay, high half ////////"},
   };
   for (const auto& c : cases) {
     auto lines = Lines(test::EmittedText(c.emit, c.megaCore));
@@ -55,13 +56,18 @@ TEST(IntArithText, Div8uIsWholeBlankPaddedLinesWithMixedCaseMnemonics) {
             "\r\n"
             ";////// 8/8 unsigned division /////////////\r\n"
             "Div8u:  Sub     r22,r22\r\n"
-            "        ldi     r23,0x09\r\n"
-            "        rjmp    Div81\r\n"
+            "        ldi     r23,0x04\r\n"
+            "        rol     r24\r\n"
             "Div80:  rol     r22\r\n"
             "        cp      r22,zl\r\n"
             "        brcs    Div81\r\n"
             "        Sub     r22,zl\r\n"
             "Div81:  rol     r24\r\n"
+            "        rol     r22\r\n"
+            "        cp      r22,zl\r\n"
+            "        brcs    Div82\r\n"
+            "        Sub     r22,zl\r\n"
+            "Div82:  rol     r24\r\n"
             "        dec     r23\r\n"
             "        brne    Div80\r\n"
             "        Com     r24\r\n"
@@ -71,13 +77,19 @@ TEST(IntArithText, Div8uIsWholeBlankPaddedLinesWithMixedCaseMnemonics) {
 
 TEST(IntArithText, KeyLinesKeepTheirSeparators) {
   const std::string di16s = test::EmittedText(EmitDi16sRoutine, false);
-  for (const char* line : {"\r\nDi16s:\tmov\t\tr22,zl\r\n", "\r\n\t\tsbrs\tzh,0x07\r\n", "\r\n\t\tsubi\tzl,byte1(-0x01)\r\n",
-                           "\r\nd16s1:\tsbrs\tr23,0x07\r\n", "\r\nd16s2:\tclr\t\tr24\r\n", "\r\n\t\tsbrs\tr21,7\r\n",
-                           "\r\nd16s4:\tret\r\n", "\r\nd16s6:\tsec\r\n", "\r\n\t\tclc\r\n"})
+  for (const char* line : {"\r\nDi16s:\tmov\t\tr21,r25\r\n", "\r\nd16s1:\tsbrs\tzh,0x07\r\n", "\r\n\t\tsbci\tzh,0xff\r\n",
+                           "\r\nd16s2:\trcall\tDi16u\r\n", "\r\n\t\tsbrs\tr21,0x07\r\n"})
     EXPECT_NE(di16s.find(line), std::string::npos) << line;
   const std::string div32 = test::EmittedText(EmitDiv32Routine, false);
-  for (const char* line : {"\r\n\t\tsbci\tr19,byte4(-0x01)\r\n", "\r\n\t\tldi\t\tr26,0x21\r\n", "\r\n\t\tsbrs\tr7,0x07\r\n"})
+  for (const char* line : {"\r\n\t\tsbci\tr19,0xff\r\n", "\r\nd32b0:\tldi\t\tr26,0x20\r\n", "\r\nd32s8:\tsbrs\tr7,0x07\r\n"})
     EXPECT_NE(div32.find(line), std::string::npos) << line;
+  // Without movw a register pair moves as two byte moves, with it as one line.
+  EXPECT_NE(div32.find("Div32:\tmov\t\tr20,zl\r\n\t\tmov\t\tr21,zh\r\n"), std::string::npos);
+  CompilerState st;
+  st.ResetCompilerGlobals();
+  st.dev.MovwInstruction = true;
+  EmitDiv32Routine(st);
+  EXPECT_NE(st.out.Str().find("Div32:\tmovw\tr20,zl\r\n\t\tmovw\tr22,r18\r\n"), std::string::npos);
   // The carry of the second position-1 sum goes into r23, right after it.
   const std::string mul32 = test::EmittedText(EmitMul32Routine, true);
   EXPECT_NE(mul32.find("\t\tmul\t\tzh,r24\r\n\t\tadd\t\tr21,r0\r\n\t\tadc\t\tr22,r1\r\n\t\tadc\t\tr23,r23\r\n"), std::string::npos);
@@ -114,6 +126,7 @@ TEST(IntArithText, AllRoutinesAssembleTogether) {
     EmitDi16sRoutine(st);
     EmitMul32Routine(st);
     EmitDiv32Routine(st);
+    if (megaCore) EmitMulHigh32Routine(st);
     std::string program = std::string(".include \"") + (megaCore ? "m8" : "m88") + "def.inc\"\n" + st.out.Str();
     auto result = test::AssembleAsm(program);
     EXPECT_TRUE(result.ok) << (megaCore ? "m8" : "m88") << "\n" << result.output;

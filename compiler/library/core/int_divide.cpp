@@ -1,21 +1,64 @@
 #include "compiler/library/core/int_divide.h"
 
+#include <string>
+#include <string_view>
+
 namespace qbc {
 
+namespace {
+
+// The routine text with each "@movw" line (a register pair into another, named by their
+// low registers) written as movw where the chip has it, else as the two byte moves.
+std::string WithPairMoves(const CompilerState& st, std::string_view text) {
+  auto high = [](std::string_view low) {
+    if (low == "zl") return std::string("zh");
+    return "r" + std::to_string(std::stoi(std::string(low.substr(1))) + 1);
+  };
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    const std::size_t mark = line.find("@movw\\t");
+    if (mark == std::string_view::npos || st.dev.MovwInstruction) {
+      out += mark == std::string_view::npos ? std::string(line)
+                                            : std::string(line.substr(0, mark)) + "movw" + std::string(line.substr(mark + 5));
+    } else {
+      const std::string_view ops = line.substr(mark + 7);
+      const std::size_t comma = ops.find(',');
+      const std::string_view to = ops.substr(0, comma), from = ops.substr(comma + 1);
+      out += std::string(line.substr(0, mark)) + "mov\\t\\t" + std::string(to) + "," + std::string(from) + "\n";
+      out += "\\t\\tmov\\t\\t" + high(to) + "," + high(from);
+    }
+    if (end < text.size()) out += '\n';
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 void EmitDiv8uRoutine(CompilerState& st) {
-  // Whole blank-padded lines. Nine passes, the first of which only shifts; the quotient
-  // bits enter r24 inverted and are complemented at the end.
+  // Whole blank-padded lines. Eight passes, two to a round of the loop; the quotient bits
+  // enter r24 inverted (the carry of the compare) and are complemented at the end. The
+  // first rol moves the dividend's top bit out; the 0 it puts in leaves with the last.
   st.out.Line();
   st.out.Text(R"(
 ;////// 8/8 unsigned division /////////////
 Div8u:  Sub     r22,r22
-        ldi     r23,0x09
-        rjmp    Div81
+        ldi     r23,0x04
+        rol     r24
 Div80:  rol     r22
         cp      r22,zl
         brcs    Div81
         Sub     r22,zl
 Div81:  rol     r24
+        rol     r22
+        cp      r22,zl
+        brcs    Div82
+        Sub     r22,zl
+Div82:  rol     r24
         dec     r23
         brne    Div80
         Com     r24
@@ -24,162 +67,203 @@ Div81:  rol     r24
 }
 
 void EmitDi16uRoutine(CompilerState& st) {
-  // Restoring division, 17 passes: a quotient bit is set with sec when the trial
-  // subtraction fits and cleared with clc after the divisor has been added back.
+  // The quotient takes shape where the dividend shifts out (zh:zl), a bit per pass, the
+  // remainder as wide as the divisor: a divisor of one byte takes 16 passes with a
+  // one-byte remainder (whose ninth bit, in the carry, always means it is above the
+  // divisor), one of two bytes 8 passes, the remainder starting as the dividend's high
+  // byte (which is below it). A divisor of 0 gives 0xFFFF with the dividend as remainder.
   st.out.Line();
-  st.out.Text(R"(
+  st.out.Text(WithPairMoves(st, R"(
 ;////// 16/16 unsigned division ///////////
-Di16u:\tmov\t\tr22,zl
-\t\tmov\t\tr23,zh
-\t\tmov\t\tzl,r24
-\t\tmov\t\tzh,r25
+Di16u:\t@movw\tr22,zl
+\t\t@movw\tzl,r24
+\t\tclr\t\tr25
+\t\ttst\t\tr23
+\t\tbrne\td16u4
+\t\ttst\t\tr22
+\t\tbreq\td16u6
 \t\tclr\t\tr24
-\t\tsub\t\tr25,r25
-\t\tldi\t\tr20,0x11
-d16u1:\trol\t\tzl
+\t\tldi\t\tr20,0x10
+d16u1:\tlsl\t\tzl
 \t\trol\t\tzh
-\t\tdec\t\tr20
-\t\tbrne\td16u2
+\t\trol\t\tr24
+\t\tbrcs\td16u2
+\t\tcp\t\tr24,r22
+\t\tbrcs\td16u3
+d16u2:\tsub\t\tr24,r22
+\t\tinc\t\tzl
+d16u3:\tdec\t\tr20
+\t\tbrne\td16u1
 \t\tret
-d16u2:\trol\t\tr24
+d16u4:\tmov\t\tr24,zh
+\t\tclr\t\tzh
+\t\tldi\t\tr20,0x08
+d16u5:\tlsl\t\tzl
+\t\trol\t\tr24
 \t\trol\t\tr25
-\t\tsub\t\tr24,r22
+\t\tbrcs\td16u7
+\t\tcp\t\tr24,r22
+\t\tcpc\t\tr25,r23
+\t\tbrcs\td16u8
+d16u7:\tsub\t\tr24,r22
 \t\tsbc\t\tr25,r23
-\t\tbrcc\td16u3
-\t\tadd\t\tr24,r22
-\t\tadc\t\tr25,r23
-\t\tclc
-\t\trjmp\td16u1
-d16u3:\tsec
-\t\trjmp\td16u1)");
+\t\tinc\t\tzl
+d16u8:\tdec\t\tr20
+\t\tbrne\td16u5
+\t\tret
+d16u6:\t@movw\tr24,zl
+\t\tser\t\tzl
+\t\tser\t\tzh
+\t\tret)"));
 }
 
 void EmitDi16sRoutine(CompilerState& st) {
   // Di16u on the magnitudes; bit 7 of r21 (sign of dividend xor sign of divisor) decides
-  // whether the quotient is negated. Negation: complement, then add one by subtracting -1.
+  // whether the quotient is negated. A negation: the high byte complemented, the low one
+  // negated, and the high byte given back the 1 the low one's borrow took.
   st.out.Line();
   st.out.Text(R"(
 ;////// 16/16 signed division /////////////
-Di16s:\tmov\t\tr22,zl
-\t\tmov\t\tr23,zh
-\t\tmov\t\tzl,r24
-\t\tmov\t\tzh,r25
-\t\tmov\t\tr21,zh
-\t\teor\t\tr21,r23
-\t\tsbrs\tzh,0x07
+Di16s:\tmov\t\tr21,r25
+\t\teor\t\tr21,zh
+\t\tsbrs\tr25,0x07
 \t\trjmp\td16s1
-\t\tcom\t\tzh
-\t\tcom\t\tzl
-\t\tsubi\tzl,byte1(-0x01)
-\t\tsbci\tzh,byte2(-0x01)
-d16s1:\tsbrs\tr23,0x07
+\t\tcom\t\tr25
+\t\tneg\t\tr24
+\t\tsbci\tr25,0xff
+d16s1:\tsbrs\tzh,0x07
 \t\trjmp\td16s2
-\t\tcom\t\tr23
-\t\tcom\t\tr22
-\t\tsubi\tr22,byte1(-0x01)
-\t\tsbci\tr23,byte2(-0x01)
-d16s2:\tclr\t\tr24
-\t\tsub\t\tr25,r25
-\t\tldi\t\tr20,0x11
-d16s3:\trol\t\tzl
-\t\trol\t\tzh
-\t\tdec\t\tr20
-\t\tbrne\td16s5
-\t\tsbrs\tr21,7
-\t\trjmp\td16s4
 \t\tcom\t\tzh
-\t\tcom\t\tzl
-\t\tsubi\tzl,byte1(-0x01)
-\t\tsbci\tzh,byte2(-0x01)
-d16s4:\tret
-d16s5:\trol\t\tr24
-\t\trol\t\tr25
-\t\tsub\t\tr24,r22
-\t\tsbc\t\tr25,r23
-\t\tbrcc\td16s6
-\t\tadd\t\tr24,r22
-\t\tadc\t\tr25,r23
-\t\tclc
-\t\trjmp\td16s3
-d16s6:\tsec
-\t\trjmp\td16s3)");
+\t\tneg\t\tzl
+\t\tsbci\tzh,0xff
+d16s2:\trcall\tDi16u
+\t\tsbrs\tr21,0x07
+\t\tret
+\t\tcom\t\tzh
+\t\tneg\t\tzl
+\t\tsbci\tzh,0xff
+\t\tret)");
 }
 
 void EmitDiv32Routine(CompilerState& st) {
-  // Di16s widened to four bytes: divisor to r23:r22:r21:r20, dividend to r19:r18:zh:zl,
-  // the quotient's sign in bit 7 of r7, 33 passes counted in r26.
+  // Di16s's pattern on four bytes: divisor to r23:r22:r21:r20, dividend to r19:r18:zh:zl,
+  // the quotient's sign in bit 7 of r7, the passes counted in r26. The remainder is as wide
+  // as the divisor: one of one byte takes 32 passes with a one-byte remainder (its ninth
+  // bit, in the carry, means it is above the divisor); a longer one starts with the
+  // remainder holding the dividend's bytes above the divisor's low byte, which are below
+  // it, and takes 8 passes for each byte left (the remainder, below 2^31, never passes 32
+  // bits). A divisor of 0 gives all ones (then -1 or 1 by the sign) with |dividend| as
+  // remainder.
   st.out.Line();
-  st.out.Text(R"(
+  st.out.Text(WithPairMoves(st, R"(
 ;////// 32/32 signed division /////////////
-Div32:\tmov\t\tr20,zl
-\t\tmov\t\tr21,zh
-\t\tmov\t\tr22,r18
-\t\tmov\t\tr23,r19
-\t\tmov\t\tzl,r24
-\t\tmov\t\tzh,r25
-\t\tmov\t\tr18,r16
-\t\tmov\t\tr19,r17
+Div32:\t@movw\tr20,zl
+\t\t@movw\tr22,r18
+\t\t@movw\tzl,r24
+\t\t@movw\tr18,r16
 \t\tmov\t\tr7,r19
 \t\teor\t\tr7,r23
 \t\tsbrs\tr19,0x07
 \t\trjmp\td32s1
-\t\tcom\t\tzh
-\t\tcom\t\tzl
-\t\tcom\t\tr18
 \t\tcom\t\tr19
-\t\tsubi\tzl,byte1(-0x01)
-\t\tsbci\tzh,byte2(-0x01)
-\t\tsbci\tr18,byte3(-0x01)
-\t\tsbci\tr19,byte4(-0x01)
+\t\tcom\t\tr18
+\t\tcom\t\tzh
+\t\tneg\t\tzl
+\t\tsbci\tzh,0xff
+\t\tsbci\tr18,0xff
+\t\tsbci\tr19,0xff
 d32s1:\tsbrs\tr23,0x07
 \t\trjmp\td32s2
 \t\tcom\t\tr23
 \t\tcom\t\tr22
 \t\tcom\t\tr21
-\t\tcom\t\tr20
-\t\tsubi\tr20,byte1(-0x01)
-\t\tsbci\tr21,byte2(-0x01)
-\t\tsbci\tr22,byte3(-0x01)
-\t\tsbci\tr23,byte4(-0x01)
+\t\tneg\t\tr20
+\t\tsbci\tr21,0xff
+\t\tsbci\tr22,0xff
+\t\tsbci\tr23,0xff
 d32s2:\tclr\t\tr24
 \t\tclr\t\tr25
-\t\tclr\t\tr16
-\t\tsub\t\tr17,r17
-\t\tldi\t\tr26,0x21
-d32s3:\trol\t\tzl
+\t\t@movw\tr16,r24
+\t\ttst\t\tr23
+\t\tbrne\td32s5
+\t\ttst\t\tr22
+\t\tbrne\td32s4
+\t\ttst\t\tr21
+\t\tbrne\td32s3
+\t\ttst\t\tr20
+\t\tbrne\td32b0
+\t\t@movw\tr24,zl
+\t\t@movw\tr16,r18
+\t\tser\t\tzl
+\t\tser\t\tzh
+\t\tser\t\tr18
+\t\tser\t\tr19
+\t\trjmp\td32s8
+d32b0:\tldi\t\tr26,0x20
+d32b1:\tlsl\t\tzl
 \t\trol\t\tzh
 \t\trol\t\tr18
 \t\trol\t\tr19
-\t\tdec\t\tr26
-\t\tbrne\td32s5
-\t\tsbrs\tr7,0x07
-\t\trjmp\td32s4
-\t\tcom\t\tzh
-\t\tcom\t\tzl
-\t\tcom\t\tr18
-\t\tcom\t\tr19
-\t\tsubi\tzl,byte1(-0x01)
-\t\tsbci\tzh,byte2(-0x01)
-\t\tsbci\tr18,byte3(-0x01)
-\t\tsbci\tr19,byte4(-0x01)
-d32s4:\tret
-d32s5:\trol\t\tr24
+\t\trol\t\tr24
+\t\tbrcs\td32b2
+\t\tcp\t\tr24,r20
+\t\tbrcs\td32b3
+d32b2:\tsub\t\tr24,r20
+\t\tinc\t\tzl
+d32b3:\tdec\t\tr26
+\t\tbrne\td32b1
+\t\trjmp\td32s8
+d32s3:\tmov\t\tr24,r19
+\t\tmov\t\tr19,r18
+\t\tmov\t\tr18,zh
+\t\tmov\t\tzh,zl
+\t\tclr\t\tzl
+\t\tldi\t\tr26,0x18
+\t\trjmp\td32s6
+d32s4:\t@movw\tr24,r18
+\t\t@movw\tr18,zl
+\t\tclr\t\tzh
+\t\tclr\t\tzl
+\t\tldi\t\tr26,0x10
+\t\trjmp\td32s6
+d32s5:\tmov\t\tr24,zh
+\t\tmov\t\tr25,r18
+\t\tmov\t\tr16,r19
+\t\tmov\t\tr19,zl
+\t\tclr\t\tr18
+\t\tclr\t\tzh
+\t\tclr\t\tzl
+\t\tldi\t\tr26,0x08
+d32s6:\tlsl\t\tzl
+\t\trol\t\tzh
+\t\trol\t\tr18
+\t\trol\t\tr19
+\t\trol\t\tr24
 \t\trol\t\tr25
 \t\trol\t\tr16
 \t\trol\t\tr17
+\t\tcp\t\tr24,r20
+\t\tcpc\t\tr25,r21
+\t\tcpc\t\tr16,r22
+\t\tcpc\t\tr17,r23
+\t\tbrcs\td32s7
 \t\tsub\t\tr24,r20
 \t\tsbc\t\tr25,r21
 \t\tsbc\t\tr16,r22
 \t\tsbc\t\tr17,r23
-\t\tbrcc\td32s6
-\t\tadd\t\tr24,r20
-\t\tadc\t\tr25,r21
-\t\tadc\t\tr16,r22
-\t\tadc\t\tr17,r23
-\t\tclc
-\t\trjmp\td32s3
-d32s6:\tsec
-\t\trjmp\td32s3)");
+\t\tinc\t\tzl
+d32s7:\tdec\t\tr26
+\t\tbrne\td32s6
+d32s8:\tsbrs\tr7,0x07
+\t\tret
+\t\tcom\t\tr19
+\t\tcom\t\tr18
+\t\tcom\t\tzh
+\t\tneg\t\tzl
+\t\tsbci\tzh,0xff
+\t\tsbci\tr18,0xff
+\t\tsbci\tr19,0xff
+\t\tret)"));
 }
 
 }  // namespace qbc

@@ -72,7 +72,8 @@ const LinkRow kRows[] = {
     {2080, "EmitMpy8uRoutine", QBC_LINK_GUARD(s.used[NeedMul8u]), EmitMpy8uRoutine},
     {2090, "EmitDiv8uRoutine", QBC_LINK_GUARD(s.used[NeedDiv8u]), EmitDiv8uRoutine},
     {2100, "EmitMp16uRoutine", QBC_LINK_GUARD(s.used[NeedMul16u]), EmitMp16uRoutine},
-    {2110, "EmitDi16uRoutine", QBC_LINK_GUARD(s.used[NeedDiv16u]), EmitDi16uRoutine},
+    // (Di16s divides the magnitudes through Di16u)
+    {2110, "EmitDi16uRoutine", QBC_LINK_GUARD(s.used[NeedDiv16u] || s.used[NeedDiv16s]), EmitDi16uRoutine},
     {2120, "EmitMp16sRoutine", QBC_LINK_GUARD(s.used[NeedMul16s]), EmitMp16sRoutine},
     {2130, "EmitDi16sRoutine", QBC_LINK_GUARD(s.used[NeedDiv16s]), EmitDi16sRoutine},
     {2140, "EmitMul32Routine", QBC_LINK_GUARD(s.used[NeedMul32]), EmitMul32Routine},

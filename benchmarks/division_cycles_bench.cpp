@@ -1,0 +1,251 @@
+// Simulator cycles of integer division and Mod, by type and divisor, on an ATmega8 (with the
+// multiplier) and an ATtiny85 (without it), against avr-gcc -Os for the same C in the same
+// run, and against an older compiler when one is named.
+//
+//   build/benchmarks/division_cycles_bench
+//   QBC_BEFORE_QBC=/path/to/older/bin/qbc build/benchmarks/division_cycles_bench
+//
+// Each figure is one operation's cycles: a loop of 200 rounds that steps the dividend
+// (across the type's range, negative values among the signed ones) and stores X / c (or X
+// Mod c), less the same loop storing X, over 200. The C is the same loop on volatile
+// variables (X % c for Mod: of a negative dividend C's remainder is negative, ours that of
+// the magnitudes; the routine that works it out is the same). "var" divides by a variable
+// holding the number (the division routine, on every chip).
+//
+// flash/<chip>/<type>: the words of a program that divides and takes Mod by each divisor
+// of the table once, now and before.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "benchmarks/cycles_bench.h"
+#include "tests/support/run_command.h"
+#include "tests/support/sim_runner.h"
+#include "tests/support/test_dirs.h"
+
+namespace {
+
+namespace test = qbc::test;
+
+constexpr int kRounds = 200;
+
+struct Chip {
+  const char* device;  // device file and $device
+  const char* mcu;     // simulator and avr-gcc
+};
+const Chip kChips[] = {{"m8", "atmega8"}, {"tn85", "attiny85"}};
+
+struct Type {
+  const char* basic;
+  const char* c;
+  const char* name;
+  long long start;
+  long long step;
+  bool isSigned;
+  long long largest;
+};
+const Type kTypes[] = {
+    {"Byte", "uint8_t", "byte", 3, 37, false, 255},
+    {"Word", "uint16_t", "word", 1000, 2741, false, 65535},
+    {"Integer", "int16_t", "integer", -30000, 2741, true, 32767},
+    {"Long", "int32_t", "long", -2000000000, 19999999, true, 2147483647},
+};
+
+const long long kTable[] = {3, 5, 7, 10, 60, 100, 255, 1000, 10000, 32767, -3, -10, -1000};
+
+struct Case {
+  const Chip* chip;
+  const Type* type;
+  long long divisor;
+  bool mod;
+  bool variable;  // the divisor held in a variable
+};
+
+std::string Name(const Case& c) {
+  std::string n = std::string(c.chip->device) + "/" + c.type->name + "/" + (c.mod ? "mod_" : "div_");
+  if (c.variable) n += "var_";
+  n += (c.divisor < 0 ? "minus_" : "") + std::to_string(std::llabs(c.divisor));
+  return n;
+}
+
+std::string Basic(const Case& c, bool with) {
+  std::string src = std::string("$device = ") + c.chip->device + "\n$clock = 8\n$stack = 32\n";
+  src += std::string("Dim X As ") + c.type->basic + " , R As " + c.type->basic + " , D As " + c.type->basic +
+         " , N As Byte\n";
+  src += "X = " + std::to_string(c.type->start) + " : D = " + std::to_string(c.divisor) + "\n";
+  src += "For N = 1 To " + std::to_string(kRounds) + "\n  X = X + " + std::to_string(c.type->step) + "\n";
+  const std::string by = c.variable ? "D" : std::to_string(c.divisor);
+  src += std::string("  R = X") + (with ? (c.mod ? " Mod " : " / ") + by : "") + "\nNext\nEnd\n";
+  return src;
+}
+
+std::string C(const Case& c, bool with) {
+  const std::string t = c.type->c;
+  std::string src = "#include <stdint.h>\nvolatile " + t + " x, r, d;\nint main(void) {\n";
+  src += "  x = " + std::to_string(c.type->start) + "; d = " + std::to_string(c.divisor) + ";\n";
+  src += "  for (uint8_t n = 0; n < " + std::to_string(kRounds) + "; ++n) {\n";
+  src += "    x += " + std::to_string(c.type->step) + ";\n";
+  const std::string by = c.variable ? "d" : "(" + t + ")(" + std::to_string(c.divisor) + ")";
+  src += "    r = x" + (with ? std::string(c.mod ? " % " : " / ") + by : "") + ";\n  }\n  for (;;) {\n  }\n}\n";
+  return src;
+}
+
+// The cycles to the end loop of the program in `hex`, or nothing (with `error` set).
+std::optional<std::uint64_t> Run(const Chip& chip, const std::string& hex, std::string& error) {
+  test::SimRunner sim({.mcu = chip.mcu, .frequency = 8000000, .max_cycles = 20'000'000});
+  if (!sim.Load(hex)) {
+    error = sim.Error();
+    return {};
+  }
+  if (const test::SimStop s = sim.Run(); s != test::SimStop::EndLoop) {
+    error = std::string("the loop did not end: ") + test::SimStopName(s);
+    return {};
+  }
+  return sim.Cycles();
+}
+
+// A BASIC program compiled and assembled by `qbc`: the .hex, and qbc's report.
+struct Built {
+  std::string hex;
+  std::string report;
+};
+std::optional<Built> BuildBasic(const std::string& qbc, const std::string& source, std::string& error) {
+  const std::string dir = test::MakeTempDir("division_bench");
+  test::WriteFile(dir + "/prog.bas", source);
+  const test::CommandResult r = test::RunShell("cd '" + dir + "' && '" + qbc + "' prog.bas 2>&1");
+  if (r.status != 0) {
+    error = r.output;
+    return {};
+  }
+  return Built{dir + "/prog.hex", r.output};
+}
+
+std::optional<std::string> BuildC(const Chip& chip, const std::string& source, std::string& error) {
+  const std::string dir = test::MakeTempDir("division_bench_gcc");
+  test::WriteFile(dir + "/prog.c", source);
+  const test::CommandResult r = test::RunShell("cd '" + dir + "' && avr-gcc -mmcu=" + std::string(chip.mcu) +
+                                               " -Os prog.c -o prog.elf 2>&1 && avr-objcopy -O ihex prog.elf prog.hex 2>&1");
+  if (r.status != 0) {
+    error = r.output;
+    return {};
+  }
+  return dir + "/prog.hex";
+}
+
+std::string NowQbc() { return test::BinDir() + "/qbc"; }
+const char* BeforeQbc() { return std::getenv("QBC_BEFORE_QBC"); }
+bool HaveAvrGcc() { return test::RunShell("command -v avr-gcc >/dev/null").status == 0; }
+
+// Cycles of one operation: the loop with it less the loop without it, over the rounds.
+template <class Build>
+std::optional<double> PerOperation(const Chip& chip, Build build, std::string& error) {
+  std::optional<std::uint64_t> cycles[2];
+  for (bool with : {false, true}) {
+    const std::optional<std::string> hex = build(with, error);
+    if (!hex) return {};
+    cycles[with] = Run(chip, *hex, error);
+    if (!cycles[with]) return {};
+  }
+  return static_cast<double>(*cycles[1] - *cycles[0]) / kRounds;
+}
+
+void BM_Division(benchmark::State& state, Case c) {
+  for (auto _ : state) {
+    std::string error;
+    auto basic = [&](const std::string& qbc) {
+      return PerOperation(
+          *c.chip,
+          [&](bool with, std::string& e) -> std::optional<std::string> {
+            const std::optional<Built> b = BuildBasic(qbc, Basic(c, with), e);
+            if (!b) return {};
+            return b->hex;
+          },
+          error);
+    };
+    const std::optional<double> now = basic(NowQbc());
+    if (!now) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.counters["now"] = *now;
+    if (const char* before = BeforeQbc()) {
+      if (const std::optional<double> b = basic(before)) state.counters["before"] = *b;
+    }
+    if (HaveAvrGcc()) {
+      const std::optional<double> gcc = PerOperation(
+          *c.chip, [&](bool with, std::string& e) { return BuildC(*c.chip, C(c, with), e); }, error);
+      if (gcc) {
+        state.counters["avr_gcc"] = *gcc;
+        state.counters["now_to_gcc"] = *now / *gcc;
+      }
+    }
+  }
+}
+
+// The words of a program dividing by each divisor of the table the type holds, once as
+// a quotient and once as a remainder.
+std::string FlashProgram(const Chip& chip, const Type& t) {
+  std::string src = std::string("$device = ") + chip.device + "\n$clock = 8\n$stack = 32\n";
+  src += std::string("Dim X As ") + t.basic + " , R As " + t.basic + "\n";
+  for (long long d : kTable) {
+    if (d > t.largest || (d < 0 && !t.isSigned)) continue;
+    src += "R = X / " + std::to_string(d) + "\nR = X Mod " + std::to_string(d) + "\n";
+  }
+  return src + "End\n";
+}
+
+std::optional<double> Words(const std::string& qbc, const std::string& source, std::string& error) {
+  const std::optional<Built> b = BuildBasic(qbc, source, error);
+  if (!b) return {};
+  std::smatch m;
+  if (!std::regex_search(b->report, m, std::regex("Code size *: *([0-9]+) words"))) {
+    error = "no code size in: " + b->report;
+    return {};
+  }
+  return std::stod(m[1].str());
+}
+
+void BM_Flash(benchmark::State& state, const Chip* chip, const Type* t) {
+  for (auto _ : state) {
+    std::string error;
+    const std::optional<double> now = Words(NowQbc(), FlashProgram(*chip, *t), error);
+    if (!now) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.counters["words"] = *now;
+    if (const char* before = BeforeQbc())
+      if (const std::optional<double> b = Words(before, FlashProgram(*chip, *t), error)) state.counters["words_before"] = *b;
+  }
+}
+
+int Register() {
+  for (const Chip& chip : kChips) {
+    for (const Type& t : kTypes) {
+      for (bool mod : {false, true}) {
+        for (long long d : kTable) {
+          if (d > t.largest || (d < 0 && !t.isSigned)) continue;
+          const Case c{&chip, &t, d, mod, false};
+          qbc::bench::RegisterOnce(Name(c), BM_Division, c);
+        }
+        for (long long d : {10LL, t.largest > 255 ? 1000LL : 100LL}) {
+          const Case c{&chip, &t, d, mod, true};
+          qbc::bench::RegisterOnce(Name(c), BM_Division, c);
+        }
+      }
+      qbc::bench::RegisterOnce(std::string("flash/") + chip.device + "/" + t.name, BM_Flash, &chip, &t);
+    }
+  }
+  return 0;
+}
+
+const int kRegistered = Register();
+
+}  // namespace
+
+BENCHMARK_MAIN();
