@@ -26,12 +26,16 @@ bool IsHandler(const CompilerState& st, int proc) {
 
 }  // namespace
 
-std::size_t RecordCall(CompilerState& st, int callerIndex, int callee) {
+int CurrentBody(const CompilerState& st) {
   const bool inBody =
       st.Cells<HandlerCells>().InBody || st.nest.SubNestingDepth > 0 || st.nest.FunctionNestingDepth > 0;
+  return inBody ? st.sym.CurrentSubIndex : kMainProgram;
+}
+
+std::size_t RecordCall(CompilerState& st, int callerIndex, int callee) {
   std::vector<CallGraphCells::Call>& calls = st.Cells<CallGraphCells>().Calls;
-  calls.push_back({inBody ? callerIndex : kMainProgram, callee, st.src.IncludeStack[st.src.IncludeLevel].FileName,
-                   st.src.SourceLineNumber});
+  calls.push_back({CurrentBody(st) == kMainProgram ? kMainProgram : callerIndex, callee,
+                   st.src.IncludeStack[st.src.IncludeLevel].FileName, st.src.SourceLineNumber});
   return calls.size() - 1;
 }
 

@@ -26,6 +26,10 @@ struct CallGraphCells {
     // from where the caller's own place in it begins (calls made inside another call's
     // argument list start after that call's copies made so far).
     int ArgCopyEnd = 0;
+    // The bytes the caller holds below its frame when the call begins (the arguments
+    // pushed for the calls around it still being built): the callee's frame lies below
+    // them (y_room.h).
+    int YBelow = 0;
   };
   std::vector<Call> Calls;
   // The argument area (the main program's or the handlers') loaded for a call made in a
@@ -40,6 +44,10 @@ struct CallGraphCells {
   };
   std::vector<AreaLoad> AreaLoads;
 };
+
+// The body whose code is being compiled: kMainProgram outside every Sub, Function and
+// handler body, else the Procs index of the one being compiled (CurrentSubIndex).
+int CurrentBody(const CompilerState& st);
 
 // A call of the procedure at Procs index `callee`, made by the code being compiled: in a
 // Sub, Function or handler body `callerIndex` (the caller's CurrentSubIndex) makes it,

@@ -10,6 +10,7 @@
 #include "compiler/codegen/string_lines.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/codegen/emit_lines.h"
+#include "compiler/codegen/y_room.h"
 
 namespace qbc {
 
@@ -24,6 +25,7 @@ Relation RelationCode(std::string_view text) {
 }
 
 Relation ParseComparison(CompilerState& st, std::uint8_t& wanted) {
+  st.Cells<YRoomCells>().TextBound = {kUnknownText, {}};
   wanted = ParseSum(st, wanted);
   // A number's text on the left (Str's number made into its text here, or Hex's) lies
   // where the right side's text would be made: it is kept aside first.
@@ -50,6 +52,9 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
   // by Left, Mid or Right (Z, r20) waits on the stack while the right operand is loaded.
   const bool large = st.dev.RamEnd > 256;
   const bool leftPart = leftType == kTypeSubstring;
+  // (the most characters each side's text holds: its copy below Y takes no more)
+  YBytes& bound = st.Cells<YRoomCells>().TextBound;
+  const YBytes leftBound = bound;
   // Chr beside a text is a one-character text: its character waits on the stack too.
   const bool leftCharacter = leftType == kTypeChar && st.expr.TextComparison;
   if (leftPart) {
@@ -70,6 +75,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
     st.out.Instr(Sep::kNarrow, "push", "xl");
     if (large) st.out.Instr(Sep::kNarrow, "push", "xh");
   }
+  bound = {kUnknownText, {}};
   wanted = ParseSum(st, wanted);
   if (rightNumberText) {
     strlines::NumberAsText(st);
@@ -85,9 +91,9 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
   const bool rightMade = rightNumberText && (leftPart || leftCharacter);
   if (rightMade) {
     st.out.Instr(Sep::kWide, "ldi", "r20,0xff");
-    strlines::CopySubstringToScratch(st, "r21");
+    strlines::CopySubstringToScratch(st, "r21", bound);
   } else if (rightPart) {
-    strlines::CopySubstringToScratch(st, "r21");
+    strlines::CopySubstringToScratch(st, "r21", bound);
   } else if (rightCharacter) {
     strlines::CharacterToScratch(st, "zl", false, "r21");
     st.sticky.OperandType = kTypeString;
@@ -102,7 +108,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
     st.out.Instr(Sep::kNarrow, "pop", "r20");
     if (large) st.out.Instr(Sep::kNarrow, "pop", "zh");
     st.out.Instr(Sep::kNarrow, "pop", "zl");
-    strlines::CopySubstringToScratch(st, "r22");
+    strlines::CopySubstringToScratch(st, "r22", leftBound);
     // X = the left operand's copy, Z = the right operand.
     st.out.Instr(Sep::kWide, "mov", "r24,xl");
     st.out.Instr(Sep::kWide, "mov", "xl,zl");

@@ -2,6 +2,7 @@
 
 #include "compiler/base/decl_text.h"
 #include "compiler/base/symbols.h"
+#include "compiler/codegen/y_room.h"
 
 namespace qbc {
 
@@ -14,7 +15,11 @@ void EmitLoadFlashLabelZ(CompilerState& st, const std::string& label) {
   }
 }
 
-void EmitCall(CompilerState& st, std::string_view label) { st.out.Instr(Sep::kNarrow, st.mn.CallMnemonic, label); }
+void EmitCall(CompilerState& st, std::string_view label) {
+  st.out.Instr(Sep::kNarrow, st.mn.CallMnemonic, label);
+  // (a routine that leaves its text below Y takes that room where it is called)
+  if (LeavesYText(label)) NoteYRoom(st, {0, {std::string(label)}});
+}
 
 void CallLibrary(CompilerState& st, std::string_view label, UsedFlag flag) {
   EmitCall(st, label);

@@ -22,6 +22,7 @@
 #include "compiler/codegen/proc_calls.h"
 #include "compiler/codegen/string_pool.h"
 #include "compiler/codegen/type_registers.h"
+#include "compiler/codegen/y_room.h"
 #include "compiler/base/symbols.h"
 
 namespace qbc {
@@ -79,6 +80,7 @@ std::uint8_t ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWant
   st.sticky.OperandType = v.VarType;
   const std::uint8_t wanted = callerWanted == 0 ? v.VarType : callerWanted;
   if (v.VarType == kTypeString) {
+    st.Cells<YRoomCells>().TextBound = {v.ElementSize - 1, {}};
     st.out.Instr(Sep::kWide, "ldi", "zl," + Dec(v.ElementSize));
     if (st.dev.RamEnd > 255) st.out.Instr(Sep::kWide, "clr", "zh");
     st.out.Instr(Sep::kWide, "pop", "r24");

@@ -9,6 +9,7 @@
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/codegen/integer_to_float.h"
+#include "compiler/codegen/y_room.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/compile_failure.h"
 #include "compiler/base/decl_text.h"
@@ -78,6 +79,7 @@ void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
   const int d = ReadDisplacement(st, v);
   std::uint8_t t = v.Storage == kStorageFlash ? std::uint8_t{kTypeWord} : v.VarType;
   st.sticky.OperandType = t;
+  if (t == kTypeString) st.Cells<YRoomCells>().TextBound = {v.StrLen, {}};
   // A bit parameter or local is a byte holding 0 or 1.
   const bool bitVar = t == kTypeBit;
   if (bitVar) t = kTypeByte;

@@ -11,6 +11,7 @@
 #include "compiler/codegen/frame_vars.h"
 #include "compiler/codegen/string_functions.h"
 #include "compiler/codegen/type_registers.h"
+#include "compiler/codegen/y_room.h"
 #include "compiler/base/symbols.h"
 #include "compiler/base/decl_text.h"
 
@@ -163,6 +164,7 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
     if (st.sticky.OperandType == kTypeString) {
       EmitLoadVarAddressZ(st, name);
       st.sticky.StrOperandLength = static_cast<std::uint8_t>(v.Size - 1);
+      st.Cells<YRoomCells>().TextBound = {v.Size - 1, {}};
     }
     if (st.TokText() == ".") {
       st.sticky.OperandType = kTypeBit;

@@ -15,6 +15,7 @@
 #include "compiler/codegen/frame_vars.h"
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/procedures.h"
+#include "compiler/codegen/y_room.h"
 #include "compiler/codegen/integer_to_float.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/source_names.h"
@@ -288,6 +289,7 @@ void CompileSubCall(CompilerState& st, const std::string& name) {
   st.sym.CurrentSubIndex = static_cast<std::uint8_t>(k - 1);
   st.sym.Procs[k - 1].Used = true;
   const std::size_t call = RecordCall(st, caller.index, k - 1);
+  st.Cells<CallGraphCells>().Calls[call].YBelow = YBytesOf(st, YBytesHeld(st));
   // A call inside another call's argument list continues its caller's counts and gives
   // them back when its own arguments are released.
   const int keptOffset = st.expr.ArgStackOffset;
@@ -328,6 +330,7 @@ void CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_
   st.sym.CurrentSubIndex = static_cast<std::uint8_t>(k - 1);
   proc.Used = true;
   const std::size_t call = RecordCall(st, caller.index, k - 1);
+  st.Cells<CallGraphCells>().Calls[call].YBelow = YBytesOf(st, YBytesHeld(st));
   const std::uint8_t result = proc.ResultType;
   st.sticky.OperandType = result;
   const int keptOffset = st.expr.ArgStackOffset;

@@ -6,6 +6,7 @@
 #include "compiler/codegen/string_lines.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/type_registers.h"
+#include "compiler/codegen/y_room.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/labels.h"
@@ -37,6 +38,7 @@ struct ArgScope {
 std::uint8_t CompileStringArg(CompilerState& st) {
   st.sticky.OperandType = kTypeNone;
   st.expr.OperandInFlash = false;
+  st.Cells<YRoomCells>().TextBound = {kUnknownText, {}};
   ParseSum(st, kTypeNone);
   std::uint8_t t = st.sticky.OperandType;
   if (st.expr.OperandInFlash && (t == kTypeNone || t == kTypeString)) t = kTypeFlashString;
@@ -272,6 +274,8 @@ std::uint8_t CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
   ExpectToken(st, "(");
   const std::uint8_t t = CompileStringArg(st);
   CheckSramString(st, t);
+  // (a part of the text holds no more than the text: its count may load another text)
+  const YBytes bound = st.Cells<YRoomCells>().TextBound;
   const bool inner = t == kTypeSubstring;
   PushZ(st);
   if (inner) st.out.Instr(Sep::kNarrow, "push", "r20");
@@ -291,18 +295,21 @@ std::uint8_t CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
   PopPair(st, "zl", "zh");
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
+  st.Cells<YRoomCells>().TextBound = bound;
   return wanted;
 }
 
 namespace {
 
 // The opening that Right and Mid share: "(", the string, its address and its length pushed
-// (at most a substring's count), ",", and the first count in zl. Returns the string's kind.
-std::uint8_t CompileStringAndLengthArgs(CompilerState& st) {
+// (at most a substring's count), ",", and the first count in zl. Returns the string's kind;
+// `bound`: the most characters the string holds.
+std::uint8_t CompileStringAndLengthArgs(CompilerState& st, YBytes& bound) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   const std::uint8_t t = CompileStringArg(st);
   CheckSramString(st, t);
+  bound = st.Cells<YRoomCells>().TextBound;
   PushZ(st);
   CallLibrary(st, "_LenS", NeedLenStr);
   if (t == kTypeSubstring) ClampLengthToSubstring(st);
@@ -316,7 +323,8 @@ std::uint8_t CompileStringAndLengthArgs(CompilerState& st) {
 
 std::uint8_t CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
-  CompileStringAndLengthArgs(st);
+  YBytes bound;
+  CompileStringAndLengthArgs(st, bound);
   ExpectToken(st, ")");
   // r23 = length; n = min(n, length); Z = start + length - n.
   const std::string fits = NewLabel(st);
@@ -337,12 +345,14 @@ std::uint8_t CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   if (LargeRam(st)) st.out.Instr(Sep::kWide, "mov", "zh,r25");
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
+  st.Cells<YRoomCells>().TextBound = bound;
   return wanted;
 }
 
 std::uint8_t CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
-  const std::uint8_t t = CompileStringAndLengthArgs(st);
+  YBytes bound;
+  const std::uint8_t t = CompileStringAndLengthArgs(st, bound);
   st.out.Instr(Sep::kNarrow, "push", "zl");
   if (st.TokText() == ",") {
     ++st.src.TokenIndex;
@@ -386,6 +396,7 @@ std::uint8_t CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
   }
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
+  st.Cells<YRoomCells>().TextBound = bound;
   return wanted;
 }
 

@@ -8,6 +8,7 @@
 #include "compiler/codegen/integer_to_float.h"
 #include "compiler/codegen/statement_kit.h"
 #include "compiler/codegen/type_registers.h"
+#include "compiler/codegen/y_room.h"
 
 #include "compiler/base/labels.h"
 #include "compiler/frontend/handler_cells.h"
@@ -67,8 +68,9 @@ void NoteStringScratch(CompilerState& st) {
     handlers.StringScratch = true;
 }
 
-void CopySubstringToScratch(CompilerState& st, const char* sizeReg) {
+void CopySubstringToScratch(CompilerState& st, const char* sizeReg, const YBytes& textBound) {
   NoteStringScratch(st);
+  HoldYScratch(st, textBound);
   const std::string fits = NewLabel(st);
   st.out.Instr(Sep::kNarrow, "push", "xl");
   if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "xh");
@@ -104,10 +106,12 @@ void TakeScratchBelowY(CompilerState& st, int bytes) {
   st.out.Instr(Sep::kNarrow, "subi", "yl," + std::to_string(bytes));
   if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "sbci", "yh,0x00");
   st.expr.ArgStackOffset += bytes;
+  NoteYRoom(st, {});
 }
 
 void CharacterToScratch(CompilerState& st, const char* reg, bool intoX, const char* sizeReg) {
   NoteStringScratch(st);
+  HoldYScratch(st, {1, {}});
   st.out.Instr(Sep::kWide, "clr", "r23");
   st.out.Instr(Sep::kWide, "st", "-Y,r23");
   st.out.Instr(Sep::kWide, "st", std::string("-Y,") + reg);
@@ -117,6 +121,7 @@ void CharacterToScratch(CompilerState& st, const char* reg, bool intoX, const ch
 }
 
 void ReleaseScratch(CompilerState& st, std::initializer_list<const char*> sizeRegs) {
+  ReleaseYScratch(st, static_cast<int>(sizeRegs.size()));
   // SREG (I/O 0x3f) is kept around the additions: the branch after the compare reads it.
   st.out.Instr(Sep::kWide, "in", "r23,0x3f");
   if (LargeRam(st)) st.out.Instr(Sep::kWide, "ldi", "r24,0x00");
@@ -145,6 +150,8 @@ void EmitFloatToText(CompilerState& st) {
   // The text routine works on the float's bits with integer steps: it needs no other
   // float routine.
   st.used.Set(NeedFstr);
+  // (its length follows the widest format, not known before the end: any length)
+  st.Cells<YRoomCells>().TextBound = {kUnknownText, {}};
 }
 
 bool NumberAsText(CompilerState& st) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "compiler/base/state.h"
+#include "compiler/codegen/y_room.h"
 
 namespace qbc::strlines {
 
@@ -34,7 +35,9 @@ void NoteStringScratch(CompilerState& st);
 // into a scratch area taken below Y on the software stack, so that the compare routines,
 // which read up to a terminator, see only its characters. Z = the copy; `sizeReg` (r21 or
 // r22) = the bytes taken, min(length, r20 - 1) + 1; X is kept. Uses r20, r22..r24.
-void CopySubstringToScratch(CompilerState& st, const char* sizeReg);
+// `textBound`: the most characters the text it is taken from holds (YRoomCells::TextBound),
+// which bounds the copy; held below Y until ReleaseScratch.
+void CopySubstringToScratch(CompilerState& st, const char* sizeReg, const YBytes& textBound);
 
 // The character in `reg` as a one-character text in a scratch area of two bytes taken below
 // Y on the software stack: X (`intoX`) or Z = the text, `sizeReg` = 2. Uses r23.
@@ -44,8 +47,9 @@ void CharacterToScratch(CompilerState& st, const char* reg, bool intoX, const ch
 // procedure's locals lie that much further from Y until they are given back.
 void TakeScratchBelowY(CompilerState& st, int bytes);
 
-// Gives back the scratch areas of CopySubstringToScratch (their sizes in `sizeRegs`)
-// without changing the flags a compare left. Uses r23, r24.
+// Gives back the scratch areas of CopySubstringToScratch and CharacterToScratch (their
+// sizes in `sizeRegs`, the last ones made) without changing the flags a compare left. Uses
+// r23, r24.
 void ReleaseScratch(CompilerState& st, std::initializer_list<const char*> sizeRegs);
 
 // The float in r22..r25 as text (by the number format: _Fdp into _s2tmp, else _Fstr

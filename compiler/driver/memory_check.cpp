@@ -6,6 +6,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/text_rows.h"
 #include "compiler/codegen/call_graph.h"
+#include "compiler/codegen/y_room.h"
 
 namespace qbc {
 
@@ -18,7 +19,7 @@ void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMem
   // fit is the assembler's to report.
   const long ram = static_cast<long>(st.dev.RamEnd) - st.dev.RamStart + 1;
   const long data = std::max<long>(code.DataEnd(), st.dev.RamStart) - st.dev.RamStart;
-  const long frames = DeepestChain(st, kMainProgram, FrameBytes);
+  const long frames = YRoom(st, kMainProgram);
   const long need = data + handlers.stackAreaBytes + frames + 1 + stack;
   if (data <= ram && need > ram)
     CompileError(st, "Not enough SRAM for the variables, frames and stacks (" + std::to_string(need) + " of " +

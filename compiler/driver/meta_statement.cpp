@@ -142,10 +142,17 @@ void ParseLeadChar(CompilerState& st) {
   ExpectToken(st, "format");
   ExpectToken(st, "(");
   std::uint8_t value = 0;
-  if (FormatNumber(st, true, value)) st.Cells<NumberFormatCells>().FormatDigits = value;
+  NumberFormatCells& numbers = st.Cells<NumberFormatCells>();
+  if (FormatNumber(st, true, value)) {
+    numbers.FormatDigits = value;
+    NoteFormat(numbers, value, 0);
+  }
   ++st.src.TokenIndex;
   ExpectToken(st, ",");
-  if (FormatNumber(st, false, value)) st.Cells<NumberFormatCells>().FormatDecimals = value;
+  if (FormatNumber(st, false, value)) {
+    numbers.FormatDecimals = value;
+    NoteFormat(numbers, 0, value);
+  }
   ++st.src.TokenIndex;
   ExpectToken(st, ")");
 }

@@ -50,12 +50,18 @@ void CompileFormatStatement(CompilerState& st) {
     numbers.FormatDigits = 0;
     ++st.src.TokenIndex;
   } else {
-    if (st.Tok().Kind == kTokNumber) numbers.FormatDigits = LiteralByte(st.TokText());
+    if (st.Tok().Kind == kTokNumber) {
+      numbers.FormatDigits = LiteralByte(st.TokText());
+      NoteFormat(numbers, numbers.FormatDigits, 0);
+    }
     kit::LoadValue(st, kTypeByte);
   }
   st.out.Instr(Sep::kWide, "sts", "_fmtC,zl");
   kit::ExpectComma(st);
-  if (st.Tok().Kind == kTokNumber) numbers.FormatDecimals = LiteralByte(st.TokText());
+  if (st.Tok().Kind == kTokNumber) {
+    numbers.FormatDecimals = LiteralByte(st.TokText());
+    NoteFormat(numbers, 0, numbers.FormatDecimals);
+  }
   kit::LoadValue(st, kTypeByte);
   st.out.Instr(Sep::kWide, "sts", "_fmtD,zl");
   ExpectToken(st, ")");

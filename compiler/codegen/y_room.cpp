@@ -1,0 +1,143 @@
+#include "compiler/codegen/y_room.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "compiler/base/decl_text.h"
+#include "compiler/codegen/call_graph.h"
+#include "compiler/frontend/number_format_cells.h"
+
+namespace qbc {
+
+namespace {
+
+// A number routine's text: its digits (a byte's 3, a word's 5, a long's 10, two hex digits
+// a byte; the fill character takes no more places than these), a sign for a signed value.
+struct RoutineText {
+  const char* label;  // lower case
+  int digits;
+  bool sign;
+  bool hex;
+};
+constexpr RoutineText kRoutineTexts[] = {
+    {"_b2str", 3, false, false}, {"_w2str", 5, false, false}, {"_i2str", 5, true, false},
+    {"_s2str", 10, true, false}, {"_l2str", 10, true, false}, {"_tohb", 2, false, true},
+    {"_tohw", 4, false, true},   {"_tohl", 8, false, true},
+};
+
+const RoutineText* FindRoutineText(std::string_view label) {
+  const std::string lower = LowerText(std::string(label));
+  for (const RoutineText& t : kRoutineTexts)
+    if (lower == t.label) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+YBytes YBytesHeld(const CompilerState& st) {
+  YBytes held{st.expr.ArgStackOffset, {}};
+  for (const YBytes& copy : st.Cells<YRoomCells>().Held) {
+    held.bytes += copy.bytes;
+    held.texts.insert(held.texts.end(), copy.texts.begin(), copy.texts.end());
+  }
+  return held;
+}
+
+void NoteYRoom(CompilerState& st, const YBytes& extra) {
+  YBytes at = YBytesHeld(st);
+  at.bytes += extra.bytes;
+  at.texts.insert(at.texts.end(), extra.texts.begin(), extra.texts.end());
+  std::sort(at.texts.begin(), at.texts.end());
+  int& own = st.Cells<YRoomCells>().Own[CurrentBody(st)][at.texts];
+  own = std::max(own, at.bytes);
+}
+
+void HoldYScratch(CompilerState& st, const YBytes& chars) {
+  // (the terminator: a text of a routine counts its own)
+  const YBytes copy{chars.texts.empty() ? std::min(chars.bytes, kUnknownText) + 1 : chars.bytes, chars.texts};
+  NoteYRoom(st, copy);
+  st.Cells<YRoomCells>().Held.push_back(copy);
+}
+
+void ReleaseYScratch(CompilerState& st, int copies) {
+  std::vector<YBytes>& held = st.Cells<YRoomCells>().Held;
+  held.resize(held.size() > static_cast<std::size_t>(copies) ? held.size() - static_cast<std::size_t>(copies) : 0);
+}
+
+bool LeavesYText(std::string_view label) { return FindRoutineText(label) != nullptr; }
+
+int RoutineYBytes(const CompilerState& st, std::string_view label) {
+  const RoutineText* t = FindRoutineText(label);
+  if (t == nullptr) return 0;
+  // The terminator and the digits; the formatted form also the places after the point and
+  // the point itself, and as many places before it as the widest Format asks for.
+  if (t->hex) return 1 + t->digits;
+  const NumberFormatCells& numbers = st.Cells<NumberFormatCells>();
+  const int sign = t->sign ? 1 : 0;
+  if (numbers.FormatDigits == 0 && numbers.MostDigits == 0 && numbers.MostDecimals == 0) return 1 + t->digits + sign;
+  const int fraction = numbers.MostDecimals > 0 ? numbers.MostDecimals + 1 : 0;
+  return 1 + fraction + std::max({static_cast<int>(numbers.MostDigits), static_cast<int>(numbers.FormatDigits), t->digits}) + sign;
+}
+
+int YBytesOf(const CompilerState& st, const YBytes& b) {
+  int bytes = b.bytes;
+  for (const std::string& text : b.texts) bytes += RoutineYBytes(st, text);
+  return bytes;
+}
+
+namespace {
+
+int OwnRoom(const CompilerState& st, int body) {
+  const auto& own = st.Cells<YRoomCells>().Own;
+  const auto notes = own.find(body);
+  if (notes == own.end()) return 0;
+  int most = 0;
+  for (const auto& [texts, bytes] : notes->second) most = std::max(most, YBytesOf(st, {bytes, texts}));
+  return most;
+}
+
+}  // namespace
+
+int YRoom(const CompilerState& st, int body) {
+  const std::vector<CallGraphCells::Call>& calls = st.Cells<CallGraphCells>().Calls;
+  std::map<int, int> done;
+  std::set<int> open;
+  std::function<int(int)> room = [&](int from) {
+    if (const auto it = done.find(from); it != done.end()) return it->second;
+    open.insert(from);
+    int most = OwnRoom(st, from);
+    for (const CallGraphCells::Call& c : calls)
+      if (c.Caller == from && open.count(c.Callee) == 0)
+        most = std::max(most, c.YBelow + FrameBytes(st, c.Callee) + room(c.Callee));
+    open.erase(from);
+    done[from] = most;
+    return most;
+  };
+  return room(body);
+}
+
+int YRoomPerLevel(const CompilerState& st, int proc) {
+  const std::vector<CallGraphCells::Call>& calls = st.Cells<CallGraphCells>().Calls;
+  // The deepest chain of calls from `proc` that comes back to it, each procedure on it
+  // once: its calls' bytes held and the frames of the procedures called.
+  std::set<int> open;
+  std::function<int(int)> back = [&](int from) {
+    open.insert(from);
+    int most = -1;
+    for (const CallGraphCells::Call& c : calls) {
+      if (c.Caller != from) continue;
+      const int step = c.YBelow + FrameBytes(st, c.Callee);
+      if (c.Callee == proc) {
+        most = std::max(most, step);
+      } else if (open.count(c.Callee) == 0) {
+        if (const int rest = back(c.Callee); rest >= 0) most = std::max(most, step + rest);
+      }
+    }
+    open.erase(from);
+    return most;
+  };
+  return std::max(0, back(proc));
+}
+
+}  // namespace qbc

@@ -1,0 +1,84 @@
+#pragma once
+// The software stack below Y, a fact of each piece of code worked out once as it is
+// compiled. Y grows down from RAMEND less $stack (the main program) or from the top of a
+// handler's own area; a procedure's frame (its parameters, which its caller pushes, and
+// its locals) lies at and above the Y its body runs with. Below that the code uses:
+// - the values pushed for a call still being built: a call made inside another call's
+//   argument list places its frame below the arguments pushed so far, so each call notes
+//   the bytes its caller holds below its frame when the call begins
+//   (CallGraphCells::Call::YBelow);
+// - what it keeps below Y without moving Y, or moves Y over by a count known only when it
+//   runs: the text a number routine builds below its caller's Y and leaves there for it
+//   (RoutineYBytes), the scratch copies a text compare makes of Left, Mid and Right terms
+//   and of characters (each at most its text's declared length and the terminator), the
+//   areas taken for a number's text kept aside and for a string assignment that reads its
+//   target.
+// The SRAM check reads the main program's figure (YRoom(kMainProgram)), the handlers'
+// areas each handler's: one figure for every reader, so a construct that takes room below
+// Y is counted wherever it runs by noting it here where it is compiled.
+//
+// A number routine's text is as long as the widest format the whole program gives, known
+// only once every statement is compiled: a note made with such a text keeps the routine's
+// label, and its bytes are counted when the figure is read.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/base/state.h"
+
+namespace qbc {
+
+// Bytes below Y: `bytes`, and the text of each number routine named (its label).
+struct YBytes {
+  int bytes = 0;
+  std::vector<std::string> texts;
+};
+
+struct YRoomCells {
+  // By body (kMainProgram, or the Procs index of a procedure or handler), the notes of its
+  // own code (its calls of procedures aside): for each set of routine texts held (their
+  // labels, as a key), the most other bytes held with them.
+  std::map<int, std::map<std::vector<std::string>, int>> Own;
+  // The scratch copies held below Y by the statement being compiled, in the order made.
+  std::vector<YBytes> Held;
+  // The most characters the text the last operand loaded holds: a string variable's
+  // declared length, a number routine's text; kUnknownText where it is not known.
+  YBytes TextBound;
+};
+
+// A text whose length is not known: a copy of it takes at most the 255 bytes a count
+// reaches.
+inline constexpr int kUnknownText = 254;
+
+// The code being compiled takes `extra` below what it holds now (the values pushed for
+// the calls being built and the scratch copies held): a routine's text, a copy.
+void NoteYRoom(CompilerState& st, const YBytes& extra);
+// A scratch copy of a text of at most `chars` characters made below Y (with its
+// terminator), held until released.
+void HoldYScratch(CompilerState& st, const YBytes& chars);
+// The last `copies` scratch copies given back.
+void ReleaseYScratch(CompilerState& st, int copies);
+// The bytes the code being compiled holds below its frame now, the texts of routines
+// aside (a call records them: the callee's frame lies below them).
+YBytes YBytesHeld(const CompilerState& st);
+// The bytes a library routine uses below its caller's Y (0 for most): the number-to-text
+// routines build their text there, last character first, and leave it for the caller.
+// Worked out with the widest format the program gives: ask once every statement is
+// compiled.
+int RoutineYBytes(const CompilerState& st, std::string_view label);
+// Whether the routine leaves a text below Y (RoutineYBytes is not 0 for it).
+bool LeavesYText(std::string_view label);
+// The bytes below Y that `b` stands for, once every statement is compiled.
+int YBytesOf(const CompilerState& st, const YBytes& b);
+// The most bytes below the frame of `body` that running it takes: its own code's and, for
+// each call it makes, what it holds below its frame then, the callee's frame and the
+// callee's own figure (a procedure already on the chain adds nothing again: recursion is
+// counted once).
+int YRoom(const CompilerState& st, int body);
+// One level of the recursion through `proc`: the most bytes below Y a chain of calls from
+// `proc` back to it takes (what its calls hold then and the frames on the way); 0 where
+// `proc` calls itself through no chain.
+int YRoomPerLevel(const CompilerState& st, int proc);
+
+}  // namespace qbc
