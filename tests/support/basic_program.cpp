@@ -9,6 +9,8 @@
 #include "compiler/driver/driver.h"
 #include "compiler/base/report.h"
 #include "compiler/base/state.h"
+#include "compiler/codegen/call_graph.h"
+#include "compiler/codegen/y_room.h"
 #include "tests/support/asm_snapshot.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/test_dirs.h"
@@ -34,6 +36,7 @@ CompiledBasic CompileBasic(const std::string& source) {
   c.report = report.Text();
   c.failure = report.LastFailure();
   c.error_count = st->ErrorCount;
+  c.main_y_room = YRoom(*st, kMainProgram);
   c.asm_path = c.dir + "/prog.asm";
   c.asm_text = ReadFile(c.asm_path);
   RecordCompiledAsm("driver", source, c.asm_text);

@@ -23,6 +23,9 @@ struct CompiledBasic {
   int error_count = 0;
   std::string dir;          // temporary folder holding prog.bas / prog.asm
   std::string asm_path;
+  // The bytes below Y the SRAM check counts for the main program (its deepest chain of
+  // frames and what its code holds below them), to hold against a painted run.
+  int main_y_room = 0;
 
   // Whether the report begins with compile error number 1 as the driver writes it for
   // this program: " 1. <message> ("<dir>/prog.bas" --> Line  <line>)" and CR LF.

@@ -221,6 +221,7 @@ struct SimRunner::Impl {
   std::string mcu;
   avr_t* avr = nullptr;
   uint32_t lowestSp = UINT32_MAX;  // DeepestStack()
+  std::vector<uint8_t> paint;       // LowestWritten(): the SRAM as filled at the start
   // One hardware UART: what the program sent and what it is still to receive.
   struct Port {
     avr_uart_t* uart = nullptr;
@@ -739,6 +740,7 @@ bool SimRunner::Load(const std::string& hex_path, const std::string& map_path) {
     };
     for (int r = 0; r < 32; ++r) d.avr->data[r] = next();
     for (uint32_t a = d.avr->ioend + 1; a <= d.avr->ramend; ++a) d.avr->data[a] = next();
+    d.paint.assign(d.avr->data, d.avr->data + d.avr->ramend + 1);
     if (StackStartsAtZero(d.mcu)) {
       d.avr->data[R_SPL] = 0;
       d.avr->data[R_SPH] = 0;
@@ -880,6 +882,15 @@ uint32_t SimRunner::RamEnd() const { return impl_->avr ? impl_->avr->ramend : 0;
 uint32_t SimRunner::DeepestStack() const {
   if (!impl_->avr || impl_->lowestSp == UINT32_MAX) return 0;
   return impl_->avr->ramend - impl_->lowestSp;
+}
+
+std::optional<uint32_t> SimRunner::LowestWritten(uint32_t from, uint32_t to) const {
+  const Impl& d = *impl_;
+  if (!d.avr || d.paint.empty()) return std::nullopt;
+  to = std::min<uint32_t>(to, d.avr->ramend);
+  for (uint32_t a = std::max<uint32_t>(from, d.avr->ioend + 1); a <= to; ++a)
+    if (d.avr->data[a] != d.paint[a]) return a;
+  return std::nullopt;
 }
 
 std::optional<uint32_t> SimRunner::Symbol(const std::string& name) const {

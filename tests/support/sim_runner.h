@@ -161,6 +161,12 @@ class SimRunner {
   // pointer any instruction left in the SRAM; a pointer below the SRAM, as some chips
   // have it before the program sets it, is not counted).
   uint32_t DeepestStack() const;
+  // The SRAM painted at the start (the fill of `chip_reset_state`, a fixed pseudo-random
+  // byte at each address): the lowest address from `from` to `to` (both included) whose
+  // byte now differs from its paint, nullopt where every byte still holds it. The deepest
+  // a software stack growing down to `from` went: a byte written with its own paint's
+  // value (1 in 256) is not seen. Only with `chip_reset_state`.
+  std::optional<uint32_t> LowestWritten(uint32_t from, uint32_t to) const;
 
   // Pins and timer compare outputs, recorded while the program runs: each change with the
   // cycle it happened at. Watch before Run(); an unknown port or timer records nothing.

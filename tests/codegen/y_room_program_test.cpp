@@ -1,0 +1,102 @@
+// What the main program uses below Y is counted by the SRAM check: each program below is
+// compiled with the largest array the check lets it have (one byte more is refused), and
+// run with its SRAM painted. Its array must come back whole, and the deepest byte below Y
+// the run wrote must lie within the figure the check counted (and near it: a figure far
+// above the use refuses programs that fit).
+//
+// Each of them compiled "OK" with an array up to the bytes it did not count and wrote over
+// the array's last bytes: a call's frame placed below the arguments pushed for the call
+// around it, a Long's text built below Y by Print, two Mid terms copied below Y for their
+// compare, a string assignment that reads its own target.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/support/basic_program.h"
+
+namespace qbc::test {
+namespace {
+
+constexpr int kStack = 32;
+constexpr std::uint32_t kRamEnd = 0x4FF;  // the m88's
+
+std::string Program(const std::string& declarations, int arrayBytes, const std::string& work,
+                    const std::string& procedures) {
+  return "$device = m88\n$clock = 8\n$baud = 9600\n$stack = " + std::to_string(kStack) + "\n" + declarations +
+         "Dim Arr(" + std::to_string(arrayBytes) + ") As Byte, K As Word, B As Byte, Bad As Byte\n"
+         "For K = 0 To " + std::to_string(arrayBytes - 1) + "\n  B = K\n  Arr(K) = B\nNext\n" + work +
+         "Bad = 0\nFor K = 0 To " + std::to_string(arrayBytes - 1) +
+         "\n  B = K\n  If Arr(K) <> B Then Bad = Bad + 1\nNext\n"
+         "Print Bad\nEnd\n" + procedures;
+}
+
+// "Not enough SRAM for the variables, frames and stacks (N of M bytes)!": N - M, or 0 when
+// the program is not refused so.
+int BytesOver(const CompiledBasic& c) {
+  std::smatch m;
+  static const std::regex over(R"(Not enough SRAM for the variables, frames and stacks \((\d+) of (\d+) bytes\)!)");
+  return std::regex_search(c.report, m, over) ? std::stoi(m[1].str()) - std::stoi(m[2].str()) : 0;
+}
+
+struct Case {
+  const char* what;
+  std::string declarations;
+  std::string work;
+  std::string procedures;
+  std::string printed;  // what `work` prints, before the count of array bytes changed
+};
+
+TEST(MainYRoom, TheLargestArrayTheCheckAllowsComesBackWhole) {
+  const std::string s118(118, 'q');
+  const Case cases[] = {
+      {"a call inside another call's arguments",
+       "Declare Function F(a As Long, b As Long, c As Long, d As Long) As Long\n"
+       "Declare Function G(n As Long) As Long\nDim R As Long\n",
+       "R = F(100000, 200000, 300000, G(5))\nPrint R\n",
+       "Function F(a As Long, b As Long, c As Long, d As Long) As Long\n  Return a + b + c + d\nEnd Function\n"
+       "Function G(n As Long) As Long\n  Local t1 As Long, t2 As Long, t3 As Long\n  t1 = n\n  t2 = t1 + 1\n"
+       "  t3 = t2 + 1\n  Return t3\nEnd Function\n",
+       "600007\r\n"},
+      {"Print of a Long", "Dim L As Long\n", "L = -2000000000\nPrint L\n", "", "-2000000000\r\n"},
+      {"Hex of a Long", "Dim L As Long\n", "L = &H12345678\nPrint Hex(L)\n", "", "12345678\r\n"},
+      {"two Mid terms compared", "Dim S1 As String * 118, S2 As String * 118\n",
+       "S1 = \"" + s118 + "\"\nS2 = S1\nIf Mid(S1, 1, 118) = Mid(S2, 1, 118) Then Print \"same\"\n", "", "same\r\n"},
+      {"a string assignment that reads its target", "Dim S As String * 100\n",
+       "S = \"ab\"\nS = \"x\" + S\nPrint S\n", "", "xab\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The refusal of a large array names how many bytes too many it takes (one that alone
+    // runs past RAMEND is refused at its Dim, naming where it ends).
+    int tried = 1000;
+    CompiledBasic big = CompileBasic(Program(c.declarations, tried, c.work, c.procedures));
+    std::smatch m;
+    static const std::regex past(R"(ends at &H([0-9A-F]+), beyond RAMEND)");
+    while (std::regex_search(big.report, m, past)) {
+      tried -= static_cast<int>(std::stoul(m[1].str(), nullptr, 16) - kRamEnd);
+      big = CompileBasic(Program(c.declarations, tried, c.work, c.procedures));
+    }
+    const int over = BytesOver(big);
+    ASSERT_GT(over, 0) << big.report;
+    const int largest = tried - over;
+    EXPECT_EQ(BytesOver(CompileBasic(Program(c.declarations, largest + 1, c.work, c.procedures))), 1);
+
+    SimOptions o;
+    o.mcu = "atmega88";
+    o.frequency = 8'000'000;
+    auto run = RunBasicWith(Program(c.declarations, largest, c.work, c.procedures), o);
+    ASSERT_TRUE(run->ok) << run->Diagnostics().substr(0, 800);
+    EXPECT_EQ(run->sim->Output(), c.printed + "0\r\n") << "array bytes written over (the count printed last)";
+    // Y starts at RAMEND - $stack; the byte at Y is neither stack's.
+    const std::uint32_t y = kRamEnd - kStack;
+    const int room = run->compiled.main_y_room;
+    const auto lowest = run->sim->LowestWritten(y - static_cast<std::uint32_t>(room), y - 1);
+    const int used = lowest ? static_cast<int>(y - *lowest) : 0;
+    EXPECT_LE(used, room);
+    EXPECT_GE(used, room - 4) << "counted " << room << " bytes, used " << used;
+  }
+}
+
+}  // namespace
+}  // namespace qbc::test
