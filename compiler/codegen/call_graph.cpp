@@ -39,18 +39,16 @@ std::size_t RecordCall(CompilerState& st, int callerIndex, int callee) {
   return calls.size() - 1;
 }
 
-namespace {
-
-// The most a chain of calls from `caller` adds up, each call adding `bytes` of it.
-int DeepestCalls(const CompilerState& st, int caller, const std::function<int(const CallGraphCells::Call&)>& bytes) {
+int DeepestChain(const CompilerState& st, int caller, const std::function<int(const CallGraphCells::Call&)>& step,
+                 const std::function<int(int body)>& own) {
   std::map<int, int> done;
   std::set<int> open;
   std::function<int(int)> deepest = [&](int from) {
     if (const auto it = done.find(from); it != done.end()) return it->second;
     open.insert(from);
-    int most = 0;
+    int most = own ? own(from) : 0;
     for (const CallGraphCells::Call* c : CallsFrom(st, from))
-      if (open.count(c->Callee) == 0) most = std::max(most, bytes(*c) + deepest(c->Callee));
+      if (open.count(c->Callee) == 0) most = std::max(most, step(*c) + deepest(c->Callee));
     open.erase(from);
     done[from] = most;
     return most;
@@ -58,14 +56,8 @@ int DeepestCalls(const CompilerState& st, int caller, const std::function<int(co
   return deepest(caller);
 }
 
-}  // namespace
-
-int DeepestChain(const CompilerState& st, int caller, int (*bytes)(const CompilerState&, int proc)) {
-  return DeepestCalls(st, caller, [&](const CallGraphCells::Call& c) { return bytes(st, c.Callee); });
-}
-
 int DeepestArgCopies(const CompilerState& st, int caller) {
-  return DeepestCalls(st, caller, [](const CallGraphCells::Call& c) { return c.ArgCopyEnd; });
+  return DeepestChain(st, caller, [](const CallGraphCells::Call& c) { return c.ArgCopyEnd; });
 }
 
 std::vector<int> ArgCopiesAtEntries(const CompilerState& st, bool handlers) {

@@ -1,11 +1,11 @@
 #pragma once
 // The calls between procedures, as the calls record them while they are compiled: from
 // the main program, a procedure or a handler to the procedure called, with the line of the
-// call. The handlers' room refuses recursion a handler can reach and sizes the handlers'
-// stack by the deepest chain of frames a handler can build; the memory check counts the
-// main program's chain.
+// call. The handlers' room refuses recursion a handler can reach; the room below Y
+// (y_room.h) and the string argument areas add up along the deepest chain of calls.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,10 +54,12 @@ int CurrentBody(const CompilerState& st);
 // elsewhere the main program. Gives the call's place among the calls.
 std::size_t RecordCall(CompilerState& st, int callerIndex, int callee);
 
-// The most bytes a chain of calls from `caller` holds at once, each procedure adding
-// `bytes` of its record (a procedure already on the chain adds nothing again: recursion
-// is counted once).
-int DeepestChain(const CompilerState& st, int caller, int (*bytes)(const CompilerState&, int proc));
+// The most a chain of calls from `caller` holds at once: each call adds `step` of it, and
+// the chain ends where a procedure's `own` (of its Procs index, or kMainProgram) is more
+// than its calls add (a procedure already on the chain adds nothing again: recursion is
+// counted once).
+int DeepestChain(const CompilerState& st, int caller, const std::function<int(const CallGraphCells::Call&)>& step,
+                 const std::function<int(int body)>& own = {});
 
 // The most bytes of the string argument area a chain of calls from `caller` (the main
 // program, or a handler in the handlers' area) holds at once: each call's copies end past

@@ -260,7 +260,6 @@ void CompileAssignedTerms(CompilerState& st, const Destination& dest, std::uint8
     return;
   }
   const int bytes = dest.size == 0 ? 255 : dest.size;
-  strlines::NoteStringScratch(st);
   if (dest.xPreset) {
     st.out.Instr(Sep::kNarrow, "push", "xl");
     if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "xh");

@@ -62,14 +62,7 @@ void SubstringLimitFromZl(CompilerState& st) {
 
 namespace qbc::strlines {
 
-void NoteStringScratch(CompilerState& st) {
-  HandlerCells& handlers = st.Cells<HandlerCells>();
-  if (handlers.InBody || st.nest.SubNestingDepth > 0 || st.nest.FunctionNestingDepth > 0)
-    handlers.StringScratch = true;
-}
-
 void CopySubstringToScratch(CompilerState& st, const char* sizeReg, const YBytes& textBound) {
-  NoteStringScratch(st);
   HoldYScratch(st, textBound);
   const std::string fits = NewLabel(st);
   st.out.Instr(Sep::kNarrow, "push", "xl");
@@ -110,7 +103,6 @@ void TakeScratchBelowY(CompilerState& st, int bytes) {
 }
 
 void CharacterToScratch(CompilerState& st, const char* reg, bool intoX, const char* sizeReg) {
-  NoteStringScratch(st);
   HoldYScratch(st, {1, {}});
   st.out.Instr(Sep::kWide, "clr", "r23");
   st.out.Instr(Sep::kWide, "st", "-Y,r23");
@@ -179,7 +171,6 @@ int KeptTextBytes(CompilerState& st) { return std::max(16, FormatTextBytes(st.Ce
 }  // namespace
 
 void KeepTextAside(CompilerState& st) {
-  NoteStringScratch(st);
   const int bytes = KeptTextBytes(st);
   st.out.Instr(Sep::kNarrow, "push", "yl");
   if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "yh");

@@ -100,21 +100,9 @@ int OwnRoom(const CompilerState& st, int body) {
 }  // namespace
 
 int YRoom(const CompilerState& st, int body) {
-  const std::vector<CallGraphCells::Call>& calls = st.Cells<CallGraphCells>().Calls;
-  std::map<int, int> done;
-  std::set<int> open;
-  std::function<int(int)> room = [&](int from) {
-    if (const auto it = done.find(from); it != done.end()) return it->second;
-    open.insert(from);
-    int most = OwnRoom(st, from);
-    for (const CallGraphCells::Call& c : calls)
-      if (c.Caller == from && open.count(c.Callee) == 0)
-        most = std::max(most, c.YBelow + FrameBytes(st, c.Callee) + room(c.Callee));
-    open.erase(from);
-    done[from] = most;
-    return most;
-  };
-  return room(body);
+  return DeepestChain(
+      st, body, [&](const CallGraphCells::Call& c) { return c.YBelow + FrameBytes(st, c.Callee); },
+      [&](int from) { return OwnRoom(st, from); });
 }
 
 int YRoomPerLevel(const CompilerState& st, int proc) {

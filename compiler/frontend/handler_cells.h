@@ -51,9 +51,6 @@ struct HandlerCells {
   std::vector<Handler> Defined;
   // The body of a handler is being compiled (handlers never nest in the source).
   bool InBody = false;
-  // Code a handler may run (a handler body or a procedure) makes scratch copies of strings
-  // below its Y (compares, substrings, assignments that read their target).
-  bool StringScratch = false;
   // Bytes of the handlers' string argument area as the data segment reserves it (0: none),
   // and where its line goes (written once the calls are known).
   std::int16_t ArgAreaBytes = 0;

@@ -83,8 +83,8 @@ TEST(HandlerCost, AHandlerThatNeverWorksOnYPaysForItsPushesAlone) {
 
 TEST(HandlerCost, AHandlerWithALocalSwitchesToItsOwnStack) {
   const Chip c = {"m8", "atmega8", "2", 2, 4};
-  // push yl, push yh, lds, inc, sts, cpi, ldi, ldi, breq (taken); lds, dec, sts, pop, pop.
-  const int sw = 2 + 2 + 2 + 1 + 2 + 1 + 1 + 1 + 2 + 2 + 1 + 2 + 2 + 2;
+  // push yl, push yh, lds, inc, sts, ldi, ldi; lds, dec, sts, pop, pop.
+  const int sw = 2 + 2 + 2 + 1 + 2 + 1 + 1 + 2 + 1 + 2 + 2 + 2;
   const int withoutLocal = HandlerCycles(c, Program(c, "1", "  Cnt = Cnt + 1\n"));
   // sbiw yl,1; ldi and std for h = 1; an ldd of h where the counter had an ldi.
   EXPECT_EQ(HandlerCycles(c, Program(c, "1", "  Local h As Byte\n  h = 1\n  Cnt = Cnt + h\n")),

@@ -47,10 +47,11 @@ TEST(HandlerMemory, AProgramThatDoesNotFitIsRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"main's frames", Program(32, 47, true), "Not enough SRAM for the variables, frames and stacks (131 of 128 bytes)!"},
+      // (the handlers' stack holds Add3's frame alone: 4 bytes)
+      {"main's frames", Program(32, 79, true), "Not enough SRAM for the variables, frames and stacks (131 of 128 bytes)!"},
       // the byte at RAMEND - $stack: Y points at it, its first push lands below it and the
       // hardware stack's lowest byte lies above it (this one compiled as "128 of 128")
-      {"the byte between the stacks", Program(32, 45, true),
+      {"the byte between the stacks", Program(32, 77, true),
        "Not enough SRAM for the variables, frames and stacks (129 of 128 bytes)!"},
       {"the hardware stack", Program(24, 20, true), "$stack too small: calls and interrupts need 30 bytes!"},
   };
@@ -89,12 +90,12 @@ TEST(HandlerMemory, AnUnknownDepthIsSaid) {
 }
 
 TEST(HandlerMemory, AProgramThatFitsRunsBesideItsHandler) {
-  // (pad 44 with $stack = 32 fills the SRAM to its last byte)
+  // (pad 76 with $stack = 32 fills the SRAM to its last byte)
   struct Case {
     int stack, pad;
     bool interrupts;
   };
-  for (const Case& c : {Case{40, 20, false}, Case{40, 20, true}, Case{32, 44, false}, Case{32, 44, true}}) {
+  for (const Case& c : {Case{40, 20, false}, Case{40, 20, true}, Case{32, 76, false}, Case{32, 76, true}}) {
     const bool interrupts = c.interrupts;
     SCOPED_TRACE(std::to_string(c.pad) + (interrupts ? " with the handler" : " without"));
     auto run = RunBasic(Program(c.stack, c.pad, interrupts), "attiny2313", 20'000'000);

@@ -155,10 +155,11 @@ End Interrupt
   const std::vector<std::string> regs = {"zl",  "zh",  "r0",  "r1",  "r2",  "r24", "r25", "xl",  "xh",
                                          "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "r7"};
   for (const auto& r : regs) in.push_back(I1("push", r));
-  // The interrupted code's Y is kept; the first handler running starts at the top of the
-  // handlers' own area, one that interrupts a handler goes on below that handler's Y.
-  const std::vector<std::string> enter = {I1("push", "yl"),      I1("push", "yh"),     I2("lds", "yl,_IsDp"),
-                                          I2("inc", "yl"),       I2("sts", "_IsDp,yl"), I2("cpi", "yl,0x01")};
+  // The interrupted code's Y is kept; the handler starts at the top of its own part of the
+  // handlers' area, whatever runs (the one that cannot nest: the whole area), and its
+  // frame follows.
+  const std::vector<std::string> enter = {I1("push", "yl"), I1("push", "yh"), I2("lds", "yl,_IsDp"), I2("inc", "yl"),
+                                          I2("sts", "_IsDp,yl")};
   in.insert(in.end(), enter.begin(), enter.end());
   EXPECT_TRUE(Has(c, in));
   const std::size_t area = c.asm_text.find("_IsY:\t\t.byte\t");
@@ -167,15 +168,8 @@ End Interrupt
   const std::string top = "_IsY+" + bytes;
   in.push_back(I2("ldi", "yl,byte1(" + top + ")"));
   in.push_back(I2("ldi", "yh,byte2(" + top + ")"));
+  in.push_back(I1("sbiw", "yl,1"));
   EXPECT_TRUE(Has(c, in));
-  const std::size_t at = c.asm_text.find(Lines(in));
-  ASSERT_NE(at, std::string::npos);
-  const std::size_t branch = c.asm_text.find("\t\tbreq\t", at + Lines(in).size());
-  ASSERT_NE(branch, std::string::npos);
-  const std::size_t end = c.asm_text.find_first_of("\r\n", branch);
-  const std::string first = c.asm_text.substr(branch + 7, end - branch - 7);
-  EXPECT_TRUE(Has(c, {I1("breq", first), I2("pop", "yh"), I2("pop", "yl"), I1("push", "yl"), I1("push", "yh"),
-                      first + ":", I1("sbiw", "yl,1")}));
   std::vector<std::string> out = {I2("lds", "yl,_IsDp"), I2("dec", "yl"), I2("sts", "_IsDp,yl"), I2("pop", "yh"),
                                   I2("pop", "yl")};
   for (auto it = regs.rbegin(); it != regs.rend(); ++it) out.push_back(I2("pop", *it));

@@ -10,6 +10,7 @@
 // compare, a string assignment that reads its own target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -95,6 +96,57 @@ TEST(MainYRoom, TheLargestArrayTheCheckAllowsComesBackWhole) {
     const int used = lowest ? static_cast<int>(y - *lowest) : 0;
     EXPECT_LE(used, room);
     EXPECT_GE(used, room - 4) << "counted " << room << " bytes, used " << used;
+  }
+}
+
+// The number routines build their text below Y, last character first, and leave it there
+// for Print (or Str's copy): the widest text of each, in each form (plain, filled with a
+// lead character, formatted), lies within the figure the check counts for it. A value is
+// printed before the settings run and after them: until the first Format runs the
+// formatted form writes every digit.
+TEST(MainYRoom, EachNumberRoutinesWidestTextLiesWithinItsFigure) {
+  struct Text {
+    const char* what;
+    const char* setting;  // a $ line or statements before the value
+    const char* dim;
+    const char* value;
+    const char* item;  // what Print prints
+  };
+  const Text texts[] = {
+      {"Byte", "", "Byte", "255", "V"},
+      {"Word", "", "Word", "65535", "V"},
+      {"Integer", "", "Integer", "-32768", "V"},
+      {"Long", "", "Long", "-2147483648", "V"},
+      {"Byte in hex", "", "Byte", "&HAB", "Hex(V)"},
+      {"Word in hex", "", "Word", "&HABCD", "Hex(V)"},
+      {"Long in hex", "", "Long", "&H89ABCDEF", "Hex(V)"},
+      {"Integer with a lead character", "LeadChar = \"*\"\n", "Integer", "-7", "V"},
+      {"Long with a lead character", "LeadChar = \"*\"\n", "Long", "-7", "V"},
+      {"Long formatted", "Format(3, 2)\n", "Long", "-2147483648", "V"},
+      {"Long formatted wider than its digits", "LeadChar = \"*\"\nFormat(14, 3)\n", "Long", "-5", "V"},
+      {"Word formatted", "Format(2, 1)\n", "Word", "65535", "V"},
+  };
+  for (const Text& t : texts) {
+    SCOPED_TRACE(t.what);
+    const std::string source = "$device = m88\n$clock = 8\n$baud = 9600\n$stack = " + std::to_string(kStack) +
+                               "\nDim V As " + t.dim + "\nV = " + t.value + "\nPrint " + t.item + "\n" + t.setting +
+                               "Print " + t.item + "\nEnd\n";
+    SimOptions o;
+    o.mcu = "atmega88";
+    o.frequency = 8'000'000;
+    auto run = RunBasicWith(source, o);
+    ASSERT_TRUE(run->ok) << run->Diagnostics().substr(0, 800);
+    const std::uint32_t y = kRamEnd - kStack;
+    const int room = run->compiled.main_y_room;
+    const auto lowest = run->sim->LowestWritten(y - 64, y - 1);
+    const int used = lowest ? static_cast<int>(y - *lowest) : 0;
+    // (the longer text and its terminator)
+    const std::string& out = run->sim->Output();
+    const std::size_t first = out.find("\r\n");
+    const int longer = static_cast<int>(std::max(first, out.size() - first - 4));
+    EXPECT_EQ(used, longer + 1) << out;
+    EXPECT_LE(used, room);
+    EXPECT_GE(used, room - 3) << "counted " << room << " bytes, used " << used;
   }
 }
 

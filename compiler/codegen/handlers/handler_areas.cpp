@@ -5,7 +5,6 @@
 #include "compiler/codegen/call_graph.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/frontend/handler_cells.h"
-#include "compiler/frontend/number_format_cells.h"
 
 namespace qbc {
 
@@ -22,20 +21,6 @@ void ReserveCell(CompilerState& st, const std::string& label, Sep after, int byt
   ReserveCell(st, st.out, label, after, bytes);
 }
 
-int LongestString(const CompilerState& st) {
-  int longest = 0;
-  for (std::size_t i = 0; i < st.sym.GlobalVars.size(); ++i) {
-    const GlobalVarRecord& v = st.sym.GlobalVars[static_cast<long>(i)];
-    if (v.VarType != kTypeString || v.Storage == kStorageFlash) continue;
-    longest = std::max<int>(longest, v.ElementSize != 0 ? v.ElementSize - 1 : v.Size - 1);
-  }
-  for (std::size_t i = 0; i < st.sym.LocalVars.size(); ++i) {
-    const LocalVarRecord& v = st.sym.LocalVars[static_cast<long>(i)];
-    if (v.VarType == kTypeString) longest = std::max<int>(longest, v.StrLen);
-  }
-  return longest;
-}
-
 }  // namespace
 
 int HandlerStringArgBytes(const CompilerState& st) {
@@ -46,12 +31,6 @@ int HandlerStringArgBytes(const CompilerState& st) {
     if (v.VarType == kTypeString && v.Storage != kStorageFlash) bytes += v.StrLen;
   }
   return bytes;
-}
-
-int HandlerScratchBytes(const CompilerState& st) {
-  const int strings = st.Cells<HandlerCells>().StringScratch ? 2 * (LongestString(st) + 1) : 0;
-  const int text = std::max(16, FormatTextBytes(st.Cells<NumberFormatCells>()) + 2);
-  return strings + text + 16;
 }
 
 void ReserveHandlerCells(CompilerState& st) {
@@ -83,9 +62,7 @@ void EmitHandlerResetLines(CompilerState& st) {
   st.out.Instr(Sep::kWide, "sts", std::string(kHandlerDepth) + ",zl");
 }
 
-void EmitHandlerStackArea(CompilerState& st, int bytes) {
-  if (bytes != 0) EmitDataCell(st, kHandlerStack, bytes);
-}
+void EmitHandlerStackArea(CompilerState& st, int bytes) { EmitDataCell(st, kHandlerStack, bytes); }
 
 void EmitJumpIfHandlerRunning(CompilerState& st, const std::string& done) {
   st.out.Instr(Sep::kWide, "lds", std::string("r20,") + kHandlerDepth);

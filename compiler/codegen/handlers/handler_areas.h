@@ -17,12 +17,6 @@ namespace qbc {
 // handler is declared, else the lengths of every declared string parameter together.
 int HandlerStringArgBytes(const CompilerState& st);
 
-// What the code a handler runs may need below its Y beyond the frames and the cells it
-// keeps there: two scratch copies of the longest string where a handler or a procedure
-// makes such copies (a string compare holds both operands below Y), the text of a number
-// conversion and the values an expression pushes.
-int HandlerScratchBytes(const CompilerState& st);
-
 // The data segment cells of the program head: the string argument area and the count.
 void ReserveHandlerCells(CompilerState& st);
 // The string argument area's line, once every call is compiled: the lengths of the

@@ -9,6 +9,7 @@
 #include "compiler/base/decl_text.h"
 #include "compiler/base/line_errors.h"
 #include "compiler/codegen/call_graph.h"
+#include "compiler/codegen/y_room.h"
 #include "compiler/codegen/handlers/handler_areas.h"
 #include "compiler/codegen/handlers/handler_frame.h"
 #include "compiler/codegen/handlers/save_sets.h"
@@ -71,9 +72,11 @@ HandlerPlan Plan(const CompilerState& st, const Planned& p, const CodeMap& code,
   return plan;
 }
 
+// Its part of _IsY: the cells it keeps there, its frame and the most its code takes below
+// the frame (y_room.h).
 int AreaBytes(const CompilerState& st, const Planned& p) {
   if (!p.plan.ownStack) return 0;
-  int bytes = FrameBytes(st, p.handler->Proc) + DeepestChain(st, p.handler->Proc, FrameBytes) + HandlerScratchBytes(st);
+  int bytes = FrameBytes(st, p.handler->Proc) + YRoom(st, p.handler->Proc);
   for (const auto& kept : p.plan.keptCells) bytes += kept.second;
   if (p.plan.keepArgArea) bytes += p.plan.argAreaBytes;
   return bytes;
@@ -131,14 +134,21 @@ HandlerMemory FinishHandlers(CompilerState& st, const CodeMap& code) {
     handlers.push_back(p);
   }
 
+  // Each handler works in a part of _IsY of its own: where handlers can nest, one after
+  // the other (a nested handler never works below the Y of the one it interrupted, which
+  // may be half changed or have a number's text below it), else all at the same top.
   int area = 0;
-  bool keeps = false;
+  bool keeps = false, ownStack = false;
   for (Planned& p : handlers) {
     p.plan = Plan(st, p, code, nesting);
     p.areaBytes = AreaBytes(st, p);
     area = nesting ? area + p.areaBytes : std::max(area, p.areaBytes);
+    p.plan.stackTop = std::string(kHandlerStack) + "+" + std::to_string(area);
     keeps = keeps || !p.plan.keptCells.empty() || p.plan.keepArgArea;
+    ownStack = ownStack || p.plan.ownStack;
   }
+  if (!nesting)
+    for (Planned& p : handlers) p.plan.stackTop = std::string(kHandlerStack) + "+" + std::to_string(area);
   memory.stackAreaBytes = area;
 
   // The hardware stack: the return address, the entry's pushes and the deepest the body
@@ -149,7 +159,6 @@ HandlerMemory FinishHandlers(CompilerState& st, const CodeMap& code) {
     memory.hardwareBytes = nesting ? memory.hardwareBytes + bytes : std::max(memory.hardwareBytes, bytes);
   };
   for (Planned& p : handlers) {
-    p.plan.stackTop = std::string(kHandlerStack) + "+" + std::to_string(area);
     const StackDepth body = code.DepthFrom(p.handler->Label).value_or(StackDepth{0, false});
     const int inner = std::max(body.bytes, !p.plan.keptCells.empty() || p.plan.keepArgArea ? returnBytes : 0);
     take(returnBytes + HandlerEntryPushes(p.plan) + inner, body.known);
@@ -168,7 +177,8 @@ HandlerMemory FinishHandlers(CompilerState& st, const CodeMap& code) {
   }
 
   if (keeps) EmitHandlerKeepRoutines(st);
-  EmitHandlerStackArea(st, area);
+  // (a handler that works on Y but takes nothing below its top names the area too)
+  if (ownStack) EmitHandlerStackArea(st, area);
   return memory;
 }
 

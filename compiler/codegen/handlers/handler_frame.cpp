@@ -59,27 +59,21 @@ void KeepPageRegisters(CompilerState& st, const HandlerPlan& plan, bool entry) {
 }
 
 // The handler works on a software stack of its own: the interrupted code's Y goes to the
-// hardware stack, whatever it holds (half of a two-instruction change, or a pointer a
-// routine walks), and comes back unchanged. The two ldi are one step for the interrupted
-// code: interrupts are off here. A handler interrupting another handler on this stack
-// goes on below that one's Y. SREG is already in r2, so the flags are free; yl serves as
-// the scratch register once Y is pushed.
+// hardware stack, whatever it holds (half of a two-instruction change, a pointer a routine
+// walks, a number's text left below it), and comes back unchanged; the handler never
+// writes below it. The two ldi are one step for the interrupted code: interrupts are off
+// here. Where handlers can nest each starts at the top of its own part of the area
+// (HandlerPlan::stackTop), so one that interrupts another works apart from it too. SREG
+// is already in r2, so the flags are free; yl serves as the scratch register once Y is
+// pushed.
 void EnterHandlerStack(CompilerState& st, const HandlerPlan& plan) {
-  const std::string first = NewLabel(st);
   st.out.Instr(Sep::kNarrow, "push", "yl");
   st.out.Instr(Sep::kNarrow, "push", "yh");
   st.out.Instr(Sep::kWide, "lds", std::string("yl,") + kHandlerDepth);
   st.out.Instr(Sep::kWide, "inc", "yl");
   st.out.Instr(Sep::kWide, "sts", std::string(kHandlerDepth) + ",yl");
-  st.out.Instr(Sep::kWide, "cpi", "yl,0x01");
   st.out.Instr(Sep::kWide, "ldi", "yl,byte1(" + plan.stackTop + ")");
   st.out.Instr(Sep::kWide, "ldi", "yh,byte2(" + plan.stackTop + ")");
-  st.out.Instr(Sep::kNarrow, "breq", first);
-  st.out.Instr(Sep::kWide, "pop", "yh");
-  st.out.Instr(Sep::kWide, "pop", "yl");
-  st.out.Instr(Sep::kNarrow, "push", "yl");
-  st.out.Instr(Sep::kNarrow, "push", "yh");
-  EmitLabel(st, first);
 }
 
 void LeaveHandlerStack(CompilerState& st) {
@@ -147,8 +141,8 @@ std::string HandlerExitText(CompilerState& st, const HandlerPlan& plan, const Ha
       for (auto it = plan.keptCells.rbegin(); it != plan.keptCells.rend(); ++it)
         MoveCell(st, it->first, it->second, false);
     }
-    // (an inner handler may still come during the copies back: it works below this one's
-    // Y, which only rises over bytes already given back)
+    // (an inner handler may still come during the copies back: it works in its own part of
+    // the handlers' stack)
     if (plan.interruptsOn) st.out.Instr("cli");
     if (plan.ownStack) LeaveHandlerStack(st);
     KeepPageRegisters(st, plan, false);

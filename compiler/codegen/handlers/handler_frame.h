@@ -29,7 +29,7 @@ struct HandlerPlan {
   bool rampz = false;
   bool eind = false;
   bool ownStack = false;
-  std::string stackTop;    // the address the first handler's Y starts at
+  std::string stackTop;    // the address its Y starts at (the top of its part of _IsY)
   // Cells the interrupted code may be using that this handler's code uses as well: label
   // and bytes, moved onto the handler's stack on entry and back on exit.
   std::vector<std::pair<std::string, int>> keptCells;
