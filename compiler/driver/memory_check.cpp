@@ -4,15 +4,43 @@
 #include <string>
 
 #include "compiler/base/compile_error.h"
+#include "compiler/base/decl_text.h"
+#include "compiler/base/line_errors.h"
+#include "compiler/base/source_names.h"
+#include "compiler/base/symbols.h"
 #include "compiler/base/text_rows.h"
 #include "compiler/codegen/call_graph.h"
 #include "compiler/codegen/y_room.h"
+#include "compiler/frontend/stack_cells.h"
 
 namespace qbc {
 
+namespace {
+
+// Where the depth is not known for recursion alone: the recursive routine (a procedure
+// by its name, else the label) and what one level of it takes on each stack.
+std::string RecursionNote(CompilerState& st, const CodeMap& code, const StackDepth& main) {
+  const std::vector<std::string> labels = code.View().LabelsOfStep(*main.recursive);
+  if (labels.empty()) return "";
+  std::string name = UpperText(labels.front());
+  int frames = 0;
+  for (const std::string& label : labels) {
+    if (const int k = FindSub(st, label); k != 0) {
+      name = UpperText(SourceName(st.sym.Procs[k - 1].Name));
+      frames = YRoomPerLevel(st, k - 1);
+      break;
+    }
+  }
+  return " (recursive " + name + " takes " + std::to_string(main.levelBytes) + " bytes of $stack and " +
+         std::to_string(frames) + " bytes below Y at each level)";
+}
+
+}  // namespace
+
 void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMemory& handlers) {
   const long stack = textrows::StackSizeValue(st);
-  if (st.dev.RamEnd <= 0 || stack <= 0) return;
+  // (no $stack that is a number: reported where it is read)
+  if (st.dev.RamEnd <= 0 || stack < 0) return;
   // Y starts at RAMEND less $stack and grows down towards the data (its first push lands
   // below it, the hardware stack's lowest byte lies above it: the byte at Y belongs to
   // neither); the handlers' stack lies at the end of the data. Data that alone does not
@@ -30,17 +58,27 @@ void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMem
   // towards the pushes.
   const auto main = code.DepthFrom("_Reset");
   if (!main || !main->known || !handlers.hardwareKnown) {
-    // (an indirect jump or call, recursion, code the reading cannot follow)
-    st.Cells<MemoryCheckCells>().stackUnchecked = true;
+    // (an indirect jump or call, recursion, a write of SP, code the reading cannot follow)
+    MemoryCheckCells& cells = st.Cells<MemoryCheckCells>();
+    cells.stackUnchecked = true;
+    if (main && main->onlyRecursion() && handlers.hardwareKnown) cells.recursion = RecursionNote(st, code, *main);
     return;
   }
   const long hardware = main->bytes + handlers.hardwareBytes + DeepestArgCopies(st);
-  if (hardware > stack)
-    CompileError(st, "$stack too small: calls and interrupts need " + std::to_string(hardware) + " bytes!");
+  if (hardware > stack) {
+    // (at the $stack line, which is where it is mended)
+    const std::string message = "$stack too small: calls and interrupts need " + std::to_string(hardware) + " bytes!";
+    const StackCells& where = st.Cells<StackCells>();
+    if (where.FileName.empty())
+      CompileError(st, message);
+    else
+      CompileErrorAt(st, where.FileName, where.LineNumber, message);
+  }
 }
 
 std::string MemoryCheckNotes(const CompilerState& st) {
-  return st.Cells<MemoryCheckCells>().stackUnchecked ? std::string(kStackDepthUnknown) + "\r\n" : "";
+  const MemoryCheckCells& cells = st.Cells<MemoryCheckCells>();
+  return cells.stackUnchecked ? std::string(kStackDepthUnknown) + cells.recursion + "\r\n" : "";
 }
 
 }  // namespace qbc

@@ -16,6 +16,9 @@ namespace qbc {
 // What the check could not do, for the build report.
 struct MemoryCheckCells {
   bool stackUnchecked = false;  // the depth of the hardware stack is not known
+  // Where recursion alone leaves it unknown: what the report adds (the routine, what one
+  // level takes on each stack).
+  std::string recursion;
 };
 
 // `code`: the program's code as read once the library is written (before the handlers'

@@ -14,6 +14,7 @@
 #include "compiler/statements/peripherals/meta_peripheral.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/frontend/numeric_constants.h"
+#include "compiler/frontend/stack_cells.h"
 #include "compiler/base/symbols.h"
 #include "compiler/statements/comm_display/uart_config.h"
 #include "compiler/statements/hardware/timer_config.h"
@@ -23,6 +24,9 @@ namespace qbc {
 namespace {
 
 void ParseStack(CompilerState& st) {
+  StackCells& where = st.Cells<StackCells>();
+  where.FileName = st.src.IncludeStack[st.src.IncludeLevel].FileName;
+  where.LineNumber = st.src.SourceLineNumber;
   ++st.src.TokenIndex;
   ExpectToken(st, "=");
   const std::string value = st.TokText();

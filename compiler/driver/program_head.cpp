@@ -11,6 +11,7 @@
 #include "compiler/frontend/handler_cells.h"
 #include "compiler/frontend/interrupt_vectors.h"
 #include "compiler/frontend/number_format_cells.h"
+#include "compiler/frontend/stack_cells.h"
 #include "compiler/frontend/uart_cells.h"
 #include "compiler/library/comm/i2c_routines.h"
 #include "compiler/statements/peripherals/glcd_cells.h"
@@ -156,6 +157,9 @@ void EmitVectorTable(CompilerState& st) {
 }
 
 void EmitStackSetUp(CompilerState& st) {
+  StackCells& setUp = st.Cells<StackCells>();
+  setUp.SetUpMarked = true;
+  setUp.SetUpBegin = st.out.Anchor();
   st.out.Instr(Sep::kWide, "ldi", "yl,byte1(RAMEND)");
   // A chip whose stack pointer is one byte names it SP in its device file (tiny26, 4433).
   st.out.Instr(Sep::kWide, "out", DeviceSymbolValue(st, "spl") || !DeviceSymbolValue(st, "sp") ? "SPL,yl" : "SP,yl");
@@ -163,6 +167,7 @@ void EmitStackSetUp(CompilerState& st) {
   // chip does not clear its registers at reset.
   st.out.Instr(Sep::kWide, "ldi", "yh,byte2(RAMEND)");
   if (st.dev.RamEnd > 256) st.out.Instr(Sep::kWide, "out", "SPL+1,yh");
+  setUp.SetUpEnd = st.out.Anchor();
 
   const std::string& text = st.cfg.StackSize;
   if (!IsWholeNumberText(text)) return;  // no usable $stack: reported by the first pass

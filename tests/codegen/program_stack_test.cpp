@@ -47,7 +47,13 @@ TEST(ProgramStack, TooSmallIsRefusedAndWhatItNamesRuns) {
     return "Declare Sub P(x As Float)\nP(1.5)\nEnd\nSub P(x As Float)\n  Local a As Byte, b As Byte\n  a = 11\n"
            "  b = 22\n  x = " + call + "\n  Print a ; b\nEnd Sub\n";
   };
+  const std::string nested =
+      "Declare Sub A(n As Byte)\nDeclare Sub B(n As Byte)\nA(5)\nEnd\n"
+      "Sub A(n As Byte)\n  Local t As Byte\n  t = n\n  B(t)\n  Print n ; t\nEnd Sub\n"
+      "Sub B(n As Byte)\n  Local u As Byte\n  u = n + 1\nEnd Sub\n";
   const Case cases[] = {
+      // (no $stack at all turned the check off: the run jumped to 0)
+      {"nested Subs with Locals, $stack = 0", 0, nested, "55\r\n", 0},
       {"nested Subs with Locals", 2,
        "Declare Sub A(n As Byte)\nDeclare Sub B(n As Byte)\nA(5)\nEnd\n"
        "Sub A(n As Byte)\n  Local t As Byte\n  t = n\n  B(t)\n  Print n ; t\nEnd Sub\n"
@@ -75,6 +81,9 @@ TEST(ProgramStack, TooSmallIsRefusedAndWhatItNamesRuns) {
     EXPECT_EQ(small.error_count, 1) << small.report;
     const int need = NeededBytes(small);
     ASSERT_GT(need, c.stack) << small.report;
+    // (refused at the $stack line, where it is mended)
+    EXPECT_TRUE(small.StartsWithError("$stack too small: calls and interrupts need " + std::to_string(need) + " bytes!", 4))
+        << small.report;
     // One byte less than named is refused too: the figure is the need, not a guess above it.
     EXPECT_EQ(NeededBytes(CompileBasic(Head(need - 1) + c.body)), need);
     SimOptions o;
@@ -198,6 +207,79 @@ TEST(ProgramStack, SoftwareInputsLineBufferHasItsOwnCell) {
     for (int i = 0; i < 5 && run->Byte("t", i) != 0; ++i) t.push_back(static_cast<char>(run->Byte("t", i)));
     EXPECT_EQ(t, "hello");
   }
+}
+
+// A write of SP that the start-up does not make moves the hardware stack where the depth
+// walk cannot follow: a Sub that took 24 bytes that way compiled "OK" under $stack = 4 and
+// overwrote its caller's Local. The depth is not known then, as after an indirect jump:
+// the report says so (in the main program's code and in a handler's).
+TEST(ProgramStack, AWriteOfSpMakesTheDepthUnknown) {
+  struct Form {
+    const char* what;
+    const char* line;  // the write, from r16 (SPL) or r17 (SPH)
+  };
+  const Form forms[] = {
+      {"out SPL", "out SPL,r16"},
+      {"out SPH", "out SPH,r17"},
+      {"out by address", "out 0x3D,r16"},
+      {"sts by data address", "sts 0x5D,r16"},
+      {"sts SPL + 0x20", "sts SPL+0x20,r16"},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.what);
+    const std::string write = "$asm\n  in r16,SPL\n  in r17,SPH\n  subi r16,24\n  " + std::string(f.line) + "\n$end asm\n";
+    const std::string inSub = "Declare Sub A()\nDim K As Byte\nA()\nEnd\nSub A()\n  Local t As Byte\n" + write +
+                              "  t = 1\nEnd Sub\n";
+    const std::string inHandler =
+        "Declare Interrupt Ovf0()\nDim K As Byte\nK = 1\nEnd\nInterrupt Ovf0()\n" + write + "End Interrupt\n";
+    for (const std::string& body : {inSub, inHandler}) {
+      const CompiledBasic c = CompileBasic(Head(4) + body);
+      EXPECT_EQ(c.error_count, 0) << c.report;
+      EXPECT_NE(c.report.find("stack depth not known: $stack not checked\r\n"), std::string::npos) << c.report;
+    }
+  }
+  // The start-up's own writes leave it known; a port written by its name is no write of SP.
+  const CompiledBasic plain =
+      CompileBasic(Head(32) + "Dim K As Byte\n$asm\n  ldi r16,0x20\n  out SPCR,r16\n  out PORTB,r16\n$end asm\nEnd\n");
+  EXPECT_EQ(plain.error_count, 0) << plain.report;
+  EXPECT_EQ(plain.report.find("not known"), std::string::npos) << plain.report;
+}
+
+// With recursion the depth has no bound the compiler knows, and the report names the
+// routine and what one level of it takes on each stack: the user sizes $stack (and the
+// SRAM) for the depth expected. One level more takes just that on the chip.
+TEST(ProgramStack, RecursionNamesTheRoutineAndWhatALevelTakes) {
+  const auto program = [](int n) {
+    return Head(120) + "Declare Function Fact(n As Long) As Long\nDim R As Long\nR = Fact(" + std::to_string(n) +
+           ")\nPrint R\nEnd\nFunction Fact(n As Long) As Long\n  Local m As Long\n  If n <= 1 Then\n"
+           "    Return 1\n  Else\n    m = n - 1\n    Return n * Fact(m)\n  End If\nEnd Function\n";
+  };
+  const CompiledBasic c = CompileBasic(program(5));
+  EXPECT_EQ(c.error_count, 0) << c.report;
+  std::smatch m;
+  static const std::regex note(
+      R"(stack depth not known: \$stack not checked \(recursive FACT takes (\d+) bytes of \$stack and (\d+) bytes below Y at each level\)\r\n)");
+  ASSERT_TRUE(std::regex_search(c.report, m, note)) << c.report;
+  const int hardware = std::stoi(m[1].str()), frames = std::stoi(m[2].str());
+  // (n and m: a frame of 8 bytes)
+  EXPECT_EQ(frames, 8);
+  SimOptions o;
+  o.mcu = "atmega88";
+  o.frequency = 8'000'000;
+  struct Used {
+    int hardware, frames;
+  };
+  const auto used = [&](int n) {
+    auto run = RunBasicWith(program(n), o);
+    EXPECT_TRUE(run->ok) << run->Diagnostics().substr(0, 600);
+    EXPECT_EQ(run->sim->Output(), n == 5 ? "120\r\n" : "720\r\n");
+    const std::uint32_t y = run->sim->RamEnd() - 120;
+    const auto lowest = run->sim->LowestWritten(y - 200, y - 1);
+    return Used{static_cast<int>(run->sim->DeepestStack()), lowest ? static_cast<int>(y - *lowest) : 0};
+  };
+  const Used five = used(5), six = used(6);
+  EXPECT_EQ(six.hardware - five.hardware, hardware);
+  EXPECT_EQ(six.frames - five.frames, frames);
 }
 
 // A vector the library's own handler takes ($com1's INT0 and OVF0, $rc5's OVF0, $dtmf's

@@ -101,7 +101,29 @@ enum class StackStep : std::uint8_t {
   kCall,          // rcall, call
   kIndirectCall,  // icall, eicall
   kData,          // .db, .dw, ... in the code
+  // out, or sts, to an address that may be the stack pointer's (MayWriteStackPointer):
+  // the depth walk works out whether it is
+  kStackPointer,
 };
+
+// Whether an "out" or "sts" line (`operands` as written after the mnemonic) may write SP:
+// its address names something with "sp" in it (SPL, SPH, SP, SPL+1) or is no plain name
+// (a number, an expression). Most such lines write a port or a variable by its name.
+inline bool MayWriteStackPointer(std::string_view mnemonic, std::string_view operands) {
+  if (mnemonic.size() != 3) return false;
+  const char a = static_cast<char>(mnemonic[0] | 0x20), b = static_cast<char>(mnemonic[1] | 0x20),
+             c = static_cast<char>(mnemonic[2] | 0x20);
+  if (!((a == 'o' && b == 'u' && c == 't') || (a == 's' && b == 't' && c == 's'))) return false;
+  std::size_t k = 0;
+  while (k < operands.size() && (operands[k] == ' ' || operands[k] == '\t')) ++k;
+  if (k == operands.size()) return false;
+  const char first = operands[k];
+  const bool name = (first | 0x20) >= 'a' && (first | 0x20) <= 'z';
+  if (!name && first != '_') return true;
+  for (; k + 1 < operands.size() && operands[k] != ',' && operands[k] != ';'; ++k)
+    if ((operands[k] | 0x20) == 's' && (operands[k + 1] | 0x20) == 'p') return true;
+  return false;
+}
 
 // (`form`: the mnemonic's, FormOf)
 inline StackStep StackStepOf(std::string_view m, InstructionForm form) {

@@ -162,7 +162,9 @@ class AsmView::Reader {
     if (!label.empty()) Label(label);
     const std::string_view mnemonic(raw.data() + m, n - m);
     const std::uint32_t words = InstructionWords(mnemonic, raw.data() + n, raw.size() - n);
-    const StackStep step = v_.keep_ == Keep::kLayout ? StackStep::kOn : StackStepOf(mnemonic, form_);
+    const StackStep step = v_.keep_ == Keep::kLayout ? StackStep::kOn
+                           : MayWriteStackPointer(mnemonic, raw.substr(n)) ? StackStep::kStackPointer
+                                                                          : StackStepOf(mnemonic, form_);
     // (the code of a line that only pushes, pops or goes on is read only where it is kept)
     if (v_.keep_ == Keep::kStack && GoesOn(step)) {
       GoOn(step, words);
@@ -224,7 +226,8 @@ class AsmView::Reader {
     }
     const auto [mnemonic, operands] = FirstWord(line);
     const std::uint32_t words = InstructionWords(mnemonic, operands.data(), operands.size());
-    Place(line, false, words, StackStepOf(mnemonic, form_));
+    Place(line, false, words,
+          MayWriteStackPointer(mnemonic, operands) ? StackStep::kStackPointer : StackStepOf(mnemonic, form_));
   }
 
   void Label(std::string_view label) {
@@ -617,6 +620,15 @@ std::optional<std::size_t> AsmView::LabelStep(const std::string& lowerName) cons
   return it->second.step;
 }
 
+std::vector<std::string> AsmView::LabelsOfStep(std::size_t step) const {
+  // (asked once, where a report names a routine)
+  std::vector<std::string> names;
+  for (const auto& [name, place] : codeLabels_)
+    if (place.step == step) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::optional<std::string_view> TargetOperand(std::string_view code) {
   std::size_t m = 0;
   while (m < code.size() && code[m] != ' ' && code[m] != '\t') ++m;
@@ -714,6 +726,10 @@ AsmPcOperand AsmView::PcTarget(std::string_view operand, std::uint32_t address, 
 
 std::optional<std::int64_t> AsmView::Value(std::string_view expression, std::size_t at) const {
   return ValueAt(expression, at < lines_.size() ? lines_[at].pos : at, 0, true);
+}
+
+std::optional<std::int64_t> AsmView::ValueAtPosition(std::string_view expression, std::uint32_t pos) const {
+  return ValueAt(expression, pos, 0, true);
 }
 
 std::optional<std::size_t> AsmView::OutputOffset(std::string_view piece) const {

@@ -121,6 +121,8 @@ class AsmView {
   const std::vector<StackLine>& StackLines() const { return steps_; }
   // The stack step the label's line (lower case) begins; nullopt for none.
   std::optional<std::size_t> LabelStep(const std::string& lowerName) const;
+  // The labels (lower case, in order) of the line that begins stack step `step`.
+  std::vector<std::string> LabelsOfStep(std::size_t step) const;
   // The first code line at or after the label (lower case); nullopt for none.
   std::optional<std::size_t> LabelLine(const std::string& lowerName) const;
   // The register a .def name (lower case) means at code line `at`.
@@ -128,6 +130,8 @@ class AsmView {
   // The value of an expression at code line `at` (.equ, .set and .define names, and the
   // labels of the data segment: a cell's address).
   std::optional<std::int64_t> Value(std::string_view expression, std::size_t at) const;
+  // The same with the definitions in force at `pos` (Line::pos, StackLine::pos).
+  std::optional<std::int64_t> ValueAtPosition(std::string_view expression, std::uint32_t pos) const;
 
   // Where an operand naming the program counter ("PC+2", "pc - 0x03", "PC+N") goes from a
   // line at `address` (in words), with the definitions in force at `pos` (Line::pos,

@@ -25,6 +25,8 @@ CodeMap::CodeMap(std::string_view text, int returnBytes, std::vector<std::string
   rampz_ = view_.Value("RAMPZ", end).value_or(-1);
   eind_ = view_.Value("EIND", end).value_or(-1);
   spl_ = view_.Value("SPL", end).value_or(-1);
+  // (a chip with a one-byte stack pointer names it SP)
+  sp_ = spl_ >= 0 ? spl_ : view_.Value("SP", end).value_or(-1);
   const auto ramEnd = view_.Value("RAMEND", end);
   lowOnly_ = ramEnd && *ramEnd <= 0xff;
 }

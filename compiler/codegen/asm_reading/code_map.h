@@ -56,10 +56,22 @@ struct CodeReach {
 
 // The deepest the hardware stack goes below a label's entry: pushes and the return
 // addresses of calls, with the callees' own; not known where the walk meets pushes without
-// bound, an indirect jump or call or a routine that calls itself.
+// bound, an indirect jump or call, a write of SP (but the start-up's) or a routine that
+// calls itself.
 struct StackDepth {
   int bytes = 0;
   bool known = true;
+  // Not known for recursion alone: the routine that calls itself (its first stack step:
+  // AsmView::LabelsOfStep names it) and the most bytes one level of it takes (its pushes
+  // and calls on the way back to it, return addresses included).
+  std::optional<std::size_t> recursive;
+  int levelBytes = 0;
+  bool onlyRecursion() const { return !known && recursive.has_value(); }
+  static StackDepth NotKnown() {
+    StackDepth d;
+    d.known = false;
+    return d;
+  }
 };
 
 class CodeMap {
@@ -80,6 +92,9 @@ class CodeMap {
   // How deep the code from `label` takes the hardware stack; nullopt when no code line
   // carries that label.
   std::optional<StackDepth> DepthFrom(const std::string& label) const;
+  // The output from `begin` to `end` sets the stack up (the start-up's loads of SP): its
+  // writes of SP leave the depth known.
+  void SetStackSetUp(std::size_t begin, std::size_t end) { setUp_ = {begin, end}; }
   // The size a data segment line gives the cell `label` (".byte N").
   std::optional<int> CellBytes(const std::string& label) const;
   // The address past the last byte the data segment reserves one cell after the other
@@ -149,6 +164,14 @@ class CodeMap {
   mutable std::vector<std::uint32_t> depthWalk_;
   mutable std::vector<int> depthAt_;
   mutable std::uint32_t depthWalks_ = 0;
+  // The depth walks under way, outermost first: the routine each walks (its first step)
+  // and the bytes from its entry to the callee's of the call it is following (its depth
+  // there and the return address).
+  mutable std::vector<std::pair<std::size_t, int>> openCalls_;
+  std::pair<std::size_t, std::size_t> setUp_{0, 0};
+  std::int64_t sp_ = -1;  // the I/O address of SP (SPL), -1: the text gives none
+  // Whether a step of kind StackStep::kStackPointer writes SP outside the set-up.
+  bool WritesStackPointer(const AsmView::StackLine& s) const;
 };
 
 }  // namespace qbc

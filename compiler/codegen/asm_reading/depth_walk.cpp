@@ -21,7 +21,7 @@ std::optional<StackDepth> CodeMap::DepthFrom(const std::string& label) const {
   const auto step = view_.LabelStep(LowerText(label));
   if (!step) return std::nullopt;
   // (text this reading cannot follow as avra does: nothing is known)
-  if (!view_.Understood()) return StackDepth{0, false};
+  if (!view_.Understood()) return StackDepth::NotKnown();
   return RoutineDepth(*step);
 }
 
@@ -76,9 +76,20 @@ bool CodeMap::StepsWhole() const {
 StackDepth CodeMap::RoutineDepth(std::size_t first) const {
   if (const auto it = depths_.find(first); it != depths_.end()) return it->second;
   // A routine that calls itself, further down, has no bound (nor has any routine on the
-  // way: each calls itself through the others); calls nested deeper than any real
-  // program's are not followed.
-  if (depthWalking_.count(first) != 0 || depthWalking_.size() >= kCallDepthLimit) return StackDepth{0, false};
+  // way: each calls itself through the others): one level of it is what the walks under
+  // way take from its entry to here. Calls nested deeper than any real program's are not
+  // followed.
+  if (depthWalking_.count(first) != 0) {
+    StackDepth recursion = StackDepth::NotKnown();
+    recursion.recursive = first;
+    bool on = false;
+    for (const auto& [routine, bytes] : openCalls_) {
+      on = on || routine == first;
+      if (on) recursion.levelBytes += bytes;
+    }
+    return recursion;
+  }
+  if (depthWalking_.size() >= kCallDepthLimit) return StackDepth::NotKnown();
   depthWalking_.insert(first);
   const StackDepth depth = WalkDepth(first);
   depthWalking_.erase(first);
@@ -96,6 +107,12 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
   // steps both come to: this walk then goes over them again, which changes no figure)
   const std::uint32_t walk = ++depthWalks_;
   StackDepth result;
+  // (a cause other than recursion: the report names no recursive routine then)
+  bool other = false;
+  auto unknown = [&] {
+    result.known = false;
+    other = true;
+  };
   // A ret met above the entry's depth jumps to what was pushed, unless a line was come to
   // again with less on the stack on the way (a loop that pops a count of bytes: this walk
   // keeps only the most each step was come to with, so the depth after such a loop is
@@ -111,11 +128,11 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
     // into data or past the end) leaves the depth unknown: a part of it says nothing.
     for (bool on = true; on;) {
       if (i >= steps.size()) {
-        result.known = false;
+        unknown();
         break;
       }
       if (depth > kDepthLimit) {  // a loop that pushes
-        result.known = false;
+        unknown();
         break;
       }
       // (a way comes into a run only at its first line: the run's lines are come to as
@@ -134,13 +151,13 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
         case StackStep::kPush:
         case StackStep::kPop:
           if (depth + s.most > kDepthLimit) {
-            result.known = false;
+            unknown();
             on = false;
             break;
           }
           result.bytes = std::max(result.bytes, depth + s.most);
           // (with its return address taken, what a routine pushes is where it returns to)
-          if (s.leastPush != AsmView::kNoPush && depth + s.leastPush < 0) result.known = false;
+          if (s.leastPush != AsmView::kNoPush && depth + s.leastPush < 0) unknown();
           // (below 0 a routine takes its caller's return address: it returns further up)
           depth += s.net;
           break;
@@ -150,19 +167,19 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
           if (depth > 0)
             aboveEntry = true;
           else if (-depth % returnBytes_ != 0)
-            result.known = false;
+            unknown();
           on = false;
           break;
         case StackStep::kData:
         case StackStep::kIndirectJump:
-          result.known = false;
+          unknown();
           on = false;
           break;
         case StackStep::kJump:
           if (const auto to = StepTarget(i)) {
             next = *to;
           } else {
-            result.known = false;
+            unknown();
             on = false;
           }
           break;
@@ -170,29 +187,61 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
           if (const auto to = StepTarget(i))
             work.emplace_back(*to, depth);
           else
-            result.known = false;
+            unknown();
           break;
         case StackStep::kSkip:
           work.emplace_back(i + 2, depth);
           break;
         case StackStep::kCall: {
           const auto callee = StepTarget(i);
-          const StackDepth d = callee ? RoutineDepth(*callee) : StackDepth{0, false};
-          if (d.known)
+          if (!callee) {
+            unknown();
+            break;
+          }
+          openCalls_.emplace_back(start, depth + returnBytes_);
+          const StackDepth d = RoutineDepth(*callee);
+          openCalls_.pop_back();
+          if (d.known) {
             result.bytes = std::max(result.bytes, depth + returnBytes_ + d.bytes);
-          else
+          } else if (d.onlyRecursion()) {
             result.known = false;
+            if (!result.recursive || d.levelBytes > result.levelBytes) {
+              result.recursive = d.recursive;
+              result.levelBytes = d.levelBytes;
+            }
+          } else {
+            unknown();
+          }
           break;
         }
         case StackStep::kIndirectCall:
-          result.known = false;
+          unknown();
+          break;
+        case StackStep::kStackPointer:
+          // (a stack moved by the code itself: what it pushes and pops says nothing more)
+          if (WritesStackPointer(s)) unknown();
           break;
       }
       i = next;
     }
   }
-  if (aboveEntry && !lessOnTheWay) result.known = false;
+  if (aboveEntry && !lessOnTheWay) unknown();
+  if (other) result.recursive.reset();
   return result;
+}
+
+bool CodeMap::WritesStackPointer(const AsmView::StackLine& s) const {
+  const auto [mnemonic, operands] = FirstWord(s.code);
+  const std::string_view address = TrimBlanks(operands.substr(0, operands.find(',')));
+  const std::string lower = LowerText(std::string(address));
+  // (sts names a data address: the I/O address 0x20 on)
+  const int offset = (mnemonic[0] | 0x20) == 's' ? 0x20 : 0;
+  bool writes = offset == 0 && (lower == "spl" || lower == "sph" || lower == "sp");
+  if (!writes && sp_ >= 0)
+    if (const auto value = view_.ValueAtPosition(address, s.pos)) writes = *value == sp_ + offset || *value == sp_ + 1 + offset;
+  if (!writes) return false;
+  const std::optional<std::size_t> at = view_.OutputOffset(s.code);
+  return !at || *at < setUp_.first || *at >= setUp_.second;
 }
 
 }  // namespace qbc

@@ -14,6 +14,7 @@
 #include "compiler/codegen/handlers/handler_frame.h"
 #include "compiler/codegen/handlers/save_sets.h"
 #include "compiler/frontend/handler_cells.h"
+#include "compiler/frontend/stack_cells.h"
 
 namespace qbc {
 
@@ -109,9 +110,12 @@ CodeMap ProgramCodeMap(const CompilerState& st) {
   // read: only then is the reading's copy worth making.
   // Without them only the depths are asked for: the code lines are not kept.
   const bool handlers = ProgramHasHandlers(st);
-  return CodeMap(st.out.Str(), ReturnAddressBytes(st.dev), watched, OutputFiles(st),
-                 handlers ? AsmView::Keep::kAll : AsmView::Keep::kStack,
-                 handlers ? AsmView::Text::kCopied : AsmView::Text::kStays);
+  CodeMap code(st.out.Str(), ReturnAddressBytes(st.dev), watched, OutputFiles(st),
+               handlers ? AsmView::Keep::kAll : AsmView::Keep::kStack,
+               handlers ? AsmView::Text::kCopied : AsmView::Text::kStays);
+  if (const StackCells& setUp = st.Cells<StackCells>(); setUp.SetUpMarked)
+    code.SetStackSetUp(st.out.AnchorPosition(setUp.SetUpBegin), st.out.AnchorPosition(setUp.SetUpEnd));
+  return code;
 }
 
 HandlerMemory FinishHandlers(CompilerState& st, const CodeMap& code) {
@@ -159,7 +163,7 @@ HandlerMemory FinishHandlers(CompilerState& st, const CodeMap& code) {
     memory.hardwareBytes = nesting ? memory.hardwareBytes + bytes : std::max(memory.hardwareBytes, bytes);
   };
   for (Planned& p : handlers) {
-    const StackDepth body = code.DepthFrom(p.handler->Label).value_or(StackDepth{0, false});
+    const StackDepth body = code.DepthFrom(p.handler->Label).value_or(StackDepth::NotKnown());
     const int inner = std::max(body.bytes, !p.plan.keptCells.empty() || p.plan.keepArgArea ? returnBytes : 0);
     take(returnBytes + HandlerEntryPushes(p.plan) + inner, body.known);
     // (the entry first: an exit at the same place, after an empty body, moves behind it)
