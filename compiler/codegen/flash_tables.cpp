@@ -129,7 +129,10 @@ int TableElementCount(const GlobalVarRecord& v) {
 void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  ParseSum(st, sixteen ? std::uint8_t{kTypeWord} : wanted);
+  // The value searched for is compared with entries of the table's width: a Word, or the
+  // Byte an 8-bit entry is (wanted as the caller's type it was loaded as a Float for F =
+  // Find8(9 , T), and 300 was searched as its low byte).
+  ParseSum(st, sixteen ? std::uint8_t{kTypeWord} : std::uint8_t{kTypeByte});
   if (sixteen) {
     st.out.Instr(Sep::kWide, "mov", "r25,zl");
     st.out.Instr(Sep::kWide, "mov", "r24,zh");

@@ -11,6 +11,7 @@
 #include "compiler/codegen/control_flow.h"
 #include "compiler/codegen/expression_parser.h"
 #include "compiler/codegen/statement_kit.h"
+#include "compiler/codegen/string_lines.h"
 
 namespace qbc {
 
@@ -175,6 +176,9 @@ std::uint8_t CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
       st.out.Instr(Sep::kWide, "clr", "zh");
     else
       st.out.Instr(Sep::kWide, "ld", "zh,X");
+  } else if (caller == kTypeLong || caller == kTypeFloat) {
+    // the byte, widened: L = Peek(A) kept whatever zh, r18 and r19 held
+    strlines::WidenResult(st, 1, false, caller, false);
   }
   ExpectToken(st, ")");
   return caller;
@@ -210,6 +214,8 @@ std::uint8_t CompileCpeekFunction(CompilerState& st, std::uint8_t caller) {
     st.out.Instr(Sep::kWide, "clr", "r18");
     st.out.Instr(Sep::kWide, "clr", "r19");
   }
+  // (a Float took the byte's registers as they were)
+  if (caller == kTypeFloat) strlines::WidenResult(st, 1, false, caller, false);
   ExpectToken(st, ")");
   return caller;
 }

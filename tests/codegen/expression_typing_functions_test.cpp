@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -111,8 +112,8 @@ const char* const kOnModels[] = {"shiftin", "spi", "key"};
 // or no value at all (NoKey waits), and can pass no narrow constant's width.
 const char* const kByteFromADevice[] = {"nokey", "pckey", "i2cread", "point", "gread"};
 
-// The values each form leaves in a Long, a Word, a Long through Or 0, and the comparison
-// of the quotient with the constant it equals.
+// The values each form leaves in a Long, a Word, a Long and a Float alone, a Long through
+// Or 0, and the comparison of the quotient with the constant it equals.
 std::string Lines(const NumberFunction& f, int k) {
   const std::string at = "(" + std::to_string(k) + ")";
   const std::string pre = f.before;
@@ -120,6 +121,9 @@ std::string Lines(const NumberFunction& f, int k) {
   s += pre + "Lq" + at + " = " + f.call + " / 2\n";
   s += pre + "Wq" + at + " = " + f.call + " / 2\n";
   if (f.form == Form::kFloat) return s;
+  // (the -1 leaves r18 and r19 set: a value not widened into the Long keeps them)
+  s += "Lp" + at + " = -1 : " + pre + "Lp" + at + " = " + f.call + "\n";
+  if (std::string(f.keyword) != "readee") s += pre + "Fp" + at + " = " + f.call + "\n";
   s += pre + "Lo" + at + " = " + f.call + " Or 0\n";
   if (f.value == kRead) return s + pre + "Ref" + at + " = " + f.call + "\n";
   const auto half = static_cast<long long>(f.value) / 2;
@@ -136,7 +140,7 @@ std::unique_ptr<BasicRun> RunTable(const std::string& device, const std::vector<
   const std::string n = std::to_string(std::size(kNumberFunctions));
   std::string p = "$device = " + device + "\n$clock = 8\n$stack = 64\n";
   p += "Dim Lq(" + n + ") As Long , Wq(" + n + ") As Word , Lo(" + n + ") As Long , Cq(" + n + ") As Byte , Ref(" +
-       n + ") As Long\n";
+       n + ") As Long , Lp(" + n + ") As Long , Fp(" + n + ") As Float\n";
   if (device == "m2560") {
     p += "Timer4 = 50001 : Timer5 = 50002\n"
          "$asm\n  ldi r16,0xBC\n  sts ICR4H,r16\n  ldi r16,0xDE\n  sts ICR4L,r16\n"
@@ -190,6 +194,13 @@ TEST(ExpressionTyping, EveryFunctionKeepsItsWidthBesideANarrowConstant) {
       }
       EXPECT_EQ(run->Long("lq", 4 * k), static_cast<std::uint32_t>(v / 2));
       EXPECT_EQ(run->Long("lo", 4 * k), static_cast<std::uint32_t>(v));
+      EXPECT_EQ(run->Long("lp", 4 * k), static_cast<std::uint32_t>(v)) << "into a Long";
+      if (std::string(f.keyword) != "readee") {
+        const float single = static_cast<float>(v);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &single, sizeof bits);
+        EXPECT_EQ(run->FloatBits("fp", 4 * k), bits) << "into a Float";
+      }
       const long long word = f.form == Form::kPlace ? (v & 0xFFFF) / 2 : v / 2;
       EXPECT_EQ(run->Word("wq", 2 * k), static_cast<std::uint16_t>(word));
       if (f.value != kRead) {

@@ -621,6 +621,8 @@ const Refused kRefused[] = {
     {"B = (F And 1) + 2\n", "Unsupported operation!"},
     {"If (F Or 1) = 1 Then B = 2\n", "Unsupported operation!"},
     {"B = Chr(F And 1)\n", "Unsupported operation!"},
+    // the value Find8 searches for is compared with byte entries: 300 was searched as 44
+    {"W = Find8(300 , Tb)\n", "Constant 300 does not fit a Byte!"},
 };
 
 TEST(ExpressionTyping, WhatNoTypeHoldsIsACompileErrorAtItsLine) {
