@@ -33,6 +33,7 @@ enum class RowResult : std::uint8_t {
   kOfArgument,     // the range of its argument (Sqrt)
   kMagnitude,      // the magnitudes of its argument's values (Abs)
   kOfLastArgumentType,  // every value of its last argument's type (Shift, Rotate)
+  kTableIndex,     // an index of the flash table its second argument names, or 0 (Find8)
   kAnyWidth,       // read in as many bytes as the expression is worked in (ReadEE, ShiftIn)
   kText,        // a text (Left, Mid, LCase, ...)
   kNumberText,  // a number's text, made where it is read (Str, Hex)

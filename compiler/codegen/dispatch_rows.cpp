@@ -40,8 +40,8 @@ constexpr DispatchRow kRows[] = {
     {"toggle", "CompileToggleStatement", CompileToggleStatement},
     {"bitwait", "CompileBitWaitStatement", CompileBitWaitStatement},
     // Flash tables
-    {"find8", "CompileFind8Function", CompileFind8Function, RowResult::kWord},
-    {"find16", "CompileFind16Function", CompileFind16Function, RowResult::kWord},
+    {"find8", "CompileFind8Function", CompileFind8Function, RowResult::kTableIndex},
+    {"find16", "CompileFind16Function", CompileFind16Function, RowResult::kTableIndex},
     // String functions
     {"chr", "CompileChrFunction", CompileChrFunction, RowResult::kChar},
     {"str", "CompileStrFunction", CompileStrFunction, RowResult::kNumberText},

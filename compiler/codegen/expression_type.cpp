@@ -9,6 +9,7 @@
 #include "compiler/base/source_names.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/compare_branch.h"
+#include "compiler/codegen/flash_tables.h"
 #include "compiler/codegen/type_registers.h"
 
 namespace qbc {
@@ -450,6 +451,9 @@ class Scanner {
       case RowResult::kOfLastArgumentType:
         LastArgumentType(s);
         return;
+      case RowResult::kTableIndex:
+        TableIndex(s);
+        return;
       case RowResult::kOfArgument:
       case RowResult::kMagnitude:
         if (At().Kind == kTokOpenParen) {
@@ -516,6 +520,32 @@ class Scanner {
       return;
     }
     TypeSpan(type, s);
+  }
+
+  // 0 to the number of elements of the table named after the first argument (a search
+  // gives the 1-based index it found): Find8 in a table of 10 is a Byte; a Word where the
+  // name is no table known here.
+  void TableIndex(Span& s) {
+    int depth = 0;
+    int comma = 0;
+    for (int k = 0; At(k).Kind != kTokEol; ++k) {
+      if (At(k).Kind == kTokOpenParen) ++depth;
+      if (At(k).Kind == kTokCloseParen && --depth == 0) break;
+      if (depth == 1 && IsWord(At(k), ",")) {
+        comma = k;
+        break;
+      }
+    }
+    const int g = comma != 0 ? FindGlobalVar(st_, At(comma + 1).Text) : 0;
+    if (g != 0 && st_.sym.GlobalVars[g].Storage == kStorageFlash) {
+      const int count = TableElementCount(st_.sym.GlobalVars[g]);
+      s.Add(0, count);
+      s.Note(RangeType(0, count));
+      s.onlyBits = false;
+    } else {
+      TypeSpan(kTypeWord, s);
+    }
+    SkipArguments();
   }
 
   CompilerState& st_;

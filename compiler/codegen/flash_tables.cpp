@@ -120,12 +120,6 @@ void WidenElement(CompilerState& st, std::uint8_t elementType, std::uint8_t want
   EmitWidenInteger(st, kWorkRegisters, elementType, wanted);
 }
 
-int TableElementCount(const GlobalVarRecord& v) {
-  int bytes = v.ElementSize;
-  if (bytes == 0) bytes = (v.VarType == kTypeInteger || v.VarType == kTypeWord) ? 2 : 1;
-  return static_cast<std::uint16_t>(v.Size) / bytes;
-}
-
 void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
@@ -179,6 +173,12 @@ void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
 }
 
 }  // namespace
+
+int TableElementCount(const GlobalVarRecord& v) {
+  int bytes = v.ElementSize;
+  if (bytes == 0) bytes = (v.VarType == kTypeInteger || v.VarType == kTypeWord) ? 2 : 1;
+  return static_cast<std::uint16_t>(v.Size) / bytes;
+}
 
 void EmitTableElement(CompilerState& st, std::uint8_t elementType) {
   int digits = 0;

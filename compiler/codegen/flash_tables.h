@@ -24,6 +24,8 @@ bool EmitLoadTableAddress(CompilerState& st, const std::string& name);
 // A table's index at TokenIndex (up to the ")"), into zl, zh (and r18, its third byte,
 // where the flash reaches beyond 64 KB).
 void ParseTableIndex(CompilerState& st);
+// The number of elements of the flash table `v`.
+int TableElementCount(const GlobalVarRecord& v);
 // find16(value, table) and find8(value, table): the 1-based index of the first equal
 // element, 0 when none.
 std::uint8_t CompileFind16Function(CompilerState& st, std::uint8_t wanted);
