@@ -312,10 +312,18 @@ void Long(CompilerState& st, std::int64_t divisor, bool remainder, bool leftHeld
   }
   if (!remainder) o.Add("mov", "r7,r19");
   NegateWhen(o, x, "r19", true);
-  // (the magnitude's bytes a remainder needs wait on the stack: Mh32u leaves the product
-  // where x was)
-  if (remainder)
-    for (int i = 0; i < dBytes; ++i) o.Add("push", x[static_cast<std::size_t>(i)]);
+  // The magnitude's bytes a remainder needs wait where Mh32u, which leaves the product
+  // where x was, does not reach: one or two in r26 and r7 (as the division routine, these
+  // lines may change them), three or four on the stack.
+  const bool kept = dBytes <= 2;
+  if (remainder) {
+    for (int i = 0; i < dBytes; ++i) {
+      if (kept)
+        o.Add("mov", std::string(i == 0 ? "r26," : "r7,") + x[static_cast<std::size_t>(i)]);
+      else
+        o.Add("push", x[static_cast<std::size_t>(i)]);
+    }
+  }
   // a magnitude up to 2^31 always has a multiplier of 32 bits
   std::vector<Reciprocal> candidates = Reciprocals(d, 32, largest);
   std::erase_if(candidates, [](const Reciprocal& r) { return (r.multiplier >> 32) != 0; });
@@ -326,10 +334,11 @@ void Long(CompilerState& st, std::int64_t divisor, bool remainder, bool leftHeld
   CallLibrary(st, "Mh32u", NeedMulHigh32);
   Run tail = chosen.run;
   if (remainder) {
-    // x - q d in the registers the magnitude's low bytes come back into, the borrow of each
-    // product carried up through r7 as a zero
-    const Regs r{"r24", "r25", "r16", "r17"};
-    for (int i = dBytes; i-- > 0;) tail.Add("pop", r[static_cast<std::size_t>(i)]);
+    // x - q d in the registers the magnitude's low bytes wait in, the borrow of each
+    // product carried up through r7 as a zero beyond two bytes
+    const Regs r = kept ? Regs{"r26", "r7"} : Regs{"r24", "r25", "r16", "r17"};
+    if (!kept)
+      for (int i = dBytes; i-- > 0;) tail.Add("pop", r[static_cast<std::size_t>(i)]);
     for (int j = 0; j < dBytes; ++j)
       if (((d >> (8 * j)) & 0xFF) != 0) tail.Add("ldi", "r2" + std::to_string(j) + "," + Hex(d >> (8 * j)));
     if (dBytes >= 3) tail.Add("clr", "r7");
