@@ -205,6 +205,48 @@ TEST(ConstantDivision, EachDivisorTakesItsPath) {
   }
 }
 
+// Divisions by constants in the places an expression stands (Print items, a condition, a
+// For end, an index, arguments of a Sub, a Function and Chr, a Function's result, Str and
+// Hex, a local in a Sub), with the dividend loaded for the operator or worked out first:
+// the ATmega8 multiplies, the ATtiny4313 has no multiplier and calls the routines, and
+// both must print the same.
+TEST(ConstantDivision, EveryPlaceOfAnExpressionGivesWhatTheRoutineGives) {
+  const std::string body = R"($clock = 8
+$stack = 40
+$baud = 9600
+Declare Sub Show(V As Integer)
+Declare Function Tens(W As Word) As Word
+Dim A As Byte , B As Byte , W As Word , I As Integer , L As Long , K As Byte , T(3) As Word
+A = 237 : B = 19 : W = 54321 : I = -12345 : L = -1234567 : T(2) = 4321
+Print A / 10 ; " " ; A Mod 10 ; " " ; W / 100 ; " " ; W Mod 1000
+Print I / 7 ; " " ; I Mod 7 ; " " ; L / 1000 ; " " ; L Mod 1000
+Print (A + B) / 3 ; " " ; A / 10 + B ; " " ; W / 10 / 3 ; " " ; I Mod 10 * 2
+If A / 10 = 23 Then Print "y"
+For K = 1 To A / 60
+  Print K ;
+Next
+Print Chr(48 + A Mod 10) ; T(2) / 60 ; " " ; Tens(W) ; " " ; Str(L / -7) ; " " ; Hex(W / 255)
+Show(I / -3)
+End
+Sub Show(V As Integer)
+  Local X As Integer
+  X = V / 5
+  Print V ; " " ; X ; " " ; V Mod 60
+End Sub
+Function Tens(W As Word) As Word
+  Return W / 10
+End Function
+)";
+  auto mul = RunBasic("$device = m8\n" + body, "atmega8", 20'000'000);
+  ASSERT_TRUE(mul->ok) << mul->Diagnostics();
+  auto routine = RunBasic("$device = tn4313\n" + body, "attiny4313", 20'000'000);
+  ASSERT_TRUE(routine->ok) << routine->Diagnostics();
+  EXPECT_NE(mul->compiled.asm_text.find("Mh32u"), std::string::npos);
+  EXPECT_EQ(routine->compiled.asm_text.find("Mh32u"), std::string::npos);
+  EXPECT_EQ(mul->sim->Output(), routine->sim->Output());
+  EXPECT_NE(mul->sim->Output().find("-1763"), std::string::npos) << mul->sim->Output();
+}
+
 TEST(ConstantDivision, EveryByteWordAndInteger) {
   if (!Exhaustive()) GTEST_SKIP() << "set QBC_EXHAUSTIVE_TESTS=1 to run (minutes)";
   for (long long d : Divisors(kByte)) Expect(kByte, d, {{0, 256, 1}});
