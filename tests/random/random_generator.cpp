@@ -1,0 +1,973 @@
+#include "tests/random/random_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+
+#include "tests/random/random_model.h"
+
+namespace qbc::random_programs {
+
+namespace {
+
+// mt19937_64's output is fixed by the standard, so a seed makes the same program on
+// every host (the standard's distributions are not, so none is used).
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : g_(seed) {}
+  std::uint64_t Next() { return g_(); }
+  int Below(int n) { return n <= 1 ? 0 : static_cast<int>(g_() % static_cast<std::uint64_t>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  std::int64_t Range(std::int64_t lo, std::int64_t hi) {
+    return lo + static_cast<std::int64_t>(g_() % static_cast<std::uint64_t>(hi - lo + 1));
+  }
+  template <class T>
+  const T& Pick(const std::vector<T>& v) {
+    return v[static_cast<size_t>(Below(static_cast<int>(v.size())))];
+  }
+  // An index drawn by weights.
+  int Weighted(const std::vector<int>& w) {
+    int total = 0;
+    for (int x : w) total += x;
+    int r = Below(total);
+    for (size_t i = 0; i < w.size(); ++i) {
+      if (r < w[i]) return static_cast<int>(i);
+      r -= w[i];
+    }
+    return 0;
+  }
+
+ private:
+  std::mt19937_64 g_;
+};
+
+ExprP MakeE(Expr e) { return std::make_shared<const Expr>(std::move(e)); }
+
+ExprP NumE(std::int64_t v, Notation n = Notation::Dec) {
+  Expr e;
+  e.k = Expr::K::Num;
+  e.num = v;
+  e.nota = n;
+  return MakeE(std::move(e));
+}
+
+ExprP VarE(int var) {
+  Expr e;
+  e.k = Expr::K::Var;
+  e.var = var;
+  return MakeE(std::move(e));
+}
+
+ExprP Unary(Expr::K k, ExprP a) {
+  Expr e;
+  e.k = k;
+  e.a = {std::move(a)};
+  return MakeE(std::move(e));
+}
+
+ExprP BinE(Op op, ExprP a, ExprP b) {
+  Expr e;
+  e.k = Expr::K::Bin;
+  e.op = op;
+  e.a = {std::move(a), std::move(b)};
+  return MakeE(std::move(e));
+}
+
+// What a statement may do where it stands: the procedure it is in, its nesting, and the
+// variables it must not change (loop counters and guards that enclose it).
+struct Scope {
+  int proc = -1;
+  int depth = 0;
+  std::set<int> frozen;
+};
+
+class Generator {
+ public:
+  Generator(std::uint64_t seed, const Chip& chip, const GenOptions& o) : r_(seed), o_(o) {
+    p_.chip = chip;
+    p_.seed = seed;
+  }
+
+  Program Build() {
+    Declare();
+    for (size_t i = 0; i < p_.procs.size(); ++i) FillProc(static_cast<int>(i));
+    Scope top;
+    // Every global starts with a value of its own: the chip's SRAM is not cleared.
+    for (size_t v = 0; v < p_.vars.size(); ++v) {
+      if (p_.vars[v].proc >= 0) continue;
+      const int n = std::max(1, p_.vars[v].count);
+      for (int k = 0; k < n; ++k) p_.main.push_back(InitOf(static_cast<int>(v), p_.vars[v].count ? k : -1));
+    }
+    // Sized to the chip: about one statement for every 800 bytes of flash.
+    const int statements = o_.statements > 0 ? o_.statements : std::max(4, p_.chip.flash / 800);
+    for (int i = 0; i < statements; ++i) AddStatement(p_.main, top);
+    Settle();
+    return p_;
+  }
+
+ private:
+  // ------------------------------------------------------------------ declarations
+
+  int AddVar(const std::string& prefix, Ty t, int count, int proc, bool param) {
+    Var v;
+    v.name = prefix + std::to_string(++names_);
+    v.ty = t;
+    v.count = count;
+    v.proc = proc;
+    v.param = param;
+    p_.vars.push_back(v);
+    return static_cast<int>(p_.vars.size()) - 1;
+  }
+
+  static std::string Letter(Ty t) {
+    switch (t) {
+      case Ty::Bit: return "t";
+      case Ty::Byte: return "b";
+      case Ty::Integer: return "i";
+      case Ty::Word: return "w";
+      case Ty::Long: return "l";
+      case Ty::Float: return "f";
+      case Ty::String: return "s";
+    }
+    return "x";
+  }
+
+  std::vector<Ty> NumericTypes() const {
+    std::vector<Ty> t = {Ty::Byte, Ty::Integer, Ty::Word, Ty::Long};
+    if (o_.floats) t.push_back(Ty::Float);
+    return t;
+  }
+
+  void Declare() {
+    const bool small = p_.chip.sram < 512;
+    for (Ty t : NumericTypes()) {
+      const int scalars = 1 + r_.Below(small ? 2 : 3);
+      for (int k = 0; k < scalars; ++k) AddVar("V" + Letter(t), t, 0, -1, false);
+      if (r_.Chance(small ? 30 : 60)) AddVar("A" + Letter(t), t, 2 + r_.Below(small ? 3 : 5), -1, false);
+    }
+    for (int k = r_.Below(3); k > 0; --k) AddVar("Vt", Ty::Bit, 0, -1, false);
+    for (int k = 0; k < 3; ++k) {
+      ConstDecl c;
+      c.name = "Cn" + std::to_string(++names_);
+      if (o_.floats && r_.Chance(25)) {
+        c.real = true;
+        RealValue(c.realValue, c.spelling);
+      } else {
+        c.num = ConstValue();
+        if (r_.Chance(20)) c.num = -c.num;
+        c.spelling = std::to_string(c.num);
+        if (c.num >= 0 && c.num <= (o_.openFaults ? 0xFFFF : 0x7FFF) && r_.Chance(30)) {
+          char buf[24];
+          std::snprintf(buf, sizeof buf, "&H%llX", static_cast<unsigned long long>(c.num));
+          c.spelling = buf;
+          // four hexadecimal digits are a 16-bit two's complement number
+          if (c.num >= 0x8000) c.num -= 0x10000;
+        }
+      }
+      p_.consts.push_back(c);
+    }
+    if (!o_.procs) return;
+    const int procs = r_.Below(small ? 2 : 3);
+    for (int k = 0; k < procs; ++k) {
+      Proc pr;
+      pr.isFunction = r_.Chance(50);
+      pr.name = (pr.isFunction ? "Fn" : "Sb") + std::to_string(++names_);
+      const std::vector<Ty> types = NumericTypes();
+      if (pr.isFunction) pr.result = r_.Pick(types);
+      p_.procs.push_back(pr);
+      const int pi = static_cast<int>(p_.procs.size()) - 1;
+      for (int n = r_.Below(4); n > 0; --n) {
+        const Ty t = r_.Chance(8) ? Ty::Bit : r_.Pick(types);
+        p_.procs[pi].params.push_back(AddVar("P" + Letter(t), t, 0, pi, true));
+      }
+      for (int n = r_.Below(3); n > 0; --n) {
+        const Ty t = r_.Pick(types);
+        p_.procs[pi].locals.push_back(AddVar("K" + Letter(t), t, 0, pi, false));
+      }
+    }
+  }
+
+  void FillProc(int pi) {
+    Scope sc;
+    sc.proc = pi;
+    sc.depth = 1;
+    Block body;
+    for (int v : p_.procs[pi].locals) body.push_back(InitOf(v, -1));
+    const int n = 1 + r_.Below(4);
+    for (int i = 0; i < n; ++i) AddStatement(body, sc);
+    if (p_.procs[pi].isFunction) {
+      Stmt s = NewStmt(Stmt::K::Return, sc);
+      s.value = Place(Ex(sc, o_.exprDepth), p_.procs[pi].result == Ty::Float);
+      body.push_back(s);
+    }
+    p_.procs[pi].body = std::move(body);
+  }
+
+  // ------------------------------------------------------------------ constants
+
+  std::int64_t ConstValue() {
+    static const std::vector<std::int64_t> small = {0, 1, 2, 3, 5, 7, 10, 13, 16, 100};
+    static const std::vector<std::int64_t> byte_edge = {127, 128, 200, 254, 255};
+    static const std::vector<std::int64_t> word = {256, 300, 1000, 4095, 12345, 32767, 32768, 40000, 65535};
+    static const std::vector<std::int64_t> wide = {65536, 70000, 100000, 1000000, 16777216, 16777217, 2147483647};
+    switch (r_.Weighted({40, 15, 20, 10, 15})) {
+      case 0: return r_.Pick(small);
+      case 1: return r_.Pick(byte_edge);
+      case 2: return r_.Pick(word);
+      case 3: return r_.Pick(wide);
+      default: {
+        const int bits = 1 + r_.Below(31);
+        return r_.Range(0, (std::int64_t{1} << bits) - 1);
+      }
+    }
+  }
+
+  void RealValue(float& value, std::string& spelling) {
+    static const std::vector<std::string> spellings = {"0.5",  "1.5",   "2.25",  "0.1",    "3.75",  "100.0",
+                                                       "0.001", "1000.5", "12.125", "65536.0", "1.0E6", "2.5E-3",
+                                                       "7.0",  "0.3",   "123.456"};
+    spelling = r_.Pick(spellings);
+    value = std::strtof(spelling.c_str(), nullptr);
+  }
+
+  ExprP Constant() {
+    if (r_.Chance(12)) {
+      const int c = r_.Below(static_cast<int>(p_.consts.size()));
+      const ConstDecl& d = p_.consts[static_cast<size_t>(c)];
+      if (d.real && intOnly_) return NumE(r_.Below(10));
+      Expr e;
+      e.nota = Notation::Named;
+      e.text = d.name;
+      // A constant is the value it spells: 65536.0 is the number 65536, not a Float.
+      if (d.real && d.realValue == std::trunc(d.realValue) && std::fabs(d.realValue) < 2e9) {
+        e.k = Expr::K::Num;
+        e.num = static_cast<std::int64_t>(d.realValue);
+      } else if (d.real) {
+        e.k = Expr::K::Real;
+        e.real = d.realValue;
+        e.text = d.name;
+      } else {
+        e.k = Expr::K::Num;
+        e.num = d.num;
+      }
+      return MakeE(std::move(e));
+    }
+    if (o_.floats && !intOnly_ && r_.Chance(10)) {
+      Expr e;
+      e.k = Expr::K::Real;
+      RealValue(e.real, e.text);
+      ExprP x = MakeE(std::move(e));
+      return r_.Chance(20) ? Unary(Expr::K::Neg, x) : x;
+    }
+    std::int64_t v = ConstValue();
+    Notation n = Notation::Dec;
+    const int pick = r_.Below(100);
+    if (pick < 15) {
+      // &H with up to four digits is a 16-bit two's complement number (&HFFFF is -1),
+      // with five to eight a 32-bit one.
+      n = Notation::Hex;
+      if (r_.Chance(20)) v = r_.Chance(50) ? r_.Range(0x8000, 0xFFFF) : r_.Range(0x80000000LL, 0xFFFFFFFFLL);
+      // an &H of four digits above &H7FFF is typed as a Word beside other operands: open
+      if (!o_.openFaults && v >= 0x8000 && v <= 0xFFFF) v &= 0x7FFF;
+      if (v >= 0x8000 && v <= 0xFFFF) v -= 0x10000;
+      if (v >= 0x80000000LL) v -= 0x100000000LL;
+    } else if (pick < 22 && v <= (o_.openFaults ? 0xFFFF : 0xFF)) {
+      n = Notation::Bin;
+    }
+    ExprP x = NumE(v, n);
+    return r_.Chance(18) ? Unary(Expr::K::Neg, x) : x;
+  }
+
+  // ------------------------------------------------------------------ expressions
+
+  std::vector<int> Visible(const Scope& sc, bool arrays) const {
+    std::vector<int> out;
+    for (size_t i = 0; i < p_.vars.size(); ++i) {
+      const Var& v = p_.vars[i];
+      if (v.ty == Ty::String) continue;
+      if (intOnly_ && v.ty == Ty::Float) continue;
+      if ((v.count > 0) != arrays) continue;
+      if (v.proc >= 0 && v.proc != sc.proc) continue;
+      if (v.name.rfind("Gd", 0) == 0) continue;
+      if (v.ty == Ty::Bit && !bits_) continue;
+      out.push_back(static_cast<int>(i));
+    }
+    return out;
+  }
+
+  ExprP Index(const Scope& sc, int count) {
+    if (r_.Chance(55)) return NumE(r_.Below(count));
+    std::vector<int> ints;
+    for (int v : Visible(sc, false))
+      if (IsInteger(p_.vars[v].ty) && p_.vars[v].ty != Ty::Bit) ints.push_back(v);
+    if (ints.empty()) return NumE(0);
+    return BinE(Op::Mod, VarE(r_.Pick(ints)), NumE(count));
+  }
+
+  ExprP Leaf(const Scope& sc) {
+    const std::vector<int> scalars = Visible(sc, false);
+    const std::vector<int> arrays = Visible(sc, true);
+    const int pick = r_.Weighted({50, arrays.empty() ? 0 : 12, 38});
+    if (pick == 0 && !scalars.empty()) return VarE(r_.Pick(scalars));
+    if (pick == 1) {
+      const int a = r_.Pick(arrays);
+      Expr e;
+      e.k = Expr::K::Elem;
+      e.var = a;
+      e.a = {Index(sc, p_.vars[a].count)};
+      return MakeE(std::move(e));
+    }
+    return Constant();
+  }
+
+  // The Functions a statement may call: those declared before the procedure it is in
+  // (no recursion).
+  std::vector<int> Callable(const Scope& sc, bool functions) const {
+    std::vector<int> out;
+    const int limit = sc.proc < 0 ? static_cast<int>(p_.procs.size()) : sc.proc;
+    for (int i = 0; i < limit; ++i)
+      if (p_.procs[i].isFunction == functions && !(functions && intOnly_ && p_.procs[i].result == Ty::Float))
+        out.push_back(i);
+    return out;
+  }
+
+  std::vector<ExprP> ArgsFor(const Scope& sc, int proc, int depth) {
+    std::vector<ExprP> args;
+    for (int pv : p_.procs[proc].params) {
+      const Ty t = p_.vars[pv].ty;
+      if (t == Ty::Bit)
+        args.push_back(NumE(r_.Below(2)));
+      else
+        args.push_back(Place(Ex(sc, depth), t == Ty::Float));
+    }
+    return args;
+  }
+
+  ExprP Ex(const Scope& sc, int depth) {
+    if (depth <= 0 || r_.Chance(35)) return Leaf(sc);
+    const std::vector<int> fns = Callable(sc, true);
+    switch (r_.Weighted({70, 6, 3, 10, fns.empty() ? 0 : 6})) {
+      case 0: {
+        static const std::vector<Op> ops = {Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Mod, Op::And, Op::Or, Op::Xor};
+        const Op op = ops[static_cast<size_t>(r_.Weighted({20, 18, 15, 12, 8, 8, 8, 6}))];
+        ExprP a = Ex(sc, depth - 1);
+        ExprP b = (op == Op::Div || op == Op::Mod) && r_.Chance(60) ? Divisor(sc) : Ex(sc, depth - 1);
+        return BinE(op, a, b);
+      }
+      case 1: return Unary(Expr::K::Neg, Ex(sc, depth - 1));
+      case 2: return Unary(Expr::K::Not, Ex(sc, depth - 1));
+      case 3: return BuiltinE(sc, depth);
+      default: {
+        Expr e;
+        e.k = Expr::K::Call;
+        e.var = r_.Pick(fns);
+        e.a = ArgsFor(sc, e.var, depth - 1);
+        return MakeE(std::move(e));
+      }
+    }
+  }
+
+  ExprP Divisor(const Scope& sc) {
+    if (r_.Chance(60)) {
+      static const std::vector<std::int64_t> d = {1, 2, 3, 4, 7, 10, 16, 60, 100, 255, 256, 1000, 10000, 32767, 65535};
+      ExprP x = NumE(r_.Pick(d));
+      return r_.Chance(20) ? Unary(Expr::K::Neg, x) : x;
+    }
+    return Leaf(sc);
+  }
+
+  ExprP BuiltinE(const Scope& sc, int depth) {
+    Expr e;
+    e.k = Expr::K::Builtin;
+    switch (r_.Below(5)) {
+      case 0: {
+        e.text = "Abs";
+        // A single operand: Abs of a sum depends on a width the docs do not fix.
+        ExprP a = Leaf(sc);
+        if (r_.Chance(30)) a = Unary(Expr::K::Neg, a);
+        e.a = {a};
+        break;
+      }
+      case 1:
+        e.text = "MakeWord";
+        e.a = {Place(Ex(sc, depth - 1), false), Place(Ex(sc, depth - 1), false)};
+        break;
+      case 2:
+        e.text = "Msb";
+        e.a = {Place(Ex(sc, depth - 1), false)};
+        break;
+      case 3:
+        e.text = "Bcd";
+        e.a = {Place(Ex(sc, depth - 1), false)};
+        break;
+      default:
+        e.text = "FromBcd";
+        e.a = {Place(Ex(sc, depth - 1), false)};
+        break;
+    }
+    return MakeE(std::move(e));
+  }
+
+  bool FloatIn(const ExprP& e) const {
+    switch (e->k) {
+      case Expr::K::Real: return true;
+      case Expr::K::Var:
+      case Expr::K::Elem: return p_.vars[e->var].ty == Ty::Float;
+      case Expr::K::Builtin: return e->text == "Abs" && FloatIn(e->a[0]);
+      case Expr::K::Call: return p_.procs[e->var].result == Ty::Float;
+      case Expr::K::Num:
+      case Expr::K::Text: return false;
+      default:
+        for (const ExprP& a : e->a)
+          if (FloatIn(a)) return true;
+        return false;
+    }
+  }
+
+  // A Float place has no bit operations, Not or Mod: they are refused on Floats.
+  ExprP WithoutBitOps(const ExprP& e) {
+    switch (e->k) {
+      case Expr::K::Bin: {
+        Op op = e->op;
+        if (op == Op::And || op == Op::Or || op == Op::Xor || op == Op::Mod) {
+          static const std::vector<Op> ok = {Op::Add, Op::Sub, Op::Mul, Op::Div};
+          op = r_.Pick(ok);
+        }
+        return BinE(op, WithoutBitOps(e->a[0]), WithoutBitOps(e->a[1]));
+      }
+      case Expr::K::Not: return Unary(Expr::K::Neg, WithoutBitOps(e->a[0]));
+      case Expr::K::Neg: return Unary(Expr::K::Neg, WithoutBitOps(e->a[0]));
+      case Expr::K::Builtin:
+        if (e->text == "Abs") {
+          Expr c = *e;
+          c.a = {WithoutBitOps(e->a[0])};
+          return MakeE(std::move(c));
+        }
+        return e;
+      case Expr::K::Num: {
+        // An integer constant a Float cannot hold exactly is cut toward zero where it
+        // becomes a Float constant: open.
+        const std::int64_t m = std::llabs(e->num);
+        if (o_.openFaults || m <= (1 << 24) || static_cast<std::int64_t>(static_cast<float>(m)) == m) return e;
+        const std::int64_t exact = static_cast<std::int64_t>(static_cast<float>(m));
+        return e->num < 0 ? Unary(Expr::K::Neg, NumE(exact)) : NumE(exact);
+      }
+      default: return e;
+    }
+  }
+
+  // Leaves out the forms of faults that are open (GenOptions::openFaults): a hexadecimal
+  // or binary constant right after a minus sign (not taken as negative where a decimal
+  // one is), the negation of a parenthesised negative constant (-(-254) is refused).
+  ExprP AvoidOpen(const ExprP& e) {
+    if (o_.openFaults || e->a.empty()) return e;
+    Expr c = *e;
+    for (ExprP& x : c.a) x = AvoidOpen(x);
+    if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Neg) return c.a[0]->a[0];
+    if (c.k == Expr::K::Neg) c.a[0] = DecimalLead(c.a[0]);
+    // Abs's result under Not takes a Word where its values are a Byte: open
+    if (c.k == Expr::K::Not && HasAbs(c.a[0])) c.k = Expr::K::Neg;
+    // a bit operation inside a function's argument spoils a comparison the function
+    // stands in (the left side is not kept while the right one is worked): open
+    if (c.k == Expr::K::Builtin || c.k == Expr::K::Call)
+      for (ExprP& x : c.a) x = WithoutBitOps(x);
+    // the negation of a negative constant's name is refused: open
+    if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Num && c.a[0]->nota == Notation::Named && c.a[0]->num < 0)
+      return NumE(-c.a[0]->num);
+    if (c.k == Expr::K::Bin && c.op == Op::Sub && ExprLevel(*c.a[1]) >= kTermLevel) c.a[1] = DecimalLead(c.a[1]);
+    return MakeE(std::move(c));
+  }
+
+  // No negative number in the expression, no number after a subtracting minus (a Select
+  // Case selector or a For end works them otherwise than the If of the same test: open).
+  ExprP Unsigned(const ExprP& e) {
+    if (o_.openFaults || e->a.empty()) return e;
+    if (e->k == Expr::K::Neg && e->a[0]->k == Expr::K::Num) return e->a[0];
+    Expr c = *e;
+    for (ExprP& x : c.a) x = Unsigned(x);
+    if (c.k == Expr::K::Bin && c.op == Op::Sub && ExprLevel(*c.a[1]) >= kTermLevel && FirstIsNumber(*c.a[1]))
+      c.op = Op::Add;
+    return MakeE(std::move(c));
+  }
+
+  static bool FirstIsNumber(const Expr& e) {
+    if (e.k == Expr::K::Num) return true;
+    if (e.k == Expr::K::Bin && ExprLevel(*e.a[0]) >= ExprLevel(e)) return FirstIsNumber(*e.a[0]);
+    return false;
+  }
+
+  static bool HasAbs(const ExprP& e) {
+    if (e->k == Expr::K::Builtin && e->text == "Abs") return true;
+    for (const ExprP& a : e->a)
+      if (HasAbs(a)) return true;
+    return false;
+  }
+
+  // The expression with its first token, when that is a hexadecimal or binary constant,
+  // written in decimals.
+  static ExprP DecimalLead(const ExprP& e) {
+    if (e->k == Expr::K::Num && e->num >= 0 && (e->nota == Notation::Hex || e->nota == Notation::Bin)) {
+      Expr n = *e;
+      n.nota = Notation::Dec;
+      return MakeE(std::move(n));
+    }
+    if (e->k == Expr::K::Bin && ExprLevel(*e->a[0]) >= ExprLevel(*e)) {
+      Expr c = *e;
+      c.a[0] = DecimalLead(c.a[0]);
+      return MakeE(std::move(c));
+    }
+    return e;
+  }
+
+  // One place's expression: a Float in it (or a Float wanted) takes the bit operations out.
+  ExprP Place(ExprP e, bool floatWanted) {
+    e = AvoidOpen(e);
+    if (floatWanted || FloatIn(e)) return WithoutBitOps(e);
+    return e;
+  }
+
+  // ------------------------------------------------------------------ statements
+
+  Stmt NewStmt(Stmt::K k, const Scope& sc) {
+    Stmt s;
+    s.k = k;
+    s.id = ++ids_;
+    scopes_[s.id] = sc;
+    return s;
+  }
+
+  Stmt InitOf(int var, int element) {
+    Scope sc;
+    sc.proc = p_.vars[var].proc;
+    Stmt s = NewStmt(Stmt::K::Assign, sc);
+    s.var = var;
+    if (element >= 0) s.index = NumE(element);
+    const Ty t = p_.vars[var].ty;
+    if (t == Ty::Bit) {
+      s.value = NumE(r_.Below(2));
+    } else if (t == Ty::Float && r_.Chance(50)) {
+      Expr e;
+      e.k = Expr::K::Real;
+      RealValue(e.real, e.text);
+      s.value = MakeE(std::move(e));
+    } else if (t == Ty::Float) {
+      std::int64_t v = ConstValue();
+      if (r_.Chance(40)) v = -v;
+      s.value = Place(v < 0 ? Unary(Expr::K::Neg, NumE(-v)) : NumE(v), true);
+    } else {
+      // a constant the target holds (one beyond it is refused)
+      const std::int64_t hi = t == Ty::Byte ? 255 : (t == Ty::Word ? 65535 : (t == Ty::Integer ? 32767 : 2147483647));
+      std::int64_t v = ConstValue() % (hi + 1);
+      if ((IsSigned(t) || t == Ty::Float) && r_.Chance(40)) v = -v;
+      s.value = v < 0 ? Unary(Expr::K::Neg, NumE(-v)) : NumE(v);
+    }
+    return s;
+  }
+
+  // Targets a statement may change: in a Function only its own parameters and locals
+  // (a Function used in an expression changes nothing the expression reads).
+  std::vector<int> Targets(const Scope& sc, bool arrays, const std::vector<Ty>& types) {
+    std::vector<int> out;
+    bits_ = true;
+    const bool in_function = sc.proc >= 0 && p_.procs[sc.proc].isFunction;
+    for (int v : Visible(sc, arrays)) {
+      if (sc.frozen.count(v)) continue;
+      if (p_.vars[v].name.rfind("Fc", 0) == 0 || p_.vars[v].name.rfind("Kc", 0) == 0) continue;
+      if (in_function && p_.vars[v].proc != sc.proc) continue;
+      if (std::find(types.begin(), types.end(), p_.vars[v].ty) == types.end()) continue;
+      out.push_back(v);
+    }
+    bits_ = false;
+    return out;
+  }
+
+  Cmp Compare(const Scope& sc) {
+    Cmp c;
+    bits_ = true;
+    std::vector<int> bits;
+    for (int x : Visible(sc, false))
+      if (p_.vars[x].ty == Ty::Bit) bits.push_back(x);
+    bits_ = false;
+    if (!bits.empty() && r_.Chance(10)) {
+      c.l = VarE(r_.Pick(bits));
+      c.rel = r_.Chance(50) ? Rel::Eq : Rel::Ne;
+      c.r = NumE(r_.Below(2));
+      return c;
+    }
+    c.l = AvoidOpen(Ex(sc, 2));
+    c.r = AvoidOpen(r_.Chance(50) ? Constant() : Ex(sc, 1));
+    c.rel = static_cast<Rel>(r_.Below(6));
+    // A Float constant alone on the left of a comparison is not loaded: open.
+    const Expr& lead = c.l->k == Expr::K::Neg ? *c.l->a[0] : *c.l;
+    if (!o_.openFaults && lead.k == Expr::K::Real) {
+      std::swap(c.l, c.r);
+      static const Rel mirror[] = {Rel::Gt, Rel::Ge, Rel::Eq, Rel::Le, Rel::Lt, Rel::Ne};
+      c.rel = mirror[static_cast<int>(c.rel)];
+      const Expr& now = c.l->k == Expr::K::Neg ? *c.l->a[0] : *c.l;
+      if (now.k == Expr::K::Real) c.l = BinE(Op::Add, c.l, NumE(0));
+    }
+    if (FloatIn(c.l) || FloatIn(c.r)) {
+      c.l = WithoutBitOps(c.l);
+      c.r = WithoutBitOps(c.r);
+    }
+    return c;
+  }
+
+  Cond Condition(const Scope& sc) {
+    Cond c;
+    const int n = 1 + (r_.Chance(35) ? 1 + r_.Below(2) : 0);
+    for (int i = 0; i < n; ++i) {
+      c.terms.push_back(Compare(sc));
+      if (i) c.orJoin.push_back(r_.Chance(50));
+    }
+    return c;
+  }
+
+  void AddStatement(Block& b, const Scope& sc) {
+    const bool nest = sc.depth < o_.depth;
+    const bool in_function = sc.proc >= 0 && p_.procs[sc.proc].isFunction;
+    const bool print = p_.chip.hasUart && !in_function;
+    const std::vector<int> subs = in_function ? std::vector<int>{} : Callable(sc, false);
+    switch (r_.Weighted({40, nest ? 10 : 0, nest ? 8 : 0, nest ? 5 : 0, nest ? 6 : 0, 8, print ? 10 : 0,
+                         subs.empty() ? 0 : 6})) {
+      case 0: b.push_back(Assignment(sc)); return;
+      case 1: b.push_back(IfStmt(sc)); return;
+      case 2: ForStmt(b, sc); return;
+      case 3: WhileStmt(b, sc); return;
+      case 4: b.push_back(SelectStmt(sc)); return;
+      case 5: b.push_back(IncrStmt(sc)); return;
+      case 6: b.push_back(PrintStmt(sc)); return;
+      default: {
+        Stmt s = NewStmt(Stmt::K::CallSub, sc);
+        s.proc = r_.Pick(subs);
+        s.args = ArgsFor(sc, s.proc, 2);
+        b.push_back(s);
+        return;
+      }
+    }
+  }
+
+  // A statement drawn anew for the same place (after the model found an open step).
+  Stmt Redraw(const Stmt& old) {
+    const Scope sc = scopes_[old.id];
+    if (old.k == Stmt::K::Return) {
+      Stmt s = NewStmt(Stmt::K::Return, sc);
+      s.value = Place(Leaf(sc), p_.procs[sc.proc].result == Ty::Float);
+      return s;
+    }
+    Block b;
+    while (b.empty()) AddStatement(b, sc);
+    // A loop comes with the statements around it; the place takes the loop itself.
+    for (Stmt& s : b)
+      if (s.k == Stmt::K::For || s.k == Stmt::K::While) return s;
+    return b.front();
+  }
+
+  Stmt Assignment(const Scope& sc) {
+    std::vector<Ty> types = NumericTypes();
+    types.push_back(Ty::Bit);
+    const bool arrays = r_.Chance(20);
+    std::vector<int> targets = Targets(sc, arrays, types);
+    if (targets.empty()) targets = Targets(sc, false, types);
+    Stmt s = NewStmt(Stmt::K::Assign, sc);
+    if (targets.empty()) {
+      // nothing to change here: an empty Print-free statement the model accepts
+      s.k = Stmt::K::If;
+      s.conds = {Condition(sc)};
+      s.blocks = {Block{}};
+      return s;
+    }
+    s.var = r_.Pick(targets);
+    const Var& v = p_.vars[s.var];
+    if (v.count) s.index = Index(sc, v.count);
+    if (v.ty == Ty::Bit) {
+      std::vector<int> bits;
+      bits_ = true;
+      for (int x : Visible(sc, false))
+        if (p_.vars[x].ty == Ty::Bit) bits.push_back(x);
+      bits_ = false;
+      s.value = r_.Chance(50) || bits.empty() ? NumE(r_.Below(2)) : VarE(r_.Pick(bits));
+    } else {
+      s.value = Place(Ex(sc, o_.exprDepth), v.ty == Ty::Float);
+    }
+    return s;
+  }
+
+  Stmt IfStmt(const Scope& sc) {
+    Stmt s = NewStmt(Stmt::K::If, sc);
+    Scope in = sc;
+    in.depth++;
+    const int arms = 1 + (r_.Chance(30) ? 1 : 0);
+    for (int i = 0; i < arms; ++i) {
+      s.conds.push_back(Condition(sc));
+      s.blocks.push_back(Body(in));
+    }
+    if (r_.Chance(40)) s.blocks.push_back(Body(in));
+    return s;
+  }
+
+  Block Body(const Scope& sc) {
+    Block b;
+    const int n = 1 + r_.Below(2);
+    for (int i = 0; i < n; ++i) AddStatement(b, sc);
+    return b;
+  }
+
+  void ForStmt(Block& b, const Scope& sc) {
+    // A counter of its own (a global in the main program, a local in a procedure), which
+    // nothing but its loop changes: a Sub called in the body cannot step it.
+    static const std::vector<Ty> kinds = {Ty::Byte, Ty::Integer, Ty::Word};
+    const Ty kind = r_.Pick(kinds);
+    Stmt s = NewStmt(Stmt::K::For, sc);
+    s.var = AddVar(sc.proc < 0 ? "Fc" + Letter(kind) : "Kc" + Letter(kind), kind, 0, sc.proc, false);
+    if (sc.proc >= 0) p_.procs[sc.proc].locals.push_back(s.var);
+    const Ty t = p_.vars[s.var].ty;
+    const std::int64_t lo = t == Ty::Integer ? -32768 : 0;
+    const std::int64_t hi = t == Ty::Byte ? 255 : (t == Ty::Integer ? 32767 : 65535);
+    std::int64_t step = r_.Chance(50) ? 1 : 1 + r_.Below(r_.Chance(80) ? 4 : 300);
+    if (t == Ty::Byte) step = std::min<std::int64_t>(step, 255);
+    const bool down = r_.Chance(35);
+    if (down) step = -step;
+    s.hasStep = step != 1 || r_.Chance(20);
+    s.step = step;
+    const int passes = 1 + r_.Below(5);
+    std::int64_t start;
+    switch (r_.Below(3)) {
+      case 0: start = down ? hi - r_.Below(6) : lo + r_.Below(6); break;  // near the counter's ends
+      case 1: start = down ? lo + std::abs(step) * passes : hi - std::abs(step) * passes; break;
+      default: start = r_.Range(std::max<std::int64_t>(lo, -300), std::min<std::int64_t>(hi, 300)); break;
+    }
+    start = std::clamp(start, lo, hi);
+    std::int64_t end = start + step * (passes - 1) + (r_.Chance(30) ? step / 2 : 0);
+    // An end the counter cannot hold (a constant one runs one pass: open).
+    if (r_.Chance(15) && o_.openFaults) end = down ? lo - 1 - r_.Below(5) : hi + 1 + r_.Below(40000);
+    if (!o_.openFaults) end = std::clamp(end, lo, hi);
+    s.from = start < 0 ? Unary(Expr::K::Neg, NumE(-start)) : NumE(start);
+    if (r_.Chance(30)) {
+      s.to = Unsigned(Place(Ex(sc, 1), false));
+      // a constant end the counter cannot hold runs one pass, a negated variable the
+      // wrong count: open
+      if (!o_.openFaults && s.to->k == Expr::K::Neg && s.to->a[0]->k != Expr::K::Num) s.to = s.to->a[0];
+      const Expr& c = s.to->k == Expr::K::Neg ? *s.to->a[0] : *s.to;
+      if (!o_.openFaults && c.k == Expr::K::Num) {
+        const std::int64_t v = s.to->k == Expr::K::Neg ? -c.num : c.num;
+        if (v < lo || v > hi) s.to = NumE(std::clamp(v, lo, hi) < 0 ? 0 : std::clamp(v, lo, hi));
+      }
+    } else {
+      s.to = end < 0 ? Unary(Expr::K::Neg, NumE(-end)) : NumE(end);
+    }
+    Scope in = sc;
+    in.depth++;
+    in.frozen.insert(s.var);
+    s.blocks = {Body(in)};
+    b.push_back(s);
+    // What the counter holds after the loop is not said: it is set again.
+    b.push_back(InitOf(s.var, -1));
+  }
+
+  void WhileStmt(Block& b, const Scope& sc) {
+    const bool in_function = sc.proc >= 0 && p_.procs[sc.proc].isFunction;
+    if (in_function) return;
+    const int guard = AddVar("Gd", Ty::Byte, 0, -1, false);
+    Stmt init = NewStmt(Stmt::K::Assign, sc);
+    init.var = guard;
+    init.value = NumE(0);
+    b.push_back(init);
+    Stmt s = NewStmt(Stmt::K::While, sc);
+    s.limit = 1 + r_.Below(5);
+    Cond c;
+    c.terms.push_back({VarE(guard), Rel::Lt, NumE(s.limit)});
+    if (r_.Chance(70)) {
+      const Cond more = Condition(sc);
+      c.orJoin.push_back(false);
+      c.terms.insert(c.terms.end(), more.terms.begin(), more.terms.end());
+      c.orJoin.insert(c.orJoin.end(), more.orJoin.begin(), more.orJoin.end());
+    }
+    s.conds = {c};
+    Scope in = sc;
+    in.depth++;
+    in.frozen.insert(guard);
+    Stmt step = NewStmt(Stmt::K::Incr, in);
+    step.var = guard;
+    step.pinned = true;
+    Block body = {step};
+    const Block more = Body(in);
+    body.insert(body.end(), more.begin(), more.end());
+    s.blocks = {body};
+    b.push_back(s);
+  }
+
+  // An expression without Floats (a Float selector is refused).
+  ExprP IntEx(const Scope& sc, int depth) {
+    intOnly_ = true;
+    ExprP e = Ex(sc, depth);
+    intOnly_ = false;
+    return e;
+  }
+
+  Stmt SelectStmt(const Scope& sc) {
+    Stmt s = NewStmt(Stmt::K::Select, sc);
+    s.value = Unsigned(AvoidOpen(IntEx(sc, 2)));
+    intOnly_ = true;
+    Scope in = sc;
+    in.depth++;
+    const int arms = 1 + r_.Below(4);
+    for (int i = 0; i < arms; ++i) {
+      CaseArm arm;
+      // a relational Case works the selector as a Long where the If of the same test does
+      // not: open
+      switch (r_.Weighted({55, 25, o_.openFaults ? 20 : 0})) {
+        case 0: {
+          arm.kind = CaseArm::Kind::Values;
+          const int n = 1 + (r_.Chance(30) ? 1 + r_.Below(2) : 0);
+          for (int k = 0; k < n; ++k) arm.values.push_back(r_.Chance(75) ? Constant() : Leaf(sc));
+          break;
+        }
+        case 1: {
+          arm.kind = CaseArm::Kind::Range;
+          std::int64_t a = ConstValue() % 1000, z = a + r_.Below(300);
+          if (r_.Chance(20)) {
+            a = -a;
+          }
+          arm.values = {a < 0 ? Unary(Expr::K::Neg, NumE(-a)) : NumE(a), NumE(z)};
+          break;
+        }
+        default:
+          arm.kind = CaseArm::Kind::Relation;
+          arm.rel = static_cast<Rel>(r_.Below(6));
+          arm.values = {Constant()};
+          break;
+      }
+      s.arms.push_back(arm);
+    }
+    intOnly_ = false;
+    for (CaseArm& arm : s.arms) arm.body = Body(in);
+    s.hasElse = r_.Chance(50);
+    if (s.hasElse) s.elseBody = Body(in);
+    bool flt = FloatIn(s.value);
+    for (const CaseArm& arm : s.arms)
+      for (const ExprP& e : arm.values) flt = flt || FloatIn(e);
+    if (flt) {
+      s.value = WithoutBitOps(s.value);
+      for (CaseArm& arm : s.arms)
+        for (ExprP& e : arm.values) e = WithoutBitOps(e);
+    }
+    return s;
+  }
+
+  Stmt IncrStmt(const Scope& sc) {
+    const bool arrays = r_.Chance(30);
+    std::vector<int> targets = Targets(sc, arrays, {Ty::Byte, Ty::Integer, Ty::Word});
+    if (targets.empty()) targets = Targets(sc, false, {Ty::Byte, Ty::Integer, Ty::Word});
+    Stmt s = NewStmt(r_.Chance(50) ? Stmt::K::Incr : Stmt::K::Decr, sc);
+    if (targets.empty()) {
+      s.k = Stmt::K::If;
+      s.conds = {Condition(sc)};
+      s.blocks = {Block{}};
+      return s;
+    }
+    s.var = r_.Pick(targets);
+    if (p_.vars[s.var].count) s.index = Index(sc, p_.vars[s.var].count);
+    return s;
+  }
+
+  Stmt PrintStmt(const Scope& sc) {
+    Stmt s = NewStmt(Stmt::K::Print, sc);
+    const int n = 1 + r_.Below(3);
+    for (int i = 0; i < n; ++i) {
+      PrintItem it;
+      it.e = Place(Ex(sc, 2), false);
+      if (r_.Chance(8)) {
+        bits_ = true;
+        std::vector<int> bits;
+        for (int x : Visible(sc, false))
+          if (p_.vars[x].ty == Ty::Bit) bits.push_back(x);
+        bits_ = false;
+        if (!bits.empty()) it.e = VarE(r_.Pick(bits));
+      }
+      it.semicolon = i + 1 < n;
+      s.items.push_back(it);
+      if (i + 1 < n) {
+        Expr sep;
+        sep.k = Expr::K::Text;
+        sep.text = " ";
+        s.items.push_back({MakeE(std::move(sep)), true});
+      }
+    }
+    return s;
+  }
+
+  // ------------------------------------------------------------------ settling
+
+  static bool Replace(Block& b, int id, const std::function<bool(Block&, size_t)>& fn) {
+    for (size_t i = 0; i < b.size(); ++i) {
+      if (b[i].id == id) return fn(b, i);
+      for (auto& inner : b[i].blocks)
+        if (Replace(inner, id, fn)) return true;
+      for (auto& arm : b[i].arms)
+        if (Replace(arm.body, id, fn)) return true;
+      if (Replace(b[i].elseBody, id, fn)) return true;
+    }
+    return false;
+  }
+
+  bool ReplaceAnywhere(int id, const std::function<bool(Block&, size_t)>& fn) {
+    if (Replace(p_.main, id, fn)) return true;
+    for (Proc& pr : p_.procs)
+      if (Replace(pr.body, id, fn)) return true;
+    return false;
+  }
+
+  // Runs the model and draws every statement that took an open step again (a few times,
+  // then drops it), until the program runs to its end.
+  void Settle() {
+    std::map<int, int> tries;
+    for (int round = 0; round < 400; ++round) {
+      const ModelResult m = RunModel(p_);
+      if (m.ok) return;
+      const int id = m.badStmt;
+      const int n = ++tries[id];
+      const bool done = ReplaceAnywhere(id, [&](Block& b, size_t i) {
+        if (b[i].k == Stmt::K::Return && n < 6) {
+          b[i] = Redraw(b[i]);
+        } else if (n < 3 && !b[i].pinned) {
+          b[i] = Redraw(b[i]);
+        } else {
+          b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        return true;
+      });
+      if (!done) break;
+    }
+    // Give up on the rest: a program of the initial assignments only.
+    p_.main.resize(std::min(p_.main.size(), static_cast<size_t>(InitialCount())));
+  }
+
+  int InitialCount() const {
+    int n = 0;
+    for (const Var& v : p_.vars)
+      if (v.proc < 0 && v.name.rfind("Gd", 0) != 0) n += std::max(1, v.count);
+    return n;
+  }
+
+  Rng r_;
+  GenOptions o_;
+  bool intOnly_ = false;
+  // Bits stand where a Bit is wanted (a Bit target or parameter, a test against 0 or 1, a
+  // Print item of their own); in an expression a Bit worked as a Long is refused.
+  bool bits_ = false;
+  Program p_;
+  int names_ = 0;
+  int ids_ = 0;
+  std::map<int, Scope> scopes_;
+};
+
+}  // namespace
+
+Program Generate(std::uint64_t seed, const Chip& chip, const GenOptions& options) {
+  return Generator(seed, chip, options).Build();
+}
+
+}  // namespace qbc::random_programs

@@ -1,0 +1,25 @@
+#pragma once
+// Random valid programs: a seed and a chip make the same program again.
+#include <cstdint>
+#include <string>
+
+#include "tests/random/random_program.h"
+
+namespace qbc::random_programs {
+
+struct GenOptions {
+  int statements = 0;  // statements of the main program besides setting the variables (0: by the chip's flash)
+  int depth = 2;        // nesting of blocks
+  int exprDepth = 3;    // nesting of operators in one expression
+  bool floats = true;
+  bool procs = true;
+  // Also the constructs of faults found and not fixed yet (docs/random-programs.md lists
+  // them): a binary constant above 255 in a quotient or a comparison.
+  bool openFaults = false;
+};
+
+// A program the model runs to its end without a step the docs leave open (statements
+// that took one are drawn again or dropped).
+Program Generate(std::uint64_t seed, const Chip& chip, const GenOptions& options = {});
+
+}  // namespace qbc::random_programs

@@ -1,0 +1,850 @@
+#include "tests/random/random_model.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace qbc::random_programs {
+
+namespace {
+
+// A step the docs leave open: the statement that took it and why.
+struct Open {
+  int stmt;
+  std::string why;
+};
+
+struct Val {
+  bool set = false;
+  std::int64_t i = 0;
+  float f = 0;
+  std::string s;
+};
+
+std::int64_t MinOf(Ty t) {
+  switch (t) {
+    case Ty::Integer: return -32768;
+    case Ty::Long: return -2147483648LL;
+    default: return 0;
+  }
+}
+
+std::int64_t MaxOf(Ty t) {
+  switch (t) {
+    case Ty::Bit: return 1;
+    case Ty::Byte: return 255;
+    case Ty::Integer: return 32767;
+    case Ty::Word: return 65535;
+    case Ty::Long: return 2147483647LL;
+    default: return 0;
+  }
+}
+
+// The values the operands of one expression can take: the union of their ranges.
+struct Span {
+  bool any = false;
+  bool flt = false;
+  std::int64_t lo = 0, hi = 0;
+  void Add(std::int64_t a, std::int64_t b) {
+    if (!any) {
+      lo = a;
+      hi = b;
+      any = true;
+    } else {
+      lo = std::min(lo, a);
+      hi = std::max(hi, b);
+    }
+  }
+  void AddType(Ty t) {
+    if (t == Ty::Float)
+      flt = true;
+    else
+      Add(MinOf(t), MaxOf(t == Ty::Bit ? Ty::Byte : t));
+  }
+  void Add(const Span& o) {
+    flt = flt || o.flt;
+    if (o.any) Add(o.lo, o.hi);
+  }
+};
+
+// The narrowest type that holds every value: a Float when one operand is a Float; else
+// Byte or Word when none can be negative; Integer or Long when one can.
+Ty Narrowest(const Span& s) {
+  if (s.flt) return Ty::Float;
+  if (!s.any) return Ty::Byte;
+  if (s.lo >= 0) {
+    if (s.hi <= 255) return Ty::Byte;
+    if (s.hi <= 65535) return Ty::Word;
+    return Ty::Long;
+  }
+  if (s.lo >= -32768 && s.hi <= 32767) return Ty::Integer;
+  return Ty::Long;
+}
+
+bool Fits(const Span& s, Ty t) {
+  if (t == Ty::Float) return true;
+  if (s.flt) return false;
+  if (!s.any) return true;
+  const Ty u = t == Ty::Bit ? Ty::Byte : t;
+  return s.lo >= MinOf(u) && s.hi <= MaxOf(u);
+}
+
+std::int64_t Wrap(std::int64_t v, Ty t) {
+  switch (t) {
+    case Ty::Bit:
+    case Ty::Byte: return v & 0xFF;
+    case Ty::Word: return v & 0xFFFF;
+    case Ty::Integer: return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
+    case Ty::Long: return static_cast<std::int32_t>(static_cast<std::uint32_t>(v & 0xFFFFFFFF));
+    default: return v;
+  }
+}
+
+enum class Place { Assign, Compare, Print };
+
+// The type rule: what values the operands of one place can take. It looks at types
+// only, never at values, so it also decides a place the program never runs.
+class Typing {
+ public:
+  explicit Typing(const Program& p) : p_(p) {}
+
+  // The values an operand of the place can take (docs/expression-types.md, "The rule").
+  // `after_minus`: the expression's first token follows a minus sign in the text.
+  void Collect(const ExprP& e, Place pl, Span& s, bool after_minus = false) {
+    switch (e->k) {
+      case Expr::K::Num: {
+        // A number written after a minus sign counts as negative where the value is
+        // compared or printed (If W - 5 > 3 compares as Longs); where it is stored, only
+        // a minus before it makes it negative (W = W1 / -2 divides by -2, W = W - 5
+        // subtracts 5 from a Word). A constant's name is not a number written.
+        std::int64_t v = e->num;
+        if (after_minus && e->nota != Notation::Named && pl != Place::Assign) v = -v;
+        s.Add(v, v);
+        return;
+      }
+      case Expr::K::Real: s.flt = true; return;
+      case Expr::K::Text: return;
+      case Expr::K::Var:
+      case Expr::K::Elem: s.AddType(p_.vars[e->var].ty); return;
+      case Expr::K::Neg: {
+        const ExprP& a = e->a[0];
+        if (a->k == Expr::K::Num && a->nota != Notation::Named) {
+          s.Add(-a->num, -a->num);
+          return;
+        }
+        // A printed or compared -I takes the negated values of I (Print -I with
+        // I = -32768 prints 32768).
+        if (pl != Place::Assign) {
+          Span inner;
+          Collect(a, pl, inner);
+          s.flt = s.flt || inner.flt;
+          if (inner.any) s.Add(-inner.hi, -inner.lo);
+          return;
+        }
+        Collect(a, pl, s);
+        return;
+      }
+      case Expr::K::Not: Collect(e->a[0], pl, s); return;
+      case Expr::K::Bin:
+        Collect(e->a[0], pl, s, after_minus && ExprLevel(*e->a[0]) >= ExprLevel(*e));
+        Collect(e->a[1], pl, s, e->op == Op::Sub && ExprLevel(*e->a[1]) >= kTermLevel);
+        return;
+      case Expr::K::Builtin: BuiltinSpan(*e, pl, s); return;
+      case Expr::K::Call: s.AddType(p_.procs[e->var].result); return;
+    }
+  }
+
+  void BuiltinSpan(const Expr& e, Place pl, Span& s) {
+    const std::string& f = e.text;
+    if (f == "Abs") {
+      // the magnitudes of the argument's values (Abs(-B) is B)
+      Span a;
+      Collect(e.a[0], Place::Print, a);
+      if (a.flt) {
+        s.flt = true;
+      } else if (a.any) {
+        s.Add(0, std::max(std::llabs(a.lo), std::llabs(a.hi)));
+      }
+      return;
+    }
+    if (f == "MakeWord") return s.Add(0, 65535);
+    if (f == "Msb" || f == "Bcd" || f == "FromBcd") return s.Add(0, 255);
+    throw Open{-1, "no typing rule for " + f};
+  }
+
+  // The type a place is worked in.
+  Ty AssignType(const ExprP& e, Ty x) {
+    Span s;
+    Collect(e, Place::Assign, s);
+    if (x == Ty::Float || s.flt) return Ty::Float;
+    if (Fits(s, x)) return x == Ty::Bit ? Ty::Byte : x;
+    return Narrowest(s);
+  }
+
+ private:
+  const Program& p_;
+};
+
+
+// What the compiler refuses by its rules, found without running: a Bit worked as a Long
+// ("Not allowed for Long!") or a Float.
+class Lint {
+ public:
+  explicit Lint(const Program& p) : p_(p), t_(p) {}
+
+  void Run() {
+    Blk(p_.main, Ty::Byte);
+    for (const Proc& pr : p_.procs) Blk(pr.body, pr.result);
+  }
+
+ private:
+  [[noreturn]] void Refuse(const std::string& why) { throw Open{cur_, why}; }
+
+  void Operands(const ExprP& e, Ty w) {
+    switch (e->k) {
+      case Expr::K::Var:
+      case Expr::K::Elem:
+        if (p_.vars[e->var].ty == Ty::Bit && (w == Ty::Long || w == Ty::Float))
+          Refuse(p_.vars[e->var].name + " (a Bit) worked as a " + TyName(w));
+        if (e->k == Expr::K::Elem) Assign(e->a[0], Ty::Word);
+        return;
+      case Expr::K::Builtin:
+        if (e->text == "Abs") return Operands(e->a[0], w);
+        if (e->text == "MakeWord" || e->text == "Bcd" || e->text == "FromBcd") {
+          for (const ExprP& a : e->a) Assign(a, Ty::Byte);
+        } else if (e->text == "Msb") {
+          Assign(e->a[0], Ty::Word);
+        }
+        return;
+      case Expr::K::Call:
+        for (size_t i = 0; i < e->a.size(); ++i) Assign(e->a[i], ParamType(e->var, i));
+        return;
+      default:
+        for (const ExprP& a : e->a) Operands(a, w);
+    }
+  }
+
+  Ty ParamType(int proc, size_t i) const {
+    const Ty t = p_.vars[p_.procs[proc].params[i]].ty;
+    return t == Ty::Bit ? Ty::Byte : t;
+  }
+
+  // A place that is one constant loads it into the wanted type's registers: it must be
+  // one of the type's values or the same bits of its negative half (B = -1 stores 255).
+  void LoneConstant(const ExprP& e, Ty x) {
+    if (e->k == Expr::K::Not) return LoneConstant(e->a[0], x);
+    const bool neg = e->k == Expr::K::Neg;
+    const Expr& c = neg ? *e->a[0] : *e;
+    if (x == Ty::Float || (c.k != Expr::K::Num && c.k != Expr::K::Real)) return;
+    double v = c.k == Expr::K::Num ? static_cast<double>(c.num) : static_cast<double>(c.real);
+    if (neg) v = -v;
+    const Ty u = x == Ty::Bit ? Ty::Byte : x;
+    const double lo = IsSigned(u) ? static_cast<double>(MinOf(u)) : -static_cast<double>(MaxOf(u) / 2 + 1);
+    if (v < lo || v > static_cast<double>(MaxOf(u)) || (c.k == Expr::K::Real && v != std::trunc(v)))
+      Refuse("the constant " + ExprText(p_, e) + " does not fit a " + TyName(u));
+  }
+
+  void Assign(const ExprP& e, Ty x) {
+    LoneConstant(e, x);
+    Operands(e, t_.AssignType(e, x));
+  }
+
+  // A Bit is compared with 0 or 1 only ("Only 0 or 1!").
+  void BitCompare(const ExprP& a, const ExprP& b) {
+    if ((a->k == Expr::K::Var || a->k == Expr::K::Elem) && p_.vars[a->var].ty == Ty::Bit) {
+      const bool zero_one = b->k == Expr::K::Num && (b->num == 0 || b->num == 1);
+      if (!zero_one) Refuse("a Bit compared with " + ExprText(p_, b));
+    }
+  }
+
+  void Together(const std::vector<ExprP>& es) {
+    Span s;
+    for (const ExprP& e : es) t_.Collect(e, Place::Compare, s);
+    const Ty w = Narrowest(s);
+    for (const ExprP& e : es) Operands(e, w);
+  }
+
+  void Blk(const Block& b, Ty result) {
+    for (const Stmt& s : b) {
+      cur_ = s.id;
+      const Ty target = s.var >= 0 ? p_.vars[s.var].ty : Ty::Byte;
+      if (s.index) Assign(s.index, Ty::Word);
+      switch (s.k) {
+        case Stmt::K::Assign: Assign(s.value, target == Ty::Bit ? Ty::Byte : target); break;
+        case Stmt::K::Return: Assign(s.value, result); break;
+        case Stmt::K::If:
+        case Stmt::K::While:
+          for (const Cond& c : s.conds)
+            for (const Cmp& m : c.terms) {
+              BitCompare(m.l, m.r);
+              BitCompare(m.r, m.l);
+              Together({m.l, m.r});
+            }
+          break;
+        case Stmt::K::For: {
+          Assign(s.from, target);
+          Span sp;
+          t_.Collect(s.to, Place::Compare, sp);
+          sp.AddType(target);
+          LoneConstant(s.to, target);
+          Operands(s.to, Narrowest(sp));
+          break;
+        }
+        case Stmt::K::Select: {
+          std::vector<ExprP> all = {s.value};
+          for (const CaseArm& arm : s.arms) all.insert(all.end(), arm.values.begin(), arm.values.end());
+          Together(all);
+          break;
+        }
+        case Stmt::K::Print:
+          for (const PrintItem& it : s.items) {
+            if (it.e->k == Expr::K::Text) continue;
+            Span sp;
+            t_.Collect(it.e, Place::Print, sp);
+            Operands(it.e, Narrowest(sp));
+          }
+          break;
+        case Stmt::K::CallSub:
+          for (size_t i = 0; i < s.args.size(); ++i) Assign(s.args[i], ParamType(s.proc, i));
+          break;
+        default: break;
+      }
+      for (const Block& inner : s.blocks) Blk(inner, result);
+      for (const CaseArm& arm : s.arms) Blk(arm.body, result);
+      Blk(s.elseBody, result);
+    }
+  }
+
+  const Program& p_;
+  Typing t_;
+  int cur_ = -1;
+};
+
+struct Frame {
+  std::map<int, std::vector<Val>> vars;
+  Val result;
+};
+
+class Machine {
+ public:
+  Machine(const Program& p, std::uint64_t budget) : p_(p), typing_(p), budget_(budget) {
+    globals_.resize(p.vars.size());
+    for (size_t i = 0; i < p.vars.size(); ++i)
+      if (p.vars[i].proc < 0) globals_[i].resize(std::max(1, p.vars[i].count));
+    eeprom_.assign(static_cast<size_t>(p.chip.eeprom), 0xFF);
+  }
+
+  ModelResult Run() {
+    ModelResult r;
+    try {
+      RunBlock(p_.main);
+      r.ok = true;
+    } catch (const Open& o) {
+      r.ok = false;
+      r.badStmt = o.stmt;
+      r.why = o.why;
+    }
+    r.steps = steps_;
+    r.uart = uart_;
+    r.bytes.resize(p_.vars.size());
+    r.known.assign(p_.vars.size(), false);
+    for (size_t i = 0; i < p_.vars.size(); ++i) {
+      const Var& v = p_.vars[i];
+      if (v.proc >= 0) continue;
+      bool known = true;
+      for (const Val& c : globals_[i]) {
+        known = known && c.set;
+        AppendBytes(v, c, r.bytes[i]);
+      }
+      r.known[i] = known;
+    }
+    return r;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& why) { throw Open{cur_, why}; }
+
+  static void AppendBytes(const Var& v, const Val& c, std::vector<std::uint8_t>& out) {
+    if (v.ty == Ty::String) {
+      for (char ch : c.s) out.push_back(static_cast<std::uint8_t>(ch));
+      out.push_back(0);
+      return;
+    }
+    std::uint32_t bits = static_cast<std::uint32_t>(c.i);
+    if (v.ty == Ty::Float) std::memcpy(&bits, &c.f, 4);
+    for (int k = 0; k < TyBytes(v.ty); ++k) out.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+  }
+
+  std::vector<Val>& Cells(int var) {
+    if (p_.vars[var].proc < 0) return globals_[var];
+    auto& cells = frames_.back().vars[var];
+    if (cells.empty()) cells.resize(std::max(1, p_.vars[var].count));
+    return cells;
+  }
+
+  Val& Cell(int var, const ExprP& index) {
+    std::vector<Val>& cells = Cells(var);
+    if (!index) return cells[0];
+    const std::int64_t k = AssignValue(index, Ty::Word).i;
+    if (k < 0 || k >= static_cast<std::int64_t>(cells.size())) Fail("index " + std::to_string(k) + " out of range");
+    return cells[static_cast<size_t>(k)];
+  }
+
+  const Val& Read(int var, const ExprP& index) {
+    const Val& v = Cell(var, index);
+    if (!v.set) Fail(p_.vars[var].name + " read before it is set");
+    return v;
+  }
+
+  // ------------------------------------------------------------------ typing
+
+  // ------------------------------------------------------------------ values
+
+  static float CheckFloat(float r, Machine* m) {
+    if (!std::isfinite(r)) m->Fail("a Float beyond the floats");
+    if (r != 0 && std::fabs(r) < FLT_MIN) m->Fail("a subnormal Float");
+    return r;
+  }
+
+  Val Convert(const Val& v, Ty from, Ty to) {
+    Val r;
+    r.set = true;
+    if (to == Ty::Float) {
+      r.f = from == Ty::Float ? v.f : static_cast<float>(v.i);
+      return r;
+    }
+    if (from == Ty::Float) {
+      // L = F keeps the whole part, cut toward zero, and stores its low bytes.
+      const double t = std::trunc(static_cast<double>(v.f));
+      if (std::fabs(t) >= 2147483648.0) Fail("a Float beyond the Long range stored into an integer");
+      r.i = Wrap(static_cast<std::int64_t>(t), to);
+      return r;
+    }
+    r.i = Wrap(v.i, to);
+    return r;
+  }
+
+  // The value of e worked in type w.
+  Val EvalIn(const ExprP& e, Ty w) {
+    Val r;
+    r.set = true;
+    switch (e->k) {
+      case Expr::K::Num:
+        if (w == Ty::Float)
+          r.f = static_cast<float>(e->num);
+        else
+          r.i = Wrap(e->num, w);
+        return r;
+      case Expr::K::Real:
+        if (w != Ty::Float) Fail("a Float constant worked as an integer");
+        r.f = e->real;
+        return r;
+      case Expr::K::Text: Fail("a text worked as a number");
+      case Expr::K::Var:
+      case Expr::K::Elem: {
+        const Var& v = p_.vars[e->var];
+        return Convert(Read(e->var, e->k == Expr::K::Elem ? e->a[0] : nullptr), v.ty, w);
+      }
+      case Expr::K::Neg: {
+        const Val a = EvalIn(e->a[0], w);
+        if (w == Ty::Float) {
+          // no routine leaves -0: a zero is +0 whatever its sign would be
+          r.f = a.f == 0 ? 0.0f : -a.f;
+        } else {
+          r.i = Wrap(-a.i, w);
+        }
+        return r;
+      }
+      case Expr::K::Not: {
+        if (w == Ty::Float) Fail("Not of a Float");
+        r.i = Wrap(~EvalIn(e->a[0], w).i, w);
+        return r;
+      }
+      case Expr::K::Bin: {
+        const Val a = EvalIn(e->a[0], w);
+        const Val b = EvalIn(e->a[1], w);
+        if (w == Ty::Float) {
+          switch (e->op) {
+            case Op::Add: r.f = a.f + b.f; break;
+            case Op::Sub: r.f = a.f - b.f; break;
+            case Op::Mul: r.f = a.f * b.f; break;
+            case Op::Div:
+              if (b.f == 0) Fail("a Float division by zero");
+              r.f = a.f / b.f;
+              break;
+            default: Fail(std::string("the Float operation ") + OpText(e->op));
+          }
+          // a zero result of the arithmetic is +0 (the float core keeps no sign for it)
+          if (r.f == 0) r.f = 0;
+          CheckFloat(r.f, this);
+          return r;
+        }
+        const bool sgn = IsSigned(w);
+        std::int64_t x = a.i, y = b.i, z = 0;
+        switch (e->op) {
+          case Op::Add: z = x + y; break;
+          case Op::Sub: z = x - y; break;
+          case Op::Mul: z = x * y; break;
+          case Op::Div:
+            if (y == 0) Fail("a division by zero");
+            if (sgn && y == -1 && x == MinOf(w)) Fail("the lowest value divided by -1");
+            z = x / y;  // toward zero, as the routines cut the quotient
+            break;
+          case Op::Mod:
+            if (y == 0) Fail("a remainder of a division by zero");
+            // the remainder of the magnitudes, never negative
+            z = sgn ? std::llabs(x) % std::llabs(y) : x % y;
+            break;
+          case Op::And: z = x & y; break;
+          case Op::Or: z = x | y; break;
+          case Op::Xor: z = x ^ y; break;
+        }
+        r.i = Wrap(z, w);
+        return r;
+      }
+      case Expr::K::Builtin: {
+        Ty own = Ty::Byte;
+        const Val v = Builtin(*e, own);
+        return Convert(v, own, w);
+      }
+      case Expr::K::Call: {
+        const Proc& pr = p_.procs[e->var];
+        const Val v = CallProc(e->var, e->a);
+        return Convert(v, pr.result, w);
+      }
+    }
+    Fail("unknown expression");
+  }
+
+  // A built-in function's own value and type.
+  Val Builtin(const Expr& e, Ty& own) {
+    const std::string& f = e.text;
+    Val r;
+    r.set = true;
+    if (f == "Abs") {
+      // The argument in the type that holds its values (a negated variable's too); the
+      // result its magnitude.
+      Span a;
+      typing_.Collect(e.a[0], Place::Print, a);
+      const Ty t = Narrowest(a);
+      const Val v = EvalIn(e.a[0], t);
+      if (t == Ty::Float) {
+        own = Ty::Float;
+        r.f = std::fabs(v.f);
+        return r;
+      }
+      own = Ty::Long;
+      r.i = std::llabs(v.i);
+      return r;
+    }
+    if (f == "MakeWord") {
+      own = Ty::Word;
+      r.i = (AssignValue(e.a[0], Ty::Byte).i << 8) | AssignValue(e.a[1], Ty::Byte).i;
+      return r;
+    }
+    if (f == "Msb") {
+      own = Ty::Byte;
+      r.i = AssignValue(e.a[0], Ty::Word).i >> 8;
+      return r;
+    }
+    if (f == "Bcd") {
+      own = Ty::Byte;
+      // The byte over ten with its nibbles swapped, or'ed with the remainder: packed BCD
+      // of 0 to 99 (the routine's text decides the rest: 254 gives 0x95).
+      const std::int64_t b = AssignValue(e.a[0], Ty::Byte).i, q = b / 10;
+      r.i = (((q << 4) | (q >> 4)) & 0xFF) | (b % 10);
+      return r;
+    }
+    if (f == "FromBcd") {
+      own = Ty::Byte;
+      const std::int64_t b = AssignValue(e.a[0], Ty::Byte).i;
+      r.i = ((b >> 4) * 10 + (b & 15)) & 0xFF;
+      return r;
+    }
+    Fail("no model of " + f);
+  }
+
+  // The value an assignment to a target of type x stores (docs: "Assignments").
+  Val AssignValue(const ExprP& e, Ty x) {
+    Span s;
+    typing_.Collect(e, Place::Assign, s);
+    Ty w;
+    if (x == Ty::Float || s.flt)
+      w = Ty::Float;
+    else if (Fits(s, x))
+      w = x == Ty::Bit ? Ty::Byte : x;
+    else
+      w = Narrowest(s);
+    const Val v = EvalIn(e, w);
+    return Convert(v, w, x);
+  }
+
+  bool Compare(const Cmp& c) {
+    Span s;
+    typing_.Collect(c.l, Place::Compare, s);
+    typing_.Collect(c.r, Place::Compare, s);
+    const Ty w = Narrowest(s);
+    const Val a = EvalIn(c.l, w);
+    const Val b = EvalIn(c.r, w);
+    return Holds(a, b, w, c.rel);
+  }
+
+  static bool Holds(const Val& a, const Val& b, Ty w, Rel rel) {
+    int order;
+    if (w == Ty::Float)
+      order = a.f < b.f ? -1 : (a.f > b.f ? 1 : 0);
+    else
+      order = a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+    switch (rel) {
+      case Rel::Lt: return order < 0;
+      case Rel::Le: return order <= 0;
+      case Rel::Eq: return order == 0;
+      case Rel::Ge: return order >= 0;
+      case Rel::Gt: return order > 0;
+      case Rel::Ne: return order != 0;
+    }
+    return false;
+  }
+
+  bool Holds(const Cond& c) {
+    for (size_t i = 0; i < c.terms.size(); ++i) {
+      const bool t = Compare(c.terms[i]);
+      if (i + 1 == c.terms.size()) return t;
+      if (c.orJoin[i] && t) return true;
+      if (!c.orJoin[i] && !t) return false;
+    }
+    return false;
+  }
+
+  // ------------------------------------------------------------------ statements
+
+  void RunBlock(const Block& b) {
+    for (const Stmt& s : b) Exec(s);
+  }
+
+  void Store(const Stmt& s, const Val& v) {
+    Val& c = Cell(s.var, s.index);
+    c = v;
+    c.set = true;
+  }
+
+  void Exec(const Stmt& s) {
+    if (++steps_ > budget_) Fail("runs too long");
+    const int outer = cur_;
+    cur_ = s.id;
+    const Var* target = s.var >= 0 ? &p_.vars[s.var] : nullptr;
+    switch (s.k) {
+      case Stmt::K::Assign: {
+        if (target->ty == Ty::Bit) {
+          const Val v = AssignValue(s.value, Ty::Byte);
+          if (v.i > 1) Fail("a Bit set to " + std::to_string(v.i));
+          Store(s, v);
+        } else {
+          Store(s, AssignValue(s.value, target->ty));
+        }
+        break;
+      }
+      case Stmt::K::If: {
+        size_t i = 0;
+        for (; i < s.conds.size(); ++i)
+          if (Holds(s.conds[i])) break;
+        if (i < s.blocks.size()) RunBlock(s.blocks[i]);
+        break;
+      }
+      case Stmt::K::While:
+        while (Holds(s.conds[0])) {
+          RunBlock(s.blocks[0]);
+          cur_ = s.id;
+          if (++steps_ > budget_) Fail("runs too long");
+        }
+        break;
+      case Stmt::K::For: RunFor(s); break;
+      case Stmt::K::Select: RunSelect(s); break;
+      case Stmt::K::Incr:
+      case Stmt::K::Decr: {
+        Val& c = Cell(s.var, s.index);
+        if (!c.set) Fail(target->name + " stepped before it is set");
+        c.i = Wrap(c.i + (s.k == Stmt::K::Incr ? 1 : -1), target->ty);
+        break;
+      }
+      case Stmt::K::Print: RunPrint(s); break;
+      case Stmt::K::CallSub: CallProc(s.proc, s.args); break;
+      case Stmt::K::Return: {
+        if (frames_.empty()) Fail("Return outside a Function");
+        frames_.back().result = AssignValue(s.value, returnType_.back());
+        break;
+      }
+      case Stmt::K::WriteEE:
+      case Stmt::K::Shift:
+      case Stmt::K::Rotate: Fail("statement not modelled yet");
+    }
+    cur_ = outer;
+  }
+
+  void RunFor(const Stmt& s) {
+    const Var& v = p_.vars[s.var];
+    Store(s, AssignValue(s.from, v.ty));
+    // The end is worked in the type that holds it and the counter, as If W <= End
+    // compares them, and brought into the counter's range.
+    Span sp;
+    typing_.Collect(s.to, Place::Compare, sp);
+    sp.AddType(v.ty);
+    const Ty w = Narrowest(sp);
+    std::int64_t end;
+    if (w == Ty::Float) {
+      // a Float end is converted as a Float variable is (its whole part's low bytes)
+      end = Convert(EvalIn(s.to, w), Ty::Float, v.ty).i;
+    } else {
+      end = std::clamp(EvalIn(s.to, w).i, MinOf(v.ty), MaxOf(v.ty));
+    }
+    Val& c = Cell(s.var, nullptr);
+    if (s.step > 0 ? c.i > end : c.i < end) Fail("a For loop whose start is past its end");
+    for (;;) {
+      const std::int64_t before = Cell(s.var, nullptr).i;
+      RunBlock(s.blocks[0]);
+      cur_ = s.id;
+      if (++steps_ > budget_) Fail("runs too long");
+      Val& cc = Cell(s.var, nullptr);
+      if (!cc.set || cc.i != before) Fail("the counter changed inside its loop");
+      const std::int64_t next = cc.i + s.step;
+      if (next < MinOf(v.ty) || next > MaxOf(v.ty) || (s.step > 0 ? next > end : next < end)) {
+        // What the counter holds after its last pass is not said anywhere.
+        cc.set = false;
+        break;
+      }
+      cc.i = next;
+    }
+  }
+
+  void RunSelect(const Stmt& s) {
+    Span sp;
+    typing_.Collect(s.value, Place::Compare, sp);
+    for (const CaseArm& arm : s.arms)
+      for (const ExprP& e : arm.values) typing_.Collect(e, Place::Compare, sp);
+    const Ty w = Narrowest(sp);
+    const Val sel = EvalIn(s.value, w);
+    for (const CaseArm& arm : s.arms) {
+      bool match = false;
+      switch (arm.kind) {
+        case CaseArm::Kind::Values:
+          for (const ExprP& e : arm.values) match = match || Holds(sel, EvalIn(e, w), w, Rel::Eq);
+          break;
+        case CaseArm::Kind::Range:
+          match = Holds(sel, EvalIn(arm.values[0], w), w, Rel::Ge) && Holds(sel, EvalIn(arm.values[1], w), w, Rel::Le);
+          break;
+        case CaseArm::Kind::Relation: match = Holds(sel, EvalIn(arm.values[0], w), w, arm.rel); break;
+      }
+      if (match) {
+        RunBlock(arm.body);
+        return;
+      }
+    }
+    if (s.hasElse) RunBlock(s.elseBody);
+  }
+
+  void RunPrint(const Stmt& s) {
+    if (!p_.chip.hasUart) Fail("Print on a chip without a UART");
+    for (const PrintItem& it : s.items) {
+      if (it.e->k == Expr::K::Text) {
+        uart_ += it.e->text;
+      } else {
+        Span sp;
+        typing_.Collect(it.e, Place::Print, sp);
+        const Ty w = Narrowest(sp);
+        const Val v = EvalIn(it.e, w);
+        uart_ += w == Ty::Float ? FloatText(v.f) : std::to_string(v.i);
+      }
+      if (!it.semicolon) uart_ += "\r\n";
+    }
+    if (uart_.size() > 3000) Fail("prints too much");
+    if (s.items.empty()) uart_ += "\r\n";
+  }
+
+  Val CallProc(int proc, const std::vector<ExprP>& args) {
+    const Proc& pr = p_.procs[proc];
+    Frame f;
+    for (size_t i = 0; i < pr.params.size(); ++i) {
+      const Var& pv = p_.vars[pr.params[i]];
+      Val v = AssignValue(args[i], pv.ty == Ty::Bit ? Ty::Byte : pv.ty);
+      f.vars[pr.params[i]] = {v};
+    }
+    if (frames_.size() > 8) Fail("calls nested too deep");
+    frames_.push_back(std::move(f));
+    returnType_.push_back(pr.result);
+    RunBlock(pr.body);
+    Val r = frames_.back().result;
+    frames_.pop_back();
+    returnType_.pop_back();
+    if (pr.isFunction && !r.set) Fail(pr.name + " returned no value");
+    return r;
+  }
+
+  const Program& p_;
+  Typing typing_;
+  std::uint64_t budget_;
+  std::uint64_t steps_ = 0;
+  int cur_ = -1;
+  std::vector<std::vector<Val>> globals_;
+  std::vector<Frame> frames_;
+  std::vector<Ty> returnType_;
+  std::vector<std::uint8_t> eeprom_;
+  std::string uart_;
+};
+
+}  // namespace
+
+ModelResult RunModel(const Program& p, std::uint64_t budget) {
+  try {
+    Lint(p).Run();
+  } catch (const Open& o) {
+    ModelResult r;
+    r.badStmt = o.stmt;
+    r.why = "refused by rule: " + o.why;
+    return r;
+  }
+  return Machine(p, budget).Run();
+}
+
+std::string FloatText(float f, int decimals) {
+  if (std::isnan(f) || std::isinf(f)) return "Err";
+  decimals = std::clamp(decimals, 0, 6);
+  std::string zeros(static_cast<size_t>(decimals), '0');
+  if (f == 0 || std::fabs(f) < FLT_MIN) return std::string(" 0") + (decimals ? "." + zeros : "") + "E+00";
+  // The exact decimal expansion of the float (every float has fewer than 120 significant
+  // digits), rounded to 1 + decimals digits, a half away from zero.
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%.120e", std::fabs(static_cast<double>(f)));
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits += *p;
+  int exp10 = std::atoi(p + 1);
+  std::string kept = digits.substr(0, static_cast<size_t>(1 + decimals));
+  if (digits[static_cast<size_t>(1 + decimals)] >= '5') {
+    int k = static_cast<int>(kept.size()) - 1;
+    for (; k >= 0; --k) {
+      if (kept[static_cast<size_t>(k)] == '9') {
+        kept[static_cast<size_t>(k)] = '0';
+      } else {
+        ++kept[static_cast<size_t>(k)];
+        break;
+      }
+    }
+    if (k < 0) {
+      kept = "1" + kept.substr(0, kept.size() - 1);
+      ++exp10;
+    }
+  }
+  std::string t = f < 0 ? "-" : " ";
+  t += kept.substr(0, 1);
+  if (decimals) t += "." + kept.substr(1);
+  char e[16];
+  std::snprintf(e, sizeof e, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+  return t + e;
+}
+
+}  // namespace qbc::random_programs

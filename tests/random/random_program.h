@@ -1,0 +1,187 @@
+#pragma once
+// A random program as a tree: its variables, constants, procedures and statements. The
+// generator builds it, the printer writes it as a BASIC document, the model runs it on
+// the host, and the reducer cuts statements away from it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qbc::random_programs {
+
+enum class Ty : std::uint8_t { Bit, Byte, Integer, Word, Long, Float, String };
+
+const char* TyName(Ty t);
+bool IsInteger(Ty t);  // Bit, Byte, Integer, Word, Long
+bool IsSigned(Ty t);   // Integer, Long
+int TyBytes(Ty t);     // bytes of one value (a String: 0, its length decides)
+
+struct Var {
+  std::string name;
+  Ty ty = Ty::Byte;
+  int count = 0;   // elements of an array; 0 for a scalar
+  int len = 0;     // declared length of a String
+  int proc = -1;   // owning procedure; -1 for a global
+  bool param = false;
+};
+
+enum class Notation : std::uint8_t { Dec, Hex, Bin, Named };
+enum class Op : std::uint8_t { Add, Sub, Mul, Div, Mod, And, Or, Xor };
+enum class Rel : std::uint8_t { Lt, Le, Eq, Ge, Gt, Ne };
+
+const char* OpText(Op o);
+const char* RelText(Rel r);
+
+struct Expr;
+using ExprP = std::shared_ptr<const Expr>;
+
+struct Expr {
+  enum class K : std::uint8_t {
+    Num,      // an integer constant: num (a named one may be negative)
+    Real,     // a Float constant: real, spelled as text (or a named one)
+    Text,     // a string literal: text
+    Var,      // a scalar variable: var
+    Elem,     // an array element: var, a[0] the index
+    Neg,      // - a[0]
+    Not,      // Not a[0]
+    Bin,      // a[0] op a[1]
+    Builtin,  // text(a...): Abs, MakeWord, Len, Mid, ...
+    Call,     // a Function: procs[var](a...)
+  };
+  K k = K::Num;
+  std::int64_t num = 0;
+  float real = 0;
+  Notation nota = Notation::Dec;
+  std::string text;   // Text: the literal; Real: its spelling; Named: the constant's name; Builtin: its name
+  int var = -1;
+  Op op = Op::Add;
+  std::vector<ExprP> a;
+  // A direction word or a constant count kept as written (Shift, Rotate).
+  std::string word;
+};
+
+struct Cmp {
+  ExprP l;
+  Rel rel = Rel::Eq;
+  ExprP r;
+};
+
+// Comparisons joined by And and Or, taken from left to right: a comparison that holds
+// before "Or" makes the whole condition hold, one that fails before "And" makes it fail.
+struct Cond {
+  std::vector<Cmp> terms;
+  std::vector<bool> orJoin;  // terms.size() - 1 joins: true "Or", false "And"
+};
+
+struct Stmt;
+using Block = std::vector<Stmt>;
+
+struct CaseArm {
+  enum class Kind : std::uint8_t { Values, Range, Relation } kind = Kind::Values;
+  std::vector<ExprP> values;  // Values: one or more; Range: from, to; Relation: one
+  Rel rel = Rel::Eq;
+  Block body;
+};
+
+struct PrintItem {
+  ExprP e;
+  bool semicolon = true;  // followed by ";" (no line end)
+};
+
+struct Stmt {
+  enum class K : std::uint8_t {
+    Assign,   // var[(index)] = value
+    If,       // conds[i] Then blocks[i] ... [Else blocks.back()]
+    While,    // While conds[0] (first term: the guard var < limit) ... Wend
+    For,      // For var = from To to [Step step] ... Next
+    Select,   // Select Case value / arms / [Case Else elseBody]
+    Incr,     // Incr var[(index)]
+    Decr,
+    Print,    // items
+    CallSub,  // procs[proc](args)
+    Return,   // Return value (last statement of a Function)
+    WriteEE,  // WriteEE value, index (address)
+    Shift,    // Shift(word, count, var)
+    Rotate,   // Rotate(word, count, var)
+  };
+  K k = K::Assign;
+  int id = 0;  // unique within the program
+  int var = -1;
+  ExprP index;
+  ExprP value;
+  std::vector<Cond> conds;
+  std::vector<Block> blocks;
+  ExprP from, to;
+  bool hasStep = false;
+  std::int64_t step = 1;
+  std::string stepName;  // a Step written as a constant's name
+  std::vector<CaseArm> arms;
+  bool hasElse = false;
+  Block elseBody;
+  std::vector<PrintItem> items;
+  std::vector<ExprP> args;
+  int proc = -1;
+  std::string word;   // Shift/Rotate direction
+  std::int64_t count = 1;  // Shift/Rotate count
+  int limit = 0;      // While: the guard's bound
+  bool pinned = false;  // kept by the reducer (a loop guard's step)
+};
+
+struct ConstDecl {
+  std::string name;
+  bool real = false;
+  std::int64_t num = 0;
+  float realValue = 0;
+  std::string spelling;  // the value as written after "="
+};
+
+struct Proc {
+  std::string name;
+  bool isFunction = false;
+  Ty result = Ty::Byte;
+  std::vector<int> params;  // indices into Program::vars
+  std::vector<int> locals;
+  Block body;
+};
+
+struct Chip {
+  std::string name;       // $device name: "m88"
+  std::string simavr;     // simavr's name: "atmega88"
+  bool hasMul = true;
+  bool hasUart = true;
+  int sram = 1024;        // bytes of SRAM
+  int flash = 8192;       // bytes of flash
+  int eeprom = 512;
+};
+
+const Chip* FindChip(const std::string& name);
+const std::vector<Chip>& Chips();
+
+struct Program {
+  Chip chip;
+  std::uint64_t seed = 0;
+  int stack = 64;  // $stack
+  std::vector<Var> vars;
+  std::vector<ConstDecl> consts;
+  std::vector<Proc> procs;
+  Block main;
+};
+
+// The BASIC document.
+std::string ProgramText(const Program& p);
+// One statement's line (its first line for a block), for reports.
+std::string StatementLine(const Program& p, const Stmt& s);
+std::string ExprText(const Program& p, const ExprP& e);
+// The precedence level the printer gives an expression (1 Or/Xor, 2 And, 3 Not, 4 sums,
+// 5 terms, 6 factors): a child below its place's level is written in parentheses.
+int ExprLevel(const Expr& e);
+constexpr int kSumLevel = 4, kTermLevel = 5;
+
+// Every statement of the program (main and procedures), depth first.
+void ForEachStmt(Program& p, const std::function<void(Stmt&)>& fn);
+int CountStatements(const Program& p);
+// The program without the variables, constants and procedures nothing refers to.
+Program Prune(const Program& p);
+
+}  // namespace qbc::random_programs

@@ -1,0 +1,374 @@
+#include "tests/random/random_runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/sim_runner.h"
+
+namespace qbc::random_programs {
+
+namespace fs = std::filesystem;
+
+const char* KindName(Verdict::Kind k) {
+  switch (k) {
+    case Verdict::Kind::Same: return "same";
+    case Verdict::Kind::Differs: return "differs";
+    case Verdict::Kind::Refused: return "refused";
+    case Verdict::Kind::TooBig: return "too big";
+  }
+  return "?";
+}
+
+namespace {
+
+// Runs argv in `cwd` with stdout and stderr into `out`; the exit status, -1 when it could
+// not run, -2 when it ran past `seconds` (then it is killed with its process group).
+int RunProcess(const std::vector<std::string>& argv, const std::string& cwd, std::string& out, int seconds) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    setpgid(0, 0);
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    const int devnull = open("/dev/null", O_RDONLY);
+    if (devnull >= 0) dup2(devnull, 0);
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  bool done = false, timed_out = false;
+  char buf[4096];
+  while (!done) {
+    for (;;) {
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    const pid_t w = waitpid(pid, &status, WNOHANG);
+    if (w == pid) {
+      done = true;
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      timed_out = true;
+      done = true;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  for (;;) {
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (timed_out) return -2;
+  if (!WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Hex(const std::vector<std::uint8_t>& b) {
+  std::string t;
+  char buf[4];
+  for (std::uint8_t x : b) {
+    std::snprintf(buf, sizeof buf, "%02X", x);
+    t += buf;
+  }
+  return t;
+}
+
+// A variable's bytes as a reader wants them: the number they hold.
+std::string Show(const Var& v, const std::vector<std::uint8_t>& b) {
+  if (b.empty()) return "(nothing)";
+  if (v.ty == Ty::String) {
+    std::string t = "\"";
+    for (std::uint8_t c : b) {
+      if (c == 0) break;
+      t += static_cast<char>(c);
+    }
+    return t + "\"";
+  }
+  std::uint32_t u = 0;
+  for (size_t k = 0; k < b.size() && k < 4; ++k) u |= static_cast<std::uint32_t>(b[k]) << (8 * k);
+  switch (v.ty) {
+    case Ty::Integer: return std::to_string(static_cast<std::int16_t>(u));
+    case Ty::Long: return std::to_string(static_cast<std::int32_t>(u));
+    case Ty::Float: {
+      float f;
+      std::memcpy(&f, &u, 4);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.9g (0x%08X)", static_cast<double>(f), u);
+      return buf;
+    }
+    default: return std::to_string(u);
+  }
+}
+
+std::string Escaped(const std::string& s) {
+  std::string t;
+  for (char c : s) {
+    if (c == '\r')
+      t += "\\r";
+    else if (c == '\n')
+      t += "\\n";
+    else
+      t += c;
+  }
+  return t;
+}
+
+}  // namespace
+
+Runner::Runner(const std::string& qbc, const std::string& work) : work_(work) {
+  std::error_code ec;
+  fs::create_directories(work_ + "/inst", ec);
+  fs::create_directories(work_ + "/doc", ec);
+  const fs::path src = fs::weakly_canonical(qbc, ec);
+  qbc_ = work_ + "/inst/qbc";
+  fs::remove(qbc_, ec);
+  fs::copy_file(src, qbc_, fs::copy_options::overwrite_existing, ec);
+  if (ec) error_ = "cannot copy " + src.string() + ": " + ec.message();
+  fs::permissions(qbc_, fs::perms::owner_exec | fs::perms::owner_read | fs::perms::owner_write, ec);
+  fs::remove(work_ + "/inst/inc", ec);
+  fs::create_directory_symlink(src.parent_path() / "inc", work_ + "/inst/inc", ec);
+}
+
+std::string Runner::RunText(const std::string& text, const Chip& chip) {
+  const std::string doc = work_ + "/doc/prog.bas";
+  {
+    std::ofstream f(doc, std::ios::binary | std::ios::trunc);
+    f << text;
+  }
+  std::string report;
+  if (RunProcess({qbc_, doc}, work_ + "/doc", report, 60) != 0) return report;
+  test::SimOptions so;
+  so.mcu = chip.simavr;
+  so.frequency = 8000000;
+  so.max_cycles = 60'000'000;
+  test::SimRunner sim(so);
+  if (!sim.Load(work_ + "/doc/prog.hex", work_ + "/doc/prog.map")) return sim.Error();
+  const test::SimStop stop = sim.Run();
+  std::string out = sim.Output() + (stop == test::SimStop::EndLoop ? "" : std::string("\n(stopped: ") + test::SimStopName(stop) + ")\n");
+  // the variables' bytes: every data label the .map names up to the system variables
+  std::ifstream map(work_ + "/doc/prog.map");
+  std::string line;
+  std::vector<std::pair<std::uint32_t, std::string>> labels;
+  while (std::getline(map, line)) {
+    std::istringstream ls(line);
+    std::string name, type, hex;
+    if (!(ls >> name >> type >> hex) || type != "L" || name[0] == '_') continue;
+    const auto addr = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
+    if (text.find("\n" + name) == std::string::npos && Lower(text).find(name) == std::string::npos) continue;
+    if (addr >= 0x60 && addr <= sim.RamEnd()) labels.push_back({addr, name});
+  }
+  for (const auto& [addr, name] : labels) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%s @%04X: %02X %02X %02X %02X\n", name.c_str(), addr, sim.Sram(addr), sim.Sram(addr + 1),
+                  sim.Sram(addr + 2), sim.Sram(addr + 3));
+    out += buf;
+  }
+  return out;
+}
+
+Verdict Runner::Check(const Program& given, const ModelResult& m) {
+  Verdict v;
+  Program p = given;
+  const std::string doc = work_ + "/doc/prog.bas";
+  std::string report;
+  for (int attempt = 0;; ++attempt) {
+    text_ = ProgramText(p);
+    {
+      std::ofstream f(doc, std::ios::binary | std::ios::trunc);
+      f << text_;
+    }
+    report.clear();
+    const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report, 60);
+    if (rc == 0) break;
+    static const std::regex need(R"(\$stack too small: calls and interrupts need (\d+) bytes!)");
+    std::smatch sm;
+    if (attempt < 2 && std::regex_search(report, sm, need)) {
+      p.stack = std::stoi(sm[1]);
+      continue;
+    }
+    if (report.find("Not enough SRAM") != std::string::npos || report.find("is too big!") != std::string::npos) {
+      v.kind = Verdict::Kind::TooBig;
+      v.detail = report;
+      return v;
+    }
+    v.kind = Verdict::Kind::Refused;
+    v.detail = rc == -2 ? "qbc did not end within 60 s\n" + report : report;
+    return v;
+  }
+  test::SimOptions so;
+  so.mcu = p.chip.simavr;
+  so.frequency = 8000000;
+  so.max_cycles = 60'000'000;
+  test::SimRunner sim(so);
+  if (!sim.Load(work_ + "/doc/prog.hex", work_ + "/doc/prog.map")) {
+    v.kind = Verdict::Kind::Refused;
+    v.detail = "the simulator cannot load the program: " + sim.Error();
+    return v;
+  }
+  const test::SimStop stop = sim.Run();
+  std::ostringstream d;
+  if (stop != test::SimStop::EndLoop) d << "  the chip stopped: " << test::SimStopName(stop) << "\n";
+  int bit_number = 0;
+  for (size_t i = 0; i < p.vars.size(); ++i) {
+    const Var& var = p.vars[i];
+    if (var.proc >= 0) continue;
+    std::vector<std::uint8_t> chip;
+    if (var.ty == Ty::Bit) {
+      // Bits live in r3 (the first eight) and r4, in the order they are declared.
+      const int n = bit_number++;
+      chip.push_back(static_cast<std::uint8_t>((sim.Reg(3 + n / 8) >> (n % 8)) & 1));
+    } else {
+      const auto addr = sim.Symbol(Lower(var.name));
+      if (!addr) {
+        d << "  " << var.name << ": not in the map\n";
+        continue;
+      }
+      const std::vector<std::uint8_t>& want = m.bytes[i];
+      if (var.ty == Ty::String) {
+        for (size_t k = 0; k < want.size(); ++k) chip.push_back(sim.Sram(*addr + static_cast<std::uint32_t>(k)));
+      } else {
+        for (size_t k = 0; k < want.size(); ++k) chip.push_back(sim.Sram(*addr + static_cast<std::uint32_t>(k)));
+      }
+    }
+    if (!m.known[i]) continue;
+    const std::vector<std::uint8_t>& want = m.bytes[i];
+    if (chip == want) continue;
+    const int per = var.ty == Ty::String ? var.len + 1 : TyBytes(var.ty);
+    if (var.count == 0) {
+      d << "  " << var.name << " (" << TyName(var.ty) << "): chip " << Show(var, chip) << ", model " << Show(var, want)
+        << "\n";
+    } else {
+      for (int k = 0; k < var.count; ++k) {
+        const auto from = static_cast<std::ptrdiff_t>(k * per);
+        std::vector<std::uint8_t> c(chip.begin() + from, chip.begin() + from + per);
+        std::vector<std::uint8_t> w(want.begin() + from, want.begin() + from + per);
+        if (c != w)
+          d << "  " << var.name << "(" << k << ") (" << TyName(var.ty) << "): chip " << Show(var, c) << ", model "
+            << Show(var, w) << "\n";
+      }
+    }
+    (void)Hex;
+  }
+  if (p.chip.hasUart && sim.Output() != m.uart) {
+    const std::string& c = sim.Output();
+    size_t at = 0;
+    while (at < c.size() && at < m.uart.size() && c[at] == m.uart[at]) ++at;
+    const size_t from = at > 30 ? at - 30 : 0;
+    d << "  UART from byte " << at << ": chip \"" << Escaped(c.substr(from, 80)) << "\", model \""
+      << Escaped(m.uart.substr(std::min(from, m.uart.size()), 80)) << "\"\n";
+  }
+  v.detail = d.str();
+  v.kind = v.detail.empty() ? Verdict::Kind::Same : Verdict::Kind::Differs;
+  return v;
+}
+
+namespace {
+
+// Every way of making the program one step smaller: drop a statement, or put a block's
+// statements in the place of the statement that holds it.
+struct Cut {
+  int id;
+  int variant;  // -1: drop; k >= 0: the k-th block takes its statement's place
+};
+
+void CollectCuts(const Block& b, std::vector<Cut>& cuts) {
+  for (const Stmt& s : b) {
+    if (!s.pinned) cuts.push_back({s.id, -1});
+    const int blocks = static_cast<int>(s.blocks.size() + s.arms.size() + (s.hasElse ? 1 : 0));
+    for (int k = 0; k < blocks; ++k) cuts.push_back({s.id, k});
+    for (const Block& inner : s.blocks) CollectCuts(inner, cuts);
+    for (const CaseArm& arm : s.arms) CollectCuts(arm.body, cuts);
+    CollectCuts(s.elseBody, cuts);
+  }
+}
+
+bool Apply(Block& b, const Cut& c) {
+  for (size_t i = 0; i < b.size(); ++i) {
+    Stmt& s = b[i];
+    if (s.id == c.id) {
+      const auto at = b.begin() + static_cast<std::ptrdiff_t>(i);
+      if (c.variant < 0) {
+        b.erase(at);
+        return true;
+      }
+      std::vector<Block*> blocks;
+      for (Block& x : s.blocks) blocks.push_back(&x);
+      for (CaseArm& arm : s.arms) blocks.push_back(&arm.body);
+      if (s.hasElse) blocks.push_back(&s.elseBody);
+      Block inner = *blocks[static_cast<size_t>(c.variant)];
+      // a While's guard step goes with its loop
+      inner.erase(std::remove_if(inner.begin(), inner.end(), [](const Stmt& x) { return x.pinned; }), inner.end());
+      b.erase(at);
+      b.insert(b.begin() + static_cast<std::ptrdiff_t>(i), inner.begin(), inner.end());
+      return true;
+    }
+    for (Block& inner : s.blocks)
+      if (Apply(inner, c)) return true;
+    for (CaseArm& arm : s.arms)
+      if (Apply(arm.body, c)) return true;
+    if (Apply(s.elseBody, c)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Program Reduce(const Program& given, const std::function<bool(const Program&)>& differs) {
+  Program best = given;
+  for (bool progress = true; progress;) {
+    progress = false;
+    std::vector<Cut> cuts;
+    CollectCuts(best.main, cuts);
+    for (const Proc& pr : best.procs) CollectCuts(pr.body, cuts);
+    // Large cuts first: statements nearer the top hold more.
+    for (const Cut& c : cuts) {
+      Program trial = best;
+      bool applied = Apply(trial.main, c);
+      for (Proc& pr : trial.procs) applied = applied || Apply(pr.body, c);
+      if (!applied) continue;
+      trial = Prune(trial);
+      if (!RunModel(trial).ok) continue;
+      if (!differs(trial)) continue;
+      best = std::move(trial);
+      progress = true;
+      break;
+    }
+  }
+  return best;
+}
+
+}  // namespace qbc::random_programs

@@ -1,0 +1,11 @@
+# The random-program check: generator, host model, runner and reducer, in a library the
+# CI test and the on-demand program (scripts/random-programs.sh) share.
+add_library(qbc_random_programs STATIC ${dir}/random_program.cpp ${dir}/random_model.cpp
+  ${dir}/random_generator.cpp ${dir}/random_runner.cpp)
+target_link_libraries(qbc_random_programs PUBLIC qbc_test_support)
+target_compile_options(qbc_random_programs PRIVATE ${QBC_TEST_OPTIONS})
+target_link_libraries(${name}_tests PRIVATE qbc_random_programs)
+add_executable(random_programs ${dir}/random_programs_main.cpp)
+target_link_libraries(random_programs PRIVATE qbc_random_programs)
+target_compile_options(random_programs PRIVATE ${QBC_TEST_OPTIONS})
+set_target_properties(random_programs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
