@@ -338,13 +338,8 @@ bool StoreConstantBit(CompilerState& st, const AssignmentTarget& t) {
 
 // A global variable's value: from the register set the expression left it in.
 void StoreScalar(CompilerState& st, const AssignmentTarget& t) {
-  std::string reg = "zl";
-  if (st.sticky.SkipOperandPush) {
-    reg = "r24";
-  } else if (st.sticky.OperandType == kTypeFloat) {
-    reg = "r22";
-    st.used.Set(NeedFloatCore);
-  }
+  const std::string reg = StoredLowRegister(st);
+  if (reg == "r22") st.used.Set(NeedFloatCore);
   if (t.bitVariable) TakeBitFromValue(st);
   EmitStoreVariable(st, t.name, reg, t.type);
 }
@@ -399,7 +394,7 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t) {
   switch (t.form) {
     case Target::Scalar: StoreScalar(st, t); break;
     case Target::ArrayElement: EmitStoreArrayElement(st, t.name, t.type); break;
-    case Target::FrameVar: EmitStoreFrameVar(st, t.name, st.sticky.SkipOperandPush ? "r24" : "zl", t.type); break;
+    case Target::FrameVar: EmitStoreFrameVar(st, t.name, StoredLowRegister(st), t.type); break;
     case Target::FrameVarBit:
       TakeBitFromValue(st);
       EmitStoreFrameVarBit(st, t.name, t.bit);

@@ -7,6 +7,7 @@
 #include "compiler/codegen/bits_io.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/operand_load.h"
+#include "compiler/codegen/operand_store.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/codegen/integer_to_float.h"
 #include "compiler/codegen/y_room.h"
@@ -151,7 +152,6 @@ void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::st
   const LocalVarRecord& v = st.sym.LocalVars[k - 1];
   const int d = WriteDisplacement(st, v);
   CheckReach(st, d, FrameSlotBytes(st, v), v.Name);
-  const bool fromFloat = st.sticky.OperandType == kTypeFloat;
   const std::uint8_t w = type;
   switch (w) {
     case kTypeBit:
@@ -160,9 +160,8 @@ void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::st
     case kTypeWord:
     case kTypeLong:
     case kTypeFloat: {
-      // a float result stored into an integer local gives its integer bytes from r22..
-      RegisterSet from = fromFloat || w == kTypeFloat ? kFloatRegisters : kWorkRegisters;
-      if (!fromFloat && NumericTypeBytes(w) == 1) from[0] = reg;
+      // from the registers a global of the type is stored from
+      const RegisterSet from = StoredRegisters(st, w, reg);
       EmitEachByte(st, "std", {NumericTypeBytes(w), from}, ByteOrder::LowFirst,
                    [&](std::string_view r, int b) { return Y(d + b) + "," + std::string(r); });
       break;

@@ -9,15 +9,15 @@
 
 namespace qbc {
 
-namespace {
+std::string StoredLowRegister(const CompilerState& st) {
+  if (st.sticky.SkipOperandPush) return "r24";
+  return st.sticky.OperandType == kTypeFloat ? "r22" : "zl";
+}
 
-// The registers a value of the wanted type `w` is stored from: a float result converted
-// to an integer lies in r22.. (its low byte in `reg`), an integer in the work registers
-// (the low word in r24:r25 when `reg` names r24), a float in A, or in B as the right
-// operand of a one-operator assignment.
-RegisterSet StoredRegisters(CompilerState& st, std::uint8_t w, const std::string& reg) {
+RegisterSet StoredRegisters(const CompilerState& st, std::uint8_t w, const std::string& reg) {
   const bool fromFloat = st.sticky.OperandType == kTypeFloat;
   switch (w) {
+    case kTypeBit:
     case kTypeByte: return {reg};
     case kTypeInteger:
     case kTypeWord:
@@ -27,8 +27,6 @@ RegisterSet StoredRegisters(CompilerState& st, std::uint8_t w, const std::string
     default: return st.sticky.SkipOperandPush ? kFloatLeftRegisters : kFloatRegisters;
   }
 }
-
-}  // namespace
 
 void EmitStoreVariable(CompilerState& st, const std::string& n, const std::string& reg, std::uint8_t type) {
   const std::uint8_t w = type == 0 ? st.sticky.OperandType : type;

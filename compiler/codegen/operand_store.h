@@ -4,8 +4,21 @@
 #include <string>
 
 #include "compiler/base/state.h"
+#include "compiler/codegen/type_registers.h"
 
 namespace qbc {
+
+// Where the value an expression left for a store has its low byte: "r24" when it was
+// loaded into the second-operand registers (SkipOperandPush), "r22" for a float's,
+// else "zl".
+std::string StoredLowRegister(const CompilerState& st);
+
+// The registers a value of the stored type `w` is stored from, its low byte in `reg`: a
+// float result converted to an integer lies in r22.. (its low byte in `reg`), an integer
+// in the work registers (the low word in r24:r25 when `reg` names r24), a float in A, or
+// in B as the right operand of a one-operator assignment. Global variables and locals
+// are stored from the same registers.
+RegisterSet StoredRegisters(const CompilerState& st, std::uint8_t w, const std::string& reg);
 
 // `reg` names where the low byte is: "zl" (working registers), "r24" (second-operand
 // registers) or "r22" (an integer left by a float conversion). A bit variable takes T.

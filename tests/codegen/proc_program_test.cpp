@@ -291,6 +291,36 @@ End Sub
   EXPECT_EQ(run->Byte("ylo2"), run->Byte("ylo"));
 }
 
+// A constant stored into a local is stored from the registers it was loaded into, as into
+// a global: the Float constant went into B while the store took A (which still held the
+// 1000 stored before the call), for locals of every type.
+TEST_P(ProcProgram, ConstantsIntoLocalsOfEveryType) {
+  const std::string src = Head(GetParam()) + R"(
+Declare Sub Sb()
+Dim G As Float, H As Float, W As Word, L As Long, B As Byte
+H = 1000
+Sb()
+End
+Sub Sb()
+  Local Kf As Float, Ki As Integer, Kl As Long, Kb As Byte
+  Kf = 2.5E-3
+  G = Kf
+  Ki = -300
+  W = Ki
+  Kl = 70000
+  L = Kl
+  Kb = 200
+  B = Kb
+End Sub
+)";
+  auto run = RunBasic(src, GetParam());
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->FloatBits("g"), Bits(2.5e-3f));
+  EXPECT_EQ(run->Word("w"), 65236);
+  EXPECT_EQ(run->Long("l"), 70000u);
+  EXPECT_EQ(run->Byte("b"), 200);
+}
+
 // On a device with at most 256 bytes of RAM the string parameter's slot still holds the
 // two address bytes the call pushes.
 TEST(ProcProgramSmallRam, StringParameterOnATiny) {
