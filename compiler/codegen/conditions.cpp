@@ -249,7 +249,16 @@ void LoadConstantOperand(CompilerState& st, const std::string& value, std::uint8
   // Loaded at the width the comparison is made in.
   if (type != kTypeFloat && (wanted == kTypeInteger || wanted == kTypeWord || wanted == kTypeLong)) type = wanted;
   st.sticky.OperandType = type;
-  if (type == kTypeFloat || type == kTypeNone) return;
+  if (type == kTypeFloat) {
+    // its pattern into B, where the float comparison takes the left operand
+    const bool skip = st.sticky.SkipOperandPush;
+    st.sticky.SkipOperandPush = true;
+    EmitLoadConstant(st, value, kTypeFloat);
+    st.sticky.SkipOperandPush = skip;
+    st.sticky.OperandType = kTypeFloat;
+    return;
+  }
+  if (type == kTypeNone) return;
   st.out.Instr(Sep::kWide, "ldi", "r24," + Hex2(u & 0xFF, HexForm::Prefixed0xLower));
   if (type == kTypeByte) return;
   st.out.Instr(Sep::kWide, "ldi", "r25," + Hex2((u >> 8) & 0xFF, HexForm::Prefixed0xLower));
@@ -392,11 +401,16 @@ bool IsStringName(CompilerState& st, const std::string& name) {
 bool IsSimpleCondition(CompilerState& st) {
   int dots = 0;
   int count = 0;
+  int depth = 0;  // parentheses open: an "or" inside them is an operator, no connective
   bool callSeen = false;
   bool afterRelation = false;
   for (int i = st.src.TokenIndex; i < st.src.TokenCount - 1; ++i) {
     const TokenRecord& t = st.src.Tokens[i];
-    if (IsWord(t, "or") || IsWord(t, "and") || IsWord(t, "then") || IsWord(t, ":")) break;
+    if (t.Kind == kTokOpenParen) ++depth;
+    if (t.Kind == kTokCloseParen) --depth;
+    if (depth <= 0 && (IsWord(t, "or") || IsWord(t, "and") || IsWord(t, "then") || IsWord(t, ":"))) break;
+    // a bit operation inside the operand makes an expression of it
+    if (IsWord(t, "or") || IsWord(t, "and") || IsWord(t, "xor")) return false;
     // Texts are compared by the string comparison of the general path, whatever holds them.
     if (t.Kind == kTokName && IsStringName(st, t.Text)) return false;
     if (t.Kind == kTokCallName || t.Kind == kTokKeyword) callSeen = true;

@@ -189,6 +189,46 @@ if k = 100 then res5 = 1
   EXPECT_EQ(r.Byte("res5"), 1);
 }
 
+// A condition is short only while its left operand is a name or a number: a bit operation
+// inside parentheses is no connective (Msb((i Or 0)) was taken for the whole left side and
+// its value left in r24.., where the right side's subtraction put its own left operand),
+// and a Float constant on the left is loaded (C <> F compared F with whatever B held).
+TEST(CondSimple, LeftOperandsThatAreNoName) {
+  auto r = test::RunProgram(R"(
+const c = 12.125
+dim i as integer, w as word, l as long, f as float, n as word, b as byte
+i = -7232
+w = 300
+l = 200
+f = 12.125
+n = 7
+b = 3
+dim res1 as byte, res2 as byte, res3 as byte, res4 as byte, res5 as byte, res6 as byte, res7 as byte
+res1 = 0
+res2 = 0
+res3 = 0
+res4 = 0
+res5 = 0
+res6 = 0
+res7 = 0
+if msb((i or 0)) <= w - l then res1 = 1
+if 82051761 mod (65536 or n) > (l or l) then res2 = 1
+if c <> f then res3 = 1
+if c > w then res4 = 1
+if c = f then res5 = 1
+if 12.5 > b then res6 = 1
+if b < 4 and c >= 12 then res7 = 1
+)");
+  if (!r.sim) return;
+  EXPECT_EQ(r.Byte("res1"), 0) << "Msb(-7232) = 227 <= 100";
+  EXPECT_EQ(r.Byte("res2"), 1) << "57468 > 255";
+  EXPECT_EQ(r.Byte("res3"), 0) << "c <> f";
+  EXPECT_EQ(r.Byte("res4"), 0) << "12.125 > 300";
+  EXPECT_EQ(r.Byte("res5"), 1) << "c = f";
+  EXPECT_EQ(r.Byte("res6"), 1) << "12.5 > 3";
+  EXPECT_EQ(r.Byte("res7"), 1) << "c >= 12 after and";
+}
+
 TEST(CondSimple, StringComparisonsInIfAndSelect) {
   auto r = test::RunProgram(R"(
 dim s as string * 10, t as string * 10
