@@ -466,13 +466,12 @@ class Generator {
     Expr c = *e;
     for (ExprP& x : c.a) x = AvoidOpen(x);
     if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Neg) return c.a[0]->a[0];
+    // the sign before a parenthesised expression does not see the negative numbers in it
+    // (Print -((-200) Mod (-16)) prints 248): open
+    if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Bin && HasNegativeNumber(c.a[0])) return c.a[0];
     if (c.k == Expr::K::Neg) c.a[0] = DecimalLead(c.a[0]);
     // Abs's result under Not takes a Word where its values are a Byte: open
     if (c.k == Expr::K::Not && HasAbs(c.a[0])) c.k = Expr::K::Neg;
-    // a bit operation inside a function's argument spoils a comparison the function
-    // stands in (the left side is not kept while the right one is worked): open
-    if (c.k == Expr::K::Builtin || c.k == Expr::K::Call)
-      for (ExprP& x : c.a) x = WithoutBitOps(x);
     // the negation of a negative constant's name is refused: open
     if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Num && c.a[0]->nota == Notation::Named && c.a[0]->num < 0)
       return NumE(-c.a[0]->num);
@@ -495,6 +494,13 @@ class Generator {
   static bool FirstIsNumber(const Expr& e) {
     if (e.k == Expr::K::Num) return true;
     if (e.k == Expr::K::Bin && ExprLevel(*e.a[0]) >= ExprLevel(e)) return FirstIsNumber(*e.a[0]);
+    return false;
+  }
+
+  static bool HasNegativeNumber(const ExprP& e) {
+    if (e->k == Expr::K::Neg && e->a[0]->k == Expr::K::Num) return true;
+    for (const ExprP& a : e->a)
+      if (HasNegativeNumber(a)) return true;
     return false;
   }
 
@@ -599,15 +605,6 @@ class Generator {
     c.l = AvoidOpen(Ex(sc, 2));
     c.r = AvoidOpen(r_.Chance(50) ? Constant() : Ex(sc, 1));
     c.rel = static_cast<Rel>(r_.Below(6));
-    // A Float constant alone on the left of a comparison is not loaded: open.
-    const Expr& lead = c.l->k == Expr::K::Neg ? *c.l->a[0] : *c.l;
-    if (!o_.openFaults && lead.k == Expr::K::Real) {
-      std::swap(c.l, c.r);
-      static const Rel mirror[] = {Rel::Gt, Rel::Ge, Rel::Eq, Rel::Le, Rel::Lt, Rel::Ne};
-      c.rel = mirror[static_cast<int>(c.rel)];
-      const Expr& now = c.l->k == Expr::K::Neg ? *c.l->a[0] : *c.l;
-      if (now.k == Expr::K::Real) c.l = BinE(Op::Add, c.l, NumE(0));
-    }
     if (FloatIn(c.l) || FloatIn(c.r)) {
       c.l = WithoutBitOps(c.l);
       c.r = WithoutBitOps(c.r);

@@ -139,9 +139,10 @@ class Typing {
         // A printed or compared -I takes the negated values of I (Print -I with
         // I = -32768 prints 32768).
         if (pl != Place::Assign) {
+          // the type holds the operand's values and their negations
           Span inner;
           Collect(a, pl, inner);
-          s.flt = s.flt || inner.flt;
+          s.Add(inner);
           if (inner.any) s.Add(-inner.hi, -inner.lo);
           return;
         }
