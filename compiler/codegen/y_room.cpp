@@ -108,9 +108,14 @@ int YRoom(const CompilerState& st, int body) {
 int YRoomPerLevel(const CompilerState& st, int proc) {
   const std::vector<CallGraphCells::Call>& calls = st.Cells<CallGraphCells>().Calls;
   // The deepest chain of calls from `proc` that comes back to it, each procedure on it
-  // once: its calls' bytes held and the frames of the procedures called.
+  // once: its calls' bytes held and the frames of the procedures called. (The chains of a
+  // program whose procedures call each other every way are many: past a bound of steps
+  // the deepest found so far is the figure.)
   std::set<int> open;
+  long steps = 0;
+  constexpr long kStepBound = 100'000;
   std::function<int(int)> back = [&](int from) {
+    if (++steps > kStepBound) return -1;
     open.insert(from);
     int most = -1;
     for (const CallGraphCells::Call& c : calls) {
