@@ -231,68 +231,75 @@ void Byte(CompilerState& st, std::uint64_t d, bool remainder, bool leftHeld) {
   o.Write(st);
 }
 
-// An integer (signed: divided as its magnitude) or a word.
+// An integer (signed: divided as its magnitude) or a word. The product's high word goes
+// into the pair x is not in (x where it was loaded: in the left registers, or worked out
+// in Z), so that neither moves before the multiplication.
 void Word(CompilerState& st, bool isSigned, std::int64_t divisor, bool remainder, bool leftHeld) {
   const std::uint64_t d = static_cast<std::uint64_t>(divisor < 0 ? -divisor : divisor);
   const std::uint64_t largest = isSigned ? 32768 : 65535;
-  const Regs x{"zl", "zh"};
+  const Regs z{"zl", "zh"}, left{"r24", "r25"};
+  const Regs x = leftHeld ? left : z, h = leftHeld ? z : left;
   const int qBytes = BytesOf(largest / d), dBytes = BytesOf(d);
   Run o;
-  if (leftHeld) o.Add("movw", "zl,r24");
   if (isSigned) {
     // the sign of the quotient is the dividend's, turned by a negative divisor
-    if (!remainder) o.Add("mov", "r21,zh");
-    NegateWhen(o, x, "zh", true);
+    if (!remainder) o.Add("mov", "r21," + x[1]);
+    NegateWhen(o, x, x[1], true);
   }
-  const Regs q = remainder ? Regs{"r24", "r25"} : x;
+  // the quotient: into Z, or where the high word is for a remainder
+  const Regs q = remainder ? h : z;
   const int need = remainder ? std::min(qBytes, dBytes) : qBytes;
   o.Append(Cheapest(Reciprocals(d, 16, largest), [&](const Reciprocal& r) {
-    // the high word of x times the multiplier's low 16 bits in r25:r24, its byte below in
-    // r20; m1 is dead after its second product, which frees r23 for the carries
+    // the high word of x times the multiplier's low 16 bits, its byte below in r20; m1 is
+    // dead after its second product, which frees r23 for the carries
     Run c;
     c.Add("ldi", "r22," + Hex(r.multiplier));
     c.Add("ldi", "r23," + Hex(r.multiplier >> 8));
-    c.Add("mul", "zl,r22");
+    c.Add("mul", x[0] + ",r22");
     c.Add("mov", "r20,r1");
-    c.Add("mul", "zh,r23");
-    c.Add("movw", "r24,r0");
-    c.Add("mul", "zl,r23");
+    c.Add("mul", x[1] + ",r23");
+    c.Add("movw", h[0] + ",r0");
+    c.Add("mul", x[0] + ",r23");
     c.Add("clr", "r23");
     c.Add("add", "r20,r0");
-    c.Add("adc", "r24,r1");
-    c.Add("adc", "r25,r23");
-    c.Add("mul", "zh,r22");
+    c.Add("adc", h[0] + ",r1");
+    c.Add("adc", h[1] + ",r23");
+    c.Add("mul", x[1] + ",r22");
     c.Add("add", "r20,r0");
-    c.Add("adc", "r24,r1");
-    c.Add("adc", "r25,r23");
+    c.Add("adc", h[0] + ",r1");
+    c.Add("adc", h[1] + ",r23");
     // a 17-bit multiplier: its top bit adds x itself
     const bool carry = (r.multiplier >> 16) != 0;
     if (carry) {
-      c.Add("add", "r24,zl");
-      c.Add("adc", "r25,zh");
+      c.Add("add", h[0] + "," + x[0]);
+      c.Add("adc", h[1] + "," + x[1]);
     }
-    c.Append(Extract({"r24", "r25"}, carry, r.shift, q, need, !remainder, remainder ? "r20" : q[need - 1]));
+    // (a left shift's top byte: Z's byte that the quotient takes, when it is free)
+    const std::string spare = remainder || leftHeld ? "r20" : q[static_cast<std::size_t>(need - 1)];
+    c.Append(Extract(h, carry, r.shift, q, need, !remainder, spare));
     return c;
   }).run);
   if (remainder) {
     // x - q d, of which the bytes below d's top byte are all there is
     o.Add("ldi", "r22," + Hex(d));
     if (dBytes == 2) o.Add("ldi", "r23," + Hex(d >> 8));
-    o.Add("mul", "r24,r22");
-    o.Add("sub", "zl,r0");
+    o.Add("mul", q[0] + ",r22");
+    o.Add("sub", x[0] + ",r0");
     if (dBytes == 2) {
-      o.Add("sbc", "zh,r1");
+      o.Add("sbc", x[1] + ",r1");
       if (qBytes == 2) {
-        o.Add("mul", "r25,r22");
-        o.Add("sub", "zh,r0");
+        o.Add("mul", q[1] + ",r22");
+        o.Add("sub", x[1] + ",r0");
       }
-      o.Add("mul", "r24,r23");
-      o.Add("sub", "zh,r0");
+      o.Add("mul", q[0] + ",r23");
+      o.Add("sub", x[1] + ",r0");
+      MoveAll(o, x, z);
     } else {
+      MoveAll(o, {x[0]}, {z[0]});
       o.Add("clr", "zh");
     }
   } else if (isSigned) {
-    NegateWhen(o, x, "r21", divisor > 0);
+    NegateWhen(o, z, "r21", divisor > 0);
   }
   o.Write(st);
 }
