@@ -30,6 +30,7 @@ enum class RowResult : std::uint8_t {
   kFloat,
   kIntegerOrLong,  // an Integer, read as a Long where a Long is wanted (Val)
   kWordOrLong,     // a Word, read as a Long where a Long is wanted (HexVal)
+  kByteOrWord,     // a Byte, read as a Word where an Integer or Word is wanted (Peek)
   kOfArgument,     // the range of its argument (Sqrt)
   kMagnitude,      // the magnitudes of its argument's values (Abs)
   kOfLastArgumentType,  // every value of its last argument's type (Shift, Rotate)

@@ -28,7 +28,7 @@ constexpr DispatchRow kRows[] = {
     {"interrupt", "CompileInterruptDefinition", CompileInterruptDefinition},
     {"return", "CompileReturnStatement", CompileReturnStatement},
     // Memory and waits
-    {"peek", "CompilePeekFunction", CompilePeekFunction, RowResult::kByte},
+    {"peek", "CompilePeekFunction", CompilePeekFunction, RowResult::kByteOrWord},
     {"cpeek", "CompileCpeekFunction", CompileCpeekFunction, RowResult::kByte},
     {"poke", "CompilePokeStatement", CompilePokeStatement},
     {"waitus", "CompileWaitUsStatement", CompileWaitUsStatement},

@@ -442,6 +442,11 @@ class Scanner {
         TypeSpan(result == RowResult::kIntegerOrLong ? std::uint8_t{kTypeInteger} : std::uint8_t{kTypeWord}, s);
         if (place_ == kTypeLong) TypeSpan(kTypeLong, s);
         break;
+      case RowResult::kByteOrWord:
+        // (W = Peek(A) takes the two bytes at A: W = Peek(A) / 2 halves them)
+        TypeSpan(kTypeByte, s);
+        if (place_ == kTypeInteger || place_ == kTypeWord) TypeSpan(kTypeWord, s);
+        break;
       case RowResult::kAnyWidth:
         // no width of its own: as wide as the target, else the type of the other operands
         s.onlyBits = false;

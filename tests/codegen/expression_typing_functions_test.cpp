@@ -55,7 +55,7 @@ const NumberFunction kNumberFunctions[] = {
     {"makeword", "MakeWord(&HC3 , &H50)", 50000},
     {"varptr", "VarPtr(Bx)", kRead},
     {"sqrt", "Sqrt(Lsq)", 10000},
-    {"peek", "Peek(VarPtr(Bx))", 200},
+    {"peek", "Peek(VarPtr(Pw))", 200},
     {"cpeek", "CPeek(0)", kRead},
     {"len", "Len(S)", 10},
     {"instr", "Instr(S , \"j\")", 10},
@@ -147,12 +147,12 @@ std::unique_ptr<BasicRun> RunTable(const std::string& device, const std::vector<
          "  ldi r16,0xCD\n  sts ICR5H,r16\n  ldi r16,0xEF\n  sts ICR5L,r16\n$end asm\n";
   } else {
     p += "Dim Sv As String * 8 , Sh As String * 8 , S As String * 12 , Sc As String * 2 , Lee As Long\n"
-         "Dim Wv As Word , Wr As Word , Ln As Long , Lsq As Long , Bx As Byte , D(9) As Byte\n"
+         "Dim Wv As Word , Wr As Word , Ln As Long , Lsq As Long , Bx As Byte , D(9) As Byte , Pw(2) As Byte\n"
          "Dim Tc(300) As Flash Byte , Tw(300) As Flash Word\n"
          "Declare Function Fl() As Long\n"
          "Sv = \"150000\" : Sh = \"2468AC\" : S = \"abcdefghij\" : Sc = Chr(200)\n"
          "Lee = 150000 : WriteEE(0 , Lee) : Lee = 50000 : WriteEE(8 , Lee)\n"
-         "Wv = 50000 : Wr = 40000 : Ln = -150000 : Lsq = 100000000 : Bx = 200\n"
+         "Wv = 50000 : Wr = 40000 : Ln = -150000 : Lsq = 100000000 : Bx = 200 : Pw(0) = 200 : Pw(1) = 0\n"
          "D = (1 , 2 , 3 , 4 , 5 , 6 , 7 , 8 , 9)\n"
          "Timer0 = 200 : Timer1 = 50000 : Timer2 = 201 : Timer3 = 60000\n"
          "$asm\n  ldi r16,0x9C\n  out ICR1H,r16\n  ldi r16,0x40\n  out ICR1L,r16\n"

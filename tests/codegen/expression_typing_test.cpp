@@ -583,6 +583,31 @@ TEST(ExpressionTyping, ReadEEIsReadInTheWidthOfItsComparison) {
   EXPECT_EQ(run->Byte("k5"), 1);
 }
 
+// Peek gives the byte at its address, and where an Integer or Word is wanted the two bytes
+// there (W = Peek(A) stores the word at A): a quotient or a bit operation into a Word reads
+// them as the plain assignment does, not the one byte a narrow constant beside it asked.
+TEST(ExpressionTyping, PeekIsAsWideAsAWordItIsWantedIn) {
+  auto run = RunProgram(
+      "Dim P(2) As Byte , W1 As Word , W2 As Word , W3 As Word , B1 As Byte , L1 As Long , K1 As Byte , K2 As Byte\n"
+      "P(0) = &H50 : P(1) = &HC3 : K1 = 0 : K2 = 0\n"
+      "W1 = Peek(VarPtr(P))\n"
+      "W2 = Peek(VarPtr(P)) / 2\n"
+      "W3 = Peek(VarPtr(P)) Or 0\n"
+      "B1 = Peek(VarPtr(P)) / 2\n"
+      "L1 = -1 : L1 = Peek(VarPtr(P)) / 2\n"
+      "If Peek(VarPtr(P)) = 50000 Then K1 = 1\n"
+      "If Peek(VarPtr(P)) = &H50 Then K2 = 1\n"
+      "End\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->Word("w1"), 0xC350);
+  EXPECT_EQ(run->Word("w2"), 0xC350 / 2);
+  EXPECT_EQ(run->Word("w3"), 0xC350);
+  EXPECT_EQ(run->Byte("b1"), 0x50 / 2);
+  EXPECT_EQ(run->Long("l1"), 0x50u / 2);  // a Long takes the byte
+  EXPECT_EQ(run->Byte("k1"), 1);           // beside a Word, the two bytes
+  EXPECT_EQ(run->Byte("k2"), 1);           // beside a Byte, the byte
+}
+
 struct Refused {
   const char* body;  // lines after the declarations
   const char* message;
