@@ -1,17 +1,20 @@
-// Simulator cycles and accuracy of the float functions on the ATmega88: as they are, as
-// they were (benchmarks/float_functions_before.h) and avr-libc's (when avr-gcc is
-// installed), over the same arguments: each function's whole domain from a fixed seed
+// Simulator cycles and accuracy of the float functions and the square root on the ATmega8
+// (mul) and the ATtiny85 (no mul): as they are, as they were (benchmarks/
+// float_functions_before.h) and avr-libc's for the same chip (when avr-gcc is installed),
+// over the same arguments: each function's whole domain from a fixed seed
 // (tests/float/float_func_reference.h).
 //
-//   build/benchmarks/float_functions_cycles_bench [--benchmark_filter=Sin/]
+//   build/benchmarks/float_functions_cycles_bench [--benchmark_filter=tn85/Sin/]
 //
 // cycles: the mean per call, from the call instruction to the end of the return (Timer 1
-// at the CPU clock, tests/float/float_timing.h). max_ulp: the largest error against
+// at the CPU clock, tests/float/float_timing.h; the ATtiny85's code runs on the simulated
+// ATmega88, whose instructions take the same cycles). max_ulp: the largest error against
 // MPFR at 160 bits in units of the last place; over2ulp_pct: the share of results more
 // than 2 units off, in percent. stack: the most bytes any call used below its return
 // address. flash_words (now and avr-libc's): what the function adds to a program on the
-// ATmega8 that already does the float arithmetic (+ - * /), and under the name All the 14
-// functions together. QBC_BENCH_ARGUMENTS sets the number of arguments (2800).
+// chip that already does the float arithmetic (+ - * /), and under the name All the 14
+// functions together (without the square root, which Asin and Acos bring).
+// QBC_BENCH_ARGUMENTS sets the number of arguments (2800).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -34,6 +37,19 @@ namespace floatref = qbc::test::floatref;
 
 enum class Version { Now, Before, AvrLibc };
 
+// A chip the functions are measured on.
+struct BenchChip {
+  const char* name;    // $device, and the benchmark's first name part
+  const char* mcu;     // avr-gcc's -mmcu
+  const floattime::TimingChip& timing;
+  const floattime::LibraryChip& cells;
+  const char* before;  // the library as it was
+};
+const BenchChip kChips[] = {
+    {"m8", "atmega8", floattime::kMega8, floattime::kMega8Cells, qbc::bench::kFloatLibraryBeforeMega8},
+    {"tn85", "attiny85", floattime::kTiny85, floattime::kTiny85Cells, qbc::bench::kFloatLibraryBeforeTiny85},
+};
+
 std::size_t ArgumentCount() {
   const char* n = std::getenv("QBC_BENCH_ARGUMENTS");
   return n ? static_cast<std::size_t>(std::atol(n)) : 2800;
@@ -45,9 +61,13 @@ std::string Expression(const floattime::Function& f) {
   return name + (f.two_args ? "(X, Y)" : "(X)");
 }
 
-// The words of a program on the ATmega8 with the float arithmetic and `lines`.
-int ProgramWords(const std::string& lines) {
-  const std::string src = "$device = m8\n$clock = 8\n$stack = 64\nDim X As Float, Y As Float, R As Float\n"
+// One of the 14 functions (the square root and DegToRad are not).
+bool OfTheFourteen(floatref::Fn f) { return f != floatref::Fn::DegToRad && f != floatref::Fn::Sqrt; }
+
+// The words of a program on the chip with the float arithmetic and `lines`.
+int ProgramWords(const BenchChip& chip, const std::string& lines) {
+  const std::string src = std::string("$device = ") + chip.name +
+                          "\n$clock = 8\n$stack = 64\nDim X As Float, Y As Float, R As Float\n"
                           "R = X + Y\nR = X - Y\nR = X * Y\nR = X / Y\n" + lines + "End\n";
   const qbc::test::CompiledBasic c = qbc::test::CompileBasic(src);
   const qbc::test::AsmResult a = qbc::test::AssembleAsmFile(c.asm_path);
@@ -56,40 +76,40 @@ int ProgramWords(const std::string& lines) {
   return std::stoi(m[1]);
 }
 
-// The same for avr-libc on the ATmega8: a C program that does the float arithmetic on
+// The same for avr-libc on the chip: a C program that does the float arithmetic on
 // volatile X, Y and R and the statements `lines`, compiled by avr-gcc -Os, so that each
 // function's count holds its statement's loads and stores as the BASIC program's does; the
 // text's bytes over 2.
-int LibcWords(const std::string& lines) {
+int LibcWords(const BenchChip& chip, const std::string& lines) {
   const std::string dir = qbc::test::MakeTempDir("libm_size");
   const std::string s = "#include <math.h>\nvolatile float X, Y, R;\nint main(void) {\n"
                         "  R = X + Y;\n  R = X - Y;\n  R = X * Y;\n  R = X / Y;\n" + lines + "  for (;;) {}\n}\n";
   qbc::test::WriteFile(dir + "/size.c", s);
-  const auto r = qbc::test::RunShell("cd '" + dir + "' && avr-gcc -mmcu=atmega8 -Os size.c -lm -o size.elf 2>&1 && " +
+  const auto r = qbc::test::RunShell("cd '" + dir + "' && avr-gcc -mmcu=" + chip.mcu + " -Os size.c -lm -o size.elf 2>&1 && " +
                                      "avr-size -A size.elf | awk '$1==\".text\"{print $2}'");
   return r.status == 0 ? std::atoi(r.output.c_str()) / 2 : -1;
 }
 
-int FlashWords(const floattime::Function& f, Version v, bool all) {
+int FlashWords(const BenchChip& chip, const floattime::Function& f, Version v, bool all) {
+  auto wanted = [&](const floattime::Function& g) {
+    return all ? OfTheFourteen(g.fn) : g.fn == f.fn && g.fn != floatref::Fn::DegToRad;
+  };
   if (v == Version::Now) {
-    static const int base = ProgramWords("");
     std::string lines;
     for (const floattime::Function& g : floattime::kFunctions)
-      if ((all || g.fn == f.fn) && g.fn != floatref::Fn::DegToRad) lines += "R = " + Expression(g) + "\n";
-    return ProgramWords(lines) - base;
+      if (wanted(g)) lines += "R = " + Expression(g) + "\n";
+    return ProgramWords(chip, lines) - ProgramWords(chip, "");
   }
   if (v == Version::AvrLibc && floattime::HaveAvrGcc()) {
-    static const int base = LibcWords("");
     std::string calls;
     for (const floattime::Function& g : floattime::kFunctions)
-      if ((all || g.fn == f.fn) && g.fn != floatref::Fn::DegToRad)
-        calls += std::string("  R = ") + g.libm + (g.two_args ? "(X, Y);\n" : "(X);\n");
-    return LibcWords(calls) - base;
+      if (wanted(g)) calls += std::string("  R = ") + g.libm + (g.two_args ? "(X, Y);\n" : "(X);\n");
+    return LibcWords(chip, calls) - LibcWords(chip, "");
   }
   return -1;
 }
 
-void BM_FloatFunction(benchmark::State& state, floattime::Function f, Version v) {
+void BM_FloatFunction(benchmark::State& state, const BenchChip* chip, floattime::Function f, Version v) {
   const floatref::Args args = floatref::Arguments(f.fn, ArgumentCount());
   const floattime::Operands ops = floattime::OperandsOf(args);
   floattime::Timed t;
@@ -99,13 +119,10 @@ void BM_FloatFunction(benchmark::State& state, floattime::Function f, Version v)
         state.SkipWithError("avr-gcc is not installed (scripts/setup.sh installs it)");
         return;
       }
-      t = floattime::RunAvrLibc(f.libm, ops, floattime::kLibmDegToRad);
-    } else if (v == Version::Now) {
-      t = floattime::RunOurs(floattime::Mega88Library() + floattime::DegToRadWrapper(0x3C8EFA35), f.ours, ops);
+      t = floattime::RunAvrLibc(f.libm, ops, floattime::kLibmDegToRad, chip->timing);
     } else {
-      t = floattime::RunOurs(floattime::Mega88Library(false) + qbc::bench::kFloatFunctionsBefore +
-                                 floattime::DegToRadWrapper(0x3C8EFA36),
-                             f.ours, ops);
+      const std::string library = v == Version::Now ? floattime::FloatLibrary(chip->cells) : chip->before;
+      t = floattime::RunOurs(library + floattime::DegToRadWrapper(0x3C8EFA35), f.ours, ops, chip->timing);
     }
   }
   if (!t.error.empty() || t.results.size() != args.size()) {
@@ -123,24 +140,27 @@ void BM_FloatFunction(benchmark::State& state, floattime::Function f, Version v)
   state.counters["max_ulp"] = e.max_ulp;
   state.counters["over2ulp_pct"] = 100 * e.Share();
   state.counters["stack"] = t.deepest;
-  if (f.fn != floatref::Fn::DegToRad && v != Version::Before) state.counters["flash_words"] = FlashWords(f, v, false);
+  if (f.fn != floatref::Fn::DegToRad && v != Version::Before) state.counters["flash_words"] = FlashWords(*chip, f, v, false);
 }
 
 // The 14 functions together: the flash they add to the program with the float arithmetic.
-void BM_AllFunctionsFlash(benchmark::State& state, Version v) {
+void BM_AllFunctionsFlash(benchmark::State& state, const BenchChip* chip, Version v) {
   int words = 0;
-  for (auto _ : state) words = FlashWords(floattime::kFunctions[0], v, true);
+  for (auto _ : state) words = FlashWords(*chip, floattime::kFunctions[0], v, true);
   state.counters["flash_words"] = words;
 }
 
 int Register() {
   const std::pair<Version, const char*> versions[] = {
       {Version::Now, "now"}, {Version::Before, "before"}, {Version::AvrLibc, "avr-libc"}};
-  for (const floattime::Function& f : floattime::kFunctions)
-    for (const auto& [v, label] : versions)
-      qbc::bench::RegisterOnce(std::string(floatref::Name(f.fn)) + "/" + label, BM_FloatFunction, f, v);
-  qbc::bench::RegisterOnce("All/now", BM_AllFunctionsFlash, Version::Now);
-  qbc::bench::RegisterOnce("All/avr-libc", BM_AllFunctionsFlash, Version::AvrLibc);
+  for (const BenchChip& chip : kChips) {
+    const std::string prefix = std::string(chip.name) + "/";
+    for (const floattime::Function& f : floattime::kFunctions)
+      for (const auto& [v, label] : versions)
+        qbc::bench::RegisterOnce(prefix + floatref::Name(f.fn) + "/" + label, BM_FloatFunction, &chip, f, v);
+    qbc::bench::RegisterOnce(prefix + "All/now", BM_AllFunctionsFlash, &chip, Version::Now);
+    qbc::bench::RegisterOnce(prefix + "All/avr-libc", BM_AllFunctionsFlash, &chip, Version::AvrLibc);
+  }
   return 0;
 }
 

@@ -28,7 +28,7 @@ inline std::uint32_t Bits(float f) {
   return u;
 }
 
-enum class Fn { Sin, Cos, Tan, Asin, Acos, Atan, Atan2, Sinh, Cosh, Tanh, Exp, Log, Log10, Pow, DegToRad };
+enum class Fn { Sin, Cos, Tan, Asin, Acos, Atan, Atan2, Sinh, Cosh, Tanh, Exp, Log, Log10, Pow, DegToRad, Sqrt };
 
 // An MPFR number that frees itself.
 class Big {
@@ -70,6 +70,7 @@ inline double Exact(Fn f, float xf, float yf = 0) {
       mpfr_div_ui(r.get(), r.get(), 180, MPFR_RNDN);
       break;
     }
+    case Fn::Sqrt: mpfr_sqrt(r.get(), x.get(), MPFR_RNDN); break;
   }
   return mpfr_get_d(r.get(), MPFR_RNDN);
 }
@@ -192,6 +193,9 @@ inline Args Arguments(Fn f, std::size_t n) {
       case Fn::DegToRad:
         x = even ? Uniform(rng, -720, 720) : LogUniform(rng, 1e-30, 1e30, true);
         break;
+      case Fn::Sqrt:
+        x = even ? Uniform(rng, 0, 100) : LogUniform(rng, 1e-38, 3e38, false);
+        break;
     }
     a.push_back({x, y});
   }
@@ -200,7 +204,7 @@ inline Args Arguments(Fn f, std::size_t n) {
 
 inline const char* Name(Fn f) {
   static const char* const names[] = {"Sin", "Cos",  "Tan", "Asin", "Acos", "Atan",  "Atan2",   "Sinh",
-                                      "Cosh", "Tanh", "Exp", "Log",  "Log10", "Pow", "DegToRad"};
+                                      "Cosh", "Tanh", "Exp", "Log",  "Log10", "Pow", "DegToRad", "Sqrt"};
   return names[static_cast<int>(f)];
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The float functions as float_timing.h times them on the simulated ATmega88: the float
+// The float functions as float_timing.h times them on a simulated chip: the float
 // library's text for that chip, each function's entry beside avr-libc's, and the operands
 // of an argument table.
 #include <cstdint>
@@ -15,13 +15,24 @@
 
 namespace qbc::test::floattime {
 
-// The float library for the ATmega88 (lpm Rd,Z+, mul, movw): the core, the arithmetic, the
-// square root, the scaling and the splits, and with `functions` every float function.
-inline std::string Mega88Library(bool functions = true) {
+// The chips the float library is measured on: the cells its emitters read.
+struct LibraryChip {
+  std::int32_t ram_start, ram_end;
+  bool multiplier;
+};
+inline constexpr LibraryChip kMega88Cells{0x100, 0x4FF, true};
+inline constexpr LibraryChip kMega8Cells{0x60, 0x45F, true};
+inline constexpr LibraryChip kTiny85Cells{0x60, 0x25F, false};
+
+// The float library for an 8 KB chip with lpm Rd,Z+ and movw (and mul where `chip` has
+// it): the core, the arithmetic, the square root, the scaling and the splits, and with
+// `functions` every float function.
+inline std::string FloatLibrary(const LibraryChip& chip, bool functions = true) {
   CompilerState st;
   st.ResetCompilerGlobals();
-  bench::SetChipProfile(st, {.ram_start = 0x100, .ram_end = 0x4FF, .flash_bytes = 8192, .mega_core = true,
-                             .multiplier = true});
+  bench::SetChipProfile(st, {.ram_start = chip.ram_start, .ram_end = chip.ram_end, .flash_bytes = 8192,
+                             .mega_core = chip.multiplier, .tiny_lpm = !chip.multiplier,
+                             .multiplier = chip.multiplier});
   st.dev.MovwInstruction = true;
   for (auto emit : {EmitFloatCoreRoutines, EmitFloatAddSubRoutine, EmitFloatMulRoutine, EmitFloatDivRoutine,
                     EmitFloatMoveRoutine, EmitFloatSqrtRoutine, EmitFloatToExpRoutine, EmitFloatModRoutine, EmitFloatModfRoutine})
@@ -38,6 +49,8 @@ inline std::string Mega88Library(bool functions = true) {
   }
   return st.out.Str();
 }
+// The ATmega88's (the reference tests' chip).
+inline std::string Mega88Library(bool functions = true) { return FloatLibrary(kMega88Cells, functions); }
 
 // The functions measured: our entry and avr-libc's. DegToRad is a multiplication by the
 // float nearest pi/180 on both sides (a wrapper each, DegToRadWrapper and kLibmDegToRad).
@@ -55,7 +68,7 @@ inline const Function kFunctions[] = {
     {floatref::Fn::Cosh, "_Fcosh", "cosh", false},    {floatref::Fn::Tanh, "_Ftanh", "tanh", false},
     {floatref::Fn::Exp, "_Fexp", "exp", false},       {floatref::Fn::Log, "_Fln", "log", false},
     {floatref::Fn::Log10, "_Flog", "log10", false},   {floatref::Fn::Pow, "_Fpow", "pow", true},
-    {floatref::Fn::DegToRad, "_Fd2r", "d2r", false},
+    {floatref::Fn::DegToRad, "_Fd2r", "d2r", false},  {floatref::Fn::Sqrt, "_Fsqrt", "sqrt", false},
 };
 // The multiplication DegToRad compiles to, as a routine: A times the float `factor`.
 inline std::string DegToRadWrapper(std::uint32_t factor) {

@@ -42,9 +42,17 @@ struct TimingChip {
   std::size_t per_run;   // calls one program times: 6 bytes of results each from 0x0100 on
   std::uint32_t ramend;       // the last SRAM address, where the stack starts
   std::uint32_t stack_floor;  // above the results: the stack is measured from here up
+  // A chip the simulator has no timer for: the code is built for it (its device file, and
+  // avr-gcc's -mmcu) and runs on the simulated `mcu`, whose instructions take the same
+  // cycles, timed by that chip's Timer 1 at its data addresses. nullptr: built for `mcu`.
+  const char* built_for_device = nullptr;
+  const char* built_for_mcu = nullptr;
 };
 inline constexpr TimingChip kMega88{"m88", "atmega88", false, false, 120, 0x4FF, 0x400};
 inline constexpr TimingChip kMega32{"m32", "atmega32", true, true, 280, 0x85F, 0x800};
+inline constexpr TimingChip kMega8{"m8", "atmega8", true, false, 120, 0x45F, 0x400};
+// The ATtiny85 (no mul; its timers count 8 bits) on the simulated ATmega88.
+inline constexpr TimingChip kTiny85{"m88", "atmega88", false, false, 36, 0x25F, 0x1E0, "tn85", "attiny85"};
 
 // The timing loop around a call of `target` in avra (`gnu` false) or GNU syntax; results
 // (timer count, then A) from 0x0100 on, 6 bytes a call.
@@ -52,11 +60,17 @@ inline std::string TimingLoop(const TimingChip& chip, bool gnu, const std::strin
   const std::string lo = gnu ? "lo8" : "low", hi = gnu ? "hi8" : "high";
   const std::string table = gnu ? "cases" : "cases*2";
   auto io = [gnu](const char* r) { return gnu ? std::string("_SFR_IO_ADDR(") + r + ")" : std::string(r); };
+  // Timer 1 of the simulated ATmega88 by address where the code is built for another chip
+  auto timer = [&](const char* r) -> std::string {
+    if (!chip.built_for_device) return io(r);
+    const std::string name = r;
+    return name == "TCCR1B" ? "0x81" : name == "TCNT1L" ? "0x84" : "0x85";
+  };
   auto write = [&](const char* r, const char* from) {
-    return chip.timer_in_io ? "\tout\t" + io(r) + "," + from + "\n" : std::string("\tsts\t") + r + "," + from + "\n";
+    return chip.timer_in_io ? "\tout\t" + io(r) + "," + from + "\n" : "\tsts\t" + timer(r) + "," + from + "\n";
   };
   auto read = [&](const char* to, const char* r) {
-    return chip.timer_in_io ? std::string("\tin\t") + to + "," + io(r) + "\n" : std::string("\tlds\t") + to + "," + r + "\n";
+    return chip.timer_in_io ? std::string("\tin\t") + to + "," + io(r) + "\n" : std::string("\tlds\t") + to + "," + timer(r) + "\n";
   };
   std::string p;
   p += "\tldi\tr16," + lo + "(RAMEND)\n\tout\t" + io("SPL") + ",r16\n";
@@ -139,7 +153,8 @@ inline Timed RunOurs(const std::string& library, const std::string& entry, const
                      const TimingChip& chip = kMega88) {
   return RunBatches(chip, ops, entry,
                     [&](const std::string& target, std::size_t first, std::size_t n, std::string& error) {
-                      std::string p = DeviceInclude(chip.device) + "\n\t.cseg\n\t.org 0\n" +
+                      std::string p = DeviceInclude(chip.built_for_device ? chip.built_for_device : chip.device) +
+                                      "\n\t.cseg\n\t.org 0\n" +
                                       TimingLoop(chip, false, target, n) + library;
                       p += "\ncases:\n" + CaseBytes(ops, first, n, ".db");
                       const AsmResult a = AssembleAsm(p);
@@ -166,7 +181,7 @@ inline Timed RunAvrLibc(const std::string& symbol, const Operands& ops, const st
                       s += "cases:\n" + CaseBytes(ops, first, n, ".byte");
                       WriteFile(dir + "/drv.S", s);
                       const CommandResult r =
-                          RunShell("cd '" + dir + "' && avr-gcc -mmcu=" + chip.mcu +
+                          RunShell("cd '" + dir + "' && avr-gcc -mmcu=" + (chip.built_for_mcu ? chip.built_for_mcu : chip.mcu) +
                                    " -Os -nostartfiles drv.S -lm -o drv.elf 2>&1 && avr-objcopy -O ihex drv.elf drv.hex 2>&1");
                       if (r.status != 0) {
                         error = r.output;
