@@ -1,8 +1,10 @@
-// Every float function held to MPFR over its whole domain, on the simulated ATmega88 (as
-// the library runs there: lpm Rd,Z+, mul, movw), beside avr-libc's routine on the same
-// arguments and chip: each result equals the host model of the routine bit for bit, stays
-// within the function's bound in units of the last place, is more than 2 units off no
-// more often than avr-libc's, and the mean cycles stay within 1.5 times avr-libc's.
+// Every float function and the square root held to MPFR over its whole domain, on the
+// simulated ATmega88 (as the library runs there: lpm Rd,Z+, mul, movw) and as it runs on
+// the ATtiny85 (no mul), beside avr-libc's routine built for the same chip on the same
+// arguments: each result equals the host model of the routine bit for bit, stays within the
+// function's bound in units of the last place, is more than 2 units off no more often than
+// avr-libc's, and the mean cycles stay within 1.5 times avr-libc's (the square root within
+// avr-libc's).
 // 300 arguments a function; QBC_EXHAUSTIVE_TESTS=1 takes 3000 and runs the host model
 // over a million more.
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@ struct Held {
   double max_ulp;
   double over2_share;
   bool odd, even;  // f(-x) = -f(x), f(-x) = f(x) bit for bit
+  double cycle_ratio = 1.5;  // the most mean cycles against avr-libc's
 };
 
 const std::vector<Held>& HeldFunctions() {
@@ -53,6 +57,7 @@ const std::vector<Held>& HeldFunctions() {
       // exponent of some hundreds on a base far from 1), so 300 of them hold a few more
       {Fn::Pow, [](float x, float y) { return Powf(x, y); }, 6.0, 0.015, false, false},
       {Fn::DegToRad, [](float x, float) { return Mul(x, kDegToRad); }, 0.65, 0, true, false},
+      {Fn::Sqrt, [](float x, float) { return Sqrtf(x); }, 0.5, 0, false, false, 1.0},
   };
   return held;
 }
@@ -65,20 +70,33 @@ const floattime::Function& Entry(Fn fn) {
   return floattime::kFunctions[0];
 }
 
-std::string Library() { return floattime::Mega88Library() + floattime::DegToRadWrapper(0x3C8EFA35); }
+std::string Library(const floattime::LibraryChip& chip = floattime::kMega88Cells) {
+  return floattime::FloatLibrary(chip) + floattime::DegToRadWrapper(0x3C8EFA35);
+}
 
-TEST(FloatFunctionReference, EveryFunctionOverItsDomainOnTheChip) {
+struct Chip {
+  const char* name;
+  const floattime::TimingChip& timing;
+  const floattime::LibraryChip& cells;
+};
+const Chip kChips[] = {{"m88", floattime::kMega88, floattime::kMega88Cells},
+                       {"tn85", floattime::kTiny85, floattime::kTiny85Cells}};
+
+class FloatFunctionOnChip : public ::testing::TestWithParam<Chip> {};
+
+TEST_P(FloatFunctionOnChip, EveryFunctionOverItsDomainOnTheChip) {
+  const Chip& chip = GetParam();
   const std::size_t n = Exhaustive() ? 3000 : 300;
   const bool libc = floattime::HaveAvrGcc();
-  const std::string library = Library();
-  std::printf("\n  %-8s %9s %8s %8s | %9s %8s %8s\n", "", "max ulp", ">2 ulp", "cycles", "avr-libc", ">2 ulp",
+  const std::string library = Library(chip.cells);
+  std::printf("\n  %-8s %9s %8s %8s | %9s %8s %8s\n", chip.name, "max ulp", ">2 ulp", "cycles", "avr-libc", ">2 ulp",
               "cycles");
   for (const Held& h : HeldFunctions()) {
     SCOPED_TRACE(floatref::Name(h.fn));
     const floattime::Function& f = Entry(h.fn);
     const floatref::Args args = floatref::Arguments(h.fn, n);
     const floattime::Operands ops = floattime::OperandsOf(args);
-    const floattime::Timed ours = floattime::RunOurs(library, f.ours, ops);
+    const floattime::Timed ours = floattime::RunOurs(library, f.ours, ops, chip.timing);
     ASSERT_EQ(ours.error, "");
     ASSERT_EQ(ours.results.size(), n);
     floatref::Errors e;
@@ -102,7 +120,7 @@ TEST(FloatFunctionReference, EveryFunctionOverItsDomainOnTheChip) {
       std::printf(" | avr-gcc is not installed\n");
       continue;
     }
-    const floattime::Timed theirs = floattime::RunAvrLibc(f.libm, ops, floattime::kLibmDegToRad);
+    const floattime::Timed theirs = floattime::RunAvrLibc(f.libm, ops, floattime::kLibmDegToRad, chip.timing);
     ASSERT_EQ(theirs.error, "");
     ASSERT_EQ(theirs.results.size(), n);
     floatref::Errors le;
@@ -115,9 +133,41 @@ TEST(FloatFunctionReference, EveryFunctionOverItsDomainOnTheChip) {
     libc_cycles /= static_cast<double>(n);
     std::printf(" | %9.3g %7.3f%% %8.0f\n", le.max_ulp, 100 * le.Share(), libc_cycles);
     EXPECT_LE(e.Share(), le.Share()) << "more results beyond 2 ulps than avr-libc's";
-    EXPECT_LE(cycles, 1.5 * libc_cycles) << "slower than 1.5 times avr-libc's";
+    EXPECT_LE(cycles, h.cycle_ratio * libc_cycles) << "slower than " << h.cycle_ratio << " times avr-libc's";
   }
 }
+
+// The arguments the reduction works on, from pi/4 to 2^24: there the reduction's products
+// are most of a call's cycles, on a chip without mul most of all.
+TEST_P(FloatFunctionOnChip, TrigonometryOfReducedArgumentsWithinTheirCycles) {
+  const Chip& chip = GetParam();
+  if (!floattime::HaveAvrGcc()) GTEST_SKIP() << "avr-gcc is not installed";
+  std::mt19937_64 rng(0x9E3779B9u);
+  floatref::Args args;
+  for (int i = 0; i < 240; ++i) args.push_back({floatref::LogUniform(rng, 0.7854, 0x1p24, true), 0.0f});
+  const floattime::Operands ops = floattime::OperandsOf(args);
+  const std::string library = Library(chip.cells);
+  for (const Held& h : HeldFunctions()) {
+    if (h.fn != Fn::Sin && h.fn != Fn::Cos && h.fn != Fn::Tan) continue;
+    SCOPED_TRACE(floatref::Name(h.fn));
+    const floattime::Timed ours = floattime::RunOurs(library, Entry(h.fn).ours, ops, chip.timing);
+    const floattime::Timed theirs = floattime::RunAvrLibc(Entry(h.fn).libm, ops, "", chip.timing);
+    ASSERT_EQ(ours.results.size(), args.size()) << ours.error;
+    ASSERT_EQ(theirs.results.size(), args.size()) << theirs.error;
+    double cycles = 0, libc_cycles = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      EXPECT_EQ(ours.results[i], floatref::Bits(h.model(args[i].first, 0))) << args[i].first;
+      cycles += ours.cycles[i];
+      libc_cycles += theirs.cycles[i];
+    }
+    std::printf("  %s %-4s from pi/4 to 2^24: %6.0f cycles, avr-libc %6.0f\n", chip.name, floatref::Name(h.fn),
+                cycles / args.size(), libc_cycles / args.size());
+    EXPECT_LE(cycles, 1.5 * libc_cycles);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, FloatFunctionOnChip, ::testing::ValuesIn(kChips),
+                         [](const ::testing::TestParamInfo<Chip>& i) { return std::string(i.param.name); });
 
 // Odd functions give -f(x) for -x and even ones f(x), bit for bit, on the chip.
 TEST(FloatFunctionReference, OddAndEvenFunctionsAreSymmetricBitForBit) {

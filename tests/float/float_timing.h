@@ -62,8 +62,8 @@ inline std::string TimingLoop(const TimingChip& chip, bool gnu, const std::strin
   auto io = [gnu](const char* r) { return gnu ? std::string("_SFR_IO_ADDR(") + r + ")" : std::string(r); };
   // Timer 1 of the simulated ATmega88 by address where the code is built for another chip
   auto timer = [&](const char* r) -> std::string {
-    if (!chip.built_for_device) return io(r);
     const std::string name = r;
+    if (!chip.built_for_device) return name;
     return name == "TCCR1B" ? "0x81" : name == "TCNT1L" ? "0x84" : "0x85";
   };
   auto write = [&](const char* r, const char* from) {

@@ -109,8 +109,8 @@ _FtblTan:
 // up to its first 1 bit (at least 2^-30 for any float: one bit at a time, at most 30 bits
 // of the eight bytes above them), and its top 32 bits times pi/2 (32 bits, _Ftblpi2) give
 // r, rounded once by the core's packing with the rest counted as lost (r is never exact).
-// It saves r1 and r8..r15, r8..r10 and r12..r15 as the polynomial engine does, whose last
-// lines (_Fpot8) give them back.
+// It saves r8..r15 (and r1, which mul writes), r8..r10 and r12..r15 as the polynomial
+// engine does, whose last lines (_Fpot8) give them back.
 //
 // _Fqmx: r8..r15 = the bytes 3..10 of M times xl table bytes at Z, the lowest first, with
 // M in r25..r22 (below 2^31), r21..r18 the bytes of the product above the one made last
@@ -118,15 +118,11 @@ _FtblTan:
 // byte, the lowest first, each byte product with the carry and the byte it lands on at most
 // 0xFFFF: the lowest byte of the sum is the product's next byte, which r8..r15 take in from
 // the top (the oldest leaves at the bottom), and the four above it the next four. xh is 0
-// (the core's unpacking leaves it so).
+// (the core's unpacking leaves it so). Without mul the sum V + M t comes out of one shift
+// and add over t's bits, V in r21..r18 as the upper part it starts from: about 100 cycles a
+// table byte where four byte products by shift and add took about 300.
 void EmitFloatQuadrantRoutine(CompilerState& st) {
   const bool rampz = st.dev.NeedRampz;
-  const bool mul = st.dev.HardwareMultiplier;
-  // the products by bytes: mul, or the shift and add of _Fqm where the chip has no mul
-  auto product = [mul](const char* m) {
-    return mul ? std::string("\n        mul     ") + m + ",r7"
-               : std::string("\n        mov     r0,") + m + "\n        rcall   _Fqm";
-  };
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _Fqmx:  clr     r18
@@ -134,7 +130,9 @@ _Fqmx:  clr     r18
         mov     r20,r18
         mov     r21,r19)");
   EmitFloatTableRead(st, "_Fqml:  ", "r7");
-  EmitFloatFunctionText(st, product("r22") + R"(
+  if (st.dev.HardwareMultiplier) {
+    EmitFloatFunctionText(st, R"(
+        mul     r22,r7
         add     r0,r18
         adc     r1,xh
         mov     r18,r1
@@ -145,25 +143,57 @@ _Fqmx:  clr     r18
         mov     r12,r13
         mov     r13,r14
         mov     r14,r15
-        mov     r15,r0)" + product("r23") + R"(
+        mov     r15,r0
+        mul     r23,r7
         add     r0,r18
         adc     r1,xh
         add     r0,r19
         adc     r1,xh
         mov     r18,r0
-        mov     r19,r1)" + product("r24") + R"(
+        mov     r19,r1
+        mul     r24,r7
         add     r0,r19
         adc     r1,xh
         add     r0,r20
         adc     r1,xh
         mov     r19,r0
-        mov     r20,r1)" + product("r25") + R"(
+        mov     r20,r1
+        mul     r25,r7
         add     r0,r20
         adc     r1,xh
         add     r0,r21
         adc     r1,xh
         mov     r20,r0
-        mov     r21,r1
+        mov     r21,r1)");
+  } else {
+    // Without mul, M t and the four bytes above in one shift and add over t's bits (a set
+    // bit above them ends the loop): the four bytes start as the sum's upper part, M adds
+    // to it for each 1 bit and the sum moves right, its lowest byte coming out in r0.
+    EmitFloatFunctionText(st, R"(
+        sec
+        ror     r7
+_Fqm1:  brcc    _Fqm2
+        add     r18,r22
+        adc     r19,r23
+        adc     r20,r24
+        adc     r21,r25
+_Fqm2:  ror     r21
+        ror     r20
+        ror     r19
+        ror     r18
+        ror     r0
+        lsr     r7
+        brne    _Fqm1
+        mov     r8,r9
+        mov     r9,r10
+        mov     r10,r11
+        mov     r11,r12
+        mov     r12,r13
+        mov     r13,r14
+        mov     r14,r15
+        mov     r15,r0)");
+  }
+  EmitFloatFunctionText(st, R"(
         dec     xl
         brne    _Fqml
 _Fqm9:  ret
@@ -179,8 +209,11 @@ _Fquad: andi    r25,0x7F
         push    r12
         push    r13
         push    r14
-        push    r15
-        push    r1
+        push    r15)");
+  // mul writes r1, which the caller keeps
+  if (st.dev.HardwareMultiplier) EmitFloatFunctionText(st, R"(
+        push    r1)");
+  EmitFloatFunctionText(st, R"(
         push    r11)");
   if (rampz) EmitFloatFunctionText(st, R"(
         in      r0,RAMPZ
@@ -264,25 +297,11 @@ _Fqd4:  lsl     r8
         mov     r24,r21
         mov     r0,r25
         rcall   _Fback
-        pop     r11
-        pop     r1
+        pop     r11)");
+  if (st.dev.HardwareMultiplier) EmitFloatFunctionText(st, R"(
+        pop     r1)");
+  EmitFloatFunctionText(st, R"(
         rjmp    _Fpot8)");
-  if (!mul) {
-    // r1:r0 = r0 r7, shift and add
-    EmitFloatFunctionText(st, R"(
-_Fqm:   push    r16
-        ldi     r16,0x08
-        clr     r1
-        lsr     r0
-_Fqm1:  brcc    _Fqm2
-        add     r1,r7
-_Fqm2:  ror     r1
-        ror     r0
-        dec     r16
-        brne    _Fqm1
-        pop     r16
-        ret)");
-  }
   EmitFloatFunctionText(st, R"(
 
 _Ftbl2pi:
