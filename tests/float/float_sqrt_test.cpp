@@ -18,10 +18,12 @@
 namespace qbc::test::floatfn {
 namespace {
 
-// The routine's steps: x in [1, 4) with 2^-23 in bit 0 (the mantissa with its leading one,
-// doubled for an even exponent field), the remainder R and T = 2r in 32 bits, 24 bits
-// tried from 1 down to 2^-23, then the bit below (R > r) rounding. A subnormal operand is
-// taken 2^64 times as large. `bits` is a positive finite non-zero operand.
+// The routine's steps: the root r with 2^-23 in bit 0 held as r + q (q half the bit b
+// being tried) beside the mask 3q, the remainder R = (x - r^2) 2^k / 2 in 24 bits with the
+// doubled R's 25th bit as the carry; an odd exponent field starts at b = 1/4 with R = the
+// mantissa's bits below the leading one, an even one at b = 1/2 with R = x/2 - 1/2. The
+// last bit and the rounding bit with r fixed, as R > r. A subnormal operand is taken 2^64
+// times as large. `bits` is a positive finite non-zero operand.
 uint32_t DigitByDigitRoot(uint32_t bits) {
   int shift = 0;  // the root's exponent taken off at the end
   if (((bits >> 23) & 0xFF) == 0) {
@@ -29,20 +31,28 @@ uint32_t DigitByDigitRoot(uint32_t bits) {
     shift = 32;
   }
   const uint32_t e = (bits >> 23) & 0xFF;
-  const uint32_t field = (e >> 1) + 63 + (e & 1) - shift;
-  uint32_t rem = (bits & 0x7FFFFFu) | 0x800000u;
-  if (!(e & 1)) rem <<= 1;
-  uint32_t t = 0;
-  for (uint32_t m = 1u << 23; m; m >>= 1) {
-    if (rem >= (t | m)) {
-      rem -= t | m;
-      t += 2 * m;
-    }
+  const uint32_t field = (e >> 1) + 64 - (e & 1 ? 0 : 1) - shift;
+  const uint32_t fraction = bits & 0x7FFFFFu;
+  uint32_t rem = e & 1 ? fraction : fraction + 0x400000u;
+  uint32_t root = e & 1 ? 0x900000u : 0xA00000u, mask = e & 1 ? 0x300000u : 0x600000u;
+  for (bool last = false; !last;) {
     rem <<= 1;
+    if (rem >= 0x1000000u || rem >= root) {
+      rem = (rem - root) & 0xFFFFFFu;
+      root |= mask;
+    }
+    last = mask & 1;
+    mask >>= 1;
+    root ^= mask;
   }
-  rem >>= 1;  // (the doubling after the last step is not made)
-  const uint32_t root = (t >> 1) + (rem > (t >> 1) ? 1 : 0);
-  return (field - 1) * (1u << 23) + root;
+  for (int step = 0; step < 2; ++step) {
+    rem <<= 1;
+    if (rem >= 0x1000000u || rem > root) {
+      rem = (rem - root - 1) & 0xFFFFFFu;
+      ++root;
+    }
+  }
+  return (field << 23) + (root & 0x7FFFFFu);
 }
 
 void SweepMantissas(uint32_t field) {
