@@ -273,6 +273,66 @@ TEST(FloatFunctionSpecialCases, BinaryExits) {
   });
 }
 
+// A whole exponent whose power is a float exactly gives that float, whatever the base's
+// odd part, the sign or the end of the floats; a power that is no float goes on as any.
+TEST(FloatFunctionSpecialCases, WholePowersThatAreFloatsAreExact) {
+  RunBinaryTable({
+      {"_Fpow", 10.0f, 3.0f, Exactly(1000.0f), Powf},
+      {"_Fpow", 10.0f, 10.0f, Exactly(1e10f), Powf},
+      {"_Fpow", 3.0f, 15.0f, Exactly(14348907.0f), Powf},
+      {"_Fpow", -3.0f, 3.0f, Exactly(-27.0f), Powf},
+      {"_Fpow", -3.0f, 4.0f, Exactly(81.0f), Powf},
+      {"_Fpow", 2.5f, 10.0f, Exactly(9536.7431640625f), Powf},
+      {"_Fpow", 0.75f, 15.0f, Exactly(14348907.0f / 1073741824.0f), Powf},
+      {"_Fpow", 255.0f, 3.0f, Exactly(16581375.0f), Powf},
+      {"_Fpow", 4095.0f, 2.0f, Exactly(16769025.0f), Powf},
+      {"_Fpow", 0.1f, 1.0f, Exactly(0.1f), Powf},
+      {"_Fpow", -7.25f, 1.0f, Exactly(-7.25f), Powf},
+      {"_Fpow", 2.0f, -126.0f, Exactly(FromBits(0x00800000)), Powf},
+      {"_Fpow", 2.0f, 31.0f, Exactly(2147483648.0f), Powf},
+      {"_Fpow", 0.5f, 31.0f, Exactly(FromBits(0x30000000)), Powf},
+      {"_Fpow", 1e20f, 2.0f, Exactly(Powf(1e20f, 2.0f)), Powf},   // rounds: the power as any
+      {"_Fpow", 3.0f, 16.0f, Near(43046721.0f, 4), Powf},         // 3^16 is no float
+      {"_Fpow", 1.1f, 7.0f, Near(std::pow(1.1f, 7.0), 3e-7), Powf},
+      {"_Fpow", 1e30f, 2.0f, IsNaN(), Powf},                      // beyond the floats
+      {"_Fpow", 2e-30f, 31.0f, Exactly(0.0f), Powf},              // below them
+  });
+}
+
+// Arguments below the normal floats are values with their signs: the quotient of Atan2
+// may be 0, but y's side of the x axis stays; the logarithm and the power unpack them.
+TEST(FloatFunctionSpecialCases, ArgumentsBelowTheNormalFloats) {
+  const float tiny = FromBits(0x00000001), minus_tiny = FromBits(0x80000001);
+  const float largest = FromBits(0x007FFFFF), half = FromBits(0x00400000);
+  RunBinaryTable({
+      {"_FAtan2", FromBits(0x807FFFFF), -2e-38f, Near(std::atan2(-1.17549421e-38, double{-2e-38f}), 3e-7), Atan2f},
+      {"_FAtan2", minus_tiny, 0.0f, Exactly(Neg(kHalfPi)), Atan2f},
+      {"_FAtan2", minus_tiny, -1.0f, Exactly(Neg(kPi)), Atan2f},
+      {"_FAtan2", tiny, -1.0f, Exactly(kPi), Atan2f},
+      {"_FAtan2", minus_tiny, 1.0f, Exactly(-0.0f), Atan2f},
+      {"_FAtan2", -0.0f, -1.0f, Exactly(Neg(kPi)), Atan2f},
+      {"_FAtan2", FromBits(0x80400000), FromBits(0x80400000), Near(-3 * std::atan(1.0), 3e-7), Atan2f},
+      {"_Fpow", half, 0.5f, Near(std::sqrt(0x1p-127), 1e-26), Powf},
+      {"_Fpow", half, -0.5f, Near(std::sqrt(0x1p127), 1e13), Powf},
+      {"_Fpow", largest, -1.0f, Near(1 / 1.1754942e-38, 1e31), Powf},
+      {"_Fpow", FromBits(0x80400000), 0.5f, IsNaN(), Powf},
+      {"_Fpow", FromBits(0x80400000), -1.0f, Exactly(-0x1p127f), Powf},
+      {"_Fpow", 0.0f, tiny, Exactly(0.0f), Powf},
+      {"_Fpow", -2.0f, tiny, IsNaN(), Powf},
+      {"_Fpow", 2.0f, tiny, Exactly(1.0f), Powf},
+      {"_Fpow", 0.0f, minus_tiny, IsNaN(), Powf},
+  });
+  RunUnaryTable({
+      {"_Fln", tiny, Near(std::log(0x1p-149), 2e-5), Lnf},
+      {"_Fln", largest, Near(std::log(double{FromBits(0x007FFFFF)}), 1e-5), Lnf},
+      {"_Fln", half, Near(std::log(0x1p-127), 1e-5), Lnf},
+      {"_Fln", minus_tiny, IsNaN(), Lnf},
+      {"_Fln", -0.0f, IsNaN(), Lnf},
+      {"_Fln", 0.0f, IsNaN(), Lnf},
+      {"_Flog", tiny, Near(std::log10(0x1p-149), 1e-5), Log10f},
+  });
+}
+
 TEST(FloatFunctionSpecialCases, FractionSplitStoresTheIntegerPart) {
   struct M {
     float x;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ inline float Mul(float a, float b) { return IsNan(a) || IsNan(b) ? NaN() : Fix(a
 inline float Add(float a, float b) { return IsNan(a) || IsNan(b) ? NaN() : Fix(a + b); }
 inline float Sub(float a, float b) { return Add(a, Neg(b)); }
 inline float Div(float a, float b) {
-  if (IsNan(a) || IsNan(b) || Exp(b) == 0) return NaN();
+  if (IsNan(a) || IsNan(b) || (Bits(b) & 0x7FFFFFFFu) == 0) return NaN();
   return Fix(a / b);
 }
 inline float Inv(float a) { return Div(1.0f, a); }
@@ -224,7 +225,12 @@ struct LnParts {
   float lnm() const { return Kernel(f); }
 };
 inline LnParts SplitLn(float a) {
-  int e = static_cast<int>(Exp(a)) - 127;
+  int e = -127;
+  if (Exp(a) == 0) {  // below the normal floats: 2^64 times as large, e 64 lower
+    a = std::ldexp(a, 64);
+    e -= 64;
+  }
+  e += static_cast<int>(Exp(a));
   float m = FromBits((Bits(a) & 0x7FFFFFu) | 0x3F800000u);
   if (Bits(m) >= 0x3FB50500u) {  // a two-byte compare a little above sqrt 2
     m = FromBits(Bits(m) - 0x00800000u);
@@ -238,7 +244,7 @@ inline LnParts SplitLn(float a) {
 // e ln 2 + ln m as e ln2 head + (e ln 2 rest + ln m), the head's product exact (ln m for
 // e = 0).
 inline float Lnf(float a) {
-  if (SignBit(a) || Exp(a) == 0 || Exp(a) == 0xFF) return NaN();
+  if (SignBit(a) || (Bits(a) & 0x7FFFFFFFu) == 0 || Exp(a) == 0xFF) return NaN();
   LnParts p = SplitLn(a);
   return KLn2(S2f(p.e), 0.0f, p.lnm());
 }
@@ -277,10 +283,35 @@ inline float PowMagnitude(float a, float b) {
   }
   return ExpScaled(t, n, Add(gln2, acc));
 }
+// A whole exponent n from 1 to 31 whose power of A is a float exactly gives that float
+// (A = M 2^E with M odd: M^n below 2^24); beyond the floats NaN, below them 0 (A itself
+// for n = 1). False where the power is no float.
+inline bool WholePower(float a, float b, float& r) {
+  if (SignBit(b) || Exp(b) < 0x7F || Exp(b) > 0x83) return false;
+  const uint32_t mb = (Bits(b) & 0x7FFFFFu) | 0x800000u;
+  const unsigned shift = 0x96 - Exp(b);
+  if (mb & ((1u << shift) - 1)) return false;
+  const int n = static_cast<int>(mb >> shift);
+  int e = 0;
+  double m = std::frexp(static_cast<double>(std::fabs(a)), &e);
+  while (std::floor(m) != m) m *= 2, --e;  // M odd, |A| = M 2^e
+  uint64_t p = 1;
+  for (int i = 0; i < n; ++i)
+    if ((p *= static_cast<uint64_t>(m)) >= (1u << 24)) return false;
+  double v = std::ldexp(static_cast<double>(p), e * n);
+  if (SignBit(a) && (n & 1)) v = -v;
+  if (n == 1) r = a;
+  else if (std::fabs(v) > std::numeric_limits<float>::max()) r = NaN();
+  else if (std::fabs(v) < 0x1p-126) r = 0.0f;
+  else r = static_cast<float>(v);
+  return true;
+}
 inline float Powf(float a, float b) {
-  if (Exp(b) == 0) return 1.0f;
-  if (Exp(a) == 0) return SignBit(b) ? NaN() : 0.0f;
+  if ((Bits(b) & 0x7FFFFFFFu) == 0) return 1.0f;
+  if ((Bits(a) & 0x7FFFFFFFu) == 0) return SignBit(b) ? NaN() : 0.0f;
   if (IsNan(a) || IsNan(b)) return NaN();
+  float whole;
+  if (WholePower(a, b, whole)) return whole;
   if (!SignBit(a)) return PowMagnitude(a, b);
   unsigned eb = Exp(b);
   bool odd = false;
@@ -418,13 +449,12 @@ inline float Acosf(float a) {
 }
 // The angle of (x, y): the arctangent w of the smaller magnitude over the larger (no
 // quotient overflows); pi/2 - w when |y| is the larger, pi/2 + w when x < 0 too; else pi - w
-// for x < 0 (as (pi/2 + pi/2) - (w - pi/2's rest)); y's sign last. A y with the exponent
-// field 0 counts as a zero without a sign (atan keeps a zero's sign: it is the angle of
-// (1, x) with x's sign kept); x's sign is taken as it is (on a zero x the quotient is 0 or
-// NaN, so that it chooses only between pi/2 - 0 and pi/2 + 0; a negative x below the
-// normal floats with y = 0 gives pi).
-inline float AngleOf(float y, float x, bool keepZeroSign) {
-  const uint32_t s = (Exp(y) || keepZeroSign) ? Bits(y) & 0x80000000u : 0;
+// for x < 0 (as (pi/2 + pi/2) - (w - pi/2's rest)); y's sign last, also for a y below the
+// normal floats or -0 (atan: the angle of (1, x) with x's sign kept); x's sign is taken as
+// it is (on a zero x the quotient is 0 or NaN, so that it chooses only between pi/2 - 0 and
+// pi/2 + 0; a negative x below the normal floats with y = 0 gives pi).
+inline float AngleOf(float y, float x) {
+  const uint32_t s = Bits(y) & 0x80000000u;
   const bool neg = SignBit(x);
   const float ay = Abs(y), ax = Abs(x);
   const bool swap = Bits(ay) > Bits(ax);
@@ -435,8 +465,8 @@ inline float AngleOf(float y, float x, bool keepZeroSign) {
     w = Sub(Sub(kHalfPi, Neg(kHalfPi)), Sub(w, kHalfPiLo));
   return WithSign(w, s);
 }
-inline float Atanf(float a) { return AngleOf(a, 1.0f, true); }
-inline float Atan2f(float y, float x) { return AngleOf(y, x, false); }
+inline float Atanf(float a) { return AngleOf(a, 1.0f); }
+inline float Atan2f(float y, float x) { return AngleOf(y, x); }
 
 // sinh: the table below 1 on x itself, where the difference of two exponentials would
 // cancel (x below 2^-13, 0 for a subnormal x); above, E - 1/(4E) with E = e^|x| / 2 and

@@ -5,13 +5,20 @@
 namespace qbc {
 
 // _Fpow: A to the power B. B = 0 gives 1.0; A = 0 gives 0 for B > 0 and NaN for B < 0;
-// NaN in either gives NaN. A negative base needs a whole exponent: |A| ^ B, negative when
-// B is odd; a fractional exponent gives NaN. The integer test, before anything is saved
-// (in Z and xl, B's exponent kept in r0), shifts B's mantissa left by its exponent less
-// 126, so that the units bit leaves last, into carry, and what stays is the fraction. The
-// sign goes along with no byte of its own: A keeps it for an odd B into _Flnc, which adds
-// it to e as 2^14, the power adds it so to n, and the exponential's scaling takes it from
-// there (a result beyond the floats is NaN or +0 as any).
+// NaN in either gives NaN; an A or B below the normal floats is a value like any other. A
+// negative base needs a whole exponent: |A| ^ B, negative when B is odd; a fractional
+// exponent gives NaN. The integer test, after r8..r17 are saved (in Z and xl, B kept in
+// r12..r15), shifts B's mantissa left by its exponent less 126, so that the whole part
+// leaves into r16, its units bit last, and what stays is the fraction. The sign goes along
+// with no byte of its own: A keeps it for an odd B into _Flnc, which adds it to e as 2^14,
+// the power adds it so to n, and the exponential's scaling takes it from there (a result
+// beyond the floats is NaN or +0 as any).
+//
+// A whole B from 1 to 31 is first tried as B - 1 multiplications of A (_FpwX, the core's
+// product with the bits it rounds away ORed into r17): when none rounds, the power is a
+// float exactly and that float is the result (10^3 is 1000, 3^15 14348907; A's odd part to
+// the n below 2^24, a power of 2 any n), through the logarithm's last lines (_FlnX), which
+// give r8..r17 back in this order; else A and B come back and the power goes on as below.
 //
 // |A| ^ B = 2^n e^w, with A = m 2^e (_Flnc): B e is split exactly into n + g (B's head Bh
 // of 12 bits and the rest Bl, each times e exact: n the whole part of Bh e, g = (Bh e - n)
@@ -40,11 +47,17 @@ _Fpow:  mov     xl,r20
         lsl     xl
         rol     xh
         brne    _Fpw1
+        or      xl,r19
+        or      xl,r18
+        brne    _Fpw1
         rjmp    _Fone
 _Fpw1:  mov     zl,r24
         mov     zh,r25
         lsl     zl
         rol     zh
+        brne    _Fpw2
+        or      zl,r23
+        or      zl,r22
         brne    _Fpw2
         sbrs    r21,7
         rjmp    _Fclr
@@ -53,28 +66,7 @@ _Fpw2:  cpi     zh,0xFF
         breq    _Fpw0
         cpi     xh,0xFF
         breq    _Fpw0
-        mov     r0,xh
-        sbrs    r25,7
-        rjmp    _Fpw5
-        mov     zl,r18
-        mov     zh,r19
-        mov     xl,r20
-        ori     xl,0x80
-        subi    xh,0x7F
-        brcs    _Fpw0
-        cpi     xh,0x18
-        brsh    _Fpw4
-_Fpw3:  lsl     zl
-        rol     zh
-        rol     xl
-        dec     xh
-        brpl    _Fpw3
-        or      zl,zh
-        or      zl,xl
-        brne    _Fpw0
-        brcs    _Fpw5
-_Fpw4:  andi    r25,0x7F
-_Fpw5:  push    r16
+        push    r16
         push    r17
         push    r8
         push    r9
@@ -84,10 +76,64 @@ _Fpw5:  push    r16
         push    r13
         push    r14
         push    r15
-        push    r18
-        push    r19
-        push    r20
-        push    r21
+        mov     r12,r18
+        mov     r13,r19
+        mov     r14,r20
+        mov     r15,r21
+        clr     r16
+        mov     zl,r18
+        mov     zh,r19
+        mov     xl,r20
+        ori     xl,0x80
+        subi    xh,0x7F
+        brcs    _FpwF
+        cpi     xh,0x18
+        brsh    _Fpw4
+_Fpw3:  lsl     zl
+        rol     zh
+        rol     xl
+        rol     r16
+        dec     xh
+        brpl    _Fpw3
+        or      zl,zh
+        or      zl,xl
+        brne    _FpwF
+        sbrs    r16,0
+_Fpw4:  andi    r25,0x7F
+        cpi     r21,0x42
+        brsh    _FpwG
+        mov     r8,r22
+        mov     r9,r23
+        mov     r10,r24
+        mov     r11,r25
+        clr     r17
+_FpwL:  dec     r16
+        breq    _FpwE
+        mov     r18,r8
+        mov     r19,r9
+        mov     r20,r10
+        mov     r21,r11
+        rcall   _FpwX
+        rjmp    _FpwL
+_FpwE:  tst     r17
+        breq    _FpwN
+        mov     r22,r8
+        mov     r23,r9
+        mov     r24,r10
+        mov     r25,r11
+        rjmp    _FpwG
+_FpwF:  sbrs    r25,7
+        rjmp    _FpwG
+        rcall   _Fnan
+_FpwN:  rjmp    _FlnX
+_FpwG:  mov     r0,r14
+        lsl     r0
+        mov     r0,r15
+        rol     r0
+        push    r12
+        push    r13
+        push    r14
+        push    r15
         push    r0
         rcall   _Flnc
         pop     xl
@@ -270,7 +316,12 @@ _Fpw11: clr     r18
         andi    r19,0xF0
         mov     r20,r14
         mov     r21,r15
-        ret)");
+        ret
+_FpwX:  rcall   _Fwrk1
+        rcall   _FmulD
+        or      r17,xh
+        or      r17,r0
+        rjmp    _Fback)");
 }
 
 // _Fexp: e^A. Beyond the floats the scaling gives NaN above (from 88.72284 on) and 0 below
@@ -492,11 +543,14 @@ _Fpl1:  clr     r18
 }
 
 // _Fln: ln A = e ln 2 + ln m (_Flnc), as e ln2 head + (e ln2 rest + ln m) (_Fkln2; for
-// e = 0 that is ln m itself). _Flog: ln A log10 e. A <= 0, NaN (and A with a zero exponent
-// field) give NaN.
+// e = 0 that is ln m itself). _Flog: ln A log10 e. A <= 0 (-0 too), an infinity and NaN
+// give NaN; an A below the normal floats is a value (Log(1.4E-45) is -103.2789). _FlnX:
+// r8..r17 back, saved as the exponential saves them, and return (the power's exit too).
 //
-// _Flnc: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A's exponent field neither 0 nor
-// 255; from m = 1.4142139, 0x3FB50500, on m / 2: a two-byte compare a little above sqrt 2):
+// _Flnc: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A neither 0 nor beyond the floats; one
+// below the normal floats is first made a normal one 2^64 times as large by the core's
+// packing, T telling to take 64 off e; from m = 1.4142139, 0x3FB50500, on m / 2: a
+// two-byte compare a little above sqrt 2):
 // f = m - 1 = -(-m + 1) (exact; -0 for m = 1) in r8..r11, s = f / (f + 2) in r12..r15, e in r17:r16 (with 2^14
 // added where A is negative: the power's sign; _Fe2f leaves it out), and returns R(z) z
 // (z = s^2, R of degree 2 by Horner's rule on z, which waits on the stack: no polynomial
@@ -518,11 +572,16 @@ _Fln:   mov     xl,r24
         mov     xl,r25
         rol     xl
         brcs    _Fln1
-        inc     xl
-        cpi     xl,0x02
-        brsh    _Fln2
+        cpi     xl,0xFF
+        breq    _Fln1
+        or      xl,r24
+        or      xl,r23
+        or      xl,r22
+        brne    _Fln2
 _Fln1:  rjmp    _Fnan
-_Fln2:  push    r8
+_Fln2:  push    r16
+        push    r17
+        push    r8
         push    r9
         push    r10
         push    r11
@@ -530,8 +589,6 @@ _Fln2:  push    r8
         push    r13
         push    r14
         push    r15
-        push    r16
-        push    r17
         rcall   _Flnc
         rcall   _Flnf
         mov     r12,r22
@@ -544,9 +601,7 @@ _Fln2:  push    r8
         clr     r11
         rcall   _Fe2f
         rcall   _Fkln2
-        pop     r17
-        pop     r16
-        pop     r15
+_FlnX:  pop     r15
         pop     r14
         pop     r13
         pop     r12
@@ -554,6 +609,8 @@ _Fln2:  push    r8
         pop     r10
         pop     r9
         pop     r8
+        pop     r17
+        pop     r16
         ret
 _Fe2f:  mov     r22,r16
         mov     r23,r17
@@ -565,16 +622,27 @@ _Fe2f:  mov     r22,r16
         com     r24
         mov     r25,r24
         rjmp    _Fs2f
-_Flnc:  mov     r16,r24
+_Flnc:  clt
+_Flc0:  mov     r16,r24
         lsl     r16
         mov     r16,r25
         rol     r16
-        clr     r17
+        brne    _Flc1
+        bst     r25,7
+        ldi     r25,0x41
+        clr     xh
+        rcall   _Fback
+        set
+        rjmp    _Flc0
+_Flc1:  clr     r17
         sbrc    r25,7
         ldi     r17,0x40
         subi    r16,0x7F
         sbci    r17,0x00
-        ldi     r25,0xBF
+        brtc    _Flc2
+        subi    r16,0x40
+        sbci    r17,0x00
+_Flc2:  ldi     r25,0xBF
         ori     r24,0x80
         cpi     r23,0x05
         ldi     xl,0xB5

@@ -93,7 +93,7 @@ _Ftbl_Asin:
 .db 0xE4, 0x7C, 0x2A, 0xAA, 0xD6, 0x00)");
 }
 
-// _FAtan: the two-argument arctangent of (1, x) (_FAtan2 from _FAt21): |x| up to 1 is its
+// _FAtan: the two-argument arctangent of (1, x) (_FAtan2): |x| up to 1 is its
 // own quotient, beyond it 1/|x| gives pi/2 - atan(1/|x|); x's sign last, also for a zero
 // (atan(-0) is -0).
 void EmitFloatAtanRoutine(CompilerState& st) {
@@ -103,21 +103,22 @@ _FAtan: ldi     r21,0x3F
         ldi     r20,0x80
         clr     r19
         clr     r18
-        rjmp    _FAt21)");
+        rjmp    _FAtan2)");
 }
 
-// _FAtan2: the angle of the point (x, y), y in A, x in B, in (-pi, pi]: the arctangent w of
+// _FAtan2: the angle of the point (x, y), y in A, x in B, in [-pi, pi]: the arctangent w of
 // the smaller magnitude over the larger, so that the quotient never overflows
 // (Atan2(1e30, 1e-30) is pi/2), v + N(u)/D(u) u v (_FtblAtan: D, then N; v itself below
 // 2^-13, where the next term is below half a unit: the kernel's two thousand cycles are
 // skipped for the many tiny quotients); when |y| is the
-// larger pi/2 - w, or pi/2 + w for x < 0; else pi - w for x < 0; y's sign last. pi/2 and pi
-// as _Fpi2 works them: (pi/2 - B) - (A - pi/2's rest), B = 0 or -pi/2. r16 keeps y's sign in
-// bit 7, x's in bit 6 and the exchange in bit 0. A y whose exponent field is 0 counts as a
-// zero without a sign: y = 0 gives 0 for x > 0 and pi for x < 0 (also an x below the normal
-// floats: its sign is taken as it is), x = 0 gives pi/2 with y's sign (the quotient is 0,
-// so that x's sign only chooses between pi/2 - 0 and pi/2 + 0), and both 0 NaN (the
-// quotient's). NaN or an infinity in either gives NaN (the
+// larger pi/2 - w, or pi/2 + w for x < 0; else pi - w for x < 0; y's sign last, whatever
+// y's size: a y below the normal floats, whose quotient may be 0, keeps its side of the x
+// axis (Atan2(-1.4E-45, -1) is -pi), and so does -0 (Atan2(-0, -1) is -pi as in C). pi/2
+// and pi as _Fpi2 works them: (pi/2 - B) - (A - pi/2's rest), B = 0 or -pi/2. r16 keeps y's
+// sign in bit 7, x's in bit 6 and the exchange in bit 0. y = 0 gives 0 for x > 0 and pi for
+// x < 0 (also an x below the normal floats: its sign is taken as it is), x = 0 gives pi/2
+// with y's sign (the quotient is 0, so that x's sign only chooses between pi/2 - 0 and
+// pi/2 + 0), and both 0 NaN (the quotient's). NaN or an infinity in either gives NaN (the
 // quotient's). The exchange is the core's _Fmov (its flag comes with Atan's and Atan2's).
 void EmitFloatAtan2Routine(CompilerState& st) {
   // y's sign last: the sine's lines where they are linked
@@ -127,12 +128,7 @@ void EmitFloatAtan2Routine(CompilerState& st) {
         ret)";
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_FAtan2:mov     xl,r25
-        andi    xl,0x7F
-        brne    _FAt21
-        sbrs    r24,7
-        andi    r25,0x7F
-_FAt21: push    r16
+_FAtan2:push    r16
         mov     r16,r25
         andi    r16,0x80
         andi    r25,0x7F
