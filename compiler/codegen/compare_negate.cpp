@@ -56,15 +56,16 @@ void EmitNegate(CompilerState& st, std::uint8_t wanted) {
       st.out.Instr(Sep::kNarrow, "sbci", "r19,-0x01");
       break;
     case kTypeFloat:
-      // A zero (exponent field 0) stays +0: the float routines give every zero as +0 and
-      // _Fcmp orders -0 below +0, so -A for A = 0 would not compare equal to 0.
-      st.out.Instr(Sep::kWide, "mov", "xl,r24");
-      st.out.Instr(Sep::kWide, "lsl", "xl");
+      // A zero stays +0: the float routines give every zero as +0 and _Fcmp orders -0 below
+      // +0, so -A for A = 0 would not compare equal to 0. Any other A changes its sign, one
+      // below the normal floats too (its exponent field is 0 as a zero's is).
       st.out.Instr(Sep::kWide, "mov", "xl,r25");
-      st.out.Instr(Sep::kWide, "rol", "xl");
-      st.out.Instr(Sep::kNarrow, "breq", "PC+0x03");
-      st.out.Instr(Sep::kWide, "ldi", "xl,0x80");
-      st.out.Instr(Sep::kWide, "eor", "r25,xl");
+      st.out.Instr(Sep::kWide, "lsl", "xl");
+      st.out.Instr(Sep::kWide, "or", "xl,r24");
+      st.out.Instr(Sep::kWide, "or", "xl,r23");
+      st.out.Instr(Sep::kWide, "or", "xl,r22");
+      st.out.Instr(Sep::kNarrow, "breq", "PC+0x02");
+      st.out.Instr(Sep::kWide, "subi", "r25,0x80");
       break;
     default:
       break;

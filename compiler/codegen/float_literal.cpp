@@ -1,9 +1,9 @@
 #include "compiler/codegen/float_literal.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <system_error>
+#include <cstdint>
+#include <vector>
 
 namespace qbc {
 
@@ -17,54 +17,6 @@ void CheckLength(const std::string& digits) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of the leading number of a text (digits, a "." with digits, an exponent), as
-// the usual "value of text" reading gives it: what follows the number is ignored and a
-// text without a number is 0. Independent of the host's locale.
-double LeadingValue(const std::string& text) {
-  std::size_t i = 0;
-  std::size_t firstNonZero = std::string::npos;
-  long pointPos = -1;  // digits before the point
-  long digitCount = 0;
-  while (i < text.size() && (IsDigit(text[i]) || (text[i] == '.' && pointPos < 0))) {
-    if (text[i] == '.') {
-      pointPos = digitCount;
-    } else {
-      if (text[i] != '0' && firstNonZero == std::string::npos) firstNonZero = digitCount;
-      ++digitCount;
-    }
-    ++i;
-  }
-  if (digitCount == 0) return 0.0;
-  std::size_t end = i;
-  long exponent = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    bool negative = false;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
-    std::size_t expStart = j;
-    while (j < text.size() && IsDigit(text[j])) {
-      if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
-      ++j;
-    }
-    if (j > expStart) {
-      end = j;
-      if (negative) exponent = -exponent;
-    }
-  }
-  std::string number = text.substr(0, end);
-  if (number.front() == '.') number.insert(number.begin(), '0');
-  double value = 0.0;
-  auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Decide by the decimal magnitude of the first significant digit.
-    if (firstNonZero == std::string::npos) return 0.0;
-    long intDigits = pointPos < 0 ? digitCount : pointPos;
-    long magnitude = intDigits - static_cast<long>(firstNonZero) - 1 + exponent;
-    return magnitude > 0 ? HUGE_VAL : 0.0;
-  }
-  return value;
-}
-
 // The whole text must be an optional sign and digits.
 long ExponentValue(const std::string& text) {
   std::size_t i = 0;
@@ -77,6 +29,77 @@ long ExponentValue(const std::string& text) {
     if (value < 100000) value = value * 10 + (text[i] - '0');
   }
   return negative ? -value : value;
+}
+
+// A whole number of any size, 32-bit limbs from the lowest on: a literal's digits times a
+// power of ten, and a power of ten times a power of two, held exactly.
+class Whole {
+ public:
+  bool IsZero() const { return limbs_.empty(); }
+  // this * m + a
+  void MulAdd(std::uint32_t m, std::uint32_t a) {
+    std::uint64_t carry = a;
+    for (std::uint32_t& l : limbs_) {
+      const std::uint64_t t = std::uint64_t{l} * m + carry;
+      l = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+  }
+  void TimesTenTo(long n) {
+    for (; n > 0; --n) MulAdd(10, 0);
+  }
+  Whole ShiftedLeft(int bits) const {
+    Whole w;
+    if (IsZero()) return w;
+    w.limbs_.assign(static_cast<std::size_t>(bits / 32), 0u);
+    const int b = bits % 32;
+    std::uint32_t carry = 0;
+    for (std::uint32_t l : limbs_) {
+      w.limbs_.push_back(b == 0 ? l : (l << b) | carry);
+      carry = b == 0 ? 0 : l >> (32 - b);
+    }
+    if (carry != 0) w.limbs_.push_back(carry);
+    return w;
+  }
+  int BitLength() const {
+    if (IsZero()) return 0;
+    int n = static_cast<int>(limbs_.size() - 1) * 32;
+    for (std::uint32_t top = limbs_.back(); top != 0; top >>= 1) ++n;
+    return n;
+  }
+  int Compare(const Whole& o) const {
+    if (limbs_.size() != o.limbs_.size()) return limbs_.size() < o.limbs_.size() ? -1 : 1;
+    for (std::size_t i = limbs_.size(); i-- > 0;)
+      if (limbs_[i] != o.limbs_[i]) return limbs_[i] < o.limbs_[i] ? -1 : 1;
+    return 0;
+  }
+  // this - o, o not above this
+  void Subtract(const Whole& o) {
+    std::uint64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      const std::uint64_t take = borrow + (i < o.limbs_.size() ? o.limbs_[i] : 0u);
+      borrow = take > limbs_[i] ? 1 : 0;
+      limbs_[i] = static_cast<std::uint32_t>((std::uint64_t{limbs_[i]} + (borrow << 32)) - take);
+    }
+    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+  }
+
+ private:
+  std::vector<std::uint32_t> limbs_;
+};
+
+// floor(num / den) below 2^bits; num keeps the remainder.
+std::uint32_t Quotient(Whole& num, const Whole& den, int bits) {
+  std::uint32_t q = 0;
+  for (int b = bits - 1; b >= 0; --b) {
+    const Whole part = den.ShiftedLeft(b);
+    if (num.Compare(part) >= 0) {
+      num.Subtract(part);
+      q |= 1u << b;
+    }
+  }
+  return q;
 }
 
 }  // namespace
@@ -131,114 +154,82 @@ std::string BinStrToHex(const std::string& bits) {
 }
 
 std::string FloatLiteralToHex(std::string text) {
-  bool MantissaCarry = false;
   const std::string literal = text;
-
   bool negative = false;
-  if (!text.empty() && text.front() == '-') {
-    negative = true;
-    text.erase(0, 1);
-  } else if (!text.empty() && text.front() == '+') {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
     text.erase(0, 1);
   }
 
-  // There is no negative zero. Magnitudes below the smallest normal single (2^-126) have
-  // no normal pattern either and become 0 too; 2^128 and more are refused.
-  double magnitude = LeadingValue(text);
-  if (magnitude == 0.0 || magnitude < std::ldexp(1.0, -126)) return "00000000";
-  if (magnitude >= std::ldexp(1.0, 128)) throw FloatLiteralOverflow("Float constant out of range: " + literal);
-
+  // The digits, the point and the exponent: the value is D 10^x, D the digits as a whole
+  // number.
+  std::string digits;
   long x = 0;
-  std::size_t expPos = text.find('e');
-  if (expPos == std::string::npos) expPos = text.find('E');
-  if (expPos != std::string::npos) {
-    x = ExponentValue(text.substr(expPos + 1));
-    text.erase(expPos);
-  }
-
-  std::string intDigits;
-  std::string fracDigits;
-  std::size_t point = text.find('.');
-  if (point == std::string::npos) {
-    intDigits = text;
-    fracDigits = "0";
-  } else {
-    intDigits = text.substr(0, point);
-    fracDigits = text.substr(point + 1);
-  }
-  CheckLength(intDigits);
-  CheckLength(fracDigits);
-  const long li = static_cast<long>(intDigits.size());
-  const long lf = static_cast<long>(fracDigits.size());
-
-  // Move the decimal point by the exponent, on the digit text.
-  if (x > 0) {
-    std::string all = intDigits + fracDigits + std::string(static_cast<std::size_t>(x), '0');
-    std::string newInt = all.substr(0, static_cast<std::size_t>(li + x));
-    fracDigits = lf > x ? fracDigits.substr(static_cast<std::size_t>(x)) : "0";
-    intDigits = newInt;
-  } else {
-    std::string all = std::string(static_cast<std::size_t>(-x), '0') + intDigits + fracDigits;
-    std::size_t keep = static_cast<std::size_t>(lf - x);
-    std::string newFrac = all.substr(all.size() - keep);
-    intDigits = li > -x ? intDigits.substr(0, static_cast<std::size_t>(li + x)) : "0";
-    fracDigits = newFrac;
-  }
-  CheckLength(intDigits);
-  CheckLength(fracDigits);
-
-  // Integer bits.
-  double intValue = LeadingValue(intDigits);
-  std::string intBits = intValue >= 1 ? FracToBinStr(intValue, 0) : "0";
-
-  // Fraction bits: 24 significant bits in all; leading zeros of a value below one do not
-  // count.
-  double frac = LeadingValue("0." + fracDigits);
-  std::string fracBits;
-  const bool belowOne = intBits == "0";
-  const long limit = belowOne ? 24 : 24 - static_cast<long>(intBits.size());
-  long k = 0;
-  bool oneSeen = false;
-  while (frac > 0 && k < limit) {
-    frac *= 2;
-    if (frac >= 1) {
-      frac -= 1;
-      fracBits += '1';
-      oneSeen = true;
-    } else {
-      fracBits += '0';
+  std::size_t i = 0;
+  bool point = false;
+  for (; i < text.size() && (IsDigit(text[i]) || (text[i] == '.' && !point)); ++i) {
+    if (text[i] == '.') {
+      point = true;
+      continue;
     }
-    if (!(belowOne && !oneSeen)) ++k;
-    CheckLength(fracBits);
+    digits += text[i];
+    if (point) --x;
   }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) x += ExponentValue(text.substr(i + 1));
+  CheckLength(digits);
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return "00000000";  // there is no negative zero
+  digits.erase(0, first);
 
-  // Rounding: the next bit is 1. Ties go up in magnitude.
-  if (frac >= 0.5) BinStrIncrement(fracBits, MantissaCarry);
+  // Its decimal size: beyond 10^39 every value overflows, below 10^-46 every one rounds to
+  // 0 (half the smallest float is 7.0E-46).
+  const long size = static_cast<long>(digits.size()) + x;  // D 10^x below 10^size
+  if (size > 39) throw FloatLiteralOverflow("Float constant out of range: " + literal);
+  if (size < -46) return "00000000";
 
-  long e = 0;
-  if (belowOne) {
-    std::size_t firstOne = fracBits.find('1');
-    if (firstOne != std::string::npos) {
-      e = -static_cast<long>(firstOne + 1);
-      fracBits = fracBits.substr(firstOne + 1);
-    }
-    intBits.clear();
-  } else {
-    if (MantissaCarry) {
-      BinStrIncrement(intBits, MantissaCarry);
-      if (MantissaCarry) intBits.insert(intBits.begin(), '1');
-    }
-    e = static_cast<long>(intBits.size()) - 1;
-    intBits.erase(0, 1);
+  // value = num / den exactly.
+  Whole num, den;
+  for (char c : digits) num.MulAdd(10, static_cast<std::uint32_t>(c - '0'));
+  den.MulAdd(1, 1);
+  if (x >= 0) num.TimesTenTo(x);
+  else den.TimesTenTo(-x);
+
+  // q = floor(value 2^s) with 2^23 <= q < 2^24 (the float's 24 bits), or, below the normal
+  // floats, s = 149 (the subnormals' fixed point, q below 2^23); the remainder rounds it
+  // to nearest, a tie to even.
+  int s = 24 - (num.BitLength() - den.BitLength());  // value 2^s in [2^23, 2^25)
+  auto scaled = [&](int shift, Whole& n, Whole& d) {
+    n = shift > 0 ? num.ShiftedLeft(shift) : num;
+    d = shift < 0 ? den.ShiftedLeft(-shift) : den;
+  };
+  Whole n, d;
+  scaled(s, n, d);
+  std::uint32_t q = Quotient(n, d, 26);
+  while (q >= (1u << 24)) {
+    --s;
+    scaled(s, n, d);
+    q = Quotient(n, d, 26);
   }
+  if (s > 149) {
+    s = 149;
+    scaled(s, n, d);
+    q = Quotient(n, d, 26);
+  }
+  const int half = n.ShiftedLeft(1).Compare(d);
+  if (half > 0 || (half == 0 && (q & 1))) ++q;
 
-  if (e + 127 >= 255) throw FloatLiteralOverflow("Float constant out of range: " + literal);
-  if (e + 127 <= 0) return "00000000";
-
-  std::string mantissa = (intBits + fracBits + std::string(23, '0')).substr(0, 23);
-  double biased = static_cast<double>(e + 127);
-  std::string exponentField = FracToBinStr(biased, 8);
-  return BinStrToHex(std::string(negative ? "1" : "0") + exponentField + mantissa);
+  // Normal: the exponent field is 150 - s, and q's leading bit the hidden one (a rounding
+  // to 2^24 moves into the next field by itself); below the normal floats q is the
+  // pattern (a rounding to 2^23 is the smallest normal float).
+  const std::uint32_t magnitude =
+      q >= (1u << 23) ? (static_cast<std::uint32_t>(150 - s - 1) << 23) + q : q;
+  if (magnitude >= 0x7F800000u) throw FloatLiteralOverflow("Float constant out of range: " + literal);
+  if (magnitude == 0) return "00000000";
+  const std::uint32_t bits = magnitude | (negative ? 0x80000000u : 0u);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (int shift = 28; shift >= 0; shift -= 4) hex += kHex[(bits >> shift) & 0xF];
+  return hex;
 }
 
 }  // namespace qbc

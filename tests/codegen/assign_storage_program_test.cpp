@@ -152,7 +152,7 @@ TEST(FloatMoves, LiteralsAndCopies) {
   EXPECT_EQ(run->FloatBits("f"), 0x3FC00000u);
   EXPECT_EQ(run->FloatBits("g"), 0x3FC00000u);
   EXPECT_EQ(run->FloatBits("h"), 0xC0200000u);
-  EXPECT_EQ(run->FloatBits("k"), 0x66FEF4F8u);
+  EXPECT_EQ(run->FloatBits("k"), 0x66FEF4F9u);  // the nearest float to 6.02E23
   EXPECT_EQ(run->FloatBits("fa", 8), 0x3DCCCCCDu);
   EXPECT_EQ(run->FloatBits("fa", 4), 0x3DCCCCCDu);
 }

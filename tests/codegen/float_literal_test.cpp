@@ -1,5 +1,6 @@
-// Float literals become single-precision patterns by the digit-string conversion: its own
-// rounding rules (ties upward, long integer parts truncated), not the host's.
+// Float literals become the single-precision pattern of the nearest float, a tie to the
+// even one, below the normal floats too; beyond the largest float they are refused. (The
+// conversion is held to MPFR over many more literals in tests/float.)
 #include "compiler/codegen/float_literal.h"
 
 #include <gtest/gtest.h>
@@ -31,25 +32,38 @@ TEST(FloatLiteral, ConvertsTheLiteralsToTheirPatterns) {
       {"+1.5e-2", "3c75c28f"},
       {"1.5e-2", "3c75c28f"},
       {"0.99999999", "3f800000"},   // rounding carries through every fraction bit
-      {"16777215.5", "4b800000"},   // the half carries into a 24-bit integer part
-      {"16777217.0", "4b800000"},   // bits below the 24th of a long integer part are dropped
-      {"6.02e23", "66fef4f8"},
+      {"16777215.5", "4b800000"},   // a tie to the even one, which carries into the exponent
+      {"16777217.0", "4b800000"},   // a tie between 2^24 and 2^24 + 2: the even one
+      {"16777219", "4b800002"},     // a tie between 2^24 + 2 and 2^24 + 4: the even one
+      {"6.02e23", "66fef4f9"},
+      {"1.0E+20", "60ad78ec"},      // the nearest float, not the one below it
+      {"1.0E+30", "7149f2ca"},
       {"1e38", "7e967699"},
       {"3.4e38", "7f7fc99e"},
       {"-1", "bf800000"},
       {"1.175494351e-38", "00800000"},  // the smallest normal value
+      {"3.4028235e38", "7f7fffff"},     // the largest
+      {"1e-39", "000ae398"},            // below the normal floats: the nearest subnormal
+      {"-1.4E-45", "80000001"},
+      {"-1.1754942E-38", "807fffff"},
+      {"7.006492321624085354618647916449580656401309709382578858785341419448955413429303e-46",
+       "00000000"},  // half the smallest float exactly: the even one, 0
+      {"7.0064923216240854e-46", "00000001"},
+      {"-1e-50", "00000000"},           // no negative zero
   };
   for (const auto& c : cases) EXPECT_EQ(FloatLiteralToHex(c.literal), c.hex) << c.literal;
 }
 
 TEST(FloatLiteral, OutOfRangeLiterals) {
-  // No pattern for 2^128 and more: the caller reports it.
+  // No pattern where the nearest float would be 2^128 (from the largest float and half its
+  // unit on, a tie going to the even 2^128): the caller reports it.
   EXPECT_THROW(FloatLiteralToHex("3.5e38"), FloatLiteralOverflow);
   EXPECT_THROW(FloatLiteralToHex("-1e39"), FloatLiteralOverflow);
   EXPECT_THROW(FloatLiteralToHex("1e400"), FloatLiteralOverflow);
-  // Below the smallest normal value there is no pattern either: 0.
-  EXPECT_EQ(FloatLiteralToHex("1e-39"), "00000000");
-  EXPECT_EQ(FloatLiteralToHex("-1e-45"), "00000000");
+  EXPECT_THROW(FloatLiteralToHex("340282356779733661637539395458142568448"), FloatLiteralOverflow);
+  EXPECT_EQ(FloatLiteralToHex("340282356779733661637539395458142568447.999"), "7f7fffff");
+  // Below half the smallest float: 0.
+  EXPECT_EQ(FloatLiteralToHex("7e-46"), "00000000");
   EXPECT_EQ(FloatLiteralToHex("1e-400"), "00000000");
 }
 

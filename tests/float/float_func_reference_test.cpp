@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ struct Chip {
   const floattime::TimingChip& timing;
   const floattime::LibraryChip& cells;
 };
+void PrintTo(const Chip& chip, std::ostream* os) { *os << chip.name; }
 const Chip kChips[] = {{"m88", floattime::kMega88, floattime::kMega88Cells},
                        {"tn85", floattime::kTiny85, floattime::kTiny85Cells}};
 

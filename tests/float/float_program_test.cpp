@@ -30,5 +30,23 @@ TEST(FloatProgram, ArithmeticThroughTheLinkStep) {
   }
 }
 
+// Constants are the nearest floats, below the normal floats too, and the functions take them
+// as values with their signs: the statements as a program writes them, printed.
+TEST(FloatProgram, ConstantsAreTheNearestFloatsAndKeepTheirSigns) {
+  const std::string src = "$device = m8\n$clock = 8\n$baud = 9600\n$stack = 32\n"
+                          "Dim F As Float, G As Float, H As Float, P As Float, Q As Float\n"
+                          "F = 1.0E+20\nG = Atan2(-1.1754942E-38 , -2E-38)\nH = Atan2(-1.4E-45 , 0)\n"
+                          "P = Pow(10 , 3)\nQ = -1.4E-45\nQ = -Q\n"
+                          "Print F\nPrint G\nPrint H\nPrint P\nEnd\n";
+  auto run = RunBasic(src, "m8", 20'000'000);
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->FloatBits("f"), 0x60AD78ECu);                 // 1E20, not the float below it
+  EXPECT_EQ(run->FloatBits("g"), 0xC0270E08u);                 // -2.610231, below the x axis
+  EXPECT_EQ(run->FloatBits("h"), 0xBFC90FDBu);                 // -pi/2: y's sign
+  EXPECT_EQ(run->FloatBits("p"), 0x447A0000u);                 // 1000 exactly
+  EXPECT_EQ(run->FloatBits("q"), 0x00000001u);                 // the negation of -1.4E-45
+  EXPECT_EQ(run->sim->Output(), " 1.000000E+20\r\n-2.610231E+00\r\n-1.570796E+00\r\n 1.000000E+03\r\n");
+}
+
 }  // namespace
 }  // namespace qbc::test

@@ -44,7 +44,8 @@ struct TimingChip {
   std::uint32_t stack_floor;  // above the results: the stack is measured from here up
   // A chip the simulator has no timer for: the code is built for it (its device file, and
   // avr-gcc's -mmcu) and runs on the simulated `mcu`, whose instructions take the same
-  // cycles, timed by that chip's Timer 1 at its data addresses. nullptr: built for `mcu`.
+  // cycles, timed by that chip's Timer 1 at its data addresses, with its SRAM (`ramend`
+  // is the simulated chip's). nullptr: built for `mcu`.
   const char* built_for_device = nullptr;
   const char* built_for_mcu = nullptr;
 };
@@ -52,7 +53,7 @@ inline constexpr TimingChip kMega88{"m88", "atmega88", false, false, 120, 0x4FF,
 inline constexpr TimingChip kMega32{"m32", "atmega32", true, true, 280, 0x85F, 0x800};
 inline constexpr TimingChip kMega8{"m8", "atmega8", true, false, 120, 0x45F, 0x400};
 // The ATtiny85 (no mul; its timers count 8 bits) on the simulated ATmega88.
-inline constexpr TimingChip kTiny85{"m88", "atmega88", false, false, 36, 0x25F, 0x1E0, "tn85", "attiny85"};
+inline constexpr TimingChip kTiny85{"m88", "atmega88", false, false, 120, 0x4FF, 0x400, "tn85", "attiny85"};
 
 // The timing loop around a call of `target` in avra (`gnu` false) or GNU syntax; results
 // (timer count, then A) from 0x0100 on, 6 bytes a call.
@@ -73,12 +74,13 @@ inline std::string TimingLoop(const TimingChip& chip, bool gnu, const std::strin
     return chip.timer_in_io ? std::string("\tin\t") + to + "," + io(r) + "\n" : std::string("\tlds\t") + to + "," + timer(r) + "\n";
   };
   std::string p;
-  p += "\tldi\tr16," + lo + "(RAMEND)\n\tout\t" + io("SPL") + ",r16\n";
-  p += "\tldi\tr16," + hi + "(RAMEND)\n\tout\t" + io("SPH") + ",r16\n";
-  // fill the stack below the loop's four pushes and the return address (RAMEND - 6 down)
+  const std::string ramend = std::to_string(chip.ramend);
+  p += "\tldi\tr16," + lo + "(" + ramend + ")\n\tout\t" + io("SPL") + ",r16\n";
+  p += "\tldi\tr16," + hi + "(" + ramend + ")\n\tout\t" + io("SPH") + ",r16\n";
+  // fill the stack below the loop's four pushes and the return address (ramend - 6 down)
   p += "\tldi\tr26," + lo + "(" + std::to_string(chip.stack_floor) + ")\n\tldi\tr27," + hi + "(" +
        std::to_string(chip.stack_floor) + ")\n\tldi\tr16," + std::to_string(kStackFill) + "\n";
-  p += "fill:\tst\tX+,r16\n\tcpi\tr26," + lo + "(RAMEND-5)\n\tldi\tr17," + hi + "(RAMEND-5)\n";
+  p += "fill:\tst\tX+,r16\n\tcpi\tr26," + lo + "(" + ramend + "-5)\n\tldi\tr17," + hi + "(" + ramend + "-5)\n";
   p += "\tcpc\tr27,r17\n\tbrne\tfill\n";
   p += "\tclr\tr1\n\tclr\tr7\n\tldi\tr16,1\n" + write("TCCR1B", "r16");
   p += "\tldi\tr28,0x00\n\tldi\tr29,0x01\n";
