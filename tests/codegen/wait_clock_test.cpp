@@ -71,12 +71,11 @@ struct Clock {
 // The clocks of the CI run; the exhaustive run adds crystals and oscillators of every kind,
 // down to the 128 kHz oscillator and a watch crystal.
 std::vector<Clock> Clocks() {
-  std::vector<Clock> clocks = {{"1", 27}, {"1.2", 28}, {"8", 3}};
+  std::vector<Clock> clocks = {{"1", 27}, {"1.2", 28}, {"4", 5}, {"7.3728", 3}, {"8", 3}, {"16", 2}};
   if (Exhaustive()) {
     const std::vector<Clock> more = {{"0.032768", 1511}, {"0.128", 403}, {"1.8432", 16}, {"2", 11},
-                                     {"3.6864", 7}, {"4", 5}, {"4.9152", 5}, {"7.3728", 3}, {"9.6", 2},
-                                     {"11.0592", 2}, {"12", 2}, {"14.7456", 2}, {"16", 2}, {"18.432", 2},
-                                     {"20", 1}};
+                                     {"3.6864", 7}, {"4.9152", 5}, {"9.6", 2}, {"11.0592", 2},
+                                     {"12", 2}, {"14.7456", 2}, {"18.432", 2}, {"20", 1}};
     clocks.insert(clocks.end(), more.begin(), more.end());
   }
   return clocks;
@@ -86,7 +85,9 @@ double Percent(std::int64_t took, double want) { return 100.0 * (static_cast<dou
 
 // Every constant count from 0 to 255: from the least count the routine can make each wait
 // lasts its microseconds to within a cycle (the nearest cycle, less the 1/256 of a cycle a
-// loop pass's fraction is rounded to); below it, no longer than the least.
+// loop pass's fraction is rounded to); below it, never shorter than its microseconds, and
+// no longer than the longer of the routine's quickest way back (Waitus 0) and the
+// microseconds and a few cycles (the steps of the short loop: 11 at most, at 128 kHz).
 TEST(WaitClock, WaitUsConstantsLastTheirMicroseconds) {
   for (const Clock& c : Clocks()) {
     const double mhz = std::stod(c.text);
@@ -94,12 +95,15 @@ TEST(WaitClock, WaitUsConstantsLastTheirMicroseconds) {
     for (int n = 0; n < 256; ++n) waits.push_back("Waitus " + std::to_string(n));
     const auto took = StatementCycles(kM88, c.text, "", waits);
     ASSERT_EQ(took.size(), waits.size()) << c.text << " MHz";
+    const double quickest = static_cast<double>(took[0]);  // Waitus 0: the way back at once
     for (int n = 0; n < 256; ++n) {
       const double want = n * mhz;
-      if (n >= c.leastMicroseconds)
+      if (n >= c.leastMicroseconds) {
         EXPECT_NEAR(static_cast<double>(took[n]), want, 1.0) << c.text << " MHz, Waitus " << n;
-      else
-        EXPECT_LE(static_cast<double>(took[n]), c.leastMicroseconds * mhz + 1.0) << c.text << " MHz, Waitus " << n;
+        continue;
+      }
+      EXPECT_GE(static_cast<double>(took[n]), want - 1e-9) << c.text << " MHz, Waitus " << n << " is shorter";
+      EXPECT_LE(static_cast<double>(took[n]), std::max(quickest, want + 12.0)) << c.text << " MHz, Waitus " << n << ": " << took[n] << " cycles, quickest " << quickest;
     }
   }
 }

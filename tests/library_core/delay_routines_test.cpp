@@ -1,6 +1,7 @@
 // Delay routines: loop constants from the clock, and the time they take on the simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -143,9 +144,10 @@ std::vector<double> CallCycles(float mhz, const std::vector<Call>& calls) {
 // _Wmu: a count lasts its microseconds to the nearest cycle from the load of the count to
 // the return, also where a microsecond is no whole number of cycles or less than the
 // shortest loop pass (the pass's fraction is kept to 1/256 of a cycle: a few cycles in a
-// long wait); a count too small for the routine's own cycles returns at once, and every
-// larger count is exact. The word entry takes 16 bits (a watch crystal tests them all on
-// its way).
+// long wait); a count too small for the routine's own cycles is never shorter than its
+// microseconds (the quickest way back where even that is longer, else a few cycles over),
+// and every larger count is exact. The word entry takes 16 bits (a watch crystal tests
+// them all on its way).
 TEST(DelayTiming, WaitMicrosecondsAtEveryClock) {
   const std::vector<long> counts = {0, 1, 2, 5, 27, 28, 100, 255, 256, 1000, 10000, 65535};
   for (const float mhz : kClocks) {
@@ -154,7 +156,7 @@ TEST(DelayTiming, WaitMicrosecondsAtEveryClock) {
     const std::vector<double> took = CallCycles(mhz, calls);
     ASSERT_EQ(took.size(), calls.size()) << mhz << " MHz";
     const double shortest = took[0];
-    EXPECT_LE(shortest, 16.0) << mhz << " MHz";
+    EXPECT_LE(shortest, 18.0) << mhz << " MHz";
     bool exact = false;
     for (std::size_t i = 1; i < counts.size(); ++i) {
       const double want = static_cast<double>(counts[i]) * mhz;
@@ -163,7 +165,8 @@ TEST(DelayTiming, WaitMicrosecondsAtEveryClock) {
         continue;
       }
       EXPECT_FALSE(exact) << mhz << " MHz, " << counts[i] << " us: " << took[i] << " cycles after a smaller count was exact";
-      EXPECT_EQ(took[i], shortest) << mhz << " MHz, " << counts[i] << " us";
+      EXPECT_GE(took[i], want) << mhz << " MHz, " << counts[i] << " us";
+      EXPECT_LE(took[i], std::max(shortest, want + 12.0)) << mhz << " MHz, " << counts[i] << " us";
     }
     EXPECT_TRUE(exact) << mhz << " MHz";
   }

@@ -142,6 +142,66 @@ MicroWaitPlan PlanMicroWait(const CompilerState& st) {
   return plan;
 }
 
+// How _Wmu spends a count below Least, where its exact path cannot go: never shorter than
+// the count's microseconds. Below First the routine returns at once (Fastest cycles from
+// the count's load, at least the count's time); from First on a loop of passes of Pass
+// cycles (Pad of them padding) takes Step microseconds off n - First until it is used up,
+// so that a count lasts at least its time and at most Overshoot cycles more. Wide: the
+// window reaches beyond 256 counts, and the tests and steps take both count bytes.
+struct ShortWaitPlan {
+  bool Tested = false;  // false: every count below Least returns at once, none the shorter for it
+  bool Wide = false;
+  long First = 0;
+  long Step = 1;
+  long Pad = 0;
+  long Fastest = 0;
+};
+
+ShortWaitPlan PlanShortWait(const CompilerState& st, const MicroWaitPlan& micro) {
+  const double f = st.cfg.CrystalFrequency;
+  ShortWaitPlan plan;
+  // the lead, clr zh, subi, sbci, the brcc not taken, the two clr and the return
+  const long atOnce = StatementLeadCycles(st) + 4 + 2 + ReturnCycles(st.dev);
+  if (static_cast<double>(micro.Least - 1) * f <= static_cast<double>(atOnce)) return plan;
+  plan.Tested = true;
+  plan.Wide = micro.Least > 256;
+  const long wide = plan.Wide ? 1 : 0;
+  // with the test of First (subi, sbci where wide, the branch taken)
+  plan.Fastest = atOnce + 1 + wide + 2;
+  plan.First = micro.Least;
+  for (long n = 0; n < micro.Least; ++n)
+    if (static_cast<double>(n) * f > static_cast<double>(plan.Fastest)) {
+      plan.First = n;
+      break;
+    }
+  if (plan.First >= micro.Least) return plan;
+  // From First on: the base (the brcs not taken instead of taken, no clr difference) and
+  // m passes, the last one's branch not taken.
+  const long base = plan.Fastest - 1;
+  double best = 1e18;
+  for (long step = 1; step <= std::min(255L, micro.Least); ++step) {
+    for (long pad = 0; pad <= 300; ++pad) {
+      const long pass = pad + 3 + wide;
+      bool ok = true;
+      double worst = 0;
+      for (long n = plan.First; n < micro.Least && ok; ++n) {
+        const long passes = (n - plan.First) / step + 1;
+        const double took = static_cast<double>(base + passes * pass - 1);
+        const double want = static_cast<double>(n) * f;
+        if (took < want) ok = false;
+        worst = std::max(worst, took - want);
+      }
+      if (ok && worst < best) {
+        best = worst;
+        plan.Step = step;
+        plan.Pad = pad;
+      }
+      if (ok) break;  // more padding only adds to every count
+    }
+  }
+  return plan;
+}
+
 // Exactly `cycles` cycles of straight-line waiting (r21 counts the longer ones).
 void EmitPadding(CompilerState& st, long cycles, const std::string& label) {
   if (cycles >= 6) {
@@ -164,12 +224,28 @@ void EmitWaitMicroRoutine(CompilerState& st) {
   const MicroWaitPlan plan = PlanMicroWait(st);
   st.out.Line();
   st.out.Line(";////// _Wmu: zl (_WmuW: zl:zh) microseconds");
-  // A count below Least waits as little as the routine can: it returns at once.
+  // A count below Least is never shorter than its microseconds either: the loop of the
+  // short plan, or, below its First, the quickest way back.
+  const ShortWaitPlan brief = PlanShortWait(st, plan);
   st.out.Text(R"(_Wmu:\tclr\t\tzh)");
   st.out.Instr("_WmuW", Sep::kNarrow, "subi", "zl," + std::to_string(plan.Least & 0xFF));
   st.out.Instr(Sep::kNarrow, "sbci", "zh," + std::to_string(plan.Least >> 8));
-  st.out.Text(R"(\t\tbrcc\t_WmuN
-\t\tclr\t\tzl
+  st.out.Instr(Sep::kNarrow, "brcc", "_WmuN");
+  if (brief.Tested) {
+    // zl:zh = n - Least; less First - Least it is n - First, below 0 for n below First
+    const long below = (brief.First - plan.Least) & 0xFFFF;
+    st.out.Instr(Sep::kNarrow, "subi", "zl," + std::to_string(below & 0xFF));
+    if (brief.Wide) st.out.Instr(Sep::kNarrow, "sbci", "zh," + std::to_string(below >> 8));
+    st.out.Instr(Sep::kNarrow, "brcs", "_WmuZ");
+    if (brief.First < plan.Least) {
+      st.out.Label("_WmuS");
+      EmitPadding(st, brief.Pad, "_WmuQ");
+      st.out.Instr(Sep::kNarrow, "subi", "zl," + std::to_string(brief.Step & 0xFF));
+      if (brief.Wide) st.out.Instr(Sep::kNarrow, "sbci", "zh," + std::to_string(brief.Step >> 8));
+      st.out.Instr(Sep::kNarrow, "brcc", "_WmuS");
+    }
+  }
+  st.out.Text(R"(_WmuZ:\tclr\t\tzl
 \t\tclr\t\tzh
 \t\tret)");
   st.out.Label("_WmuN");

@@ -22,10 +22,12 @@ void EmitWaitmsRoutine(CompilerState& st);
 void EmitWaitusRoutine(CompilerState& st);
 // _Wmu waits zl microseconds (_WmuW zl:zh): from the load of a constant count to the
 // return a count lasts round(count * F) cycles at any clock, from the least count the
-// routine's own cycles allow on (27 us at 1 MHz, 3 us at 8 MHz, 1 us at 20 MHz; a smaller
-// count returns at once). Bits of the count and a fraction accumulator make up for the
-// part of a microsecond that is no whole cycle. It uses zl, zh, r21, r22 and r23 (zl:zh
-// 0 at exit).
+// routine's own cycles allow on (27 us at 1 MHz, 3 us at 8 MHz, 1 us at 20 MHz). Bits of
+// the count and a fraction accumulator make up for the part of a microsecond that is no
+// whole cycle. A smaller count is never shorter than its microseconds either: it goes
+// back at once where even that takes as long (17 cycles on an 8 KB chip: Waitus 2 at
+// 8 MHz is 2.125 us), else it counts its microseconds off in steps of a few cycles, up to
+// 11 cycles over. It uses zl, zh, r21, r22 and r23 (zl:zh 0 at exit).
 void EmitWaitMicroRoutine(CompilerState& st);
 void EmitWait5usRoutine(CompilerState& st);
 void EmitWaitsRoutine(CompilerState& st);
