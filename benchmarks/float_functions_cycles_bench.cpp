@@ -43,11 +43,11 @@ struct BenchChip {
   const char* mcu;     // avr-gcc's -mmcu
   const floattime::TimingChip& timing;
   const floattime::LibraryChip& cells;
-  const char* before;  // the library as it was
+  std::string before;  // the library as it was
 };
 const BenchChip kChips[] = {
     {"m8", "atmega8", floattime::kMega8, floattime::kMega8Cells, qbc::bench::kFloatLibraryBeforeMega8},
-    {"tn85", "attiny85", floattime::kTiny85, floattime::kTiny85Cells, qbc::bench::kFloatLibraryBeforeTiny85},
+    {"tn85", "attiny85", floattime::kTiny85, floattime::kTiny85Cells, qbc::bench::FloatLibraryBeforeTiny85()},
 };
 
 std::size_t ArgumentCount() {
