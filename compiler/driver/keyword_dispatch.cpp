@@ -93,6 +93,10 @@ std::uint8_t DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted) {
   const DispatchRow* row = FindDispatchRow(st.TokText());
   if (row != nullptr && YieldsValue(*row)) {
     ClearSkipOperandPush(st, st.TokText());
+    // A keyword met by the factor parser stands inside an expression, wherever the
+    // expression is (a Sub's argument, a selector, an index): Shift and Rotate give their
+    // value and leave the variable, a timer's count is read.
+    st.expr.StatementContext = true;
     return RunRow(st, *row, wanted);
   }
   CompileError(st, UpperText(st.TokText()) + " cannot stand in an expression!");

@@ -165,6 +165,29 @@ TEST(BitMoveStatements, InConditionsAndBlocks) {
   EXPECT_EQ(run->Byte("b"), 0x80);
 }
 
+// Inside any expression Shift and Rotate give their value and leave the variable: a Sub's
+// argument and a Select Case selector are expressions too (the Sub's argument shifted L
+// itself, 522 became 133632, and the selector W).
+TEST(BitMoveStatements, FunctionsInsideArgumentsAndSelectorsLeaveTheirVariable) {
+  auto run = RunBasic(Head("m88") +
+                          "Declare Sub Keep(P As Long)\n"
+                          "Dim L As Long, Q As Long, W As Word, B As Byte, C As Byte, A(4) As Byte\n"
+                          "L = 522 : W = 65522 : B = 3 : C = 0\n"
+                          "Keep(Shift(left, 8, L))\n"
+                          "Select Case Rotate(left, 1, W)\n  Case 65509 : C = 1\nEnd Select\n"
+                          "A(Shift(right, 1, B)) = 7\n"
+                          "End\n"
+                          "Sub Keep(P As Long)\n  Q = P\nEnd Sub\n",
+                      "m88");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->Long("l"), 522u);
+  EXPECT_EQ(run->Long("q"), 522u << 8);
+  EXPECT_EQ(run->Word("w"), 65522);
+  EXPECT_EQ(run->Byte("c"), 1);
+  EXPECT_EQ(run->Byte("b"), 3);
+  EXPECT_EQ(run->Byte("a", 1), 7);
+}
+
 TEST(BitMoveStatements, MisuseIsReported) {
   struct Row {
     const char* line;
