@@ -100,11 +100,37 @@ class Generator {
       const int n = std::max(1, p_.vars[v].count);
       for (int k = 0; k < n; ++k) p_.main.push_back(InitOf(static_cast<int>(v), p_.vars[v].count ? k : -1));
     }
+    // The first EEPROM bytes get values of their own (the chip's EEPROM starts erased).
+    for (int a = 0; a < kEeBytes; a += 4) {
+      Stmt s = NewStmt(Stmt::K::WriteEE, top);
+      s.index = NumE(a);
+      s.value = NumE(r_.Range(65536, 2147483647));  // a Long: four bytes
+      p_.main.push_back(s);
+    }
     // Sized to the chip: about one statement for every 800 bytes of flash.
     const int statements = o_.statements > 0 ? o_.statements : std::max(4, p_.chip.flash / 800);
     for (int i = 0; i < statements; ++i) AddStatement(p_.main, top);
     Settle();
+    if (o_.floats && r_.Chance(3)) Refusal();
     return p_;
+  }
+
+  // A bit operation with a Float operand, which the docs refuse ("Unsupported
+  // operation!"), put somewhere in the main program.
+  void Refusal() {
+    std::vector<int> floats, ints;
+    for (int v : Visible(Scope{}, false)) (p_.vars[v].ty == Ty::Float ? floats : ints).push_back(v);
+    if (floats.empty() || ints.empty()) return;
+    Stmt s = NewStmt(Stmt::K::Assign, Scope{});
+    s.var = r_.Pick(r_.Chance(50) ? floats : ints);
+    static const std::vector<Op> ops = {Op::And, Op::Or, Op::Xor};
+    ExprP f = VarE(r_.Pick(floats));
+    ExprP other = r_.Chance(50) ? VarE(r_.Pick(floats)) : (r_.Chance(50) ? VarE(r_.Pick(ints)) : NumE(3));
+    s.value = r_.Chance(15) ? Unary(Expr::K::Not, f) : (r_.Chance(50) ? BinE(r_.Pick(ops), f, other) : BinE(r_.Pick(ops), other, f));
+    p_.mustRefuse = s.id;
+    p_.refusal = "a bit operation with a Float operand";
+    const size_t at = static_cast<size_t>(r_.Below(static_cast<int>(p_.main.size()) + 1));
+    p_.main.insert(p_.main.begin() + static_cast<std::ptrdiff_t>(at), s);
   }
 
  private:
@@ -381,7 +407,33 @@ class Generator {
   ExprP BuiltinE(const Scope& sc, int depth) {
     Expr e;
     e.k = Expr::K::Builtin;
-    switch (r_.Below(5)) {
+    switch (r_.Weighted({12, 10, 8, 6, 6, 10, 8, 10})) {
+      case 5: {
+        e.text = "ReadEE";
+        e.a = {EeAddress(sc)};
+        break;
+      }
+      case 6: {
+        const bool dec = r_.Chance(50);
+        e.text = dec ? "Val" : "HexVal";
+        Expr t;
+        t.k = Expr::K::Text;
+        t.text = dec ? DecimalSpelling() : HexSpelling();
+        e.a = {MakeE(std::move(t))};
+        break;
+      }
+      case 7: {
+        std::vector<int> vars;
+        for (int v : Visible(sc, false)) {
+          const Ty t = p_.vars[v].ty;
+          if (t == Ty::Byte || t == Ty::Integer || t == Ty::Word || t == Ty::Long) vars.push_back(v);
+        }
+        if (vars.empty()) return Leaf(sc);
+        e.text = r_.Chance(60) ? "Shift" : "Rotate";
+        e.word = r_.Chance(50) ? "left" : "right";
+        e.a = {NumE(ShiftCount()), VarE(r_.Pick(vars))};
+        break;
+      }
       case 0: {
         e.text = "Abs";
         // A single operand: Abs of a sum depends on a width the docs do not fix.
@@ -408,6 +460,40 @@ class Generator {
         break;
     }
     return MakeE(std::move(e));
+  }
+
+  // The EEPROM's first 16 bytes are written at the start; ReadEE and WriteEE stay there.
+  static constexpr int kEeBytes = 16;
+
+  ExprP EeAddress(const Scope& sc) {
+    if (r_.Chance(70)) return NumE(r_.Below(kEeBytes - 3));
+    std::vector<int> ints;
+    for (int v : Visible(sc, false))
+      if (IsInteger(p_.vars[v].ty) && p_.vars[v].ty != Ty::Bit) ints.push_back(v);
+    if (ints.empty()) return NumE(0);
+    return BinE(Op::Mod, VarE(r_.Pick(ints)), NumE(kEeBytes - 3));
+  }
+
+  std::int64_t ShiftCount() {
+    static const std::vector<std::int64_t> counts = {0, 1, 1, 2, 3, 4, 7, 8, 9, 12, 15, 16, 17, 24, 31, 33};
+    return r_.Pick(counts);
+  }
+
+  // A decimal text as Val reads it: digits, sometimes a minus sign or a TAB.
+  std::string DecimalSpelling() {
+    std::string t = r_.Chance(25) ? "-" : "";
+    if (r_.Chance(5)) t = "\t" + t;
+    t += std::to_string(ConstValue());
+    return t;
+  }
+
+  std::string HexSpelling() {
+    static const char digits[] = "0123456789abcdefABCDEF";
+    std::string t;
+    const int n = 1 + r_.Below(8);
+    for (int i = 0; i < n; ++i) t += digits[r_.Below(22)];
+    if (r_.Chance(10)) t += "g1";  // the scan stops at the first character no digit
+    return t;
   }
 
   bool FloatIn(const ExprP& e) const {
@@ -495,6 +581,15 @@ class Generator {
     if (e.k == Expr::K::Num) return true;
     if (e.k == Expr::K::Bin && ExprLevel(*e.a[0]) >= ExprLevel(e)) return FirstIsNumber(*e.a[0]);
     return false;
+  }
+
+  ExprP NoAbs(const ExprP& e) {
+    if (o_.openFaults) return e;
+    if (e->k == Expr::K::Builtin && e->text == "Abs") return NoAbs(e->a[0]);
+    if (e->a.empty()) return e;
+    Expr c = *e;
+    for (ExprP& x : c.a) x = NoAbs(x);
+    return MakeE(std::move(c));
   }
 
   static bool HasNegativeNumber(const ExprP& e) {
@@ -628,7 +723,29 @@ class Generator {
     const bool print = p_.chip.hasUart && !in_function;
     const std::vector<int> subs = in_function ? std::vector<int>{} : Callable(sc, false);
     switch (r_.Weighted({40, nest ? 10 : 0, nest ? 8 : 0, nest ? 5 : 0, nest ? 6 : 0, 8, print ? 10 : 0,
-                         subs.empty() ? 0 : 6})) {
+                         subs.empty() ? 0 : 6, in_function ? 0 : 4, 4})) {
+      case 8: {
+        Stmt s = NewStmt(Stmt::K::WriteEE, sc);
+        s.index = EeAddress(sc);
+        // (Abs's result keeps a Word's width where it stands alone, and a lone -32768 or
+        // -32767 is a Long: open)
+        s.value = NoAbs(Place(IntEx(sc, 2), false));
+        if (!o_.openFaults && s.value->k == Expr::K::Neg && s.value->a[0]->k == Expr::K::Num &&
+            s.value->a[0]->num >= 32767)
+          s.value = NumE(s.value->a[0]->num);
+        b.push_back(s);
+        return;
+      }
+      case 9: {
+        const std::vector<int> targets = Targets(sc, false, {Ty::Byte, Ty::Integer, Ty::Word, Ty::Long});
+        if (targets.empty()) return;
+        Stmt s = NewStmt(r_.Chance(60) ? Stmt::K::Shift : Stmt::K::Rotate, sc);
+        s.var = r_.Pick(targets);
+        s.word = r_.Chance(50) ? "left" : "right";
+        s.count = ShiftCount();
+        b.push_back(s);
+        return;
+      }
       case 0: b.push_back(Assignment(sc)); return;
       case 1: b.push_back(IfStmt(sc)); return;
       case 2: ForStmt(b, sc); return;

@@ -112,6 +112,10 @@ class Typing {
  public:
   explicit Typing(const Program& p) : p_(p) {}
 
+  // The target of the assignment place being typed (a String: none, the place has no
+  // target): ReadEE is as wide as the target, Val and HexVal are Longs where one is wanted.
+  Ty target = Ty::String;
+
   // The values an operand of the place can take (docs/expression-types.md, "The rule").
   // `after_minus`: the expression's first token follows a minus sign in the text.
   void Collect(const ExprP& e, Place pl, Span& s, bool after_minus = false) {
@@ -174,13 +178,25 @@ class Typing {
     }
     if (f == "MakeWord") return s.Add(0, 65535);
     if (f == "Msb" || f == "Bcd" || f == "FromBcd") return s.Add(0, 255);
+    const bool long_wanted = target == Ty::Long || target == Ty::Float;
+    if (f == "Val") return long_wanted ? s.AddType(Ty::Long) : s.AddType(Ty::Integer);
+    if (f == "HexVal") return long_wanted ? s.AddType(Ty::Long) : s.AddType(Ty::Word);
+    if (f == "ReadEE") {
+      // as wide as the target; with none, the type of the other operands
+      if (pl == Place::Assign && target != Ty::String) s.AddType(target == Ty::Bit ? Ty::Byte : target);
+      return;
+    }
+    if (f == "Shift" || f == "Rotate") return s.AddType(p_.vars[e.a[1]->var].ty);
     throw Open{-1, "no typing rule for " + f};
   }
 
   // The type a place is worked in.
   Ty AssignType(const ExprP& e, Ty x) {
     Span s;
+    const Ty outer = target;
+    target = x;
     Collect(e, Place::Assign, s);
+    target = outer;
     if (x == Ty::Float || s.flt) return Ty::Float;
     if (Fits(s, x)) return x == Ty::Bit ? Ty::Byte : x;
     return Narrowest(s);
@@ -217,9 +233,12 @@ class Lint {
         if (e->text == "Abs") return Operands(e->a[0], w);
         if (e->text == "MakeWord" || e->text == "Bcd" || e->text == "FromBcd") {
           for (const ExprP& a : e->a) Assign(a, Ty::Byte);
-        } else if (e->text == "Msb") {
+        } else if (e->text == "Msb" || e->text == "ReadEE") {
           Assign(e->a[0], Ty::Word);
         }
+        // ReadEE beside a Float takes the Float's place as a Byte ("Constant 1000.5 does
+        // not fit a Byte!" for If ReadEE(8) <= 1000.5): open
+        if (e->text == "ReadEE" && w == Ty::Float) Refuse("ReadEE in a place worked as a Float");
         return;
       case Expr::K::Call:
         for (size_t i = 0; i < e->a.size(); ++i) Assign(e->a[i], ParamType(e->var, i));
@@ -273,7 +292,7 @@ class Lint {
     for (const Stmt& s : b) {
       cur_ = s.id;
       const Ty target = s.var >= 0 ? p_.vars[s.var].ty : Ty::Byte;
-      if (s.index) Assign(s.index, Ty::Word);
+      if (s.index) Assign(s.index, Ty::Word);  // an element's index, or WriteEE's address
       switch (s.k) {
         case Stmt::K::Assign: Assign(s.value, target == Ty::Bit ? Ty::Byte : target); break;
         case Stmt::K::Return: Assign(s.value, result); break;
@@ -312,6 +331,12 @@ class Lint {
         case Stmt::K::CallSub:
           for (size_t i = 0; i < s.args.size(); ++i) Assign(s.args[i], ParamType(s.proc, i));
           break;
+        case Stmt::K::WriteEE: {
+          Span sp;
+          t_.Collect(s.value, Place::Print, sp);
+          Operands(s.value, Narrowest(sp));
+          break;
+        }
         default: break;
       }
       for (const Block& inner : s.blocks) Blk(inner, result);
@@ -337,6 +362,7 @@ class Machine {
     for (size_t i = 0; i < p.vars.size(); ++i)
       if (p.vars[i].proc < 0) globals_[i].resize(std::max(1, p.vars[i].count));
     eeprom_.assign(static_cast<size_t>(p.chip.eeprom), 0xFF);
+    eepromSet_.assign(eeprom_.size(), false);
   }
 
   ModelResult Run() {
@@ -351,6 +377,9 @@ class Machine {
     }
     r.steps = steps_;
     r.uart = uart_;
+    r.eeprom.assign(eeprom_.size(), -1);
+    for (size_t i = 0; i < eeprom_.size(); ++i)
+      if (eepromSet_[i]) r.eeprom[i] = eeprom_[i];
     r.bytes.resize(p_.vars.size());
     r.known.assign(p_.vars.size(), false);
     for (size_t i = 0; i < p_.vars.size(); ++i) {
@@ -509,7 +538,7 @@ class Machine {
       }
       case Expr::K::Builtin: {
         Ty own = Ty::Byte;
-        const Val v = Builtin(*e, own);
+        const Val v = Builtin(*e, own, w);
         return Convert(v, own, w);
       }
       case Expr::K::Call: {
@@ -521,11 +550,39 @@ class Machine {
     Fail("unknown expression");
   }
 
-  // A built-in function's own value and type.
-  Val Builtin(const Expr& e, Ty& own) {
+  // A built-in function's own value and type, where its place is worked in w.
+  Val Builtin(const Expr& e, Ty& own, Ty w) {
     const std::string& f = e.text;
     Val r;
     r.set = true;
+    const PlaceCtx& place = places_.back();
+    if (f == "ReadEE") {
+      // as many bytes as the place it is wanted in, from the address up
+      if (w == Ty::Float) Fail("ReadEE wanted as a Float");
+      const std::int64_t a = AssignValue(e.a[0], Ty::Word).i;
+      own = w;
+      std::uint32_t u = 0;
+      for (int k = 0; k < TyBytes(w); ++k) u |= static_cast<std::uint32_t>(EepromByte(a + k)) << (8 * k);
+      r.i = Wrap(u, w);
+      return r;
+    }
+    if (f == "Val" || f == "HexVal") {
+      // read in 32 bits where a Long or a Float is wanted (a Long or Float target, a
+      // place worked as a Float, a comparison worked as a Long), else in 16
+      const bool long_wanted = place.kind == Place::Assign
+                                   ? place.target == Ty::Long || place.target == Ty::Float || w == Ty::Float
+                                   : w == Ty::Long || w == Ty::Float;
+      const std::uint64_t v = f == "Val" ? DecimalText(e.a[0]->text) : HexText(e.a[0]->text);
+      own = long_wanted ? Ty::Long : (f == "Val" ? Ty::Integer : Ty::Word);
+      r.i = Wrap(static_cast<std::int64_t>(v), own);
+      return r;
+    }
+    if (f == "Shift" || f == "Rotate") {
+      const Var& v = p_.vars[e.a[1]->var];
+      own = v.ty;
+      r.i = ShiftValue(f == "Shift", e.word == "left", Read(e.a[1]->var, nullptr).i, e.a[0]->num, v.ty);
+      return r;
+    }
     if (f == "Abs") {
       // The argument in the type that holds its values (a negated variable's too); the
       // result its magnitude.
@@ -569,19 +626,77 @@ class Machine {
     Fail("no model of " + f);
   }
 
+  std::uint8_t EepromByte(std::int64_t a) {
+    if (a < 0 || a >= static_cast<std::int64_t>(eeprom_.size())) Fail("ReadEE beyond the EEPROM");
+    if (!eepromSet_[static_cast<size_t>(a)]) Fail("ReadEE of a byte never written");
+    return eeprom_[static_cast<size_t>(a)];
+  }
+
+  // The decimal converter: a minus anywhere makes the value negative, a TAB is passed
+  // over, every other character counts as its code less 0x30; value * 10 + digit in 32 bits.
+  static std::uint64_t DecimalText(const std::string& t) {
+    std::uint32_t v = 0;
+    bool minus = false;
+    for (char c : t) {
+      if (c == '\t') continue;
+      if (c == '-') {
+        minus = true;
+        continue;
+      }
+      v = v * 10 + static_cast<std::uint8_t>(c - 0x30);
+    }
+    return minus ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(v)) : v;
+  }
+
+  // The hexadecimal converter: digits in either case up to the first other character.
+  static std::uint64_t HexText(const std::string& t) {
+    std::uint32_t v = 0;
+    for (char c : t) {
+      int d;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else
+        break;
+      v = v * 16 + static_cast<std::uint32_t>(d);
+    }
+    return v;
+  }
+
+  // Shift and Rotate by `count` passes (0 leaves the value); shifts right are logical.
+  static std::int64_t ShiftValue(bool shift, bool left, std::int64_t value, std::int64_t count, Ty t) {
+    const int bits = 8 * TyBytes(t);
+    const std::uint64_t mask = bits == 64 ? ~0ull : ((1ull << bits) - 1);
+    std::uint64_t u = static_cast<std::uint64_t>(value) & mask;
+    const int n = static_cast<int>(count);
+    if (shift) {
+      u = n >= bits ? 0 : (left ? (u << n) & mask : u >> n);
+    } else {
+      const int k = n % bits;
+      if (k) u = left ? ((u << k) | (u >> (bits - k))) & mask : ((u >> k) | (u << (bits - k))) & mask;
+    }
+    return Wrap(static_cast<std::int64_t>(u), t);
+  }
+
   // The value an assignment to a target of type x stores (docs: "Assignments").
   Val AssignValue(const ExprP& e, Ty x) {
-    Span s;
-    typing_.Collect(e, Place::Assign, s);
-    Ty w;
-    if (x == Ty::Float || s.flt)
-      w = Ty::Float;
-    else if (Fits(s, x))
-      w = x == Ty::Bit ? Ty::Byte : x;
-    else
-      w = Narrowest(s);
+    const Ty w = typing_.AssignType(e, x);
+    places_.push_back({Place::Assign, x, w});
     const Val v = EvalIn(e, w);
+    places_.pop_back();
     return Convert(v, w, x);
+  }
+
+  // The value of a place without a target (a comparison, a Print item, a selector) worked
+  // in w.
+  Val ValueIn(const ExprP& e, Place pl, Ty w) {
+    places_.push_back({pl, Ty::String, w});
+    const Val v = EvalIn(e, w);
+    places_.pop_back();
+    return v;
   }
 
   bool Compare(const Cmp& c) {
@@ -589,8 +704,8 @@ class Machine {
     typing_.Collect(c.l, Place::Compare, s);
     typing_.Collect(c.r, Place::Compare, s);
     const Ty w = Narrowest(s);
-    const Val a = EvalIn(c.l, w);
-    const Val b = EvalIn(c.r, w);
+    const Val a = ValueIn(c.l, Place::Compare, w);
+    const Val b = ValueIn(c.r, Place::Compare, w);
     return Holds(a, b, w, c.rel);
   }
 
@@ -679,9 +794,29 @@ class Machine {
         frames_.back().result = AssignValue(s.value, returnType_.back());
         break;
       }
-      case Stmt::K::WriteEE:
+      case Stmt::K::WriteEE: {
+        // the value keeps its own type: its bytes from the address up, lowest first
+        const std::int64_t a = AssignValue(s.index, Ty::Word).i;
+        Span sp;
+        typing_.Collect(s.value, Place::Print, sp);
+        const Ty w = Narrowest(sp);
+        if (w == Ty::Float) Fail("WriteEE of a Float");
+        const std::int64_t v = ValueIn(s.value, Place::Print, w).i;
+        for (int k = 0; k < TyBytes(w); ++k) {
+          const std::int64_t at = a + k;
+          if (at < 0 || at >= static_cast<std::int64_t>(eeprom_.size())) Fail("WriteEE beyond the EEPROM");
+          eeprom_[static_cast<size_t>(at)] = static_cast<std::uint8_t>(v >> (8 * k));
+          eepromSet_[static_cast<size_t>(at)] = true;
+        }
+        break;
+      }
       case Stmt::K::Shift:
-      case Stmt::K::Rotate: Fail("statement not modelled yet");
+      case Stmt::K::Rotate: {
+        Val& c = Cell(s.var, nullptr);
+        if (!c.set) Fail(target->name + " shifted before it is set");
+        c.i = ShiftValue(s.k == Stmt::K::Shift, s.word == "left", c.i, s.count, target->ty);
+        break;
+      }
     }
     cur_ = outer;
   }
@@ -698,9 +833,9 @@ class Machine {
     std::int64_t end;
     if (w == Ty::Float) {
       // a Float end is converted as a Float variable is (its whole part's low bytes)
-      end = Convert(EvalIn(s.to, w), Ty::Float, v.ty).i;
+      end = Convert(ValueIn(s.to, Place::Compare, w), Ty::Float, v.ty).i;
     } else {
-      end = std::clamp(EvalIn(s.to, w).i, MinOf(v.ty), MaxOf(v.ty));
+      end = std::clamp(ValueIn(s.to, Place::Compare, w).i, MinOf(v.ty), MaxOf(v.ty));
     }
     Val& c = Cell(s.var, nullptr);
     if (s.step > 0 ? c.i > end : c.i < end) Fail("a For loop whose start is past its end");
@@ -727,17 +862,18 @@ class Machine {
     for (const CaseArm& arm : s.arms)
       for (const ExprP& e : arm.values) typing_.Collect(e, Place::Compare, sp);
     const Ty w = Narrowest(sp);
-    const Val sel = EvalIn(s.value, w);
+    auto in = [&](const ExprP& e) { return ValueIn(e, Place::Compare, w); };
+    const Val sel = in(s.value);
     for (const CaseArm& arm : s.arms) {
       bool match = false;
       switch (arm.kind) {
         case CaseArm::Kind::Values:
-          for (const ExprP& e : arm.values) match = match || Holds(sel, EvalIn(e, w), w, Rel::Eq);
+          for (const ExprP& e : arm.values) match = match || Holds(sel, in(e), w, Rel::Eq);
           break;
         case CaseArm::Kind::Range:
-          match = Holds(sel, EvalIn(arm.values[0], w), w, Rel::Ge) && Holds(sel, EvalIn(arm.values[1], w), w, Rel::Le);
+          match = Holds(sel, in(arm.values[0]), w, Rel::Ge) && Holds(sel, in(arm.values[1]), w, Rel::Le);
           break;
-        case CaseArm::Kind::Relation: match = Holds(sel, EvalIn(arm.values[0], w), w, arm.rel); break;
+        case CaseArm::Kind::Relation: match = Holds(sel, in(arm.values[0]), w, arm.rel); break;
       }
       if (match) {
         RunBlock(arm.body);
@@ -756,7 +892,7 @@ class Machine {
         Span sp;
         typing_.Collect(it.e, Place::Print, sp);
         const Ty w = Narrowest(sp);
-        const Val v = EvalIn(it.e, w);
+        const Val v = ValueIn(it.e, Place::Print, w);
         uart_ += w == Ty::Float ? FloatText(v.f) : std::to_string(v.i);
       }
       if (!it.semicolon) uart_ += "\r\n";
@@ -792,13 +928,26 @@ class Machine {
   std::vector<std::vector<Val>> globals_;
   std::vector<Frame> frames_;
   std::vector<Ty> returnType_;
+  struct PlaceCtx {
+    Place kind;
+    Ty target;  // String: none
+    Ty w;
+  };
+  std::vector<PlaceCtx> places_;
   std::vector<std::uint8_t> eeprom_;
+  std::vector<bool> eepromSet_;
   std::string uart_;
 };
 
 }  // namespace
 
 ModelResult RunModel(const Program& p, std::uint64_t budget) {
+  if (p.mustRefuse >= 0) {
+    // a program the compiler must refuse leaves nothing to compare
+    ModelResult r;
+    r.ok = true;
+    return r;
+  }
   try {
     Lint(p).Run();
   } catch (const Open& o) {

@@ -27,9 +27,12 @@ struct ModelResult {
   std::vector<std::vector<std::uint8_t>> bytes;
   std::vector<bool> known;
   std::string uart;
+  std::vector<int> eeprom;  // every EEPROM byte the program wrote (-1: not written)
   std::uint64_t steps = 0;
 };
 
+// A program with a statement the docs refuse (Program::mustRefuse) is not run: the result
+// is ok and empty.
 // `budget`: the most statements the program may run (with the bytes Print sends, which
 // take the chip about 2,000 cycles each at 38400 baud, it keeps a run within a few
 // million cycles).

@@ -187,7 +187,7 @@ class Writer {
       }
       case Stmt::K::CallSub: return p_.procs[s.proc].name + Args(s.args);
       case Stmt::K::Return: return "Return " + E(s.value, kSumLevel);
-      case Stmt::K::WriteEE: return "WriteEE " + E(s.value, kSumLevel) + " , " + E(s.index, kSumLevel);
+      case Stmt::K::WriteEE: return "WriteEE(" + E(s.index, kSumLevel) + " , " + E(s.value, kSumLevel) + ")";
       case Stmt::K::Shift:
       case Stmt::K::Rotate:
         return std::string(s.k == Stmt::K::Shift ? "Shift(" : "Rotate(") + s.word + " , " + std::to_string(s.count) +

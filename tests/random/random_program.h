@@ -162,6 +162,10 @@ struct Program {
   Chip chip;
   std::uint64_t seed = 0;
   int stack = 64;  // $stack
+  // A statement the docs refuse (a Float bit operation): the program must not compile.
+  // The model does not run such a program.
+  int mustRefuse = -1;  // the statement's id
+  std::string refusal;  // why
   std::vector<Var> vars;
   std::vector<ConstDecl> consts;
   std::vector<Proc> procs;

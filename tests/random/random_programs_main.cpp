@@ -90,7 +90,7 @@ std::string CheckOne(rp::Runner& runner, const Options& o, std::uint64_t seed, c
   }
   std::ostringstream r;
   r << "=== seed " << seed << " on " << chip.name << ": " << rp::KindName(v.kind) << "\n" << v.detail;
-  if (sh.reported++ >= static_cast<std::uint64_t>(o.reports)) return r.str();
+  if (sh.reported++ >= static_cast<std::uint64_t>(o.reports) || p.mustRefuse >= 0) return r.str();
   const std::string original = runner.LastText();
   const rp::Verdict::Kind kind = v.kind;
   const rp::Program small = rp::Reduce(p, [&](const rp::Program& trial) {

@@ -203,6 +203,25 @@ std::string Runner::RunText(const std::string& text, const Chip& chip) {
 Verdict Runner::Check(const Program& given, const ModelResult& m) {
   Verdict v;
   Program p = given;
+  if (p.mustRefuse >= 0) {
+    // a statement the docs refuse: the program must not compile
+    text_ = ProgramText(p);
+    const std::string doc = work_ + "/doc/prog.bas";
+    {
+      std::ofstream f(doc, std::ios::binary | std::ios::trunc);
+      f << text_;
+    }
+    std::string report;
+    const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report, 60);
+    if (rc != 0 && report.find(" 1. ") != std::string::npos) return v;
+    std::string line;
+    ForEachStmt(p, [&](Stmt& s) {
+      if (s.id == p.mustRefuse) line = StatementLine(p, s);
+    });
+    v.kind = Verdict::Kind::Differs;
+    v.detail = "  compiled \"" + line + "\", which must be refused (" + p.refusal + ")\n";
+    return v;
+  }
   const std::string doc = work_ + "/doc/prog.bas";
   std::string report;
   for (int attempt = 0;; ++attempt) {
@@ -283,6 +302,10 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
     }
     (void)Hex;
   }
+  const std::vector<std::uint8_t> ee = sim.Eeprom();
+  for (size_t a = 0; a < m.eeprom.size() && a < ee.size(); ++a)
+    if (m.eeprom[a] >= 0 && ee[a] != m.eeprom[a])
+      d << "  EEPROM byte " << a << ": chip " << static_cast<int>(ee[a]) << ", model " << m.eeprom[a] << "\n";
   if (p.chip.hasUart && sim.Output() != m.uart) {
     const std::string& c = sim.Output();
     size_t at = 0;
