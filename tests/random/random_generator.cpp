@@ -444,22 +444,37 @@ class Generator {
       }
       case 1:
         e.text = "MakeWord";
-        e.a = {Place(Ex(sc, depth - 1), false), Place(Ex(sc, depth - 1), false)};
+        e.a = {ArgPlace(sc, depth), ArgPlace(sc, depth)};
         break;
       case 2:
         e.text = "Msb";
-        e.a = {Place(Ex(sc, depth - 1), false)};
+        e.a = {ArgPlace(sc, depth)};
         break;
       case 3:
         e.text = "Bcd";
-        e.a = {Place(Ex(sc, depth - 1), false)};
+        e.a = {ArgPlace(sc, depth)};
         break;
       default:
         e.text = "FromBcd";
-        e.a = {Place(Ex(sc, depth - 1), false)};
+        e.a = {ArgPlace(sc, depth)};
         break;
     }
     return MakeE(std::move(e));
+  }
+
+  // A function's argument: Val and HexVal there read 32 bits where the argument is worked
+  // as a Long for another operand's sake: open.
+  ExprP ArgPlace(const Scope& sc, int depth) {
+    ExprP e = Place(Ex(sc, depth - 1), false);
+    return o_.openFaults ? e : WithoutTexts(e);
+  }
+
+  ExprP WithoutTexts(const ExprP& e) {
+    if (e->k == Expr::K::Builtin && (e->text == "Val" || e->text == "HexVal")) return NumE(r_.Below(100));
+    if (e->a.empty() || e->k == Expr::K::Builtin || e->k == Expr::K::Call) return e;
+    Expr c = *e;
+    for (ExprP& x : c.a) x = WithoutTexts(x);
+    return MakeE(std::move(c));
   }
 
   // The EEPROM's first 16 bytes are written at the start; ReadEE and WriteEE stay there.
@@ -561,7 +576,12 @@ class Generator {
     // the negation of a negative constant's name is refused: open
     if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Num && c.a[0]->nota == Notation::Named && c.a[0]->num < 0)
       return NumE(-c.a[0]->num);
-    if (c.k == Expr::K::Bin && c.op == Op::Sub && ExprLevel(*c.a[1]) >= kTermLevel) c.a[1] = DecimalLead(c.a[1]);
+    if (c.k == Expr::K::Bin && c.op == Op::Sub && ExprLevel(*c.a[1]) >= kTermLevel) {
+      c.a[1] = DecimalLead(c.a[1]);
+      // a number from 32768 on after a minus sign is taken as its negation alone (the
+      // type does not hold the number itself): open
+      if (LeadNumber(*c.a[1]) >= 32768) c.op = Op::Add;
+    }
     return MakeE(std::move(c));
   }
 
@@ -575,6 +595,12 @@ class Generator {
     if (c.k == Expr::K::Bin && c.op == Op::Sub && ExprLevel(*c.a[1]) >= kTermLevel && FirstIsNumber(*c.a[1]))
       c.op = Op::Add;
     return MakeE(std::move(c));
+  }
+
+  static std::int64_t LeadNumber(const Expr& e) {
+    if (e.k == Expr::K::Num && e.nota != Notation::Named) return e.num;
+    if (e.k == Expr::K::Bin && ExprLevel(*e.a[0]) >= ExprLevel(e)) return LeadNumber(*e.a[0]);
+    return -1;
   }
 
   static bool FirstIsNumber(const Expr& e) {
@@ -697,8 +723,9 @@ class Generator {
       c.r = NumE(r_.Below(2));
       return c;
     }
-    c.l = AvoidOpen(Ex(sc, 2));
-    c.r = AvoidOpen(r_.Chance(50) ? Constant() : Ex(sc, 1));
+    // (Abs's result is as wide as a Word beside the other operands: open)
+    c.l = AvoidOpen(NoAbs(Ex(sc, 2)));
+    c.r = AvoidOpen(NoAbs(r_.Chance(50) ? Constant() : Ex(sc, 1)));
     c.rel = static_cast<Rel>(r_.Below(6));
     if (FloatIn(c.l) || FloatIn(c.r)) {
       c.l = WithoutBitOps(c.l);
@@ -729,10 +756,11 @@ class Generator {
         s.index = EeAddress(sc);
         // (Abs's result keeps a Word's width where it stands alone, and a lone -32768 or
         // -32767 is a Long: open)
-        s.value = NoAbs(Place(IntEx(sc, 2), false));
+        s.value = Place(NoAbs(IntEx(sc, 2)), false);
         if (!o_.openFaults && s.value->k == Expr::K::Neg && s.value->a[0]->k == Expr::K::Num &&
             s.value->a[0]->num >= 32767)
           s.value = NumE(s.value->a[0]->num);
+        if (!o_.openFaults && s.value->k == Expr::K::Num && s.value->num <= -32767) s.value = NumE(-s.value->num);
         b.push_back(s);
         return;
       }
@@ -923,7 +951,7 @@ class Generator {
 
   Stmt SelectStmt(const Scope& sc) {
     Stmt s = NewStmt(Stmt::K::Select, sc);
-    s.value = Unsigned(AvoidOpen(IntEx(sc, 2)));
+    s.value = Unsigned(AvoidOpen(NoAbs(IntEx(sc, 2))));
     intOnly_ = true;
     Scope in = sc;
     in.depth++;
@@ -960,6 +988,25 @@ class Generator {
     for (CaseArm& arm : s.arms) arm.body = Body(in);
     s.hasElse = r_.Chance(50);
     if (s.hasElse) s.elseBody = Body(in);
+    // Case values that pass the selector's own type widen it otherwise than the If of the
+    // same test in some selectors (a product or quotient of constants): open. Each Case
+    // value stays within the selector's own type.
+    if (!o_.openFaults) {
+      const Ty own = ComparedType(p_, s.value);
+      if (IsInteger(own)) {
+        const std::int64_t lo = TypeMin(own), hi = TypeMax(own);
+        for (CaseArm& arm : s.arms)
+          for (ExprP& e : arm.values) {
+            const Ty t = ComparedType(p_, e);
+            if (!IsInteger(t) || TypeMin(t) < lo || TypeMax(t) > hi) e = NumE(r_.Range(std::max<std::int64_t>(lo, 0), std::min<std::int64_t>(hi, 300)));
+          }
+        for (CaseArm& arm : s.arms)
+          if (arm.kind == CaseArm::Kind::Range) {
+            const std::int64_t a = arm.values[0]->num, z = arm.values[1]->num;
+            if (arm.values[0]->k == Expr::K::Num && arm.values[1]->k == Expr::K::Num && a > z) std::swap(arm.values[0], arm.values[1]);
+          }
+      }
+    }
     bool flt = FloatIn(s.value);
     for (const CaseArm& arm : s.arms)
       for (const ExprP& e : arm.values) flt = flt || FloatIn(e);
@@ -992,7 +1039,7 @@ class Generator {
     const int n = 1 + r_.Below(3);
     for (int i = 0; i < n; ++i) {
       PrintItem it;
-      it.e = Place(Ex(sc, 2), false);
+      it.e = Place(NoAbs(Ex(sc, 2)), false);
       if (r_.Chance(8)) {
         bits_ = true;
         std::vector<int> bits;

@@ -125,9 +125,9 @@ class Typing {
         // compared or printed (If W - 5 > 3 compares as Longs); where it is stored, only
         // a minus before it makes it negative (W = W1 / -2 divides by -2, W = W - 5
         // subtracts 5 from a Word). A constant's name is not a number written.
-        std::int64_t v = e->num;
-        if (after_minus && e->nota != Notation::Named && pl != Place::Assign) v = -v;
-        s.Add(v, v);
+        // (the number itself is an operand too: - 32768 / 7 needs a Long)
+        s.Add(e->num, e->num);
+        if (after_minus && e->nota != Notation::Named && pl != Place::Assign) s.Add(-e->num, -e->num);
         return;
       }
       case Expr::K::Real: s.flt = true; return;
@@ -143,10 +143,10 @@ class Typing {
         // A printed or compared -I takes the negated values of I (Print -I with
         // I = -32768 prints 32768).
         if (pl != Place::Assign) {
-          // the type holds the operand's values and their negations
+          // the type holds the negated values (-(-I) is an Integer again)
           Span inner;
           Collect(a, pl, inner);
-          s.Add(inner);
+          s.flt = s.flt || inner.flt;
           if (inner.any) s.Add(-inner.hi, -inner.lo);
           return;
         }
@@ -206,6 +206,20 @@ class Typing {
   const Program& p_;
 };
 
+
+// A selector is worked in its own type, or, where its Case values pass it, in the type
+// that holds that type and them all (Select Case W * 2 with Case 80000 is a Long).
+Ty SelectorType(Typing& t, const Stmt& s) {
+  Span own;
+  t.Collect(s.value, Place::Compare, own);
+  const Ty selector = Narrowest(own);
+  if (selector == Ty::Float) return selector;
+  Span all;
+  all.AddType(selector);
+  for (const CaseArm& arm : s.arms)
+    for (const ExprP& e : arm.values) t.Collect(e, Place::Compare, all);
+  return Narrowest(all);
+}
 
 // What the compiler refuses by its rules, found without running: a Bit worked as a Long
 // ("Not allowed for Long!") or a Float.
@@ -315,9 +329,10 @@ class Lint {
           break;
         }
         case Stmt::K::Select: {
-          std::vector<ExprP> all = {s.value};
-          for (const CaseArm& arm : s.arms) all.insert(all.end(), arm.values.begin(), arm.values.end());
-          Together(all);
+          const Ty w = SelectorType(t_, s);
+          Operands(s.value, w);
+          for (const CaseArm& arm : s.arms)
+            for (const ExprP& e : arm.values) Operands(e, w);
           break;
         }
         case Stmt::K::Print:
@@ -857,11 +872,7 @@ class Machine {
   }
 
   void RunSelect(const Stmt& s) {
-    Span sp;
-    typing_.Collect(s.value, Place::Compare, sp);
-    for (const CaseArm& arm : s.arms)
-      for (const ExprP& e : arm.values) typing_.Collect(e, Place::Compare, sp);
-    const Ty w = Narrowest(sp);
+    const Ty w = SelectorType(typing_, s);
     auto in = [&](const ExprP& e) { return ValueIn(e, Place::Compare, w); };
     const Val sel = in(s.value);
     for (const CaseArm& arm : s.arms) {
@@ -940,6 +951,16 @@ class Machine {
 };
 
 }  // namespace
+
+Ty ComparedType(const Program& p, const ExprP& e) {
+  Typing t(p);
+  Span s;
+  t.Collect(e, Place::Compare, s);
+  return Narrowest(s);
+}
+
+std::int64_t TypeMin(Ty t) { return MinOf(t); }
+std::int64_t TypeMax(Ty t) { return MaxOf(t == Ty::Bit ? Ty::Byte : t); }
 
 ModelResult RunModel(const Program& p, std::uint64_t budget) {
   if (p.mustRefuse >= 0) {
