@@ -314,10 +314,38 @@ std::uint8_t ParseSubtraction(CompilerState& st, std::uint8_t wanted) {
   return ParseSumOperation(st, wanted, EmitSubOperator);
 }
 
+namespace {
+
+// "&" and the "h.." or "b.." word after it at TokenIndex, loaded as the decimal number it
+// writes (negated when a minus sign stood before it); steps past both.
+void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated) {
+  Step(st);
+  std::string word = st.TokText();
+  long value = 0;
+  if (!word.empty() && word[0] == 'h') {
+    value = HexConstantValue(word);
+  } else if (!word.empty() && word[0] == 'b') {
+    value = BinConstantValue(word);
+  } else {
+    CompileError(st, "Wrong numeric constant identifier");
+    return;
+  }
+  EmitLoadConstant(st, Dec(negated ? -value : value), wanted);
+  Step(st);
+}
+
+}  // namespace
+
 std::uint8_t ParseUnaryMinus(CompilerState& st, std::uint8_t wanted) {
   Step(st);
   if (st.Tok().Kind == kTokNumber) {
     EmitLoadConstant(st, "-", wanted);
+    return wanted;
+  }
+  if (st.Tok().Kind == kTokAmpersand) {
+    // a negative number written in hexadecimal or binary, loaded as the decimal one is
+    // (its own type a signed one: -&H2 is -2, not the Byte 2 negated into 254)
+    LoadAmpersandConstant(st, wanted, true);
     return wanted;
   }
   st.sticky.SkipOperandPush = false;
@@ -444,20 +472,9 @@ std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted) {
       }
       break;
     }
-    case kTokAmpersand: {
-      Step(st);
-      std::string word = st.TokText();
-      if (!word.empty() && word[0] == 'h') {
-        EmitLoadConstant(st, Dec(HexConstantValue(word)), wanted);
-      } else if (!word.empty() && word[0] == 'b') {
-        EmitLoadConstant(st, Dec(BinConstantValue(word)), wanted);
-      } else {
-        CompileError(st, "Wrong numeric constant identifier");
-        break;
-      }
-      Step(st);
+    case kTokAmpersand:
+      LoadAmpersandConstant(st, wanted, false);
       break;
-    }
     case kTokString: {
       // (a text where a number is wanted was refused by the level that holds it)
       st.sticky.OperandType = kTypeFlashString;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "compiler/codegen/compare_branch.h"
 #include "compiler/codegen/flash_tables.h"
 #include "compiler/codegen/type_registers.h"
+#include "compiler/frontend/numeric_constants.h"
 
 namespace qbc {
 
@@ -48,6 +50,12 @@ struct Span {
   // The operands' own types: whether they differ.
   std::uint8_t firstType = kTypeNone;
   bool mixed = false;
+  // 16-bit patterns: &H constants of four digits or fewer above &H7FFF, whose bits are a
+  // negative Integer (&HFFFF is -1) or a Word by what stands beside them (Settle); their
+  // values as Integers.
+  double patternLow = 0;
+  double patternHigh = 0;
+  bool anyPattern = false;
 
   void Add(double lo, double hi) {
     if (!any || lo < low) low = lo;
@@ -64,7 +72,32 @@ struct Span {
     if (!anyConst || v > constHigh) constHigh = v;
     anyConst = true;
   }
+  void Pattern(double lo, double hi) {
+    if (!anyPattern || lo < patternLow) patternLow = lo;
+    if (!anyPattern || hi > patternHigh) patternHigh = hi;
+    anyPattern = true;
+  }
+  // The patterns join the values: the Word of their bits beside values that are never
+  // negative and pass an Integer's (If W = &H8000, W And &HFF00: a Word is worked in 16
+  // bits either way), else the negative Integer they write (Print &HF649 is -2487, also
+  // beside a Byte, and beside a Long or an Integer, where the loaders extend its sign).
+  // `beside`: values they stand beside without joining them here (a selector).
+  void Settle(const Span* beside = nullptr) {
+    if (!anyPattern) return;
+    Span around;
+    if (any) around.Add(low, high);
+    if (beside != nullptr && beside->any) around.Add(beside->low, beside->high);
+    const bool word = around.any && around.low >= 0 && around.high > 32767;
+    const double shift = word ? 65536.0 : 0.0;
+    Add(patternLow + shift, patternHigh + shift);
+    Note(word ? std::uint8_t{kTypeWord} : std::uint8_t{kTypeInteger});
+    onlyBits = false;
+    anyPattern = false;
+  }
+  bool Number() const { return any || isFloat || bit || anyPattern; }
+
   void Join(const Span& s) {
+    if (s.anyPattern) Pattern(s.patternLow, s.patternHigh);
     if (s.any) Add(s.low, s.high);
     if (s.anyConst) {
       Constant(s.constLow);
@@ -150,18 +183,33 @@ void ValueSpan(double v, Span& s) {
   s.onlyBits = false;
 }
 
-// "&h.." or "&b.." digits as the bit pattern they write (never negative).
+// "&h.." or "&b.." digits as the constant loaders read them: four hexadecimal digits or
+// fewer a 16-bit two's complement (&HFFFF is -1), more a 32-bit one, binary digits their
+// value (one beyond 31 bits, which the loader refuses, as a value no Long holds).
 double PatternValue(std::string_view word) {
-  if (word.empty()) return 0;
-  const int base = word[0] == 'h' ? 16 : 2;
-  return static_cast<double>(std::strtoul(std::string(word.substr(1, 8)).c_str(), nullptr, base));
+  const std::optional<std::int32_t> v = PatternConstantValue(word);
+  return v ? static_cast<double>(*v) : 4294967296.0;
+}
+
+// An "&h" or "&b" constant (the word after "&"), `negated` when a minus sign stands before
+// it: a 16-bit pattern waits for what stands beside it.
+void PatternSpan(std::string_view word, bool negated, Span& s) {
+  const double v = PatternValue(word);
+  const bool sixteenBits = !word.empty() && word[0] == 'h' && word.size() <= 5 && v < 0;
+  if (!sixteenBits || negated) {
+    ValueSpan(negated ? -v : v, s);
+    return;
+  }
+  s.Pattern(v, v);
+  s.Constant(v);
+  s.onlyBits = false;
 }
 
 // A constant's text: a decimal number, a float, or a "&h"/"&b" pattern; `negated` when a
 // minus sign stands before it.
 void ConstantTextSpan(const std::string& text, Span& s, bool negated = false) {
   if (text.size() > 1 && text[0] == '&') {
-    ValueSpan(PatternValue(std::string_view(text).substr(1)), s);
+    PatternSpan(std::string_view(text).substr(1), negated, s);
     return;
   }
   if (text.find_first_of(".eE") != std::string::npos) {
@@ -288,17 +336,16 @@ class Scanner {
     }
     if (At().Kind == kTokOperator && At().Text == "-") {
       ++i_;
-      if (At().Kind == kTokNumber) {
+      if (At().Kind == kTokNumber || At().Kind == kTokAmpersand) {
         Factor(s, !negated);
         return;
       }
       Span one;
       Factor(one, false);
-      // the sign turns the operand's range over
+      // the operand is worked out and then negated: the type holds its values and their
+      // negations (-(-254) holds -254 and 254, -I with I = -32768 reaches 32768)
       if (one.any && signedDifferences_) {
-        const double lo = one.low;
-        one.low = -one.high;
-        one.high = -lo;
+        one.Add(-one.high, -one.low);
         one.firstType = RangeType(one.low, one.high);
       }
       one.operation = true;
@@ -339,7 +386,7 @@ class Scanner {
         return;
       case kTokAmpersand:
         ++i_;
-        ValueSpan(PatternValue(At().Text), s);
+        PatternSpan(At().Text, negated, s);
         ++i_;
         return;
       case kTokString:
@@ -574,7 +621,8 @@ bool SpanFits(const Span& s, std::uint8_t type) {
 // multiply and combine bits (their low bytes do not depend on the upper ones) and every
 // constant fits the target's registers; else the type that holds the operands.
 std::uint8_t LowBytesType(const Span& s, std::uint8_t target) {
-  if (!s.operation || s.failed || s.isFloat || !s.any) return target;
+  // (a Not is an operation: B = Not 709 is worked on 709, its low byte stored)
+  if ((!s.operation && !s.logicalNot) || s.failed || s.isFloat || !s.any) return target;
   // A quotient, a remainder or a bit operation of values that are never negative stays
   // within its operands' type: worked there and widened, it is the same number in fewer
   // bytes (B Mod 3 for a Word index is a byte division).
@@ -595,6 +643,7 @@ std::uint8_t CommonExpressionType(CompilerState& st, ExpressionReach reach) {
   Scanner scan(st);
   Span s;
   scan.Expression(reach, s);
+  s.Settle();
   if (!s.operation || s.failed || s.onlyBits) return kTypeNone;
   return SpanType(s);
 }
@@ -606,6 +655,7 @@ ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach re
                lowBytes ? wanted : std::uint8_t{kTypeNone});
   Span s;
   scan.Expression(reach, s);
+  s.Settle();
   ExpressionWork work;
   work.end = scan.Index();
   const bool number = (wanted >= kTypeBit && wanted <= kTypeLong) || wanted == kTypeFloat || wanted == kTypeAnyNumber;
@@ -625,7 +675,8 @@ ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach re
   }
   if (s.failed) return work;
   if (wanted == kTypeNone) {
-    if (s.operation && !s.onlyBits) work.type = SpanType(s);
+    // (a Not is worked in the type of its operand's values: Not Abs(16) in a Byte)
+    if ((s.operation || s.logicalNot) && !s.onlyBits) work.type = SpanType(s);
   } else if (wanted == kTypeFloat && s.bits && !s.isFloat) {
     // bits are combined in the integer type that holds the operands, then converted
     if (s.any) work.type = SpanType(s);
@@ -649,6 +700,7 @@ std::uint8_t TypeHoldingExpression(CompilerState& st, std::uint8_t with) {
   if (with != kTypeNone && !TypeSpan(with, s)) return kTypeNone;
   Scanner scan(st);
   scan.Expression(ExpressionReach::kAll, s);
+  s.Settle();
   if (s.failed) return kTypeNone;
   return SpanType(s);
 }
@@ -658,15 +710,19 @@ std::uint8_t CaseValueType(CompilerState& st, std::uint8_t selector) {
   Scanner scan(st);
   Span s;
   scan.Expression(ExpressionReach::kSum, s);
+  Span beside;
+  TypeSpan(selector == kTypeBit ? std::uint8_t{kTypeByte} : selector, beside);
+  s.Settle(&beside);
   if (s.failed || s.isFloat || SpanFits(s, selector)) return selector;
-  TypeSpan(selector == kTypeBit ? std::uint8_t{kTypeByte} : selector, s);
+  s.Join(beside);
   return SpanType(s);
 }
 
-std::uint8_t CaseValuesType(CompilerState& st, std::uint8_t with) {
+CaseValueRange CaseValuesRange(CompilerState& st, CaseValueRange with) {
   Scanner scan(st);
   Span s;
-  if (with != kTypeNone && !TypeSpan(with, s)) return with;
+  if (with.any) s.Add(with.low, with.high);
+  if (with.anyPattern) s.Pattern(with.patternLow, with.patternHigh);
   if (RelationCode(scan.Next().Text) != kRelNone && scan.Next().Kind != kTokString) scan.Skip();
   for (;;) {
     scan.Expression(ExpressionReach::kSum, s);
@@ -674,17 +730,23 @@ std::uint8_t CaseValuesType(CompilerState& st, std::uint8_t with) {
     if (!IsWord(scan.Next(), "to") && !IsWord(scan.Next(), ",")) break;
     scan.Skip();
   }
-  return SpanType(s);
+  return {s.low, s.high, s.any, s.patternLow, s.patternHigh, s.anyPattern};
 }
 
-std::uint8_t SelectorType(CompilerState& st, std::uint8_t cases) {
+std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases) {
   Scanner scan(st);
   Span s;
   scan.Expression(ExpressionReach::kSum, s);
-  if (cases == kTypeNone || s.failed || s.isFloat || s.bit || (!s.any && !s.placeWidth)) return kTypeNone;
+  s.Settle();
+  if ((!cases.any && !cases.anyPattern) || s.failed || s.isFloat || s.bit || (!s.any && !s.placeWidth))
+    return kTypeNone;
   // (an operand read in the width the selector is worked in, ReadEE, has none of its own)
   const std::uint8_t own = SpanType(s);
-  TypeSpan(cases, s);
+  Span values;
+  if (cases.any) values.Add(cases.low, cases.high);
+  if (cases.anyPattern) values.Pattern(cases.patternLow, cases.patternHigh);
+  values.Settle(&s);
+  s.Add(values.low, values.high);
   const std::uint8_t held = SpanType(s);
   return held != own ? held : std::uint8_t{kTypeNone};
 }
@@ -706,9 +768,13 @@ std::string ConstantDoesNotFit(const std::string& text, std::uint8_t type) {
 
 std::uint8_t ForEndType(CompilerState& st, std::uint8_t counter) {
   if (counter < kTypeByte || counter > kTypeWord) return counter;
-  Scanner scan(st, Differences::kAsWritten);
+  // (compared, not stored: a difference may be below 0, For B = 254 To -W ends at 0)
+  Scanner scan(st);
   Span s;
   scan.Expression(ExpressionReach::kSum, s);
+  Span beside;
+  TypeSpan(counter, beside);
+  s.Settle(&beside);
   if (s.failed || s.isFloat || !s.any || SpanFits(s, counter)) return counter;
   // (compared with the counter as the If of the same test compares them: in the type that
   // holds both, so a Val or a sum is not cut to a type the counter's values pass)
@@ -733,7 +799,7 @@ ValueKind ExpressionKind(CompilerState& st) {
   scan.Expression(ExpressionReach::kSum, s);
   if (s.text) return ValueKind::kText;
   if (s.character && !s.operation) return ValueKind::kCharacter;
-  if (!s.failed && (s.any || s.isFloat || s.bit)) return ValueKind::kNumber;
+  if (!s.failed && s.Number()) return ValueKind::kNumber;
   return ValueKind::kUnknown;
 }
 
@@ -749,7 +815,7 @@ ComparisonTyping TypeComparison(CompilerState& st) {
     }
   }
   ComparisonTyping typing;
-  auto number = [](const Span& s) { return !s.text && !s.character && (s.any || s.isFloat || s.bit); };
+  auto number = [](const Span& s) { return !s.text && !s.character && s.Number(); };
   if ((left.text && number(right)) || (right.text && number(left))) {
     typing.textAgainstNumber = true;
     return typing;
@@ -770,13 +836,14 @@ ComparisonTyping TypeComparison(CompilerState& st) {
   // fraction (5 < 5.5 would be false).
   if (left.isFloat) return typing;
   if (right.isFloat) {
-    if (left.any) typing.type = kTypeFloat;
+    if (left.any || left.anyPattern) typing.type = kTypeFloat;
     return typing;
   }
   // (an operand not known here leaves the comparison to its left side's type)
   if ((left.failed && !left.character) || (right.failed && !right.character)) return typing;
   Span both = left;
   both.Join(right);
+  both.Settle();
   // (an operand read in the width of the comparison, ReadEE, is read in the type that
   // holds the other side: If ReadEE(0) = 50000 reads a Word)
   if (both.mixed || character || both.placeWidth) typing.type = SpanType(both);

@@ -80,17 +80,29 @@ class StoreTypeScope {
 // `selector` in: the selector's when the value fits it, else the type that holds both.
 std::uint8_t CaseValueType(CompilerState& st, std::uint8_t selector);
 
-// The narrowest type that holds the values of `with` (0: none) and those of one Case's
-// values at TokenIndex (values and ranges joined by "," and "To", a relation before them);
-// `with` when one of them is no integer known here. Folded over every Case of a Select.
-std::uint8_t CaseValuesType(CompilerState& st, std::uint8_t with);
+// The values a Select's Case values take (their range, not their types' ranges: Case 256
+// is 256, which an Integer holds).
+struct CaseValueRange {
+  double low = 0;
+  double high = 0;
+  bool any = false;
+  // 16-bit &H patterns among them (as Integers), whose sign the selector decides
+  double patternLow = 0;
+  double patternHigh = 0;
+  bool anyPattern = false;
+};
+
+// `with` and the values of one Case at TokenIndex (values and ranges joined by "," and
+// "To", a relation before them); `with` when one of them is no integer known here. Folded
+// over every Case of a Select.
+CaseValueRange CaseValuesRange(CompilerState& st, CaseValueRange with);
 
 // The type a Select's selector (the expression at TokenIndex) is worked in when the values
-// of its Cases (`cases`, from CaseValuesType) pass its own: the type that holds both, as
+// of its Cases (`cases`, from CaseValuesRange) pass its own: the type that holds both, as
 // the If of the same test compares them (Val read in 16 bits, a sum worked in a Word would
 // be cut before it is compared); 0 when its own type holds them, it is no integer (a bit,
 // a text, a Float) or it is not known here.
-std::uint8_t SelectorType(CompilerState& st, std::uint8_t cases);
+std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases);
 
 // The type a For loop's end (the expression at TokenIndex) is worked in for a counter of
 // type `counter`: the counter's when the end's operands fit it, else the type that holds

@@ -130,10 +130,10 @@ bool CommaFollows(CompilerState& st) {
   return false;
 }
 
-// The type that holds the values of every Case of the Select whose selector starts at
-// TokenIndex (0 when none is known), read ahead up to its End Select.
-std::uint8_t CaseValuesAhead(CompilerState& st) {
-  std::uint8_t cases = kTypeNone;
+// The values of every Case of the Select whose selector starts at TokenIndex (none when
+// none is known), read ahead up to its End Select.
+CaseValueRange CaseValuesAhead(CompilerState& st) {
+  CaseValueRange cases;
   int depth = 0;  // the Selects opened inside this one
   VisitStatementsAhead(st, [&](CompilerState& s) {
     const TokenRecord& t = s.Tok();
@@ -144,7 +144,7 @@ std::uint8_t CaseValuesAhead(CompilerState& st) {
       --depth;
     } else if (depth == 0 && IsWord(t, "case") && !IsWord(s.Tok(1), "else")) {
       ++s.src.TokenIndex;
-      cases = CaseValuesType(s, cases);
+      cases = CaseValuesRange(s, cases);
     }
     return true;
   });

@@ -1,5 +1,7 @@
 #include "compiler/frontend/numeric_constants.h"
 
+#include <optional>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -108,17 +110,34 @@ std::int32_t IsHexConstant(std::string& text) {
   return ReadHexDigits(std::string_view(text).substr(2));
 }
 
-std::int32_t IsBinConstant(std::string& text) {
-  std::size_t b = text.find('b');
-  if (b != std::string::npos) text = text.substr(b + 1);
+namespace {
+
+// The binary digits' value; nullopt when a 1 stands at bit 31 or above.
+std::optional<std::int32_t> BinaryDigitsValue(std::string_view digits) {
   std::uint64_t value = 0;
-  const std::size_t n = text.size();
+  const std::size_t n = digits.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (text[n - 1 - i] != '1') continue;
-    if (i >= 31) throw CompileFailure("Overflow (binary constant beyond 32 bits)");
+    if (digits[n - 1 - i] != '1') continue;
+    if (i >= 31) return std::nullopt;
     value += std::uint64_t{1} << i;
   }
   return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::int32_t IsBinConstant(std::string& text) {
+  std::size_t b = text.find('b');
+  if (b != std::string::npos) text = text.substr(b + 1);
+  const std::optional<std::int32_t> value = BinaryDigitsValue(text);
+  if (!value) throw CompileFailure("Overflow (binary constant beyond 32 bits)");
+  return *value;
+}
+
+std::optional<std::int32_t> PatternConstantValue(std::string_view word) {
+  if (word.empty()) return 0;
+  if (word[0] == 'h') return ReadHexDigits(word.substr(1));
+  return BinaryDigitsValue(word.substr(1));
 }
 
 std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text) {

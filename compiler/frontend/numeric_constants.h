@@ -3,6 +3,7 @@
 // constant reaches these services split by the tokenizer: &hff arrives as "&" and "hff",
 // &b0101 as "&" and "b0101".
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ inline std::int32_t HexConstantValue(std::string& text) { return IsHexConstant(t
 // Characters other than "1" add nothing.
 std::int32_t IsBinConstant(std::string& text);
 inline std::int32_t BinConstantValue(std::string& text) { return IsBinConstant(text); }
+
+// The value the constant loaders give the token after "&" ("hffff" -1, "b1010" 10), for
+// one who only reads it; nullopt for a binary constant beyond 31 bits (which they refuse).
+std::optional<std::int32_t> PatternConstantValue(std::string_view word);
 
 // Type of a decimal constant: 8 (float, and NeedFloatCore is set) when the text holds "e"
 // or "."; else by value 2 byte (0..255), 3 integer (-32766..-1), 4 word (256..65535),

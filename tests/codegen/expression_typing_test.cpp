@@ -608,6 +608,53 @@ TEST(ExpressionTyping, PeekIsAsWideAsAWordItIsWantedIn) {
   EXPECT_EQ(run->Byte("k2"), 1);           // beside a Byte, the byte
 }
 
+// A sign or a Not is worked in a type that holds its operand's values (and, for a sign,
+// their negations); an &H or &B constant is the number the loaders load (four hex digits or
+// fewer a 16-bit two's complement, beside a Word the Word of the same bits), also after a
+// minus sign; a selector and a For end are worked as the If of the same test. Each line
+// printed something else before, or was refused.
+TEST(ExpressionTyping, SignsNotAndHexConstantsTakeTheValuesTheyWrite) {
+  struct Line {
+    const char* code;     // prints one item
+    const char* printed;
+  };
+  const Line lines[] = {
+      {"Print -(-254)", "254"},                          // "Constant -254 does not fit a Byte!"
+      {"Print -C", "53006"},                             // Const C = -53006, refused as a Word
+      {"Print -((-200) Mod (-16))", "-8"},               // 248
+      {"B = Not 709 : Print B", "58"},                   // refused as a Byte
+      {"Print (Not Abs(16))", "239"},                    // 65519
+      {"I = 1 : Print (Not Abs(-I))", "65534"},          // -2
+      {"Print -(Not -1000)", "-999"},                    // 64537
+      {"Print FromBcd(10) - (-Cn)", "32778"},            // Const Cn = 32768: -32758
+      {"K = 0 : If -(5 Xor Cn) < 7 Then K = 1\nPrint K", "1"},
+      {"L = &B1000000000 / 16 : Print L", "32"},         // "Constant 512 does not fit a Byte!"
+      {"K = 0 : If 5 <> &B1000000000000000 Then K = 1\nPrint K", "1"},
+      {"B = 105 : Print B + (&HF649 - B)", "-2487"},     // 63049
+      {"K = 0 : If 100 <= Ch Then K = 1\nPrint K", "0"},  // Const Ch = &HFEAF
+      {"W = 16 : Print (W - &HFE) / 60", "-3"},          // 1088
+      {"W = -&H18D0 Mod 65535 / (254 - 255) : Print W", "59184"},  // 0
+      {"Print -&B1111111111111111", "-65535"},           // 1
+      {"L = &HFFFF : Print L", "-1"},
+      {"W = 65535 : K = 0 : If W = &HFFFF Then K = 1\nPrint K", "1"},
+      {"W = &H8123 : K = 0 : If (W And &H8000) = &H8000 Then K = 1\nPrint K", "1"},
+      {"Select Case -&H2\n  Case 200 To 307 : Print \"a\"\n  Case Else : Print \"e\"\nEnd Select", "e"},
+      {"B = 2\nSelect Case 128 * (-4095) * B\n  Case 256 : Print \"m\"\n  Case Else : Print \"n\"\nEnd Select", "m"},
+      {"W = 2 : N = 0\nFor B = 254 To -W Step -1 : Incr N : Next\nPrint N", "255"},
+      {"N = 0\nFor B = 62 To &H64 - 32767 Step -4 : Incr N : Next\nPrint N", "16"},
+  };
+  std::string body = "Const C = -53006\nConst Cn = 32768\nConst Ch = &HFEAF\n"
+                     "Dim B As Byte , W As Word , I As Integer , L As Long , K As Byte , N As Word\n";
+  std::string expected;
+  for (const Line& l : lines) {
+    body += std::string(l.code) + "\n";
+    expected += std::string(l.printed) + "\r\n";
+  }
+  auto run = RunProgram(body + "End\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->sim->Output(), expected);
+}
+
 struct Refused {
   const char* body;  // lines after the declarations
   const char* message;
