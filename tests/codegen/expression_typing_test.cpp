@@ -642,6 +642,8 @@ TEST(ExpressionTyping, SignsNotAndHexConstantsTakeTheValuesTheyWrite) {
       {"B = 2\nSelect Case 128 * (-4095) * B\n  Case 256 : Print \"m\"\n  Case Else : Print \"n\"\nEnd Select", "m"},
       {"W = 2 : N = 0\nFor B = 254 To -W Step -1 : Incr N : Next\nPrint N", "255"},
       {"N = 0\nFor B = 62 To &H64 - 32767 Step -4 : Incr N : Next\nPrint N", "16"},
+      // Abs of a Word is a Word, worked out in a Long: WriteEE wrote four bytes, over the next
+      {"W = 200 : L = -3 : WriteEE(8 , L) : WriteEE(6 , Abs(W)) : L = ReadEE(8) : Print L", "-3"},
   };
   std::string body = "Const C = -53006\nConst Cn = 32768\nConst Ch = &HFEAF\n"
                      "Dim B As Byte , W As Word , I As Integer , L As Long , K As Byte , N As Word\n";

@@ -40,8 +40,8 @@ std::uint8_t CompileAbsFunction(CompilerState& st, std::uint8_t wanted) {
   std::uint8_t argument = SignedWidth(result.Wanted());
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  if (const std::uint8_t held = TypeHoldingExpression(st, result.Wanted()); held != kTypeNone)
-    argument = SignedWidth(held);
+  const std::uint8_t held = TypeHoldingExpression(st, result.Wanted());
+  if (held != kTypeNone) argument = SignedWidth(held);
   argument = ParseExpression(st, argument != kTypeNone ? argument : std::uint8_t{kTypeAnyNumber});
   ExpectToken(st, ")");
   std::uint8_t type = argument != kTypeNone ? argument : st.sticky.OperandType;
@@ -59,7 +59,11 @@ std::uint8_t CompileAbsFunction(CompilerState& st, std::uint8_t wanted) {
       break;
   }
   EmitLabel(st, done);
-  // The magnitude of an integer's -32768 is 32768: the value goes on as a word.
+  // The magnitude of an integer's -32768 is 32768: the value goes on as a word. Wanted in no
+  // type it goes on as the magnitudes of its argument's values, as the expression's type
+  // counts it (Abs(W) is a Word, though worked out in a Long: WriteEE writes two bytes).
+  if (result.Wanted() == kTypeNone && held != kTypeNone && type != kTypeFloat)
+    return result.Yield(MagnitudeType(held));
   return result.Yield(MagnitudeType(type));
 }
 
