@@ -289,7 +289,7 @@ void CompileSubCall(CompilerState& st, const std::string& name) {
   st.sym.CurrentSubIndex = static_cast<std::uint8_t>(k - 1);
   st.sym.Procs[k - 1].Used = true;
   const std::size_t call = RecordCall(st, caller.index, k - 1);
-  st.Cells<CallGraphCells>().Calls[call].YBelow = YBytesOf(st, YBytesHeld(st));
+  st.Cells<CallGraphCells>().Calls[call].YBelow = YBytesHeldNow(st);
   // A call inside another call's argument list continues its caller's counts and gives
   // them back when its own arguments are released.
   const int keptOffset = st.expr.ArgStackOffset;
@@ -330,7 +330,7 @@ void CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_
   st.sym.CurrentSubIndex = static_cast<std::uint8_t>(k - 1);
   proc.Used = true;
   const std::size_t call = RecordCall(st, caller.index, k - 1);
-  st.Cells<CallGraphCells>().Calls[call].YBelow = YBytesOf(st, YBytesHeld(st));
+  st.Cells<CallGraphCells>().Calls[call].YBelow = YBytesHeldNow(st);
   const std::uint8_t result = proc.ResultType;
   st.sticky.OperandType = result;
   const int keptOffset = st.expr.ArgStackOffset;

@@ -162,16 +162,8 @@ bool NumberAsText(CompilerState& st) {
   return true;
 }
 
-namespace {
-
-// The bytes a number's text takes at most, its terminator included: a Long's eleven
-// characters, a Float's text buffer, a formatted text.
-int KeptTextBytes(CompilerState& st) { return std::max(16, FormatTextBytes(st.Cells<NumberFormatCells>()) + 1); }
-
-}  // namespace
-
 void KeepTextAside(CompilerState& st) {
-  const int bytes = KeptTextBytes(st);
+  const int bytes = WidestNumberTextBytes(st);
   st.out.Instr(Sep::kNarrow, "push", "yl");
   if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "yh");
   TakeScratchBelowY(st, bytes);
@@ -188,7 +180,7 @@ void KeepTextAside(CompilerState& st) {
 void GiveBackKeptText(CompilerState& st) {
   if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", "yh");
   st.out.Instr(Sep::kNarrow, "pop", "yl");
-  st.expr.ArgStackOffset -= KeptTextBytes(st);
+  st.expr.ArgStackOffset -= WidestNumberTextBytes(st);
 }
 
 }  // namespace qbc::strlines

@@ -86,6 +86,19 @@ int YBytesOf(const CompilerState& st, const YBytes& b) {
   return bytes;
 }
 
+int WidestNumberTextBytes(CompilerState& st) {
+  NoteWidthRead(st.Cells<NumberFormatCells>());
+  int most = kFloatTextBytes;
+  for (const RoutineText& t : kRoutineTexts) most = std::max(most, RoutineYBytes(st, t.label));
+  return most;
+}
+
+int YBytesHeldNow(CompilerState& st) {
+  const YBytes held = YBytesHeld(st);
+  if (!held.texts.empty()) NoteWidthRead(st.Cells<NumberFormatCells>());
+  return YBytesOf(st, held);
+}
+
 namespace {
 
 int OwnRoom(const CompilerState& st, int body) {

@@ -71,6 +71,15 @@ int RoutineYBytes(const CompilerState& st, std::string_view label);
 bool LeavesYText(std::string_view label);
 // The bytes below Y that `b` stands for, once every statement is compiled.
 int YBytesOf(const CompilerState& st, const YBytes& b);
+// The most bytes any number's text takes, its terminator included: the widest a number
+// routine builds with the widest format, or a float's text. Read while statements are still
+// being compiled (the size of an area a text is kept in): the compilation notes it, and a
+// Format further down that widens the texts has the program compiled again with the
+// widest format known from the start.
+int WidestNumberTextBytes(CompilerState& st);
+// The bytes the code being compiled holds below Y now, the texts of routines counted as
+// wide as they can be made (read as WidestNumberTextBytes is).
+int YBytesHeldNow(CompilerState& st);
 // The most bytes below the frame of `body` that running it takes: its own code's and, for
 // each call it makes, what it holds below its frame then, the callee's frame and the
 // callee's own figure (a procedure already on the chain adds nothing again: recursion is

@@ -12,6 +12,7 @@
 #include "compiler/driver/keyword_dispatch.h"
 #include "compiler/driver/link_step.h"
 #include "compiler/driver/program_head.h"
+#include "compiler/frontend/number_format_cells.h"
 #include "compiler/frontend/source_files.h"
 #include "compiler/driver/statement_loop.h"
 #include "compiler/driver/keyword_list.h"
@@ -91,11 +92,23 @@ void ConnectDriverEntries(CompilerState& st) {
   st.entries.findRow = FindDispatchRow;
 }
 
-void CompileProgram(CompilerState& st, const std::string& documentPath, const std::string& installDir) {
-  ConnectDriverEntries(st);
+namespace {
+
+// The widest format a compilation starts from (places before the point, after it).
+struct WidestFormat {
+  std::uint8_t digits = 0;
+  std::uint8_t decimals = 0;
+};
+
+// One compilation from the first line. False when it has to be made again: code was
+// compiled with number texts narrower than a Format further down makes them (`widest`
+// then holds the program's widest format, and nothing is written or reported).
+bool CompileOnce(CompilerState& st, const std::string& documentPath, const std::string& installDir,
+                 OutputFile& output, WidestFormat& widest) {
   st.ResetCompilerGlobals();
   st.env.InstallDir = installDir;
   st.env.DocumentFolder = DocumentFolder(documentPath);
+  NoteFormat(st.Cells<NumberFormatCells>(), widest.digits, widest.decimals);
 
   st.ErrorCount = 0;
   st.src.SourceLineNumber = 0;
@@ -103,42 +116,59 @@ void CompileProgram(CompilerState& st, const std::string& documentPath, const st
   st.src.TokenIndex = 0;
   st.src.IncludeStack[0].FileName = documentPath;
 
-  OutputFile output;
-  try {
-    st.src.SourceFileNumber = OpenSourceFile(st, installDir + "/tmp.tmp");
-    st.src.IncludeStack[0].FileNumber = st.src.SourceFileNumber;
-    if (SourceFileSize(st, st.src.SourceFileNumber) < 2) {
-      st.ErrorCount = 0;
-      CompileError(st, "Nothing to compile!");
-      CloseAllSourceFiles(st);
-      return;
-    }
-
-    output.Open(st, DocumentBaseName(documentPath) + ".asm");
-    st.out.OperandSeparator = "\t";
-    st.out.MnemonicIndent = "\t\t";
-    st.out.CommentIndent = "\t\t\t";
-    st.sym.CurrentSubName.clear();
-    st.src.Tokens[0].Text = "<EOL>";
-
-    st.out.Line(";Quorvil Basic Compiler for AVR " QBC_VERSION_TEXT);
-    st.out.Line(HeaderTimeLine());
-    st.out.Line(";");
-    st.Cells<KeypadCells>().KeyColsPort = "     ";
-
-    ScanDeclarations(st);
-    if (UnsupportedDevice(st.dev)) {
-      CompileError(st, "Unsupported Device!");
-    } else {
-      st.sym.CurrentSubIndex = 0;
-      EmitProgramPrologue(st);
-      CompileStatementBlock(st);
-      ReportUnopenedBlockEnd(st);
-      EmitLibraryAndSummary(st);
-    }
+  st.src.SourceFileNumber = OpenSourceFile(st, installDir + "/tmp.tmp");
+  st.src.IncludeStack[0].FileNumber = st.src.SourceFileNumber;
+  if (SourceFileSize(st, st.src.SourceFileNumber) < 2) {
+    st.ErrorCount = 0;
+    CompileError(st, "Nothing to compile!");
     CloseAllSourceFiles(st);
-    output.Close(st);
-    ReportCompiledOk(st);
+    return true;
+  }
+
+  output.Open(st, DocumentBaseName(documentPath) + ".asm");
+  st.out.OperandSeparator = "\t";
+  st.out.MnemonicIndent = "\t\t";
+  st.out.CommentIndent = "\t\t\t";
+  st.sym.CurrentSubName.clear();
+  st.src.Tokens[0].Text = "<EOL>";
+
+  st.out.Line(";Quorvil Basic Compiler for AVR " QBC_VERSION_TEXT);
+  st.out.Line(HeaderTimeLine());
+  st.out.Line(";");
+  st.Cells<KeypadCells>().KeyColsPort = "     ";
+
+  ScanDeclarations(st);
+  if (UnsupportedDevice(st.dev)) {
+    CompileError(st, "Unsupported Device!");
+  } else {
+    st.sym.CurrentSubIndex = 0;
+    EmitProgramPrologue(st);
+    CompileStatementBlock(st);
+    ReportUnopenedBlockEnd(st);
+    const NumberFormatCells& numbers = st.Cells<NumberFormatCells>();
+    if (st.ErrorCount == 0 && ReadNarrowerThanWidest(numbers)) {
+      // (the second compilation notes the same Formats: it starts from their widest)
+      widest = {numbers.MostDigits, numbers.MostDecimals};
+      CloseAllSourceFiles(st);
+      return false;
+    }
+    EmitLibraryAndSummary(st);
+  }
+  CloseAllSourceFiles(st);
+  output.Close(st);
+  ReportCompiledOk(st);
+  return true;
+}
+
+}  // namespace
+
+void CompileProgram(CompilerState& st, const std::string& documentPath, const std::string& installDir) {
+  ConnectDriverEntries(st);
+  OutputFile output;
+  WidestFormat widest;
+  try {
+    while (!CompileOnce(st, documentPath, installDir, output, widest)) {
+    }
   } catch (const CompilationStopped&) {
     // A limit of the compiler, listed as a compile error: the file ends where it stopped.
     CloseAllSourceFiles(st);

@@ -97,7 +97,7 @@ void EmitSystemVariables(CompilerState& st) {
   if (format) SystemVar(st, "_s2tmp", Sep::kWide, FormatTextBytes(numbers));
 
   if (st.sym.FloatVarDeclared) {
-    SystemVar(st, "_s1tmp", Sep::kWide, 14);
+    SystemVar(st, "_s1tmp", Sep::kWide, kFloatTextBytes);
     st.Cells<NumberFormatCells>().FloatTextDeclared = true;
     st.out.Line();
   }

@@ -26,7 +26,18 @@ struct NumberFormatCells {
   // Whether the head declared the float text cell _s1tmp (it does when a float variable
   // is declared before it; a Local float comes later and leaves it to the link step).
   bool FloatTextDeclared = false;
+  // The widest format noted when the code compiled so far first relied on the length of
+  // a number's text (a text kept aside, the bytes a call finds held below Y): a Format
+  // compiled later may widen every text, and the program is then compiled again with the
+  // widest format known from its first line (ReadNarrowerThanWidest).
+  bool WidthRead = false;
+  std::uint8_t ReadDigits = 0;
+  std::uint8_t ReadDecimals = 0;
 };
+
+// The float text routines write at most this many bytes, the terminator included, whatever
+// the format: a text that would be longer is given in the scientific form.
+inline constexpr int kFloatTextBytes = 14;
 
 // A format given: the widest the program's texts may be made in.
 inline void NoteFormat(NumberFormatCells& numbers, int digits, int decimals) {
@@ -37,8 +48,22 @@ inline void NoteFormat(NumberFormatCells& numbers, int digits, int decimals) {
 // Bytes of the formatted-number text buffer _s2tmp; 0 without a number format.
 inline int FormatTextBytes(const NumberFormatCells& numbers) {
   if (numbers.FormatDigits == 0 && numbers.FormatDecimals == 0) return 0;
-  // The conversion writes up to 14 characters (the float text) whatever the format.
-  return std::max(14, numbers.FormatDigits + numbers.FormatDecimals + 2);
+  return std::max(kFloatTextBytes, numbers.FormatDigits + numbers.FormatDecimals + 2);
+}
+
+// The code being compiled takes a number's text to be as long as the widest format noted
+// so far makes it.
+inline void NoteWidthRead(NumberFormatCells& numbers) {
+  if (numbers.WidthRead) return;
+  numbers.WidthRead = true;
+  numbers.ReadDigits = numbers.MostDigits;
+  numbers.ReadDecimals = numbers.MostDecimals;
+}
+
+// Whether code was compiled with narrower number texts than the program's widest format
+// makes (a Format after it, or in a procedure further down, widened them).
+inline bool ReadNarrowerThanWidest(const NumberFormatCells& numbers) {
+  return numbers.WidthRead && (numbers.ReadDigits != numbers.MostDigits || numbers.ReadDecimals != numbers.MostDecimals);
 }
 
 }  // namespace qbc

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compiler/base/flags/float_flags.h"
+#include "compiler/base/symbols.h"
 #include "compiler/codegen/statement_kit.h"
 #include "compiler/frontend/number_format_cells.h"
 
@@ -21,6 +22,18 @@ bool LeadCellMissing(const NumberFormatCells& numbers) {
 }
 
 std::uint8_t LiteralByte(const std::string& text) { return static_cast<std::uint8_t>(static_cast<long>(LeadingNumber(text))); }
+
+// A Format argument's places as far as they are known while compiling: a number, or a
+// numeric Const standing alone; -1 for a value known only when it runs. The widest format
+// noted decides how long the code takes a number's text to be.
+int KnownPlaces(CompilerState& st) {
+  if (st.Tok().Kind == kTokNumber) return LiteralByte(st.TokText());
+  const std::string& next = st.TokText(1);
+  if (next != "," && next != ")") return -1;
+  const int c = FindConst(st, st.TokText());
+  if (c <= 0 || st.sym.Constants[c].ConstType != kTokNumber) return -1;
+  return LiteralByte(st.sym.Constants[c].Value);
+}
 
 }  // namespace
 
@@ -50,18 +63,14 @@ void CompileFormatStatement(CompilerState& st) {
     numbers.FormatDigits = 0;
     ++st.src.TokenIndex;
   } else {
-    if (st.Tok().Kind == kTokNumber) {
-      numbers.FormatDigits = LiteralByte(st.TokText());
-      NoteFormat(numbers, numbers.FormatDigits, 0);
-    }
+    if (st.Tok().Kind == kTokNumber) numbers.FormatDigits = LiteralByte(st.TokText());
+    if (const int places = KnownPlaces(st); places >= 0) NoteFormat(numbers, places, 0);
     kit::LoadValue(st, kTypeByte);
   }
   st.out.Instr(Sep::kWide, "sts", "_fmtC,zl");
   kit::ExpectComma(st);
-  if (st.Tok().Kind == kTokNumber) {
-    numbers.FormatDecimals = LiteralByte(st.TokText());
-    NoteFormat(numbers, 0, numbers.FormatDecimals);
-  }
+  if (st.Tok().Kind == kTokNumber) numbers.FormatDecimals = LiteralByte(st.TokText());
+  if (const int places = KnownPlaces(st); places >= 0) NoteFormat(numbers, 0, places);
   kit::LoadValue(st, kTypeByte);
   st.out.Instr(Sep::kWide, "sts", "_fmtD,zl");
   ExpectToken(st, ")");
@@ -95,10 +104,10 @@ void DeclareLateNumberTextCells(CompilerState& st) {
   if (FormatCellsMissing(numbers)) {
     cell("_fmtC", 1, true);
     cell("_fmtD", 1, true);
-    cell("_s2tmp", std::max(FormatTextBytes(numbers), 14), false);
+    cell("_s2tmp", std::max(FormatTextBytes(numbers), kFloatTextBytes), false);
   }
   if (LeadCellMissing(numbers)) cell("_lchr", 1, true);
-  if (FloatTextCellMissing(st)) cell("_s1tmp", 14, false);
+  if (FloatTextCellMissing(st)) cell("_s1tmp", kFloatTextBytes, false);
   lines.Line(".CSEG");
   // Only cleared cells need the start-up lines.
   const bool cleared = setUp.LineCount() > 1;
