@@ -137,6 +137,23 @@ TEST_P(StringAssign, ArrayElementsAreBoundedByTheirElementSize) {
   EXPECT_EQ(p.Text("a", 0), "x12SRC");
 }
 
+// A number written after "+" is converted whole after an element, as after a variable:
+// the element's index (the target's, or an earlier term's) left the number's load one byte
+// wide ("0" + 300 gave "0556", zh from the constant's address).
+TEST_P(StringAssign, NumbersAfterAPlusBesideElements) {
+  Program p = Run(
+      "Dim a(3) as string * 12\nDim s as string * 12\nDim w as word\nDim k as byte\nk = 1\nw = 0\n"
+      "a(k) = \"0\" + 300\n"
+      "a(w Mod 3) = \"x\" + 1047499461 + \"y\"\n"
+      "a(2) = \"n\" + 65535 + Chr(33)\n"
+      "s = a(k) + 697\n");
+  ASSERT_TRUE(p.sim);
+  EXPECT_EQ(p.Text("a", 13), "0300");
+  EXPECT_EQ(p.Text("a", 0), "x1047499461y");
+  EXPECT_EQ(p.Text("a", 26), "n65535!");
+  EXPECT_EQ(p.Text("s"), "0300697");
+}
+
 TEST_P(StringAssign, ElementsBeyondTheFirst256Bytes) {
   Program p = Run(
       "Dim a(40) as string * 9\nDim k as word\nDim s as string * 12\nk = 35\n"
