@@ -1,6 +1,7 @@
 #include "compiler/codegen/compare_branch.h"
 
 #include "compiler/base/flags/core_flags.h"
+#include "compiler/base/source_names.h"
 #include "compiler/base/flags/float_flags.h"
 #include "compiler/codegen/binary_operators.h"
 #include "compiler/codegen/compare_negate.h"
@@ -61,6 +62,9 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
     st.out.Instr(Sep::kNarrow, "push", "zl");
     if (large) st.out.Instr(Sep::kNarrow, "push", "zh");
     st.out.Instr(Sep::kNarrow, "push", "r20");
+    // the right side is wanted as a text (a string local or parameter loads its address
+    // only where a text is wanted: beside a part it was not loaded at all)
+    wanted = kTypeString;
   } else if (leftCharacter) {
     st.out.Instr(Sep::kNarrow, "push", "zl");
     wanted = kTypeString;
@@ -71,14 +75,23 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
   // A number's text on the right is made into the free space below Y by routines that may
   // use X, which holds the left side's address.
   const bool rightNumberText = st.expr.TextComparison && st.expr.RightNumberText;
-  if (rightNumberText) {
+  // X holds the left text's address while the right operand is worked out, which may take
+  // X itself (the remainder of an element's index divided by a constant is kept in xl).
+  // A variable or a literal alone is loaded without it.
+  const TokenRecord& right = st.Tok();
+  const TokenRecord& after = st.Tok(1);
+  const bool plainRight = (right.Kind == kTokName || right.Kind == kTokString) &&
+                          (IsWord(after, "or") || IsWord(after, "and") || IsWord(after, "then") ||
+                           after.Kind == kTokEol || IsWord(after, ":"));
+  const bool keepX = rightNumberText || (leftType == kTypeString && !plainRight);
+  if (keepX) {
     st.out.Instr(Sep::kNarrow, "push", "xl");
     if (large) st.out.Instr(Sep::kNarrow, "push", "xh");
   }
   bound = {kUnknownText, {}};
   wanted = ParseSum(st, wanted);
-  if (rightNumberText) {
-    strlines::NumberAsText(st);
+  if (rightNumberText) strlines::NumberAsText(st);
+  if (keepX) {
     if (large) st.out.Instr(Sep::kNarrow, "pop", "xh");
     st.out.Instr(Sep::kNarrow, "pop", "xl");
   }

@@ -411,8 +411,9 @@ bool IsSimpleCondition(CompilerState& st) {
     if (depth <= 0 && (IsWord(t, "or") || IsWord(t, "and") || IsWord(t, "then") || IsWord(t, ":"))) break;
     // a bit operation inside the operand makes an expression of it
     if (IsWord(t, "or") || IsWord(t, "and") || IsWord(t, "xor")) return false;
-    // Texts are compared by the string comparison of the general path, whatever holds them.
-    if (t.Kind == kTokName && IsStringName(st, t.Text)) return false;
+    // Texts are compared by the string comparison of the general path, whatever holds them
+    // (a string array's element too).
+    if ((t.Kind == kTokName || t.Kind == kTokCallName) && IsStringName(st, t.Text)) return false;
     if (t.Kind == kTokCallName || t.Kind == kTokKeyword) callSeen = true;
     if ((t.Kind == kTokOpenParen && !callSeen) || t.Kind == kTokString) return false;
     // An arithmetic operator makes an expression of the operand (a sign after the

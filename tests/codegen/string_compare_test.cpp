@@ -49,6 +49,23 @@ TEST_P(StringCompare, EqualAndDifferentTextsTakeTheirBranches) {
   EXPECT_EQ(p.Byte("res8"), 0);
 }
 
+// The right side's element index worked out by a division keeps the left text's address:
+// a Long remainder by a constant takes xl, which held it ("ff" < "99" held).
+TEST_P(StringCompare, RightElementIndexesWorkedOutKeepTheLeftText) {
+  Program p = test::strprog::Run(
+      "Dim A(3) As String * 2\nDim S As String * 4\nDim W As Word\nDim L As Long\nDim Res1 As Byte\nDim Res2 As Byte\n"
+      "Dim Res3 As Byte\nA(0) = \"99\"\nA(1) = \"ff\"\nS = \"ff\"\nW = 35842\nL = 65535\n"
+      "Res1 = 0\nRes2 = 0\nRes3 = 0\n"
+      "If A(W Mod 3) < A(L Mod 3) Then Res1 = 1\n"
+      "If S < A(L Mod 3) Then Res2 = 1\n"
+      "If A(W Mod 3) = S Then Res3 = 1\n",
+      GetParam().target, GetParam().poolAbove64k);
+  ASSERT_TRUE(p.sim);
+  EXPECT_EQ(p.Byte("res1"), 0) << "\"ff\" < \"99\"";
+  EXPECT_EQ(p.Byte("res2"), 0) << "\"ff\" < \"99\"";
+  EXPECT_EQ(p.Byte("res3"), 1);
+}
+
 // String functions as numbers in conditions.
 TEST_P(StringCompare, FunctionResultsCompareAsNumbers) {
   Program p = test::strprog::Run(

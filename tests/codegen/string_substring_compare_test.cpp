@@ -49,7 +49,7 @@ TEST_P(SubstringCompare, OnlyThePartsCharactersAreCompared) {
   };
   std::string body = "Dim S As String * 10\nDim U As String * 10\nDim T As String * 10\nDim V As String * 10\n";
   for (std::size_t i = 0; i < cases.size(); ++i) body += "Dim Res" + std::to_string(i) + " As Byte\n";
-  body += "Dim C1 As Byte\nDim C2 As Byte\nDim K As Byte\nDim W1 As Byte\nDim W2 As Byte\n";
+  body += "Dim C1 As Byte\nDim C2 As Byte\nDim K As Byte\nDim Kp As Byte\nDim W1 As Byte\nDim W2 As Byte\n";
   body += "Declare Sub Chk(x As String * 10)\n";
   body += "S = \"abcdef\"\nU = S\nT = \"bc\"\nV = \"ab\"\n";
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -67,8 +67,11 @@ TEST_P(SubstringCompare, OnlyThePartsCharactersAreCompared) {
       "Chk(S)\n"
       "End\n"
       // Locals are read through Y after the comparisons.
-      "Sub Chk(x As String * 10)\n  Local k1 As Byte\n  k1 = 5\n"
-      "  If Left(x, 2) = \"ab\" Then k1 = k1 + 1\n  If Mid(x, 2, 2) = T Then k1 = k1 + 10\n  K = k1\nEnd Sub\n";
+      "Sub Chk(x As String * 10)\n  Local k1 As Byte, k2 As String * 2, k3 As Byte\n  k1 = 5\n"
+      "  If Left(x, 2) = \"ab\" Then k1 = k1 + 1\n  If Mid(x, 2, 2) = T Then k1 = k1 + 10\n  K = k1\n"
+      // a part against a string local or parameter: the right side is loaded as a text
+      "  k2 = \"bc\"\n  k3 = 0\n  If Mid(x, 2, 2) = k2 Then k3 = 1\n  If Left(x, 2) <> k2 Then k3 = k3 + 2\n"
+      "  If Left(S, 6) = x Then k3 = k3 + 4\n  If Left(S, 5) = x Then k3 = k3 + 8\n  Kp = k3\nEnd Sub\n";
   Program p = test::strprog::Run(body, GetParam().target, GetParam().poolAbove64k);
   ASSERT_TRUE(p.sim);
   for (std::size_t i = 0; i < cases.size(); ++i)
@@ -76,6 +79,7 @@ TEST_P(SubstringCompare, OnlyThePartsCharactersAreCompared) {
   EXPECT_EQ(p.Byte("c1"), 2) << "Case values that are parts of a string";
   EXPECT_EQ(p.Byte("c2"), 2);
   EXPECT_EQ(p.Byte("k"), 16) << "comparisons inside a Sub";
+  EXPECT_EQ(p.Byte("kp"), 7) << "parts against a string local and parameter";
   EXPECT_EQ(p.Byte("w1"), 3) << "While condition";
   EXPECT_EQ(p.Byte("w2"), 4) << "Loop While condition";
   EXPECT_EQ(p.Text("s"), "abcdef") << "the compared string is left alone";
