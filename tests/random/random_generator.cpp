@@ -160,6 +160,13 @@ class Generator {
     return "x";
   }
 
+  int StringVar(const std::string& prefix, int count, int proc, bool param) {
+    const int v = AddVar(prefix, Ty::String, count, proc, param);
+    static const std::vector<int> lengths = {1, 2, 3, 5, 8, 10, 12, 20};
+    p_.vars[v].len = r_.Pick(lengths);
+    return v;
+  }
+
   std::vector<Ty> NumericTypes() const {
     std::vector<Ty> t = {Ty::Byte, Ty::Integer, Ty::Word, Ty::Long};
     if (o_.floats) t.push_back(Ty::Float);
@@ -174,6 +181,10 @@ class Generator {
       if (r_.Chance(small ? 30 : 60)) AddVar("A" + Letter(t), t, 2 + r_.Below(small ? 3 : 5), -1, false);
     }
     for (int k = r_.Below(3); k > 0; --k) AddVar("Vt", Ty::Bit, 0, -1, false);
+    if (o_.strings) {
+      for (int k = 1 + r_.Below(small ? 2 : 3); k > 0; --k) StringVar("Vs", 0, -1, false);
+      if (r_.Chance(small ? 20 : 50)) StringVar("As", 2 + r_.Below(2), -1, false);
+    }
     for (int k = 0; k < 3; ++k) {
       ConstDecl c;
       c.name = "Cn" + std::to_string(++names_);
@@ -205,10 +216,18 @@ class Generator {
       p_.procs.push_back(pr);
       const int pi = static_cast<int>(p_.procs.size()) - 1;
       for (int n = r_.Below(4); n > 0; --n) {
+        if (o_.strings && r_.Chance(12)) {
+          p_.procs[pi].params.push_back(StringVar("Ps", 0, pi, true));
+          continue;
+        }
         const Ty t = r_.Chance(8) ? Ty::Bit : r_.Pick(types);
         p_.procs[pi].params.push_back(AddVar("P" + Letter(t), t, 0, pi, true));
       }
       for (int n = r_.Below(3); n > 0; --n) {
+        if (o_.strings && r_.Chance(15)) {
+          p_.procs[pi].locals.push_back(StringVar("Ks", 0, pi, false));
+          continue;
+        }
         const Ty t = r_.Pick(types);
         p_.procs[pi].locals.push_back(AddVar("K" + Letter(t), t, 0, pi, false));
       }
@@ -363,7 +382,9 @@ class Generator {
     std::vector<ExprP> args;
     for (int pv : p_.procs[proc].params) {
       const Ty t = p_.vars[pv].ty;
-      if (t == Ty::Bit)
+      if (t == Ty::String)
+        args.push_back(TextSource(sc));
+      else if (t == Ty::Bit)
         args.push_back(NumE(r_.Below(2)));
       else
         args.push_back(Place(Ex(sc, depth), t == Ty::Float));
@@ -407,7 +428,8 @@ class Generator {
   ExprP BuiltinE(const Scope& sc, int depth) {
     Expr e;
     e.k = Expr::K::Builtin;
-    switch (r_.Weighted({12, 10, 8, 6, 6, 10, 8, 10})) {
+    switch (r_.Weighted({12, 10, 8, 6, 6, 10, 8, 10, o_.strings ? 14 : 0})) {
+      case 8: return TextNumber(sc);
       case 5: {
         e.text = "ReadEE";
         e.a = {EeAddress(sc)};
@@ -457,6 +479,168 @@ class Generator {
       default:
         e.text = "FromBcd";
         e.a = {ArgPlace(sc, depth)};
+        break;
+    }
+    return MakeE(std::move(e));
+  }
+
+  // ------------------------------------------------------------------ texts
+
+  // A literal of letters, digits and signs (Val and HexVal read some of them as numbers).
+  ExprP Literal() {
+    static const std::vector<std::string> words = {"",    "a",   "Ab",  "xyz", "12",   "-7",  "0",   "42a",
+                                                   "3F",  "ff",  "Hello", "a b", "9999", "-300", "AbCd", "1e3",
+                                                   "z",   "  5", "Q-1", "70000", "12345678"};
+    Expr e;
+    e.k = Expr::K::Text;
+    e.text = r_.Pick(words);
+    return MakeE(std::move(e));
+  }
+
+  std::vector<int> TextVars(const Scope& sc, bool arrays) const {
+    std::vector<int> out;
+    for (size_t i = 0; i < p_.vars.size(); ++i) {
+      const Var& v = p_.vars[i];
+      if (v.ty != Ty::String || (v.count > 0) != arrays) continue;
+      if (v.proc >= 0 && v.proc != sc.proc) continue;
+      out.push_back(static_cast<int>(i));
+    }
+    return out;
+  }
+
+  // A string variable or element to read (nullptr when the scope has none).
+  ExprP TextVar(const Scope& sc) {
+    const std::vector<int> scalars = TextVars(sc, false), arrays = TextVars(sc, true);
+    if (!arrays.empty() && (scalars.empty() || r_.Chance(25))) {
+      const int a = r_.Pick(arrays);
+      Expr e;
+      e.k = Expr::K::Elem;
+      e.var = a;
+      e.a = {Index(sc, p_.vars[a].count)};
+      return MakeE(std::move(e));
+    }
+    if (scalars.empty()) return nullptr;
+    return VarE(r_.Pick(scalars));
+  }
+
+  ExprP TextSource(const Scope& sc) {
+    ExprP v = r_.Chance(70) ? TextVar(sc) : nullptr;
+    return v ? v : Literal();
+  }
+
+  ExprP SmallCount() { return NumE(r_.Below(6)); }
+
+  // A number standing as one term of a text: a variable, an element or a number.
+  ExprP NumberTerm(const Scope& sc) {
+    const std::vector<int> scalars = Visible(sc, false);
+    if (!scalars.empty() && r_.Chance(70)) return VarE(r_.Pick(scalars));
+    return NumE(ConstValue());
+  }
+
+  // A text Print sends: a variable, a literal, a number's text or hexadecimal text, a
+  // character.
+  ExprP PrintText(const Scope& sc) {
+    Expr e;
+    e.k = Expr::K::Builtin;
+    switch (r_.Below(4)) {
+      case 0: return TextSource(sc);
+      case 1:
+        e.text = "Str";
+        e.a = {NoLongMinimum(Place(NoAbs(IntEx(sc, 2)), false))};
+        break;
+      case 2:
+        e.text = "Hex";
+        e.a = {NoLongMinimum(Place(NoAbs(IntEx(sc, 1)), false))};
+        break;
+      default:
+        e.text = "Chr";
+        e.a = {NumE(32 + r_.Below(95))};
+        break;
+    }
+    return MakeE(std::move(e));
+  }
+
+  // One term of a text: a variable, a literal, a number's text, a character, a part.
+  ExprP TextTerm(const Scope& sc) {
+    Expr e;
+    e.k = Expr::K::Builtin;
+    switch (r_.Weighted({30, 20, 12, 6, 8, 6, 6, 6, 6})) {
+      case 0: return TextSource(sc);
+      case 1: return Literal();
+      case 2:
+        e.text = "Str";
+        e.a = {NoLongMinimum(Place(NoAbs(IntEx(sc, 2)), false))};
+        if (o_.floats && r_.Chance(20)) e.a = {Place(Ex(sc, 1), false)};
+        break;
+      case 3:
+        e.text = "Hex";
+        e.a = {NoLongMinimum(Place(NoAbs(IntEx(sc, 1)), false))};
+        break;
+      case 4:
+        e.text = "Chr";
+        e.a = {r_.Chance(70) ? NumE(32 + r_.Below(95)) : Place(IntEx(sc, 1), false)};
+        break;
+      // Left, Right and Mid take a string variable ("Must be String variable!")
+      case 5:
+      case 6:
+      case 7: {
+        ExprP v = TextVar(sc);
+        if (!v) return Literal();
+        const int kind = r_.Below(3);
+        e.text = kind == 0 ? "Left" : (kind == 1 ? "Right" : "Mid");
+        e.a = kind == 2 ? std::vector<ExprP>{v, NumE(1 + r_.Below(4)), SmallCount()} : std::vector<ExprP>{v, SmallCount()};
+        break;
+      }
+      default:
+        // a number is a term of a text: its decimal text
+        return NumberTerm(sc);
+    }
+    return MakeE(std::move(e));
+  }
+
+  // A text: terms joined by "+" (or UCase/LCase of a text alone).
+  ExprP TextExpr(const Scope& sc) {
+    if (r_.Chance(8)) {
+      Expr e;
+      e.k = Expr::K::Builtin;
+      e.text = r_.Chance(50) ? "UCase" : "LCase";
+      e.a = {TextSource(sc)};
+      return MakeE(std::move(e));
+    }
+    ExprP t = TextTerm(sc);
+    for (int n = r_.Below(3); n > 0; --n) t = BinE(Op::Add, t, TextTerm(sc));
+    return t;
+  }
+
+  // A number from a text: Len, Asc, Instr, Val, HexVal.
+  ExprP TextNumber(const Scope& sc) {
+    Expr e;
+    e.k = Expr::K::Builtin;
+    switch (r_.Below(5)) {
+      case 0:
+        e.text = "Len";
+        e.a = {TextSource(sc)};
+        break;
+      case 1:
+        e.text = "Asc";
+        e.a = {TextSource(sc)};
+        if (r_.Chance(50)) e.a.push_back(NumE(1 + r_.Below(3)));
+        break;
+      case 2: {
+        ExprP v = TextVar(sc);  // the text searched is a variable
+        if (!v) return NumE(r_.Below(10));
+        e.text = "Instr";
+        e.a = {v, r_.Chance(70) ? Literal() : TextSource(sc)};
+        if (r_.Chance(30)) e.a.insert(e.a.begin(), NumE(1 + r_.Below(3)));
+        break;
+      }
+      case 3:
+        e.text = "Val";
+        e.a = {TextSource(sc)};
+        break;
+      default:
+        e.text = "HexVal";
+        e.a = {TextSource(sc)};
         break;
     }
     return MakeE(std::move(e));
@@ -569,7 +753,7 @@ class Generator {
     if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Neg) return c.a[0]->a[0];
     // the sign before a parenthesised expression does not see the negative numbers in it
     // (Print -((-200) Mod (-16)) prints 248): open
-    if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Bin && HasNegativeNumber(c.a[0])) return c.a[0];
+    if (c.k == Expr::K::Neg && !c.a[0]->a.empty() && HasNegativeNumber(c.a[0])) return c.a[0];
     if (c.k == Expr::K::Neg) c.a[0] = DecimalLead(c.a[0]);
     // Abs's result under Not takes a Word where its values are a Byte: open
     if (c.k == Expr::K::Not && HasAbs(c.a[0])) c.k = Expr::K::Neg;
@@ -615,6 +799,26 @@ class Generator {
     if (e->a.empty()) return e;
     Expr c = *e;
     for (ExprP& x : c.a) x = NoAbs(x);
+    return MakeE(std::move(c));
+  }
+
+  // A lone -32767 or -32768 keeps its own type as a Long (Hex(-32767) is FFFF8001): open.
+  ExprP NoLongMinimum(const ExprP& e) {
+    if (o_.openFaults) return e;
+    if (e->k == Expr::K::Neg && e->a[0]->k == Expr::K::Num && e->a[0]->num >= 32767) return e->a[0];
+    if (e->k == Expr::K::Num && e->num <= -32767) return NumE(-e->num);
+    return e;
+  }
+
+  // A selector with a product, quotient or remainder is worked as a Long where its own type
+  // and its Case values give an Integer (Select Case I * I / I): open. Sums and
+  // differences take their place.
+  ExprP NoProducts(const ExprP& e) {
+    if (o_.openFaults || e->a.empty() || e->k == Expr::K::Builtin || e->k == Expr::K::Call || e->k == Expr::K::Elem)
+      return e;
+    Expr c = *e;
+    for (ExprP& x : c.a) x = NoProducts(x);
+    if (c.k == Expr::K::Bin && (c.op == Op::Mul || c.op == Op::Div || c.op == Op::Mod)) c.op = Op::Add;
     return MakeE(std::move(c));
   }
 
@@ -672,7 +876,9 @@ class Generator {
     s.var = var;
     if (element >= 0) s.index = NumE(element);
     const Ty t = p_.vars[var].ty;
-    if (t == Ty::Bit) {
+    if (t == Ty::String) {
+      s.value = Literal();
+    } else if (t == Ty::Bit) {
       s.value = NumE(r_.Below(2));
     } else if (t == Ty::Float && r_.Chance(50)) {
       Expr e;
@@ -722,6 +928,23 @@ class Generator {
       c.rel = r_.Chance(50) ? Rel::Eq : Rel::Ne;
       c.r = NumE(r_.Below(2));
       return c;
+    }
+    if (o_.strings && r_.Chance(12)) {
+      ExprP v = TextVar(sc);
+      if (v) {
+        // a text against a text: a variable or a part of one, a literal or another text
+        c.l = v;
+        if (r_.Chance(30)) {
+          Expr e;
+          e.k = Expr::K::Builtin;
+          e.text = r_.Chance(50) ? "Left" : "Mid";
+          e.a = e.text == "Left" ? std::vector<ExprP>{v, SmallCount()} : std::vector<ExprP>{v, NumE(1 + r_.Below(3)), SmallCount()};
+          c.l = MakeE(std::move(e));
+        }
+        c.r = TextSource(sc);
+        c.rel = static_cast<Rel>(r_.Below(6));
+        return c;
+      }
     }
     // (Abs's result is as wide as a Word beside the other operands: open)
     c.l = AvoidOpen(NoAbs(Ex(sc, 2)));
@@ -808,6 +1031,20 @@ class Generator {
   }
 
   Stmt Assignment(const Scope& sc) {
+    if (o_.strings && r_.Chance(22)) {
+      const bool in_function = sc.proc >= 0 && p_.procs[sc.proc].isFunction;
+      std::vector<int> texts;
+      for (bool arrays : {false, true})
+        for (int v : TextVars(sc, arrays))
+          if (!in_function || p_.vars[v].proc == sc.proc) texts.push_back(v);
+      if (!texts.empty()) {
+        Stmt s = NewStmt(Stmt::K::Assign, sc);
+        s.var = r_.Pick(texts);
+        if (p_.vars[s.var].count) s.index = Index(sc, p_.vars[s.var].count);
+        s.value = TextExpr(sc);
+        return s;
+      }
+    }
     std::vector<Ty> types = NumericTypes();
     types.push_back(Ty::Bit);
     const bool arrays = r_.Chance(20);
@@ -951,7 +1188,7 @@ class Generator {
 
   Stmt SelectStmt(const Scope& sc) {
     Stmt s = NewStmt(Stmt::K::Select, sc);
-    s.value = Unsigned(AvoidOpen(NoAbs(IntEx(sc, 2))));
+    s.value = NoProducts(Unsigned(AvoidOpen(NoAbs(IntEx(sc, 2)))));
     intOnly_ = true;
     Scope in = sc;
     in.depth++;
@@ -1039,7 +1276,8 @@ class Generator {
     const int n = 1 + r_.Below(3);
     for (int i = 0; i < n; ++i) {
       PrintItem it;
-      it.e = Place(NoAbs(Ex(sc, 2)), false);
+      it.e = NoLongMinimum(Place(NoAbs(Ex(sc, 2)), false));
+      if (o_.strings && r_.Chance(15)) it.e = PrintText(sc);
       if (r_.Chance(8)) {
         bits_ = true;
         std::vector<int> bits;

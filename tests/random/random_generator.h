@@ -12,6 +12,7 @@ struct GenOptions {
   int depth = 2;        // nesting of blocks
   int exprDepth = 3;    // nesting of operators in one expression
   bool floats = true;
+  bool strings = true;
   bool procs = true;
   // Also the constructs of faults found and not fixed yet (docs/random-programs.md lists
   // them): a binary constant above 255 in a quotient or a comparison.

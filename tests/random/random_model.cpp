@@ -143,10 +143,11 @@ class Typing {
         // A printed or compared -I takes the negated values of I (Print -I with
         // I = -32768 prints 32768).
         if (pl != Place::Assign) {
-          // the type holds the negated values (-(-I) is an Integer again)
+          // the type holds the operand's values and the negated ones (-(C / 4) with
+          // C = 32768 needs a Long for 32768 itself)
           Span inner;
           Collect(a, pl, inner);
-          s.flt = s.flt || inner.flt;
+          s.Add(inner);
           if (inner.any) s.Add(-inner.hi, -inner.lo);
           return;
         }
@@ -177,6 +178,7 @@ class Typing {
       return;
     }
     if (f == "MakeWord") return s.Add(0, 65535);
+    if (f == "Len" || f == "Asc" || f == "Instr") return s.Add(0, 255);
     if (f == "Msb" || f == "Bcd" || f == "FromBcd") return s.Add(0, 255);
     const bool long_wanted = target == Ty::Long || target == Ty::Float;
     if (f == "Val") return long_wanted ? s.AddType(Ty::Long) : s.AddType(Ty::Integer);
@@ -245,6 +247,21 @@ class Lint {
         return;
       case Expr::K::Builtin:
         if (e->text == "Abs") return Operands(e->a[0], w);
+        if (e->text == "Len" || e->text == "Val" || e->text == "HexVal") return TextPlaces(e->a[0]);
+        if (e->text == "Asc") {
+          TextPlaces(e->a[0]);
+          if (e->a.size() > 1) Assign(e->a[1], Ty::Byte);
+          return;
+        }
+        if (e->text == "Instr") {
+          for (size_t i = 0; i < e->a.size(); ++i) {
+            if (e->a.size() == 3 && i == 0)
+              Assign(e->a[0], Ty::Byte);
+            else
+              TextPlaces(e->a[i]);
+          }
+          return;
+        }
         if (e->text == "MakeWord" || e->text == "Bcd" || e->text == "FromBcd") {
           for (const ExprP& a : e->a) Assign(a, Ty::Byte);
         } else if (e->text == "Msb" || e->text == "ReadEE") {
@@ -254,11 +271,70 @@ class Lint {
         // not fit a Byte!" for If ReadEE(8) <= 1000.5): open
         if (e->text == "ReadEE" && w == Ty::Float) Refuse("ReadEE in a place worked as a Float");
         return;
-      case Expr::K::Call:
-        for (size_t i = 0; i < e->a.size(); ++i) Assign(e->a[i], ParamType(e->var, i));
-        return;
+      case Expr::K::Call: Args(e->var, e->a); return;
       default:
         for (const ExprP& a : e->a) Operands(a, w);
+    }
+  }
+
+  void Args(int proc, const std::vector<ExprP>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (p_.vars[p_.procs[proc].params[i]].ty == Ty::String)
+        TextPlaces(args[i]);
+      else
+        Assign(args[i], ParamType(proc, i));
+    }
+  }
+
+  // The places inside a text: Str's and Hex's numbers, the counts of Chr, Left, Right
+  // and Mid, the indexes of string elements.
+  void TextPlaces(const ExprP& e) {
+    switch (e->k) {
+      case Expr::K::Text: return;
+      case Expr::K::Var:
+      case Expr::K::Elem:
+        if (e->k == Expr::K::Elem) Assign(e->a[0], Ty::Word);
+        if (p_.vars[e->var].ty != Ty::String) Own(e);
+        return;
+      case Expr::K::Bin:
+        if (e->op == Op::Add) {
+          TextPlaces(e->a[0]);
+          TextPlaces(e->a[1]);
+        } else {
+          Own(e);
+        }
+        return;
+      case Expr::K::Builtin:
+        if (e->text == "Str" || e->text == "Hex") return Own(e->a[0]);
+        if (e->text == "Chr") return Assign(e->a[0], Ty::Byte);
+        if (e->text == "UCase" || e->text == "LCase") return TextPlaces(e->a[0]);
+        if (e->text == "Left" || e->text == "Right" || e->text == "Mid") {
+          TextPlaces(e->a[0]);
+          for (size_t i = 1; i < e->a.size(); ++i) Assign(e->a[i], Ty::Byte);
+          return;
+        }
+        return Own(e);
+      default: Own(e);
+    }
+  }
+
+  // A number in the type of its own operands (a Print item, Str's argument).
+  void Own(const ExprP& e) {
+    Span sp;
+    t_.Collect(e, Place::Print, sp);
+    Operands(e, Narrowest(sp));
+  }
+
+  bool IsTextish(const ExprP& e) const {
+    switch (e->k) {
+      case Expr::K::Text: return true;
+      case Expr::K::Var:
+      case Expr::K::Elem: return p_.vars[e->var].ty == Ty::String;
+      case Expr::K::Builtin:
+        return e->text == "Str" || e->text == "Hex" || e->text == "Left" || e->text == "Right" || e->text == "Mid" ||
+               e->text == "UCase" || e->text == "LCase" || e->text == "Chr";
+      case Expr::K::Bin: return e->op == Op::Add && (IsTextish(e->a[0]) || IsTextish(e->a[1]));
+      default: return false;
     }
   }
 
@@ -308,12 +384,22 @@ class Lint {
       const Ty target = s.var >= 0 ? p_.vars[s.var].ty : Ty::Byte;
       if (s.index) Assign(s.index, Ty::Word);  // an element's index, or WriteEE's address
       switch (s.k) {
-        case Stmt::K::Assign: Assign(s.value, target == Ty::Bit ? Ty::Byte : target); break;
+        case Stmt::K::Assign:
+          if (target == Ty::String)
+            TextPlaces(s.value);
+          else
+            Assign(s.value, target == Ty::Bit ? Ty::Byte : target);
+          break;
         case Stmt::K::Return: Assign(s.value, result); break;
         case Stmt::K::If:
         case Stmt::K::While:
           for (const Cond& c : s.conds)
             for (const Cmp& m : c.terms) {
+              if (IsTextish(m.l) || IsTextish(m.r)) {
+                TextPlaces(m.l);
+                TextPlaces(m.r);
+                continue;
+              }
               BitCompare(m.l, m.r);
               BitCompare(m.r, m.l);
               Together({m.l, m.r});
@@ -337,15 +423,16 @@ class Lint {
         }
         case Stmt::K::Print:
           for (const PrintItem& it : s.items) {
-            if (it.e->k == Expr::K::Text) continue;
+            if (IsTextish(it.e)) {
+              TextPlaces(it.e);
+              continue;
+            }
             Span sp;
             t_.Collect(it.e, Place::Print, sp);
             Operands(it.e, Narrowest(sp));
           }
           break;
-        case Stmt::K::CallSub:
-          for (size_t i = 0; i < s.args.size(); ++i) Assign(s.args[i], ParamType(s.proc, i));
-          break;
+        case Stmt::K::CallSub: Args(s.proc, s.args); break;
         case Stmt::K::WriteEE: {
           Span sp;
           t_.Collect(s.value, Place::Print, sp);
@@ -396,6 +483,7 @@ class Machine {
     for (size_t i = 0; i < eeprom_.size(); ++i)
       if (eepromSet_[i]) r.eeprom[i] = eeprom_[i];
     r.bytes.resize(p_.vars.size());
+    r.compared.resize(p_.vars.size());
     r.known.assign(p_.vars.size(), false);
     for (size_t i = 0; i < p_.vars.size(); ++i) {
       const Var& v = p_.vars[i];
@@ -403,7 +491,14 @@ class Machine {
       bool known = true;
       for (const Val& c : globals_[i]) {
         known = known && c.set;
+        const size_t from = r.bytes[i].size();
         AppendBytes(v, c, r.bytes[i]);
+        r.compared[i].resize(r.bytes[i].size(), true);
+        if (v.ty == Ty::String) {
+          // the slot's bytes past the 0 are not compared
+          r.bytes[i].resize(from + static_cast<size_t>(v.len) + 1, 0);
+          r.compared[i].resize(r.bytes[i].size(), false);
+        }
       }
       r.known[i] = known;
     }
@@ -581,13 +676,38 @@ class Machine {
       r.i = Wrap(u, w);
       return r;
     }
+    if (f == "Len") {
+      own = Ty::Byte;
+      r.i = static_cast<std::int64_t>(Text(e.a[0]).size());
+      return r;
+    }
+    if (f == "Asc") {
+      own = Ty::Byte;
+      const std::string t = Text(e.a[0]);
+      const std::int64_t at = e.a.size() > 1 ? ByteArg(e.a[1]) : 1;
+      if (at < 1 || at > static_cast<std::int64_t>(t.size())) Fail("Asc outside the text");
+      r.i = static_cast<unsigned char>(t[static_cast<size_t>(at - 1)]);
+      return r;
+    }
+    if (f == "Instr") {
+      own = Ty::Byte;
+      const bool with_start = e.a.size() == 3;
+      const std::int64_t start = with_start ? ByteArg(e.a[0]) : 1;
+      const std::string t = Text(e.a[with_start ? 1 : 0]), sought = Text(e.a[with_start ? 2 : 1]);
+      if (sought.empty()) Fail("Instr of an empty text");
+      if (start < 1 || start > static_cast<std::int64_t>(t.size()) + 1) Fail("Instr from outside the text");
+      const size_t at = t.find(sought, static_cast<size_t>(start - 1));
+      r.i = at == std::string::npos ? 0 : static_cast<std::int64_t>(at + 1);
+      return r;
+    }
     if (f == "Val" || f == "HexVal") {
       // read in 32 bits where a Long or a Float is wanted (a Long or Float target, a
       // place worked as a Float, a comparison worked as a Long), else in 16
       const bool long_wanted = place.kind == Place::Assign
                                    ? place.target == Ty::Long || place.target == Ty::Float || w == Ty::Float
                                    : w == Ty::Long || w == Ty::Float;
-      const std::uint64_t v = f == "Val" ? DecimalText(e.a[0]->text) : HexText(e.a[0]->text);
+      const std::string t = Text(e.a[0]);
+      const std::uint64_t v = f == "Val" ? DecimalText(t) : HexText(t);
       own = long_wanted ? Ty::Long : (f == "Val" ? Ty::Integer : Ty::Word);
       r.i = Wrap(static_cast<std::int64_t>(v), own);
       return r;
@@ -647,23 +767,20 @@ class Machine {
     return eeprom_[static_cast<size_t>(a)];
   }
 
-  // The decimal converter: a minus anywhere makes the value negative, a TAB is passed
-  // over, every other character counts as its code less 0x30; value * 10 + digit in 32 bits.
+  // Val reads a number as the text begins: blanks and TABs are passed over, then one sign,
+  // then the decimal digits up to the first other character (value * 10 + digit in 32 bits).
   static std::uint64_t DecimalText(const std::string& t) {
-    std::uint32_t v = 0;
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
     bool minus = false;
-    for (char c : t) {
-      if (c == '\t') continue;
-      if (c == '-') {
-        minus = true;
-        continue;
-      }
-      v = v * 10 + static_cast<std::uint8_t>(c - 0x30);
-    }
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) minus = t[i++] == '-';
+    std::uint32_t v = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + static_cast<std::uint32_t>(t[i] - '0');
     return minus ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(v)) : v;
   }
 
-  // The hexadecimal converter: digits in either case up to the first other character.
+  // HexVal reads the hexadecimal digits (either case) the text begins with, up to the first
+  // other character.
   static std::uint64_t HexText(const std::string& t) {
     std::uint32_t v = 0;
     for (char c : t) {
@@ -696,6 +813,102 @@ class Machine {
     return Wrap(static_cast<std::int64_t>(u), t);
   }
 
+  // ------------------------------------------------------------------ texts
+
+  bool IsText(const ExprP& e) const {
+    switch (e->k) {
+      case Expr::K::Text: return true;
+      case Expr::K::Var:
+      case Expr::K::Elem: return p_.vars[e->var].ty == Ty::String;
+      case Expr::K::Builtin: {
+        static const char* const texts[] = {"Str", "Hex", "Left", "Right", "Mid", "UCase", "LCase"};
+        for (const char* t : texts)
+          if (e->text == t) return true;
+        return false;
+      }
+      case Expr::K::Bin: return e->op == Op::Add && (IsText(e->a[0]) || IsText(e->a[1]));
+      default: return false;
+    }
+  }
+
+  // The text of a number as Print, Str and a text's term write it: decimals in the type
+  // of its operands, a Float with six decimals.
+  std::string NumberText(const ExprP& e) {
+    Span sp;
+    typing_.Collect(e, Place::Print, sp);
+    const Ty w = Narrowest(sp);
+    const Val v = ValueIn(e, Place::Print, w);
+    return w == Ty::Float ? FloatText(v.f) : std::to_string(v.i);
+  }
+
+  std::int64_t ByteArg(const ExprP& e) { return AssignValue(e, Ty::Byte).i; }
+
+  std::string Text(const ExprP& e) {
+    switch (e->k) {
+      case Expr::K::Text: return e->text;
+      case Expr::K::Var:
+      case Expr::K::Elem:
+        if (p_.vars[e->var].ty == Ty::String) return Read(e->var, e->k == Expr::K::Elem ? e->a[0] : nullptr).s;
+        return NumberText(e);
+      case Expr::K::Bin:
+        if (e->op == Op::Add) return Text(e->a[0]) + Text(e->a[1]);
+        return NumberText(e);
+      case Expr::K::Builtin: break;
+      default: return NumberText(e);
+    }
+    const std::string& f = e->text;
+    if (f == "Str") return NumberText(e->a[0]);
+    if (f == "Hex") {
+      // two, four or eight upper-case digits by the type of the operands
+      Span sp;
+      typing_.Collect(e->a[0], Place::Print, sp);
+      const Ty w = Narrowest(sp);
+      if (w == Ty::Float) Fail("Hex of a Float");
+      const Val v = ValueIn(e->a[0], Place::Print, w);
+      char buf[16];
+      const int digits = 2 * TyBytes(w);
+      std::snprintf(buf, sizeof buf, "%0*llX", digits,
+                    static_cast<unsigned long long>(static_cast<std::uint64_t>(v.i) & ((1ull << (4 * digits)) - 1)));
+      return buf;
+    }
+    if (f == "Chr") {
+      const std::int64_t c = ByteArg(e->a[0]);
+      if (c == 0) Fail("Chr(0) in a text");
+      return std::string(1, static_cast<char>(c));
+    }
+    if (f == "UCase" || f == "LCase") {
+      std::string t = Text(e->a[0]);
+      for (char& c : t) {
+        if (f == "UCase" && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (f == "LCase" && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      }
+      return t;
+    }
+    const std::string t = Text(e->a[0]);
+    if (f == "Left") return t.substr(0, static_cast<size_t>(std::min<std::int64_t>(ByteArg(e->a[1]), t.size())));
+    if (f == "Right") {
+      const std::int64_t n = ByteArg(e->a[1]);
+      if (n > static_cast<std::int64_t>(t.size())) Fail("Right of more characters than the text has");
+      return t.substr(t.size() - static_cast<size_t>(n));
+    }
+    if (f == "Mid") {
+      const std::int64_t from = ByteArg(e->a[1]), n = ByteArg(e->a[2]);
+      if (from < 1 || from > static_cast<std::int64_t>(t.size())) Fail("Mid from outside the text");
+      return t.substr(static_cast<size_t>(from - 1), static_cast<size_t>(n));
+    }
+    Fail("no text of " + f);
+  }
+
+  // Texts compare byte by byte as unsigned numbers; a shorter text that is the start of
+  // the longer one is the smaller.
+  static int TextOrder(const std::string& a, const std::string& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  }
+
   // The value an assignment to a target of type x stores (docs: "Assignments").
   Val AssignValue(const ExprP& e, Ty x) {
     const Ty w = typing_.AssignType(e, x);
@@ -715,6 +928,11 @@ class Machine {
   }
 
   bool Compare(const Cmp& c) {
+    if (IsText(c.l) || IsText(c.r)) {
+      Val a, b;
+      a.i = TextOrder(Text(c.l), Text(c.r));
+      return Holds(a, b, Ty::Long, c.rel);
+    }
     Span s;
     typing_.Collect(c.l, Place::Compare, s);
     typing_.Collect(c.r, Place::Compare, s);
@@ -770,7 +988,14 @@ class Machine {
     const Var* target = s.var >= 0 ? &p_.vars[s.var] : nullptr;
     switch (s.k) {
       case Stmt::K::Assign: {
-        if (target->ty == Ty::Bit) {
+        if (target->ty == Ty::String) {
+          // the whole text first (its terms read the target as it was), then cut to the
+          // declared length
+          Val v;
+          v.s = Text(s.value);
+          if (v.s.size() > static_cast<size_t>(target->len)) v.s.resize(static_cast<size_t>(target->len));
+          Store(s, v);
+        } else if (target->ty == Ty::Bit) {
           const Val v = AssignValue(s.value, Ty::Byte);
           if (v.i > 1) Fail("a Bit set to " + std::to_string(v.i));
           Store(s, v);
@@ -897,8 +1122,10 @@ class Machine {
   void RunPrint(const Stmt& s) {
     if (!p_.chip.hasUart) Fail("Print on a chip without a UART");
     for (const PrintItem& it : s.items) {
-      if (it.e->k == Expr::K::Text) {
-        uart_ += it.e->text;
+      if (it.e->k == Expr::K::Builtin && it.e->text == "Chr") {
+        uart_ += static_cast<char>(ByteArg(it.e->a[0]));
+      } else if (IsText(it.e)) {
+        uart_ += Text(it.e);
       } else {
         Span sp;
         typing_.Collect(it.e, Place::Print, sp);
@@ -917,6 +1144,15 @@ class Machine {
     Frame f;
     for (size_t i = 0; i < pr.params.size(); ++i) {
       const Var& pv = p_.vars[pr.params[i]];
+      if (pv.ty == Ty::String) {
+        // a copy of the argument's text, at most the parameter's length
+        Val v;
+        v.set = true;
+        v.s = Text(args[i]);
+        if (v.s.size() > static_cast<size_t>(pv.len)) v.s.resize(static_cast<size_t>(pv.len));
+        f.vars[pr.params[i]] = {v};
+        continue;
+      }
       Val v = AssignValue(args[i], pv.ty == Ty::Bit ? Ty::Byte : pv.ty);
       f.vars[pr.params[i]] = {v};
     }

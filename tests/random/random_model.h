@@ -22,9 +22,11 @@ struct ModelResult {
   std::string why;
   // Per variable of the program (globals only; others stay empty): the bytes it holds
   // at the end, as the chip stores them (little-endian; a Float's IEEE bits; a String's
-  // text and its 0 byte). A Bit holds one byte, 0 or 1. `known` is false for a variable
+  // text and its 0 byte in a slot of its length plus one). A Bit holds one byte, 0 or 1. `known` is false for a variable
   // whose value the model does not pin down (never set).
   std::vector<std::vector<std::uint8_t>> bytes;
+  // Per byte of `bytes`: whether it is compared (a String's bytes past its 0 hold nothing).
+  std::vector<std::vector<bool>> compared;
   std::vector<bool> known;
   std::string uart;
   std::vector<int> eeprom;  // every EEPROM byte the program wrote (-1: not written)

@@ -239,7 +239,8 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
       p.stack = std::stoi(sm[1]);
       continue;
     }
-    if (report.find("Not enough SRAM") != std::string::npos || report.find("is too big!") != std::string::npos) {
+    if (report.find("Not enough SRAM") != std::string::npos || report.find("is too big!") != std::string::npos ||
+        report.find("Segment start above allowed high address") != std::string::npos) {
       v.kind = Verdict::Kind::TooBig;
       v.detail = report;
       return v;
@@ -277,15 +278,14 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
         continue;
       }
       const std::vector<std::uint8_t>& want = m.bytes[i];
-      if (var.ty == Ty::String) {
-        for (size_t k = 0; k < want.size(); ++k) chip.push_back(sim.Sram(*addr + static_cast<std::uint32_t>(k)));
-      } else {
-        for (size_t k = 0; k < want.size(); ++k) chip.push_back(sim.Sram(*addr + static_cast<std::uint32_t>(k)));
-      }
+      for (size_t k = 0; k < want.size(); ++k) chip.push_back(sim.Sram(*addr + static_cast<std::uint32_t>(k)));
     }
     if (!m.known[i]) continue;
     const std::vector<std::uint8_t>& want = m.bytes[i];
-    if (chip == want) continue;
+    bool same = chip.size() == want.size();
+    for (size_t k = 0; same && k < want.size(); ++k)
+      same = !m.compared[i][k] || chip[k] == want[k];
+    if (same) continue;
     const int per = var.ty == Ty::String ? var.len + 1 : TyBytes(var.ty);
     if (var.count == 0) {
       d << "  " << var.name << " (" << TyName(var.ty) << "): chip " << Show(var, chip) << ", model " << Show(var, want)
@@ -295,7 +295,10 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
         const auto from = static_cast<std::ptrdiff_t>(k * per);
         std::vector<std::uint8_t> c(chip.begin() + from, chip.begin() + from + per);
         std::vector<std::uint8_t> w(want.begin() + from, want.begin() + from + per);
-        if (c != w)
+        bool differs = false;
+        for (int b = 0; b < per; ++b)
+          differs = differs || (m.compared[i][static_cast<size_t>(from + b)] && c[static_cast<size_t>(b)] != w[static_cast<size_t>(b)]);
+        if (differs)
           d << "  " << var.name << "(" << k << ") (" << TyName(var.ty) << "): chip " << Show(var, c) << ", model "
             << Show(var, w) << "\n";
       }
