@@ -21,7 +21,9 @@ inline int FlashAddressBytes(const CompilerState& st) { return st.dev.NeedRampz 
 // The read of the byte at Z, laid out by the caller: `lead` opens the first line (an
 // indent, or a label with what follows it), `sep` stands between the mnemonic and
 // "reg,Z+". Without post-increment the bare load puts the byte into r0 and an
-// "adiw zl,0x01" line steps Z; with `copy` a "mov reg,r0" line then moves it on.
+// "adiw zl,0x01" line steps Z (on a chip with RAMPZ, the m103, lines after it step RAMPZ
+// where Z runs round: a text or table across 64 KB reads on into the next page); with
+// `copy` a "mov reg,r0" line then moves it on.
 void WriteFlashReadLines(CompilerState& st, std::string_view lead, Sep sep, std::string_view reg, bool copy);
 
 // Writes the read of the byte at Z into reg (r0 on cores without post-increment, where

@@ -85,9 +85,7 @@ void ReadWordElement(CompilerState& st, const char* postIncrementOperands) {
   if (HasLpmPostIncrement(st)) {
     st.out.Instr(Sep::kNarrow, lpm, postIncrementOperands);
   } else {
-    st.out.Instr(lpm);
-    st.out.Instr(Sep::kNarrow, "adiw", "zl,0x01");
-    st.out.Instr(Sep::kWide, "mov", "r1,r0");
+    WriteFlashReadLines(st, st.out.MnemonicIndent, Sep::kNarrow, "r1", true);
   }
   st.out.Instr(lpm);
   st.out.Instr(Sep::kWide, "mov", "zh,r0");
@@ -96,7 +94,7 @@ void ReadWordElement(CompilerState& st, const char* postIncrementOperands) {
 
 // Reads the 4-byte element at Z, low byte first: a long into zl, zh, r18, r19, a float
 // into r22..r25. Z steps by the chip's own read where it has one (elpm Rd,Z+ carries into
-// RAMPZ: an element across a 64 KB boundary reads whole).
+// RAMPZ), else as WriteFlashReadLines steps it: an element across 64 KB reads whole.
 void ReadFourBytes(CompilerState& st, bool isFloat) {
   const char* const longRegs[] = {"r20", "r21", "r18", "r19"};
   const char* const floatRegs[] = {"r22", "r23", "r24", "r25"};
