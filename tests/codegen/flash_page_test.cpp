@@ -108,6 +108,25 @@ TEST(FlashPage, AscKeepsTheTextsPageWhileThePositionIsRead) {
   }
 }
 
+// Asc of a text that runs across 64 KB: the characters after the boundary are read from
+// the next page (the text starts four bytes below it).
+TEST(FlashPage, AscReadsOnAcrossTheBoundary) {
+  for (const char* device : {"m2560", "m128"}) {
+    SCOPED_TRACE(device);
+    std::string p = std::string("$device = ") + device + "\n$clock = 8\n$stack = 64\n";
+    p += "Dim Far As Flash String, A As Byte, B As Byte, C As Byte, D As Byte, K As Byte\n";
+    p += "A = Asc(Far, 4)\nB = Asc(Far, 5)\nK = 8\nC = Asc(Far, K)\nD = Asc(Far, 1)\nEnd\n";
+    p += "$asm\n.ORG 0x7FFE\n$end asm\n";
+    p += "Far = \"abcdefgh\"\n";
+    auto run = RunBasic(p, device);
+    ASSERT_TRUE(run->ok) << run->Diagnostics();
+    EXPECT_EQ(run->Byte("a"), 'd');
+    EXPECT_EQ(run->Byte("b"), 'e');
+    EXPECT_EQ(run->Byte("c"), 'h');
+    EXPECT_EQ(run->Byte("d"), 'a');
+  }
+}
+
 // ---- the m103: elpm without Z+ --------------------------------------------------------
 //
 // The ATmega103 reads flash with the bare elpm (into r0) only, Z stepped by adiw, which

@@ -47,12 +47,20 @@ std::uint8_t CompileAscFunction(CompilerState& st, std::uint8_t wanted) {
     st.out.Instr(Sep::kWide, "pop", "r24");
     st.out.Instr(Sep::kWide, "add", "zl,r24");
     if (wide) st.out.Instr(Sep::kWide, "adc", "zh,r25");
-    if (page) {
-      st.out.Instr(Sep::kWide, "pop", "r24");
-      st.out.Instr(Sep::kWide, "out", "RAMPZ,r24");
-    }
     // position 1 is the first character
-    st.out.Instr(Sep::kNarrow, "sbiw", "zl,0x01");
+    if (page) {
+      // A text across 64 KB: the carry of the sum and the borrow of the step back go into
+      // the page (pop leaves the flags alone).
+      st.out.Instr(Sep::kWide, "pop", "r24");
+      st.out.Instr(Sep::kNarrow, "brcc", "PC+0x02");
+      st.out.Instr(Sep::kWide, "inc", "r24");
+      st.out.Instr(Sep::kNarrow, "sbiw", "zl,0x01");
+      st.out.Instr(Sep::kNarrow, "brcc", "PC+0x02");
+      st.out.Instr(Sep::kWide, "dec", "r24");
+      st.out.Instr(Sep::kWide, "out", "RAMPZ,r24");
+    } else {
+      st.out.Instr(Sep::kNarrow, "sbiw", "zl,0x01");
+    }
   }
   switch (type) {
     case kTypeString:
