@@ -88,6 +88,8 @@ class Generator {
   Generator(std::uint64_t seed, const Chip& chip, const GenOptions& o) : r_(seed), o_(o) {
     p_.chip = chip;
     p_.seed = seed;
+    // the float core and its text take most of 4 KB of flash
+    if (chip.flash <= 4096) o_.floats = false;
   }
 
   Program Build() {
@@ -428,8 +430,25 @@ class Generator {
   ExprP BuiltinE(const Scope& sc, int depth) {
     Expr e;
     e.k = Expr::K::Builtin;
-    switch (r_.Weighted({12, 10, 8, 6, 6, 10, 8, 10, o_.strings ? 14 : 0})) {
+    switch (r_.Weighted({12, 10, 8, 6, 6, 10, 8, 10, o_.strings ? 14 : 0, o_.floats && !intOnly_ ? 10 : 0})) {
       case 8: return TextNumber(sc);
+      case 9: {
+        static const std::vector<std::string> fs = {"Int", "Fract", "Sqr", "Sqrt"};
+        e.text = r_.Pick(fs);
+        // a Float argument (Sqrt of an integer is the integer square root, rounded or cut
+        // by its width)
+        ExprP a = Place(Ex(sc, depth - 1), true);
+        if (!FloatIn(a)) {
+          Expr h;
+          h.k = Expr::K::Real;
+          h.text = "1.5";
+          h.real = 1.5f;
+          a = BinE(Op::Mul, a, MakeE(std::move(h)));
+        }
+        if (e.text == "Sqrt") a = Abs(a);
+        e.a = {a};
+        break;
+      }
       case 5: {
         e.text = "ReadEE";
         e.a = {EeAddress(sc)};
@@ -646,6 +665,15 @@ class Generator {
     return MakeE(std::move(e));
   }
 
+  // |e| for Sqrt's argument.
+  static ExprP Abs(const ExprP& a) {
+    Expr e;
+    e.k = Expr::K::Builtin;
+    e.text = "Abs";
+    e.a = {a};
+    return MakeE(std::move(e));
+  }
+
   // A function's argument: Val and HexVal there read 32 bits where the argument is worked
   // as a Long for another operand's sake: open.
   ExprP ArgPlace(const Scope& sc, int depth) {
@@ -700,7 +728,9 @@ class Generator {
       case Expr::K::Real: return true;
       case Expr::K::Var:
       case Expr::K::Elem: return p_.vars[e->var].ty == Ty::Float;
-      case Expr::K::Builtin: return e->text == "Abs" && FloatIn(e->a[0]);
+      case Expr::K::Builtin:
+        return (e->text == "Abs" && FloatIn(e->a[0])) || e->text == "Int" || e->text == "Fract" || e->text == "Sqr" ||
+               e->text == "Sqrt";
       case Expr::K::Call: return p_.procs[e->var].result == Ty::Float;
       case Expr::K::Num:
       case Expr::K::Text: return false;
@@ -1120,20 +1150,13 @@ class Generator {
     }
     start = std::clamp(start, lo, hi);
     std::int64_t end = start + step * (passes - 1) + (r_.Chance(30) ? step / 2 : 0);
-    // An end the counter cannot hold (a constant one runs one pass: open).
-    if (r_.Chance(15) && o_.openFaults) end = down ? lo - 1 - r_.Below(5) : hi + 1 + r_.Below(40000);
-    if (!o_.openFaults) end = std::clamp(end, lo, hi);
+    // an end the counter cannot hold (brought into the counter's range)
+    if (r_.Chance(15)) end = down ? lo - 1 - r_.Below(5) : hi + 1 + r_.Below(40000);
     s.from = start < 0 ? Unary(Expr::K::Neg, NumE(-start)) : NumE(start);
     if (r_.Chance(30)) {
       s.to = Unsigned(Place(Ex(sc, 1), false));
-      // a constant end the counter cannot hold runs one pass, a negated variable the
-      // wrong count: open
+      // an end worked out below 0 runs the wrong count (a negated variable): open
       if (!o_.openFaults && s.to->k == Expr::K::Neg && s.to->a[0]->k != Expr::K::Num) s.to = s.to->a[0];
-      const Expr& c = s.to->k == Expr::K::Neg ? *s.to->a[0] : *s.to;
-      if (!o_.openFaults && c.k == Expr::K::Num) {
-        const std::int64_t v = s.to->k == Expr::K::Neg ? -c.num : c.num;
-        if (v < lo || v > hi) s.to = NumE(std::clamp(v, lo, hi) < 0 ? 0 : std::clamp(v, lo, hi));
-      }
     } else {
       s.to = end < 0 ? Unary(Expr::K::Neg, NumE(-end)) : NumE(end);
     }

@@ -179,6 +179,10 @@ class Typing {
     }
     if (f == "MakeWord") return s.Add(0, 65535);
     if (f == "Len" || f == "Asc" || f == "Instr") return s.Add(0, 255);
+    if (f == "Int" || f == "Fract" || f == "Sqr" || f == "Sqrt") {
+      s.flt = true;
+      return;
+    }
     if (f == "Msb" || f == "Bcd" || f == "FromBcd") return s.Add(0, 255);
     const bool long_wanted = target == Ty::Long || target == Ty::Float;
     if (f == "Val") return long_wanted ? s.AddType(Ty::Long) : s.AddType(Ty::Integer);
@@ -248,6 +252,8 @@ class Lint {
       case Expr::K::Builtin:
         if (e->text == "Abs") return Operands(e->a[0], w);
         if (e->text == "Len" || e->text == "Val" || e->text == "HexVal") return TextPlaces(e->a[0]);
+        if (e->text == "Int" || e->text == "Fract" || e->text == "Sqr" || e->text == "Sqrt")
+          return Assign(e->a[0], Ty::Float);
         if (e->text == "Asc") {
           TextPlaces(e->a[0]);
           if (e->a.size() > 1) Assign(e->a[1], Ty::Byte);
@@ -410,7 +416,12 @@ class Lint {
           Span sp;
           t_.Collect(s.to, Place::Compare, sp);
           sp.AddType(target);
-          LoneConstant(s.to, target);
+          // an integer constant beyond the counter is brought into its range; a Float one is
+          // refused ("Constant 65536.0 does not fit a Word!"): open
+          {
+            const Expr& c = s.to->k == Expr::K::Neg ? *s.to->a[0] : *s.to;
+            if (c.k == Expr::K::Real) LoneConstant(s.to, target);
+          }
           Operands(s.to, Narrowest(sp));
           break;
         }
@@ -674,6 +685,22 @@ class Machine {
       std::uint32_t u = 0;
       for (int k = 0; k < TyBytes(w); ++k) u |= static_cast<std::uint32_t>(EepromByte(a + k)) << (8 * k);
       r.i = Wrap(u, w);
+      return r;
+    }
+    if (f == "Int" || f == "Fract" || f == "Sqr" || f == "Sqrt") {
+      // a Float of the argument worked as a Float: the whole part cut toward zero, the rest,
+      // the square (rounded once), the square root (rounded once)
+      own = Ty::Float;
+      const float x = AssignValue(e.a[0], Ty::Float).f;
+      if (f == "Int") r.f = std::trunc(x);
+      if (f == "Fract") r.f = x - std::trunc(x);
+      if (f == "Sqr") r.f = x * x;
+      if (f == "Sqrt") {
+        if (x < 0) Fail("Sqrt of a negative Float");
+        r.f = std::sqrt(x);
+      }
+      if (r.f == 0) r.f = 0;
+      CheckFloat(r.f, this);
       return r;
     }
     if (f == "Len") {
