@@ -195,8 +195,9 @@ struct ExpressionCells {
   LoadedPlace LoadedVarClass = kLoadedNone;
   std::uint8_t ForVarType = 0;
   // The type of the place the value being compiled goes to: an assignment's target, a
-  // parameter, a Function's result (0 where it is compared, printed or taken by a
-  // statement, and within a function's arguments, which the function takes for itself).
+  // parameter, a Function's result, an argument wanted as an integer (0 where it is
+  // compared or printed, and within the arguments of a function that takes them in the
+  // type that holds them, as Sqrt and Abs do).
   // Val and HexVal wanted as a Long read a text in 16 bits for a place of 16 bits or fewer.
   std::uint8_t StoreType = 0;
   int ArgStackOffset = 0;

@@ -191,13 +191,25 @@ double PatternValue(std::string_view word) {
   return v ? static_cast<double>(*v) : 4294967296.0;
 }
 
-// An "&h" or "&b" constant (the word after "&"), `negated` when a minus sign stands before
-// it: a 16-bit pattern waits for what stands beside it.
-void PatternSpan(std::string_view word, bool negated, Span& s) {
+// A number written: `sign` when a minus sign in front of it makes it negative (it is loaded
+// so), `subtracted` when a subtracting minus stands before it where differences count as
+// signed: it is loaded as it is and the result goes the other way, so the type holds both
+// (I - 32768 / 7 is a Long: 32768 is no Integer).
+void NumberSpan(double v, bool sign, bool subtracted, Span& s) {
+  const double loaded = sign ? -v : v;
+  ValueSpan(loaded, s);
+  if (!subtracted) return;
+  s.Add(-loaded, -loaded);
+  s.Note(RangeType(-loaded, -loaded));
+}
+
+// An "&h" or "&b" constant (the word after "&"), read as NumberSpan reads a number; a
+// 16-bit pattern standing as written waits for what stands beside it.
+void PatternSpan(std::string_view word, bool sign, bool subtracted, Span& s) {
   const double v = PatternValue(word);
   const bool sixteenBits = !word.empty() && word[0] == 'h' && word.size() <= 5 && v < 0;
-  if (!sixteenBits || negated) {
-    ValueSpan(negated ? -v : v, s);
+  if (!sixteenBits || sign || subtracted) {
+    NumberSpan(v, sign, subtracted, s);
     return;
   }
   s.Pattern(v, v);
@@ -205,11 +217,11 @@ void PatternSpan(std::string_view word, bool negated, Span& s) {
   s.onlyBits = false;
 }
 
-// A constant's text: a decimal number, a float, or a "&h"/"&b" pattern; `negated` when a
-// minus sign stands before it.
-void ConstantTextSpan(const std::string& text, Span& s, bool negated = false) {
+// A constant's text: a decimal number, a float, or a "&h"/"&b" pattern; `sign` and
+// `subtracted` as NumberSpan takes them.
+void ConstantTextSpan(const std::string& text, Span& s, bool sign = false, bool subtracted = false) {
   if (text.size() > 1 && text[0] == '&') {
-    PatternSpan(std::string_view(text).substr(1), negated, s);
+    PatternSpan(std::string_view(text).substr(1), sign, subtracted, s);
     return;
   }
   if (text.find_first_of(".eE") != std::string::npos) {
@@ -222,8 +234,7 @@ void ConstantTextSpan(const std::string& text, Span& s, bool negated = false) {
     s.failed = true;
     return;
   }
-  const double v = std::strtod(text.c_str(), nullptr);
-  ValueSpan(negated ? -v : v, s);
+  NumberSpan(std::strtod(text.c_str(), nullptr), sign, subtracted, s);
 }
 
 // The values of a type's magnitudes: an integer's reach 32768, a word.
@@ -337,7 +348,7 @@ class Scanner {
     if (At().Kind == kTokOperator && At().Text == "-") {
       ++i_;
       if (At().Kind == kTokNumber || At().Kind == kTokAmpersand) {
-        Factor(s, !negated);
+        Factor(s, negated, true);
         return;
       }
       Span one;
@@ -356,7 +367,9 @@ class Scanner {
     Factor(s, negated);
   }
 
-  void Factor(Span& s, bool negated) {
+  // `subtracted`: a subtracting minus before it (where differences count as signed);
+  // `sign`: a minus sign in front of a number.
+  void Factor(Span& s, bool subtracted, bool sign = false) {
     const TokenRecord& t = At();
     const std::string text = t.Text;
     switch (t.Kind) {
@@ -382,11 +395,11 @@ class Scanner {
           FloatSpan(s);
           return;
         }
-        ConstantTextSpan(text, s, negated);
+        ConstantTextSpan(text, s, sign, subtracted);
         return;
       case kTokAmpersand:
         ++i_;
-        PatternSpan(At().Text, negated, s);
+        PatternSpan(At().Text, sign, subtracted, s);
         ++i_;
         return;
       case kTokString:
@@ -742,12 +755,16 @@ std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases) {
     return kTypeNone;
   // (an operand read in the width the selector is worked in, ReadEE, has none of its own)
   const std::uint8_t own = SpanType(s);
+  // The selector worked in its own type takes every value of it (4095 * 256 is a Word
+  // product, 65280): the Case values are held beside those, as the If compares them.
   Span values;
   if (cases.any) values.Add(cases.low, cases.high);
   if (cases.anyPattern) values.Pattern(cases.patternLow, cases.patternHigh);
   values.Settle(&s);
-  s.Add(values.low, values.high);
-  const std::uint8_t held = SpanType(s);
+  Span both;
+  TypeSpan(own == kTypeNone ? std::uint8_t{kTypeByte} : own, both);
+  if (values.any) both.Add(values.low, values.high);
+  const std::uint8_t held = SpanType(both);
   return held != own ? held : std::uint8_t{kTypeNone};
 }
 
@@ -836,7 +853,7 @@ ComparisonTyping TypeComparison(CompilerState& st) {
   // fraction (5 < 5.5 would be false).
   if (left.isFloat) return typing;
   if (right.isFloat) {
-    if (left.any || left.anyPattern) typing.type = kTypeFloat;
+    if (left.any || left.anyPattern || left.placeWidth) typing.type = kTypeFloat;
     return typing;
   }
   // (an operand not known here leaves the comparison to its left side's type)

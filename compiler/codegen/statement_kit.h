@@ -28,6 +28,7 @@
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/expression_parser.h"
+#include "compiler/codegen/expression_type.h"
 #include "compiler/frontend/source_reader.h"
 
 namespace qbc::kit {
@@ -38,6 +39,9 @@ namespace qbc::kit {
 // With a number wanted (kTypeAnyNumber: any number in its own type), a text is reported
 // ("Only numeric variables!") where the expression is typed.
 inline std::uint8_t LoadValue(CompilerState& st, std::uint8_t wanted) {
+  // (an argument wanted as an integer is the place its value goes to, as a target is: Val
+  // and HexVal read 16 bits for a Word one)
+  const StoreTypeScope place(st, wanted >= kTypeBit && wanted <= kTypeLong ? wanted : std::uint8_t{kTypeNone});
   ParseExpression(st, wanted);
   return st.sticky.OperandType;
 }

@@ -644,9 +644,21 @@ TEST(ExpressionTyping, SignsNotAndHexConstantsTakeTheValuesTheyWrite) {
       {"N = 0\nFor B = 62 To &H64 - 32767 Step -4 : Incr N : Next\nPrint N", "16"},
       // Abs of a Word is a Word, worked out in a Long: WriteEE wrote four bytes, over the next
       {"W = 200 : L = -3 : WriteEE(8 , L) : WriteEE(6 , Abs(W)) : L = ReadEE(8) : Print L", "-3"},
+      // a number after a subtracting minus is loaded as it is: 32768 is no Integer
+      {"I = -3 : Print I - 32768 / 7", "-4684"},           // 4678
+      {"Print (Not 2) - 32768", "-32771"},                 // 32765
+      {"B = 255 : K = 0 : If 2 * (B - 32768) <= 0 Then K = 1\nPrint K", "1"},
+      // an argument wanted as a Word is a Word place: HexVal reads its 16 bits there
+      {"B = Msb(HexVal(\"eB3264B\") / (-2)) : Print B", "236"},  // 108, of the 32 bits
+      // a selector worked in its own type takes all its values: a Word product beside
+      // negative Case values is a Long (1048320 matched Case -943 To 1035 as -256)
+      {"Select Case 4095 * 256\n  Case -943 To 1035 : Print \"b\"\n  Case Else : Print \"c\"\nEnd Select", "c"},
+      {"Select Case (32767 + 32767) / 100\n  Case -127 To 251 : Print \"x\"\n  Case Else : Print \"y\"\nEnd Select", "y"},
+      // ReadEE beside a Float is read as one (If ReadEE(8) <= 1000.5 was refused)
+      {"G = 1000.25 : WriteEE(8 , G) : K = 0 : If ReadEE(8) <= 1000.5 Then K = 1\nPrint K", "1"},
   };
   std::string body = "Const C = -53006\nConst Cn = 32768\nConst Ch = &HFEAF\n"
-                     "Dim B As Byte , W As Word , I As Integer , L As Long , K As Byte , N As Word\n";
+                     "Dim B As Byte , W As Word , I As Integer , L As Long , K As Byte , N As Word , G As Float\n";
   std::string expected;
   for (const Line& l : lines) {
     body += std::string(l.code) + "\n";
