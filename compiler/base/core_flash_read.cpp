@@ -26,6 +26,15 @@ void WriteFlashReadLines(CompilerState& st, std::string_view lead, Sep sep, std:
   if (copy) st.out.Instr(Sep::kWide, "mov", std::string(reg) + ",r0");
 }
 
+void WriteCarryIntoRampz(CompilerState& st, std::string_view scratch) {
+  if (!st.dev.NeedRampz) return;
+  const std::string r(scratch);
+  st.out.Instr(Sep::kNarrow, "brcc", "PC+0x04");
+  st.out.Instr(Sep::kWide, "in", r + ",RAMPZ");
+  st.out.Instr(Sep::kWide, "inc", r);
+  st.out.Instr(Sep::kWide, "out", "RAMPZ," + r);
+}
+
 void EmitCoreFlashRead(CompilerState& st, std::string_view label, std::string_view reg) {
   WriteFlashReadLines(st, st.out.LabelLead(label), CoreMnemonicSep(st.mn.LpmMnemonic), reg, false);
 }

@@ -26,6 +26,11 @@ inline int FlashAddressBytes(const CompilerState& st) { return st.dev.NeedRampz 
 // `copy` a "mov reg,r0" line then moves it on.
 void WriteFlashReadLines(CompilerState& st, std::string_view lead, Sep sep, std::string_view reg, bool copy);
 
+// After an address sum into Z whose carry is in C (a glyph's or an image's place in its
+// table): on a chip with RAMPZ the carry steps RAMPZ, through `scratch`, so that a table
+// across 64 KB is read from the page its entry lies in. Nothing elsewhere.
+void WriteCarryIntoRampz(CompilerState& st, std::string_view scratch);
+
 // Writes the read of the byte at Z into reg (r0 on cores without post-increment, where
 // the caller moves it on) and steps Z. The first line carries `label` when it is not
 // empty. The gap after the mnemonic is two TABs for two- and three-letter mnemonics

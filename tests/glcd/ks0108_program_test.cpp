@@ -151,6 +151,27 @@ TEST(Ks0108Text, TextAndFontOnDifferentFlashPages) {
   EXPECT_TRUE(lcd->Panel().SameAs(c.Art(), "ks0108_text_far_page"));
 }
 
+// On the m128 a font that starts below 64 KB and runs on above it: the glyphs past the
+// boundary are read from the next page.
+TEST(Ks0108Text, FontAcrossTheBoundary) {
+  const std::string source = "$device = m128\n$clock = 8\n$stack = 40\n" + std::string(kGlcd) +
+                             TestFontDim("Fnt") + "GlcdInit\nGCls\nFontSet Fnt\nGLcd(0 , 2) , \"AZB\"\nEnd\n" +
+                             "$asm\n.ORG 0x7FF0\n$end asm\n" + TestFontTable("Fnt");
+  std::unique_ptr<Ks0108Model> lcd;
+  SimOptions options{.mcu = "atmega128", .frequency = 8'000'000u, .max_cycles = 50'000'000};
+  auto run = RunBasicWith(source, options, {}, [&](SimRunner& sim) { lcd = std::make_unique<Ks0108Model>(sim, Ks0108Wiring{}, 8); });
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_TRUE(lcd->Violations().empty()) << Violations(*lcd);
+  HostDrawing c(kW, kH);
+  int x = 0;
+  for (int code : {'A', 'Z', 'B'}) {
+    c.Bytes(x, 2, TestGlyph(code));
+    c.Bytes(x + 5, 2, {0});
+    x += 6;
+  }
+  EXPECT_TRUE(lcd->Panel().SameAs(c.Art(), "ks0108_text_font_across"));
+}
+
 // GWrite and GRead across the chip boundary, Point's byte, and nothing sent for a byte
 // beyond the panel.
 TEST_P(Ks0108Program, BytesRoundTripOnBothChipsAndNothingIsSentOutside) {

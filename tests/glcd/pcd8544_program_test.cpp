@@ -262,6 +262,18 @@ TEST(Pcd8544Text, TextAndFontOnDifferentFlashPages) {
   EXPECT_TRUE(s.lcd.Panel().SameAs(art, "pcd_text_far_page"));
 }
 
+// A font that starts below 64 KB and runs on above it: the glyphs past the boundary are
+// read from the next page.
+TEST(Pcd8544Text, FontAcrossTheBoundary) {
+  auto s = RunOnPanel("GlcdInit\nFontSet Fnt\nGLcd(1 , 1) , \"AZB\"\n", 8,
+                      "$asm\n.ORG 0x7FF0\n$end asm\n" + FontTable(), FontDim(), "m128", "atmega128");
+  ASSERT_TRUE(s.run->ok) << s.run->Diagnostics();
+  EXPECT_TRUE(s.lcd.Violations().empty()) << Violations(s.lcd);
+  std::vector<std::string> art = BlankArt(kW, kH);
+  DrawText(art, 1, 1, "AZB");
+  EXPECT_TRUE(s.lcd.Panel().SameAs(art, "pcd_text_font_across"));
+}
+
 // FontSet alone (no text item) still has its routine.
 TEST(Pcd8544Text, FontSetWithoutTextAssemblesAndSelectsTheFont) {
   auto s = RunOnPanel("GlcdInit\nFontSet Fnt\n", 8, FontTable(), FontDim());

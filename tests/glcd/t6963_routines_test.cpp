@@ -105,7 +105,8 @@ TEST(T6963Routines, PointAloneGetsTheReadRoutine) {
 // pixels or 40 of 6 on a 240-pixel panel) and rows, a row addressed only when its first
 // byte shows; the column and row stop at 255; no width or height writes nothing. The
 // flash read steps Z by itself where the chip can (elpm on the m128, lpm on the m32 and m168)
-// or with adiw (AT90S8515).
+// or with adiw (AT90S8515). On the m128 the place of an image in its table carries into
+// RAMPZ (a table across 64 KB).
 TEST(T6963Routines, ImageRoutinesCutAtTheEdgesInEveryFlashReadForm) {
   const std::string walk_tail =
       "brsh _Tig4; cpi r17,@H; brsh _Tig4; rcall _Twrb; _Tig4: inc r16; brne _Tig5; dec r16; _Tig5: dec r15; "
@@ -119,16 +120,17 @@ TEST(T6963Routines, ImageRoutinesCutAtTheEdgesInEveryFlashReadForm) {
     const char* height;
     const char* read_byte;  // the walk's read into r20
     const char* set;        // _Tset
+    const char* page;       // after _Timm's sum
   } cases[] = {
       {"m128", "$glcd t6963c, data = portf, ctrl = portg, 240, 64, 8\n", "0", "30", "64", "_Tig3: elpm r20,Z+",
-       "_Tset: elpm r8,Z+; elpm r9,Z+; ret"},
+       "_Tset: elpm r8,Z+; elpm r9,Z+; ret", "brcc PC+0x04; in r14,RAMPZ; inc r14; out RAMPZ,r14; "},
       {"m32", "$glcd t6963c, data = porta, ctrl = portc, 240, 128, 2\n", "1", "40", "128", "_Tig3: lpm r20,Z+",
-       "_Tset: lpm r8,Z+; lpm r9,Z+; ret"},
+       "_Tset: lpm r8,Z+; lpm r9,Z+; ret", ""},
       {"m168", "$glcd t6963c, data = portd, ctrl = portc, 240, 64, 8\n", "0", "30", "64", "_Tig3: lpm r20,Z+",
-       "_Tset: lpm r8,Z+; lpm r9,Z+; ret"},
+       "_Tset: lpm r8,Z+; lpm r9,Z+; ret", ""},
       {"90s8515", "$glcd t6963c, data = porta, ctrl = portc, 240, 64, 8\n", "0", "30", "64",
        "_Tig3: lpm; adiw zl,0x01; mov r20,r0",
-       "_Tset: lpm; adiw zl,0x01; mov r8,r0; lpm; adiw zl,0x01; mov r9,r0; ret"},
+       "_Tset: lpm; adiw zl,0x01; mov r8,r0; lpm; adiw zl,0x01; mov r9,r0; ret", ""},
   };
   for (const Case& c : cases) {
     const CompiledBasic compiled =
@@ -146,8 +148,9 @@ TEST(T6963Routines, ImageRoutinesCutAtTheEdgesInEveryFlashReadForm) {
     EXPECT_EQ(Block(compiled.asm_text, "T6963C ImgSet /"),
               "_Timg: rcall _Tset; rcall _TiGet; ret; " + std::string(c.set)) << c.device;
     EXPECT_EQ(Block(compiled.asm_text, "T6963C ImgArraySet /"),
-              "_Tima: rcall _Tset; rcall _Timm; rcall _TiGet; ret; _Timm: mov r14,zl; mov r15,zh; mov zl,r20; "
-              "clr zh; mov r24,r8; clr r25; rcall Mp16u; mov r24,r9; rcall Mp16u; add zl,r14; adc zh,r15; ret")
+              std::string("_Tima: rcall _Tset; rcall _Timm; rcall _TiGet; ret; _Timm: mov r14,zl; mov r15,zh; mov zl,r20; "
+              "clr zh; mov r24,r8; clr r25; rcall Mp16u; mov r24,r9; rcall Mp16u; add zl,r14; adc zh,r15; ") +
+                  c.page + "ret")
         << c.device;
   }
 }

@@ -271,6 +271,21 @@ TEST(T6963TextPage, TextAndFontOnDifferentFlashPages) {
   EXPECT_TRUE(shown.lcd.Graphic().SameAs(art.Rows(), "t6963_glyphs_far_page"));
 }
 
+// A font that starts below 64 KB and runs on above it: the glyphs past the boundary are
+// read from the next page.
+TEST(T6963TextPage, FontAcrossTheBoundary) {
+  const Panel& p = kPanels[4];
+  const std::string c = std::to_string(p.ByteColumns());
+  const std::string body = kCharFont.Dim("Chars") + "TxtHomeSet 0\nTxtAreaSet " + c + "\nGrpHomeSet 2048\nGrpAreaSet " + c +
+                           "\nGCommand 128\nGCommand 156\nTCls\nGCls\nFontSet Chars\nGLcd(3 , 8) , \"AZB\"\n";
+  Shown shown = RunOnPanel(p, body, "$asm\n.ORG 0x7FF0\n$end asm\n" + kCharFont.Table("Chars"));
+  ASSERT_TRUE(shown.run->ok) << shown.run->Diagnostics();
+  ExpectClean(shown);
+  GlyphArt art(p);
+  art.Print(kCharFont, 3, 8, "AZB");
+  EXPECT_TRUE(shown.lcd.Graphic().SameAs(art.Rows(), "t6963_glyphs_font_across"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Panels, T6963Text, testing::ValuesIn(kPanels),
                          [](const testing::TestParamInfo<Panel>& param) { return std::string(param.param.name); });
 

@@ -193,8 +193,9 @@ void EmitPageGlcdImgArraySetRoutine(CompilerState& st, int type) {
 \t\tmov\t\tr24,r9
 \t\trcall\tMp16u
 \t\tadd\t\tzl,r14
-\t\tadc\t\tzh,r15
-\t\tret)");
+\t\tadc\t\tzh,r15)");
+  WriteCarryIntoRampz(st, "r14");
+  WritePageGlcdText(st, type, R"(\t\tret)");
   st.used.Set(NeedMul16u);
 }
 

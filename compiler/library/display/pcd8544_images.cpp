@@ -58,8 +58,9 @@ _PcImM:\tmov\t\tr14,zl
 \t\tmov\t\tr24,r9
 \t\trcall\tMp16u
 \t\tadd\t\tzl,r14
-\t\tadc\t\tzh,r15
-\t\tret)");
+\t\tadc\t\tzh,r15)");
+  WriteCarryIntoRampz(st, "r14");
+  st.out.Text(R"(\t\tret)");
   st.used.Set(NeedMul16u);
 }
 

@@ -103,8 +103,9 @@ _Timm:\tmov\t\tr14,zl
 \t\tmov\t\tr24,r9
 \t\trcall\tMp16u
 \t\tadd\t\tzl,r14
-\t\tadc\t\tzh,r15
-\t\tret)");
+\t\tadc\t\tzh,r15)");
+  WriteCarryIntoRampz(st, "r14");
+  WriteT6963Text(st, R"(\t\tret)");
 }
 
 }  // namespace qbc
