@@ -792,6 +792,9 @@ std::uint8_t ForEndType(CompilerState& st, std::uint8_t counter) {
   Span beside;
   TypeSpan(counter, beside);
   s.Settle(&beside);
+  // (a Float alone, also a constant, is converted as a Float variable is: For W = 59 To
+  // 65536.0 ends at its low bytes, as For W = 59 To F with F = 65536.0 does)
+  if (s.isFloat && !s.operation && !s.failed) return kTypeFloat;
   if (s.failed || s.isFloat || !s.any || SpanFits(s, counter)) return counter;
   // (compared with the counter as the If of the same test compares them: in the type that
   // holds both, so a Val or a sum is not cut to a type the counter's values pass)

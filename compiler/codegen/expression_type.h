@@ -108,7 +108,8 @@ std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases);
 // type `counter`: the counter's when the end's operands fit it, else the type that holds
 // them and the counter's values, as the If that compares the two (the end is then brought
 // into the counter's range, which the loop cannot pass), a constant as a variable holding
-// it: For B = 3 To -2 Step -1 runs down to 0.
+// it: For B = 3 To -2 Step -1 runs down to 0. A Float standing alone (a variable or a
+// constant) is a Float, to be converted into the counter as L = F is.
 std::uint8_t ForEndType(CompilerState& st, std::uint8_t counter);
 
 // The type of the magnitudes of a type's values (Abs): an integer's reach a word.

@@ -22,6 +22,7 @@
 #include "compiler/codegen/open_blocks.h"
 #include "compiler/codegen/expression_parser.h"
 #include "compiler/codegen/expression_type.h"
+#include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/frontend/source_reader.h"
 
@@ -235,7 +236,10 @@ void CompileForStatement(CompilerState& st) {
   // the loop early.
   const std::uint8_t endType = supported ? ForEndType(st, c.Type) : c.Type;
   ParseSum(st, endType);
-  if (endType != c.Type) EmitClampToCounter(st, endType, c.Type);
+  if (endType == kTypeFloat)
+    EmitConvertFromFloat(st, c.Type);
+  else if (endType != c.Type)
+    EmitClampToCounter(st, endType, c.Type);
 
   bool negative = false;
   unsigned long step = 1;

@@ -654,6 +654,9 @@ TEST(ExpressionTyping, SignsNotAndHexConstantsTakeTheValuesTheyWrite) {
       // negative Case values is a Long (1048320 matched Case -943 To 1035 as -256)
       {"Select Case 4095 * 256\n  Case -943 To 1035 : Print \"b\"\n  Case Else : Print \"c\"\nEnd Select", "c"},
       {"Select Case (32767 + 32767) / 100\n  Case -127 To 251 : Print \"x\"\n  Case Else : Print \"y\"\nEnd Select", "y"},
+      // a Float end is converted as L = F is (its low bytes), also a constant: it was refused
+      {"N = 0\nFor W = 59 To 65536.0 Step -1 : Incr N : Next\nPrint N", "60"},
+      {"N = 0\nFor B = 132 To 1.0E6 Step -1 : Incr N : Next\nPrint N", "69"},
       // ReadEE beside a Float is read as one (If ReadEE(8) <= 1000.5 was refused)
       {"G = 1000.25 : WriteEE(8 , G) : K = 0 : If ReadEE(8) <= 1000.5 Then K = 1\nPrint K", "1"},
   };
