@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -103,6 +104,18 @@ bool IsCompiledOk(std::string_view line) {
   return true;
 }
 
+// The note of a $stack that could not be checked, alone or naming the recursion that is
+// the one reason: "... (recursive NAME takes N bytes of $stack and M bytes below Y at each
+// level)".
+bool IsStackDepthNote(std::string_view line) {
+  if (line == kStackDepthUnknown) return true;
+  constexpr std::string_view kHead = " (recursive ";
+  constexpr std::string_view kTail = " bytes below Y at each level)";
+  const std::string_view rest = line.substr(std::min(line.size(), kStackDepthUnknown.size()));
+  return line.substr(0, kStackDepthUnknown.size()) == kStackDepthUnknown && rest.size() > kHead.size() + kTail.size() &&
+         rest.substr(0, kHead.size()) == kHead && rest.substr(rest.size() - kTail.size()) == kTail;
+}
+
 }  // namespace
 
 std::vector<std::string> BareOutputLines(const CompileOutcome& outcome) {
@@ -115,8 +128,9 @@ std::vector<std::string> BareOutputLines(const CompileOutcome& outcome) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // The one note a successful build may add: a $stack check that could not be made.
-    if (!line.empty() && !IsNumberedError(line) && !IsCompiledOk(line) && line != kStackDepthUnknown)
+    // The one note a successful build may add: a $stack check that could not be made,
+    // followed where recursion alone is the reason by what one level of it takes.
+    if (!line.empty() && !IsNumberedError(line) && !IsCompiledOk(line) && !IsStackDepthNote(line))
       bare.push_back(line);
     start = end + 1;
   }
