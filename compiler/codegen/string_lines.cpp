@@ -126,7 +126,7 @@ void ReleaseScratch(CompilerState& st, std::initializer_list<const char*> sizeRe
 
 // The float in r22..r25 as text; Z = the text.
 void EmitFloatToText(CompilerState& st) {
-  if (st.Cells<NumberFormatCells>().FormatDigits != 0) {
+  if (PlacesInForce(st.Cells<NumberFormatCells>())) {
     EmitCall(st, "_Fdp");
     st.out.Instr(Sep::kWide, "ldi", "zl,byte1(_s2tmp)");
     if (LargeRam(st)) st.out.Instr(Sep::kWide, "ldi", "zh,byte2(_s2tmp)");
@@ -162,8 +162,17 @@ bool NumberAsText(CompilerState& st) {
   return true;
 }
 
+namespace {
+
+// The area a number's text is kept in: the widest text, within what one byte of Y's
+// subtraction and of the copy's count reach (a text longer than 254 characters, made with
+// a Format of as many places, is kept as its first 254).
+int KeptTextBytes(CompilerState& st) { return std::min(WidestNumberTextBytes(st), 255); }
+
+}  // namespace
+
 void KeepTextAside(CompilerState& st) {
-  const int bytes = WidestNumberTextBytes(st);
+  const int bytes = KeptTextBytes(st);
   st.out.Instr(Sep::kNarrow, "push", "yl");
   if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "yh");
   TakeScratchBelowY(st, bytes);
@@ -180,7 +189,7 @@ void KeepTextAside(CompilerState& st) {
 void GiveBackKeptText(CompilerState& st) {
   if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", "yh");
   st.out.Instr(Sep::kNarrow, "pop", "yl");
-  st.expr.ArgStackOffset -= WidestNumberTextBytes(st);
+  st.expr.ArgStackOffset -= KeptTextBytes(st);
 }
 
 }  // namespace qbc::strlines

@@ -71,13 +71,14 @@ int RoutineYBytes(const CompilerState& st, std::string_view label) {
   const RoutineText* t = FindRoutineText(label);
   if (t == nullptr) return 0;
   // The terminator and the digits; the formatted form also the places after the point and
-  // the point itself, and as many places before it as the widest Format asks for.
+  // the point itself, and as many places before it as the widest Format asks for (with no
+  // Format that is the plain form's text).
   if (t->hex) return 1 + t->digits;
   const NumberFormatCells& numbers = st.Cells<NumberFormatCells>();
   const int sign = t->sign ? 1 : 0;
-  if (numbers.FormatDigits == 0 && numbers.MostDigits == 0 && numbers.MostDecimals == 0) return 1 + t->digits + sign;
-  const int fraction = numbers.MostDecimals > 0 ? numbers.MostDecimals + 1 : 0;
-  return 1 + fraction + std::max({static_cast<int>(numbers.MostDigits), static_cast<int>(numbers.FormatDigits), t->digits}) + sign;
+  const int decimals = WidestDecimals(numbers);
+  const int fraction = decimals > 0 ? decimals + 1 : 0;
+  return 1 + fraction + std::max(WidestPlaces(numbers), t->digits) + sign;
 }
 
 int YBytesOf(const CompilerState& st, const YBytes& b) {
@@ -86,11 +87,23 @@ int YBytesOf(const CompilerState& st, const YBytes& b) {
   return bytes;
 }
 
-int WidestNumberTextBytes(CompilerState& st) {
-  NoteWidthRead(st.Cells<NumberFormatCells>());
+int WidestNumberText(const CompilerState& st) {
   int most = kFloatTextBytes;
   for (const RoutineText& t : kRoutineTexts) most = std::max(most, RoutineYBytes(st, t.label));
   return most;
+}
+
+int WidestNumberTextBytes(CompilerState& st) {
+  NoteWidthRead(st.Cells<NumberFormatCells>());
+  return WidestNumberText(st);
+}
+
+bool NumberTextsBelowY(const CompilerState& st) {
+  if (st.Cells<NumberFormatCells>().WidthRead) return true;
+  for (const auto& [body, notes] : st.Cells<YRoomCells>().Own)
+    for (const auto& [texts, bytes] : notes)
+      if (!texts.empty()) return true;
+  return false;
 }
 
 int YBytesHeldNow(CompilerState& st) {

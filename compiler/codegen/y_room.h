@@ -77,6 +77,11 @@ int YBytesOf(const CompilerState& st, const YBytes& b);
 // Format further down that widens the texts has the program compiled again with the
 // widest format known from the start.
 int WidestNumberTextBytes(CompilerState& st);
+// The same once every statement is compiled.
+int WidestNumberText(const CompilerState& st);
+// Whether the program takes room below Y for a number's text anywhere (a number routine's
+// text, a text kept aside).
+bool NumberTextsBelowY(const CompilerState& st);
 // The bytes the code being compiled holds below Y now, the texts of routines counted as
 // wide as they can be made (read as WidestNumberTextBytes is).
 int YBytesHeldNow(CompilerState& st);

@@ -148,7 +148,7 @@ bool CompileOnce(CompilerState& st, const std::string& documentPath, const std::
     const NumberFormatCells& numbers = st.Cells<NumberFormatCells>();
     if (st.ErrorCount == 0 && ReadNarrowerThanWidest(numbers)) {
       // (the second compilation notes the same Formats: it starts from their widest)
-      widest = {numbers.MostDigits, numbers.MostDecimals};
+      widest = {static_cast<std::uint8_t>(WidestPlaces(numbers)), static_cast<std::uint8_t>(WidestDecimals(numbers))};
       CloseAllSourceFiles(st);
       return false;
     }

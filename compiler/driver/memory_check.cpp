@@ -11,6 +11,7 @@
 #include "compiler/base/text_rows.h"
 #include "compiler/codegen/call_graph.h"
 #include "compiler/codegen/y_room.h"
+#include "compiler/frontend/number_format_cells.h"
 #include "compiler/frontend/stack_cells.h"
 
 namespace qbc {
@@ -49,9 +50,18 @@ void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMem
   const long data = std::max<long>(code.DataEnd(), st.dev.RamStart) - st.dev.RamStart;
   const long frames = YRoom(st, kMainProgram);
   const long need = data + handlers.stackAreaBytes + frames + 1 + stack;
-  if (data <= ram && need > ram)
-    CompileError(st, "Not enough SRAM for the variables, frames and stacks (" + std::to_string(need) + " of " +
-                         std::to_string(ram) + " bytes)!");
+  if (data <= ram && need > ram) {
+    std::string message = "Not enough SRAM for the variables, frames and stacks (" + std::to_string(need) + " of " +
+                          std::to_string(ram) + " bytes)!";
+    // A Format whose places are known only when it runs takes a number's text to be as
+    // wide as a byte of places makes it: the user is told where the room went.
+    const NumberFormatCells& numbers = st.Cells<NumberFormatCells>();
+    const bool runTimeWidth = WidestPlaces(numbers) > numbers.MostDigits || WidestDecimals(numbers) > numbers.MostDecimals;
+    if (runTimeWidth && NumberTextsBelowY(st))
+      message += " A number's text may be " + std::to_string(WidestNumberText(st)) +
+                 " bytes long: a Format sets its places while the program runs.";
+    CompileError(st, message);
+  }
   // The $stack bytes, in every program: the main program's deepest calls and pushes, the
   // handlers' on top (an interrupt can come at main's deepest point), and the copies of
   // the string arguments of main's calls, which begin at its lowest byte and grow up

@@ -168,31 +168,39 @@ TEST_P(StringCompare, NumberTextsCompareAsTextsOnEitherSide) {
 }
 
 // A number's text on the left is kept aside whole, however wide the Format in force when
-// it runs: here one set by a Sub further down (compiled after the comparisons), in figures
-// or by a Const, 19 characters. Equal texts are equal, one a character shorter differs, and
-// a Function's local is reached past the wider area.
+// it runs: here one set by a Sub further down (compiled after the comparisons), in figures,
+// by a Const or by a variable, 19 characters. Equal texts are equal, one a character shorter
+// differs, and a Function's local is reached past the wider area. (Places given by a
+// variable may be a byte's 255: the area a text is kept in is then the largest a count
+// reaches, 255 bytes, and a Function's local lies past the reach of Y.)
 TEST_P(StringCompare, WideNumberTextsFormattedFurtherDownAreKeptAsideWhole) {
   const std::string wide = "-*******2147483.647";
-  for (const char* format : {"Format(14 , 3)", "Format(Places , 3)"}) {
-    SCOPED_TRACE(format);
+  struct Widening {
+    const char* format;
+    bool function;  // Same is called
+  };
+  for (const Widening& w : {Widening{"Format(14 , 3)", true}, Widening{"Format(Places , 3)", true},
+                            Widening{"D = 14 : Format(D , 3)", false}}) {
+    SCOPED_TRACE(w.format);
     Program p = test::strprog::Run(
         "Const Places = 14\n"
         "Declare Sub Widen()\nDeclare Function Same(x As Long) As Byte\n"
-        "Dim L As Long , S As String * 24 , Hit(4) As Byte\n"
+        "Dim L As Long , S As String * 24 , Hit(4) As Byte , D As Byte\n"
         "Format(2 , 1)\n"
         "L = -2147483647\nWiden()\nS = Str(L)\n"
-        "Hit(1) = 0 : Hit(2) = 0\n"
+        "Hit(1) = 0 : Hit(2) = 0 : Hit(3) = 3\n"
         "If Str(L) = S Then Hit(1) = 1\n"
-        "If Str(L) = \"" + wide.substr(0, wide.size() - 1) + "\" Then Hit(2) = 1\n"
-        "Hit(3) = Same(L)\n"
-        "End\n"
-        "Sub Widen()\n  LeadChar = \"*\"\n  " + format + "\nEnd Sub\n"
-        "Function Same(x As Long) As Byte\n"
-        "  Local r As Byte\n  Local loc As String * 24\n"
-        "  r = 0 : loc = Str(x)\n"
-        "  If Str(x) = loc Then r = r + 1\n"
-        "  If loc = Str(x) Then r = r + 2\n"
-        "  Return r\nEnd Function\n",
+        "If Str(L) = \"" + wide.substr(0, wide.size() - 1) + "\" Then Hit(2) = 1\n" +
+            (w.function ? "Hit(3) = Same(L)\n" : "") +
+            "End\n"
+            "Sub Widen()\n  LeadChar = \"*\"\n  " + w.format + "\nEnd Sub\n" +
+            (w.function ? "Function Same(x As Long) As Byte\n"
+                          "  Local r As Byte\n  Local loc As String * 24\n"
+                          "  r = 0 : loc = Str(x)\n"
+                          "  If Str(x) = loc Then r = r + 1\n"
+                          "  If loc = Str(x) Then r = r + 2\n"
+                          "  Return r\nEnd Function\n"
+                        : ""),
         GetParam().target, GetParam().poolAbove64k);
     ASSERT_TRUE(p.sim) << p.report;
     EXPECT_EQ(p.Text("s"), wide);

@@ -125,6 +125,14 @@ TEST(MainYRoom, EachNumberRoutinesWidestTextLiesWithinItsFigure) {
       {"Long formatted", "Format(3, 2)\n", "Long", "-2147483648", "V"},
       {"Long formatted wider than its digits", "LeadChar = \"*\"\nFormat(14, 3)\n", "Long", "-5", "V"},
       {"Word formatted", "Format(2, 1)\n", "Word", "65535", "V"},
+      // Places and decimals given by a variable are any byte: a text 255 places wide, with
+      // a fill character (without one a text has its digits alone).
+      {"Long with places from a variable", "Dim D As Byte\nLeadChar = \"*\"\nD = 255\nFormat(D, 3)\n", "Long", "-5",
+       "V"},
+      {"Long with places and decimals from a variable", "Dim D As Byte\nLeadChar = \"*\"\nD = 255\nFormat(D, D)\n",
+       "Long", "-5", "V"},
+      {"Long with places from a variable, no fill", "Dim D As Byte\nD = 255\nFormat(D, 0)\n", "Long", "-2147483648",
+       "V"},
   };
   for (const Text& t : texts) {
     SCOPED_TRACE(t.what);
@@ -138,7 +146,7 @@ TEST(MainYRoom, EachNumberRoutinesWidestTextLiesWithinItsFigure) {
     ASSERT_TRUE(run->ok) << run->Diagnostics().substr(0, 800);
     const std::uint32_t y = kRamEnd - kStack;
     const int room = run->compiled.main_y_room;
-    const auto lowest = run->sim->LowestWritten(y - 64, y - 1);
+    const auto lowest = run->sim->LowestWritten(y - static_cast<std::uint32_t>(room) - 64, y - 1);
     const int used = lowest ? static_cast<int>(y - *lowest) : 0;
     // (the longer text and its terminator)
     const std::string& out = run->sim->Output();
@@ -148,6 +156,24 @@ TEST(MainYRoom, EachNumberRoutinesWidestTextLiesWithinItsFigure) {
     EXPECT_LE(used, room);
     EXPECT_GE(used, room - 3) << "counted " << room << " bytes, used " << used;
   }
+}
+
+// A Format whose places are a variable takes a number's text to be 255 places wide where a
+// fill character is set: a chip too small for that is refused, and the message says where
+// the room went. Without a fill character the places add nothing to a text.
+TEST(SramCheck, ARefusalForTheTextOfAFormatGivenWhenItRunsSaysSo) {
+  auto source = [](const char* fill) {
+    return std::string("$device = tn2313\n$clock = 8\n$baud = 9600\n$stack = 16\nDim L As Long, D As Byte\n") + fill +
+           "D = 5\nFormat(D, 2)\nL = 5\nPrint L\nEnd\n";
+  };
+  const CompiledBasic filled = CompileBasic(source("LeadChar = \"*\"\n"));
+  EXPECT_EQ(filled.error_count, 1) << filled.report;
+  EXPECT_NE(filled.report.find("of 128 bytes)! A number's text may be 260 bytes long: a Format sets its places while "
+                               "the program runs."),
+            std::string::npos)
+      << filled.report;
+  const CompiledBasic plain = CompileBasic(source(""));
+  EXPECT_EQ(plain.error_count, 0) << plain.report;
 }
 
 }  // namespace

@@ -29,11 +29,23 @@ const FormatCase kFormatCases[] = {
      "42 100000 -1234\r\n1000.00 -12.34\r\n"},
     {"", "D = 0\nAgain:\nPrint W ; \" \" ; B\nIf D = 0 Then\n  D = 1\n  Format(4, 2)\n  Goto Again\nEnd If\n",
      "42 7\r\n0.42 0.07\r\n"},
+    // Places given by a Const are its figures; by a variable, they are read when the
+    // numbers are turned into text. Either alone formats, floats too.
+    {"", "LeadChar = \"*\"\nFormat(Places, 2)\nPrint W ; \" \" ; L\n", "***0.42 1000.00\r\n"},
+    {"", "LeadChar = \"*\"\nD = 4\nFormat(D, 2)\nPrint W ; \" \" ; L\nD = 2\nFormat(D, 1)\nPrint W\n",
+     "***0.42 1000.00\r\n*4.2\r\n"},
+    {"", "F = -1.5\nPrint F\nD = 3\nFormat(D, 2)\nPrint F\nFormat(scientific, 2)\nPrint F\n",
+     "-1.500000E+00\r\n-1.50\r\n-1.50E+00\r\n"},
+    {"", "D = 1\nFormat(4, D)\nPrint W\n", "4.2\r\n"},
+    // A Format that gives no places later in the source takes nothing from one that runs
+    // before it.
+    {"", "Format(4, 2)\nPrint W\nFormat(0, 0)\nPrint W\n", "0.42\r\n42\r\n"},
+    {"", "D = 4\nFormat(D, 2)\nPrint W\nFormat(scientific, 1)\nF = 2.5\nPrint F\n", "0.42\r\n 2.5E+00\r\n"},
 };
 
 TEST(NumberFormat, LeadCharAndFormatChangeTheTextOfLaterNumbers) {
   for (const FormatCase& c : kFormatCases) {
-    const std::string vars = "Dim W As Word\nDim B As Byte\nDim D As Byte\nDim F As Float\nDim L As Long\n"
+    const std::string vars = "Const Places = 4\nDim W As Word\nDim B As Byte\nDim D As Byte\nDim F As Float\nDim L As Long\n"
                              "Dim I As Integer\nW = 42\nB = 7\nL = 100000\nI = -1234\n";
     auto run = RunUart("m8", vars + c.lines + "End\n", {}, c.head);
     ASSERT_TRUE(run->ok) << c.lines << run->Diagnostics();

@@ -396,7 +396,7 @@ Rows LongRows(bool formatted) {
 }
 
 void EmitDecimal(CompilerState& st, std::string_view header, Rows (*rows)(bool)) {
-  const bool formatted = st.Cells<NumberFormatCells>().FormatDigits != 0;
+  const bool formatted = RoutinesFormat(st.Cells<NumberFormatCells>());
   const bool lead = !formatted && st.Cells<NumberFormatCells>().LeadChar != 0;
   textrows::WriteRoutine(st, header, rows(formatted), lead ? kLead : textrows::kAlways);
 }

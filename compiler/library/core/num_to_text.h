@@ -7,10 +7,11 @@
 //   _B2str byte in zl, _W2str word in Z, _I2str integer in Z, _S2str long in zl,zh,r18,r19
 //   (long routine only). Result: Z = address of the zero-terminated text, built downward
 //   just below the caller's Y (Y itself is unchanged). r6 is kept.
-// Each size has three forms chosen at compile time: plain (FormatDigits = 0, LeadChar = 0),
-// lead character (LeadChar != 0: the text is filled to 3/5/10 characters with _lchr) and
-// formatted (FormatDigits != 0: _fmtD digits after a point, _fmtC positions before it,
-// filled with _lchr). In the formatted form a _fmtC of 0 fixes no width (every digit
+// Each size has three forms chosen at compile time: plain (no places, LeadChar = 0), lead
+// character (LeadChar != 0: the text is filled to 3/5/10 characters with _lchr) and
+// formatted (some Format gives places, in figures or when it runs, RoutinesFormat: _fmtD
+// digits after a point, _fmtC positions before it, filled with _lchr; nothing bounds
+// either but the byte they are in). In the formatted form a _fmtC of 0 fixes no width (every digit
 // before the point, no fill: numbers print whole until the program's first Format runs)
 // and the digits after the point are always _fmtD digits (5 with two decimals is 0.05).
 //

@@ -23,13 +23,13 @@ bool LeadCellMissing(const NumberFormatCells& numbers) {
 
 std::uint8_t LiteralByte(const std::string& text) { return static_cast<std::uint8_t>(static_cast<long>(LeadingNumber(text))); }
 
-// A Format argument's places as far as they are known while compiling: a number, or a
-// numeric Const standing alone; -1 for a value known only when it runs. The widest format
-// noted decides how long the code takes a number's text to be.
+// A Format argument's places as far as they are known while compiling: a number or a
+// numeric Const standing alone; -1 for a value known only when it runs (a variable, an
+// expression).
 int KnownPlaces(CompilerState& st) {
-  if (st.Tok().Kind == kTokNumber) return LiteralByte(st.TokText());
   const std::string& next = st.TokText(1);
   if (next != "," && next != ")") return -1;
+  if (st.Tok().Kind == kTokNumber) return LiteralByte(st.TokText());
   const int c = FindConst(st, st.TokText());
   if (c <= 0 || st.sym.Constants[c].ConstType != kTokNumber) return -1;
   return LiteralByte(st.sym.Constants[c].Value);
@@ -61,16 +61,29 @@ void CompileFormatStatement(CompilerState& st) {
   if (st.TokText() == "scientific") {
     st.out.Instr(Sep::kWide, "clr", "zl");
     numbers.FormatDigits = 0;
+    numbers.PlacesInForceAtRunTime = false;
     ++st.src.TokenIndex;
   } else {
-    if (st.Tok().Kind == kTokNumber) numbers.FormatDigits = LiteralByte(st.TokText());
-    if (const int places = KnownPlaces(st); places >= 0) NoteFormat(numbers, places, 0);
+    // Places known while compiling are settings as a number's figures are; others are read
+    // from the cells by the code compiled after this and by the number routines.
+    if (const int places = KnownPlaces(st); places >= 0) {
+      numbers.FormatDigits = static_cast<std::uint8_t>(places);
+      numbers.PlacesInForceAtRunTime = false;
+      NoteFormat(numbers, places, 0);
+    } else {
+      numbers.PlacesInForceAtRunTime = true;
+      numbers.PlacesAtRunTime = true;
+    }
     kit::LoadValue(st, kTypeByte);
   }
   st.out.Instr(Sep::kWide, "sts", "_fmtC,zl");
   kit::ExpectComma(st);
-  if (st.Tok().Kind == kTokNumber) numbers.FormatDecimals = LiteralByte(st.TokText());
-  if (const int places = KnownPlaces(st); places >= 0) NoteFormat(numbers, 0, places);
+  if (const int decimals = KnownPlaces(st); decimals >= 0) {
+    numbers.FormatDecimals = static_cast<std::uint8_t>(decimals);
+    NoteFormat(numbers, 0, decimals);
+  } else {
+    numbers.DecimalsAtRunTime = true;
+  }
   kit::LoadValue(st, kTypeByte);
   st.out.Instr(Sep::kWide, "sts", "_fmtD,zl");
   ExpectToken(st, ")");
