@@ -277,6 +277,9 @@ struct Symbols {
   std::string CurrentSubName;
   std::int16_t SystemVarBytes = 0;
   std::int16_t UserVarBytes = 0;
+  // A variable was refused for lying beyond RAMEND (the SRAM check does not report the
+  // data segment's end again).
+  bool VariableBeyondRamEnd = false;
   std::uint8_t HighestVectorUsed = 0;
   // A Float variable is declared: the data segment holds the float text cells.
   bool FloatVarDeclared = false;

@@ -44,13 +44,14 @@ void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMem
   if (st.dev.RamEnd <= 0 || stack < 0) return;
   // Y starts at RAMEND less $stack and grows down towards the data (its first push lands
   // below it, the hardware stack's lowest byte lies above it: the byte at Y belongs to
-  // neither); the handlers' stack lies at the end of the data. Data that alone does not
-  // fit is the assembler's to report.
+  // neither); the handlers' stack lies at the end of the data. The data is every cell of
+  // the program's data segment, those the link step adds after the statements among them
+  // (a variable that alone runs past RAMEND was refused at its Dim).
   const long ram = static_cast<long>(st.dev.RamEnd) - st.dev.RamStart + 1;
   const long data = std::max<long>(code.DataEnd(), st.dev.RamStart) - st.dev.RamStart;
   const long frames = YRoom(st, kMainProgram);
   const long need = data + handlers.stackAreaBytes + frames + 1 + stack;
-  if (data <= ram && need > ram) {
+  if (need > ram && !(data > ram && st.sym.VariableBeyondRamEnd)) {
     std::string message = "Not enough SRAM for the variables, frames and stacks (" + std::to_string(need) + " of " +
                           std::to_string(ram) + " bytes)!";
     // A Format whose places are known only when it runs takes a number's text to be as

@@ -144,6 +144,7 @@ void ParseDimVariable(CompilerState& st) {
   const std::string ramEnd = " RAMEND (&H" + HexUpper(static_cast<std::uint32_t>(st.dev.RamEnd)) + ")!";
   if (!duplicate && rec->Storage == kStorageSram && type > kTypeBit && st.dev.RamEnd > 0 &&
       (placed || (st.dev.RamStart > 0 && at <= st.dev.RamEnd + 1)) && at + size - 1 > st.dev.RamEnd) {
+    st.sym.VariableBeyondRamEnd = true;
     if (placed)
       ReportInPlace(st, "Variable " + SourceName(name) + " at &H" + HexUpper(static_cast<std::uint32_t>(at)) +
                             " lies beyond" + ramEnd);

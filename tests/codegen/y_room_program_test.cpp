@@ -7,10 +7,12 @@
 // Each of them compiled "OK" with an array up to the bytes it did not count and wrote over
 // the array's last bytes: a call's frame placed below the arguments pushed for the call
 // around it, a Long's text built below Y by Print, two Mid terms copied below Y for their
-// compare, a string assignment that reads its own target.
+// compare, a string assignment that reads its own target, a number's text as wide as a
+// Format whose places are a variable makes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -48,6 +50,33 @@ struct Case {
   std::string printed;  // what `work` prints, before the count of array bytes changed
 };
 
+// `c` with the largest array the SRAM check allows it (one byte more is refused, one byte
+// over), run on the m88. The array is first made as long as its Dim allows (a Dim past
+// RAMEND is refused, naming where the variable ends: the array is shortened until the last
+// variable ends there), where the check alone refuses the program. Null after a failure.
+std::unique_ptr<BasicRun> RunLargestArray(const Case& c) {
+  int tried = 2000;
+  CompiledBasic big = CompileBasic(Program(c.declarations, tried, c.work, c.procedures));
+  std::smatch m;
+  static const std::regex past(R"(ends at &H([0-9A-F]+), beyond RAMEND)");
+  while (std::regex_search(big.report, m, past)) {
+    tried -= static_cast<int>(std::stoul(m[1].str(), nullptr, 16) - kRamEnd);
+    big = CompileBasic(Program(c.declarations, tried, c.work, c.procedures));
+  }
+  EXPECT_EQ(big.error_count, 1) << big.report;
+  const int over = BytesOver(big);
+  if (over <= 0) {
+    ADD_FAILURE() << "not refused by the SRAM check: " << big.report;
+    return nullptr;
+  }
+  const int largest = tried - over;
+  EXPECT_EQ(BytesOver(CompileBasic(Program(c.declarations, largest + 1, c.work, c.procedures))), 1);
+  SimOptions o;
+  o.mcu = "atmega88";
+  o.frequency = 8'000'000;
+  return RunBasicWith(Program(c.declarations, largest, c.work, c.procedures), o);
+}
+
 TEST(MainYRoom, TheLargestArrayTheCheckAllowsComesBackWhole) {
   const std::string s118(118, 'q');
   const Case cases[] = {
@@ -61,6 +90,9 @@ TEST(MainYRoom, TheLargestArrayTheCheckAllowsComesBackWhole) {
        "600007\r\n"},
       {"Print of a Long", "Dim L As Long\n", "L = -2000000000\nPrint L\n", "", "-2000000000\r\n"},
       {"Hex of a Long", "Dim L As Long\n", "L = &H12345678\nPrint Hex(L)\n", "", "12345678\r\n"},
+      {"Print of a Long with places from a variable", "Dim L As Long, D As Byte\n",
+       "LeadChar = \"*\"\nD = 255\nFormat(D, 3)\nL = -5\nPrint L\nFormat(0, 0)\n", "",
+       "-" + std::string(254, '*') + "0.005\r\n"},
       {"two Mid terms compared", "Dim S1 As String * 118, S2 As String * 118\n",
        "S1 = \"" + s118 + "\"\nS2 = S1\nIf Mid(S1, 1, 118) = Mid(S2, 1, 118) Then Print \"same\"\n", "", "same\r\n"},
       {"a string assignment that reads its target", "Dim S As String * 100\n",
@@ -68,26 +100,8 @@ TEST(MainYRoom, TheLargestArrayTheCheckAllowsComesBackWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // The refusal of a large array names how many bytes too many it takes (one that alone
-    // runs past RAMEND is refused at its Dim, naming where it ends).
-    int tried = 1000;
-    CompiledBasic big = CompileBasic(Program(c.declarations, tried, c.work, c.procedures));
-    std::smatch m;
-    static const std::regex past(R"(ends at &H([0-9A-F]+), beyond RAMEND)");
-    while (std::regex_search(big.report, m, past)) {
-      tried -= static_cast<int>(std::stoul(m[1].str(), nullptr, 16) - kRamEnd);
-      big = CompileBasic(Program(c.declarations, tried, c.work, c.procedures));
-    }
-    const int over = BytesOver(big);
-    ASSERT_GT(over, 0) << big.report;
-    const int largest = tried - over;
-    EXPECT_EQ(BytesOver(CompileBasic(Program(c.declarations, largest + 1, c.work, c.procedures))), 1);
-
-    SimOptions o;
-    o.mcu = "atmega88";
-    o.frequency = 8'000'000;
-    auto run = RunBasicWith(Program(c.declarations, largest, c.work, c.procedures), o);
-    ASSERT_TRUE(run->ok) << run->Diagnostics().substr(0, 800);
+    auto run = RunLargestArray(c);
+    ASSERT_TRUE(run && run->ok) << (run ? run->Diagnostics().substr(0, 800) : "");
     EXPECT_EQ(run->sim->Output(), c.printed + "0\r\n") << "array bytes written over (the count printed last)";
     // Y starts at RAMEND - $stack; the byte at Y is neither stack's.
     const std::uint32_t y = kRamEnd - kStack;
@@ -155,6 +169,26 @@ TEST(MainYRoom, EachNumberRoutinesWidestTextLiesWithinItsFigure) {
     EXPECT_EQ(used, longer + 1) << out;
     EXPECT_LE(used, room);
     EXPECT_GE(used, room - 3) << "counted " << room << " bytes, used " << used;
+  }
+}
+
+// The cells the link step adds to the data segment once every statement is compiled (the
+// number format's cells a Format or LeadChar statement stores into, the float text of a
+// float constant printed) are counted by the SRAM check like the variables: with the array
+// ending at RAMEND (the largest its Dim allows) the program is refused with the check's
+// message alone, where the assembler refused the data segment; the largest array the check
+// allows assembles and runs.
+TEST(SramCheck, CellsTheLinkStepAddsAreCounted) {
+  const Case cases[] = {
+      {"a Format", "Dim D As Byte\n", "D = 3\nFormat(D, 1)\nB = 42\nPrint B\nFormat(0, 0)\n", "", "4.2\r\n"},
+      {"a LeadChar", "", "LeadChar = \"*\"\nB = 42\nPrint B\n", "", "*42\r\n**"},  // (and the count filled)
+      {"a float constant printed", "", "Print 2.5\n", "", " 2.500000E+00\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = RunLargestArray(c);
+    ASSERT_TRUE(run && run->ok) << (run ? run->Diagnostics().substr(0, 800) : "");
+    EXPECT_EQ(run->sim->Output(), c.printed + "0\r\n");
   }
 }
 
