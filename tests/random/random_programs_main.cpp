@@ -93,9 +93,18 @@ std::string CheckOne(rp::Runner& runner, const Options& o, std::uint64_t seed, c
   if (sh.reported++ >= static_cast<std::uint64_t>(o.reports) || p.mustRefuse >= 0) return r.str();
   const std::string original = runner.LastText();
   const rp::Verdict::Kind kind = v.kind;
+  // The cut keeps the first thing that differed (a variable's name, or the UART), so that
+  // the smallest program shows that fault and not another one met on the way.
+  std::string first;
+  if (kind == rp::Verdict::Kind::Differs) {
+    const size_t at = v.detail.find_first_not_of(' ');
+    if (at != std::string::npos) first = v.detail.substr(at, v.detail.find_first_of(" (:", at) - at);
+  }
   const rp::Program small = rp::Reduce(p, [&](const rp::Program& trial) {
     const rp::ModelResult tm = rp::RunModel(trial);
-    return tm.ok && runner.Check(trial, tm).kind == kind;
+    if (!tm.ok) return false;
+    const rp::Verdict tv = runner.Check(trial, tm);
+    return tv.kind == kind && (first.empty() || tv.detail.find("  " + first) != std::string::npos);
   });
   const rp::ModelResult sm = rp::RunModel(small);
   const rp::Verdict sv = runner.Check(small, sm);
