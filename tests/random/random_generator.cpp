@@ -100,7 +100,10 @@ class Generator {
     for (size_t v = 0; v < p_.vars.size(); ++v) {
       if (p_.vars[v].proc >= 0) continue;
       const int n = std::max(1, p_.vars[v].count);
-      for (int k = 0; k < n; ++k) p_.main.push_back(InitOf(static_cast<int>(v), p_.vars[v].count ? k : -1));
+      for (int k = 0; k < n; ++k) {
+        p_.main.push_back(InitOf(static_cast<int>(v), p_.vars[v].count ? k : -1));
+        p_.main.back().init = true;
+      }
     }
     // The first EEPROM bytes get values of their own (the chip's EEPROM starts erased).
     for (int a = 0; a < kEeBytes; a += 4) {
@@ -241,7 +244,10 @@ class Generator {
     sc.proc = pi;
     sc.depth = 1;
     Block body;
-    for (int v : p_.procs[pi].locals) body.push_back(InitOf(v, -1));
+    for (int v : p_.procs[pi].locals) {
+      body.push_back(InitOf(v, -1));
+      body.back().init = true;
+    }
     const int n = 1 + r_.Below(4);
     for (int i = 0; i < n; ++i) AddStatement(body, sc);
     if (p_.procs[pi].isFunction) {

@@ -1,5 +1,6 @@
 #include "tests/random/random_program.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace qbc::random_programs {
@@ -372,6 +373,7 @@ namespace {
 struct Pruner {
   const Program& p;
   std::vector<bool> vars, procs, consts;
+  bool skipInits = false;
 
   explicit Pruner(const Program& prog)
       : p(prog), vars(prog.vars.size()), procs(prog.procs.size()), consts(prog.consts.size()) {}
@@ -394,6 +396,7 @@ struct Pruner {
   }
   void Mark(const Block& b) {
     for (const Stmt& s : b) {
+      if (skipInits && s.init) continue;
       if (s.var >= 0) vars[s.var] = true;
       if (s.k == Stmt::K::CallSub) MarkProc(s.proc);
       for (const ExprP& e : {s.index, s.value, s.from, s.to}) Mark(e);
@@ -449,7 +452,33 @@ struct Pruner {
   }
 };
 
+void CountFirstValues(const Block& b, std::vector<int>& n) {
+  for (const Stmt& s : b) {
+    if (s.init) n[static_cast<size_t>(s.var)]++;
+    for (const Block& inner : s.blocks) CountFirstValues(inner, n);
+    for (const CaseArm& arm : s.arms) CountFirstValues(arm.body, n);
+    CountFirstValues(s.elseBody, n);
+  }
+}
+
+std::vector<int> FirstValues(const Program& p) {
+  std::vector<int> n(p.vars.size());
+  CountFirstValues(p.main, n);
+  for (const Proc& pr : p.procs) CountFirstValues(pr.body, n);
+  return n;
+}
+
 }  // namespace
+
+bool FirstValuesKept(const Program& p, const Program& before) {
+  Pruner used(p);
+  used.skipInits = true;
+  used.Mark(p.main);
+  const std::vector<int> now = FirstValues(p), then = FirstValues(before);
+  for (size_t v = 0; v < p.vars.size(); ++v)
+    if (used.vars[v] && now[v] != then[v]) return false;
+  return true;
+}
 
 Program Prune(const Program& p) {
   Pruner m(p);

@@ -126,6 +126,9 @@ struct Stmt {
   std::int64_t count = 1;  // Shift/Rotate count
   int limit = 0;      // While: the guard's bound
   bool pinned = false;  // kept by the reducer (a loop guard's step)
+  // A variable's first value: the reducer takes it away only with the variable, since the
+  // chip's SRAM is not cleared and a value read before it would be the chip's noise.
+  bool init = false;
 };
 
 struct ConstDecl {
@@ -187,5 +190,8 @@ void ForEachStmt(Program& p, const std::function<void(Stmt&)>& fn);
 int CountStatements(const Program& p);
 // The program without the variables, constants and procedures nothing refers to.
 Program Prune(const Program& p);
+// Whether each variable p uses beside its first values has all the first values it has in
+// before (p is before with statements taken away, variables numbered alike).
+bool FirstValuesKept(const Program& p, const Program& before);
 
 }  // namespace qbc::random_programs

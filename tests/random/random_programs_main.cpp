@@ -98,7 +98,7 @@ std::string CheckOne(rp::Runner& runner, const Options& o, std::uint64_t seed, c
   std::string first;
   if (kind == rp::Verdict::Kind::Differs) {
     const size_t at = v.detail.find_first_not_of(' ');
-    if (at != std::string::npos) first = v.detail.substr(at, v.detail.find_first_of(" (:", at) - at);
+    if (at != std::string::npos) first = v.detail.substr(at, v.detail.find_first_of(" :", at) - at);
   }
   const rp::Program small = rp::Reduce(p, [&](const rp::Program& trial) {
     const rp::ModelResult tm = rp::RunModel(trial);

@@ -385,7 +385,7 @@ Program Reduce(const Program& given, const std::function<bool(const Program&)>& 
       Program trial = best;
       bool applied = Apply(trial.main, c);
       for (Proc& pr : trial.procs) applied = applied || Apply(pr.body, c);
-      if (!applied) continue;
+      if (!applied || !FirstValuesKept(trial, best)) continue;
       trial = Prune(trial);
       if (!RunModel(trial).ok) continue;
       if (!differs(trial)) continue;
