@@ -200,7 +200,7 @@ class Generator {
         c.num = ConstValue();
         if (r_.Chance(20)) c.num = -c.num;
         c.spelling = std::to_string(c.num);
-        if (c.num >= 0 && c.num <= (o_.openFaults ? 0xFFFF : 0x7FFF) && r_.Chance(30)) {
+        if (c.num >= 0 && c.num <= 0xFFFF && r_.Chance(30)) {
           char buf[24];
           std::snprintf(buf, sizeof buf, "&H%llX", static_cast<unsigned long long>(c.num));
           c.spelling = buf;
@@ -322,11 +322,9 @@ class Generator {
       // with five to eight a 32-bit one.
       n = Notation::Hex;
       if (r_.Chance(20)) v = r_.Chance(50) ? r_.Range(0x8000, 0xFFFF) : r_.Range(0x80000000LL, 0xFFFFFFFFLL);
-      // an &H of four digits above &H7FFF is typed as a Word beside other operands: open
-      if (!o_.openFaults && v >= 0x8000 && v <= 0xFFFF) v &= 0x7FFF;
       if (v >= 0x8000 && v <= 0xFFFF) v -= 0x10000;
       if (v >= 0x80000000LL) v -= 0x100000000LL;
-    } else if (pick < 22 && v <= (o_.openFaults ? 0xFFFF : 0xFF)) {
+    } else if (pick < 22 && v <= 0xFFFF) {
       n = Notation::Bin;
     }
     ExprP x = NumE(v, n);
@@ -483,9 +481,12 @@ class Generator {
       }
       case 0: {
         e.text = "Abs";
-        // A single operand: Abs of a sum depends on a width the docs do not fix.
+        // A single operand: Abs of a sum depends on a width the docs do not fix. (Abs of a
+        // negated operand is as wide as the negation's type, not its magnitudes: open.)
         ExprP a = Leaf(sc);
-        if (r_.Chance(30)) a = Unary(Expr::K::Neg, a);
+        if (o_.openFaults && r_.Chance(30)) a = Unary(Expr::K::Neg, a);
+        if (!o_.openFaults && a->k == Expr::K::Neg) a = a->a[0];
+        if (!o_.openFaults && a->k == Expr::K::Num && a->num < 0) a = NumE(-a->num);
         e.a = {a};
         break;
       }
@@ -571,11 +572,11 @@ class Generator {
       case 0: return TextSource(sc);
       case 1:
         e.text = "Str";
-        e.a = {NoLongMinimum(Place(NoAbs(IntEx(sc, 2)), false))};
+        e.a = {Place(IntEx(sc, 2), false)};
         break;
       case 2:
         e.text = "Hex";
-        e.a = {NoLongMinimum(Place(NoAbs(IntEx(sc, 1)), false))};
+        e.a = {Place(IntEx(sc, 1), false)};
         break;
       default:
         e.text = "Chr";
@@ -594,12 +595,12 @@ class Generator {
       case 1: return Literal();
       case 2:
         e.text = "Str";
-        e.a = {NoLongMinimum(Place(NoAbs(IntEx(sc, 2)), false))};
+        e.a = {Place(IntEx(sc, 2), false)};
         if (o_.floats && r_.Chance(20)) e.a = {Place(Ex(sc, 1), false)};
         break;
       case 3:
         e.text = "Hex";
-        e.a = {NoLongMinimum(Place(NoAbs(IntEx(sc, 1)), false))};
+        e.a = {Place(IntEx(sc, 1), false)};
         break;
       case 4:
         e.text = "Chr";
@@ -680,20 +681,8 @@ class Generator {
     return MakeE(std::move(e));
   }
 
-  // A function's argument: Val and HexVal there read 32 bits where the argument is worked
-  // as a Long for another operand's sake: open.
-  ExprP ArgPlace(const Scope& sc, int depth) {
-    ExprP e = Place(Ex(sc, depth - 1), false);
-    return o_.openFaults ? e : WithoutTexts(e);
-  }
-
-  ExprP WithoutTexts(const ExprP& e) {
-    if (e->k == Expr::K::Builtin && (e->text == "Val" || e->text == "HexVal")) return NumE(r_.Below(100));
-    if (e->a.empty() || e->k == Expr::K::Builtin || e->k == Expr::K::Call) return e;
-    Expr c = *e;
-    for (ExprP& x : c.a) x = WithoutTexts(x);
-    return MakeE(std::move(c));
-  }
+  // A function's argument: a place of its own.
+  ExprP ArgPlace(const Scope& sc, int depth) { return Place(Ex(sc, depth - 1), false); }
 
   // The EEPROM's first 16 bytes are written at the start; ReadEE and WriteEE stay there.
   static constexpr int kEeBytes = 16;
@@ -767,130 +756,12 @@ class Generator {
           return MakeE(std::move(c));
         }
         return e;
-      case Expr::K::Num: {
-        // An integer constant a Float cannot hold exactly is cut toward zero where it
-        // becomes a Float constant: open.
-        const std::int64_t m = std::llabs(e->num);
-        if (o_.openFaults || m <= (1 << 24) || static_cast<std::int64_t>(static_cast<float>(m)) == m) return e;
-        const std::int64_t exact = static_cast<std::int64_t>(static_cast<float>(m));
-        return e->num < 0 ? Unary(Expr::K::Neg, NumE(exact)) : NumE(exact);
-      }
       default: return e;
     }
   }
 
-  // Leaves out the forms of faults that are open (GenOptions::openFaults): a hexadecimal
-  // or binary constant right after a minus sign (not taken as negative where a decimal
-  // one is), the negation of a parenthesised negative constant (-(-254) is refused).
-  ExprP AvoidOpen(const ExprP& e) {
-    if (o_.openFaults || e->a.empty()) return e;
-    Expr c = *e;
-    for (ExprP& x : c.a) x = AvoidOpen(x);
-    if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Neg) return c.a[0]->a[0];
-    // the sign before a parenthesised expression does not see the negative numbers in it
-    // (Print -((-200) Mod (-16)) prints 248): open
-    if (c.k == Expr::K::Neg && !c.a[0]->a.empty() && HasNegativeNumber(c.a[0])) return c.a[0];
-    if (c.k == Expr::K::Neg) c.a[0] = DecimalLead(c.a[0]);
-    // Abs's result under Not takes a Word where its values are a Byte: open
-    if (c.k == Expr::K::Not && HasAbs(c.a[0])) c.k = Expr::K::Neg;
-    // the negation of a negative constant's name is refused: open
-    if (c.k == Expr::K::Neg && c.a[0]->k == Expr::K::Num && c.a[0]->nota == Notation::Named && c.a[0]->num < 0)
-      return NumE(-c.a[0]->num);
-    if (c.k == Expr::K::Bin && c.op == Op::Sub && ExprLevel(*c.a[1]) >= kTermLevel) {
-      c.a[1] = DecimalLead(c.a[1]);
-      // a number from 32768 on after a minus sign is taken as its negation alone (the
-      // type does not hold the number itself): open
-      if (LeadNumber(*c.a[1]) >= 32768) c.op = Op::Add;
-    }
-    return MakeE(std::move(c));
-  }
-
-  // No negative number in the expression, no number after a subtracting minus (a Select
-  // Case selector or a For end works them otherwise than the If of the same test: open).
-  ExprP Unsigned(const ExprP& e) {
-    if (o_.openFaults || e->a.empty()) return e;
-    if (e->k == Expr::K::Neg && e->a[0]->k == Expr::K::Num) return e->a[0];
-    Expr c = *e;
-    for (ExprP& x : c.a) x = Unsigned(x);
-    if (c.k == Expr::K::Bin && c.op == Op::Sub && ExprLevel(*c.a[1]) >= kTermLevel && FirstIsNumber(*c.a[1]))
-      c.op = Op::Add;
-    return MakeE(std::move(c));
-  }
-
-  static std::int64_t LeadNumber(const Expr& e) {
-    if (e.k == Expr::K::Num && e.nota != Notation::Named) return e.num;
-    if (e.k == Expr::K::Bin && ExprLevel(*e.a[0]) >= ExprLevel(e)) return LeadNumber(*e.a[0]);
-    return -1;
-  }
-
-  static bool FirstIsNumber(const Expr& e) {
-    if (e.k == Expr::K::Num) return true;
-    if (e.k == Expr::K::Bin && ExprLevel(*e.a[0]) >= ExprLevel(e)) return FirstIsNumber(*e.a[0]);
-    return false;
-  }
-
-  ExprP NoAbs(const ExprP& e) {
-    if (o_.openFaults) return e;
-    if (e->k == Expr::K::Builtin && e->text == "Abs") return NoAbs(e->a[0]);
-    if (e->a.empty()) return e;
-    Expr c = *e;
-    for (ExprP& x : c.a) x = NoAbs(x);
-    return MakeE(std::move(c));
-  }
-
-  // A lone -32767 or -32768 keeps its own type as a Long (Hex(-32767) is FFFF8001): open.
-  ExprP NoLongMinimum(const ExprP& e) {
-    if (o_.openFaults) return e;
-    if (e->k == Expr::K::Neg && e->a[0]->k == Expr::K::Num && e->a[0]->num >= 32767) return e->a[0];
-    if (e->k == Expr::K::Num && e->num <= -32767) return NumE(-e->num);
-    return e;
-  }
-
-  // A selector with a product, quotient or remainder is worked as a Long where its own type
-  // and its Case values give an Integer (Select Case I * I / I): open. Sums and
-  // differences take their place.
-  ExprP NoProducts(const ExprP& e) {
-    if (o_.openFaults || e->a.empty() || e->k == Expr::K::Builtin || e->k == Expr::K::Call || e->k == Expr::K::Elem)
-      return e;
-    Expr c = *e;
-    for (ExprP& x : c.a) x = NoProducts(x);
-    if (c.k == Expr::K::Bin && (c.op == Op::Mul || c.op == Op::Div || c.op == Op::Mod)) c.op = Op::Add;
-    return MakeE(std::move(c));
-  }
-
-  static bool HasNegativeNumber(const ExprP& e) {
-    if (e->k == Expr::K::Neg && e->a[0]->k == Expr::K::Num) return true;
-    for (const ExprP& a : e->a)
-      if (HasNegativeNumber(a)) return true;
-    return false;
-  }
-
-  static bool HasAbs(const ExprP& e) {
-    if (e->k == Expr::K::Builtin && e->text == "Abs") return true;
-    for (const ExprP& a : e->a)
-      if (HasAbs(a)) return true;
-    return false;
-  }
-
-  // The expression with its first token, when that is a hexadecimal or binary constant,
-  // written in decimals.
-  static ExprP DecimalLead(const ExprP& e) {
-    if (e->k == Expr::K::Num && e->num >= 0 && (e->nota == Notation::Hex || e->nota == Notation::Bin)) {
-      Expr n = *e;
-      n.nota = Notation::Dec;
-      return MakeE(std::move(n));
-    }
-    if (e->k == Expr::K::Bin && ExprLevel(*e->a[0]) >= ExprLevel(*e)) {
-      Expr c = *e;
-      c.a[0] = DecimalLead(c.a[0]);
-      return MakeE(std::move(c));
-    }
-    return e;
-  }
-
   // One place's expression: a Float in it (or a Float wanted) takes the bit operations out.
   ExprP Place(ExprP e, bool floatWanted) {
-    e = AvoidOpen(e);
     if (floatWanted || FloatIn(e)) return WithoutBitOps(e);
     return e;
   }
@@ -982,9 +853,8 @@ class Generator {
         return c;
       }
     }
-    // (Abs's result is as wide as a Word beside the other operands: open)
-    c.l = AvoidOpen(NoAbs(Ex(sc, 2)));
-    c.r = AvoidOpen(NoAbs(r_.Chance(50) ? Constant() : Ex(sc, 1)));
+    c.l = Ex(sc, 2);
+    c.r = r_.Chance(50) ? Constant() : Ex(sc, 1);
     c.rel = static_cast<Rel>(r_.Below(6));
     if (FloatIn(c.l) || FloatIn(c.r)) {
       c.l = WithoutBitOps(c.l);
@@ -1013,13 +883,7 @@ class Generator {
       case 8: {
         Stmt s = NewStmt(Stmt::K::WriteEE, sc);
         s.index = EeAddress(sc);
-        // (Abs's result keeps a Word's width where it stands alone, and a lone -32768 or
-        // -32767 is a Long: open)
-        s.value = Place(NoAbs(IntEx(sc, 2)), false);
-        if (!o_.openFaults && s.value->k == Expr::K::Neg && s.value->a[0]->k == Expr::K::Num &&
-            s.value->a[0]->num >= 32767)
-          s.value = NumE(s.value->a[0]->num);
-        if (!o_.openFaults && s.value->k == Expr::K::Num && s.value->num <= -32767) s.value = NumE(-s.value->num);
+        s.value = Place(IntEx(sc, 2), false);
         b.push_back(s);
         return;
       }
@@ -1160,9 +1024,7 @@ class Generator {
     if (r_.Chance(15)) end = down ? lo - 1 - r_.Below(5) : hi + 1 + r_.Below(40000);
     s.from = start < 0 ? Unary(Expr::K::Neg, NumE(-start)) : NumE(start);
     if (r_.Chance(30)) {
-      s.to = Unsigned(Place(Ex(sc, 1), false));
-      // an end worked out below 0 runs the wrong count (a negated variable): open
-      if (!o_.openFaults && s.to->k == Expr::K::Neg && s.to->a[0]->k != Expr::K::Num) s.to = s.to->a[0];
+      s.to = Place(Ex(sc, 1), false);
     } else {
       s.to = end < 0 ? Unary(Expr::K::Neg, NumE(-end)) : NumE(end);
     }
@@ -1217,16 +1079,14 @@ class Generator {
 
   Stmt SelectStmt(const Scope& sc) {
     Stmt s = NewStmt(Stmt::K::Select, sc);
-    s.value = NoProducts(Unsigned(AvoidOpen(NoAbs(IntEx(sc, 2)))));
+    s.value = Place(IntEx(sc, 2), false);
     intOnly_ = true;
     Scope in = sc;
     in.depth++;
     const int arms = 1 + r_.Below(4);
     for (int i = 0; i < arms; ++i) {
       CaseArm arm;
-      // a relational Case works the selector as a Long where the If of the same test does
-      // not: open
-      switch (r_.Weighted({55, 25, o_.openFaults ? 20 : 0})) {
+      switch (r_.Weighted({55, 25, 20})) {
         case 0: {
           arm.kind = CaseArm::Kind::Values;
           const int n = 1 + (r_.Chance(30) ? 1 + r_.Below(2) : 0);
@@ -1254,25 +1114,6 @@ class Generator {
     for (CaseArm& arm : s.arms) arm.body = Body(in);
     s.hasElse = r_.Chance(50);
     if (s.hasElse) s.elseBody = Body(in);
-    // Case values that pass the selector's own type widen it otherwise than the If of the
-    // same test in some selectors (a product or quotient of constants): open. Each Case
-    // value stays within the selector's own type.
-    if (!o_.openFaults) {
-      const Ty own = ComparedType(p_, s.value);
-      if (IsInteger(own)) {
-        const std::int64_t lo = TypeMin(own), hi = TypeMax(own);
-        for (CaseArm& arm : s.arms)
-          for (ExprP& e : arm.values) {
-            const Ty t = ComparedType(p_, e);
-            if (!IsInteger(t) || TypeMin(t) < lo || TypeMax(t) > hi) e = NumE(r_.Range(std::max<std::int64_t>(lo, 0), std::min<std::int64_t>(hi, 300)));
-          }
-        for (CaseArm& arm : s.arms)
-          if (arm.kind == CaseArm::Kind::Range) {
-            const std::int64_t a = arm.values[0]->num, z = arm.values[1]->num;
-            if (arm.values[0]->k == Expr::K::Num && arm.values[1]->k == Expr::K::Num && a > z) std::swap(arm.values[0], arm.values[1]);
-          }
-      }
-    }
     bool flt = FloatIn(s.value);
     for (const CaseArm& arm : s.arms)
       for (const ExprP& e : arm.values) flt = flt || FloatIn(e);
@@ -1305,7 +1146,7 @@ class Generator {
     const int n = 1 + r_.Below(3);
     for (int i = 0; i < n; ++i) {
       PrintItem it;
-      it.e = NoLongMinimum(Place(NoAbs(Ex(sc, 2)), false));
+      it.e = Place(Ex(sc, 2), false);
       if (o_.strings && r_.Chance(15)) it.e = PrintText(sc);
       if (r_.Chance(8)) {
         bits_ = true;

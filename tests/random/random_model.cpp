@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 namespace qbc::random_programs {
 
@@ -49,6 +50,9 @@ struct Span {
   bool any = false;
   bool flt = false;
   std::int64_t lo = 0, hi = 0;
+  // Four-digit &H constants from &H8000 on, as the negative Integers they write: whether
+  // they are those or the Words of the same bits depends on the other operands (Settle).
+  std::vector<std::int64_t> high;
   void Add(std::int64_t a, std::int64_t b) {
     if (!any) {
       lo = a;
@@ -68,12 +72,16 @@ struct Span {
   void Add(const Span& o) {
     flt = flt || o.flt;
     if (o.any) Add(o.lo, o.hi);
+    high.insert(high.end(), o.high.begin(), o.high.end());
   }
 };
+
+bool IsHigh16(const Expr& e) { return e.k == Expr::K::Num && e.nota == Notation::Hex && e.num < 0 && e.num >= -32768; }
 
 // The narrowest type that holds every value: a Float when one operand is a Float; else
 // Byte or Word when none can be negative; Integer or Long when one can.
 Ty Narrowest(const Span& s) {
+  if (!s.high.empty()) throw std::logic_error("a span typed before its &H constants were settled");
   if (s.flt) return Ty::Float;
   if (!s.any) return Ty::Byte;
   if (s.lo >= 0) {
@@ -86,6 +94,7 @@ Ty Narrowest(const Span& s) {
 }
 
 bool Fits(const Span& s, Ty t) {
+  if (!s.high.empty()) throw std::logic_error("a span typed before its &H constants were settled");
   if (t == Ty::Float) return true;
   if (s.flt) return false;
   if (!s.any) return true;
@@ -112,6 +121,24 @@ class Typing {
  public:
   explicit Typing(const Program& p) : p_(p) {}
 
+  // The statement being typed (for a step the docs leave open).
+  const int* stmt = nullptr;
+  [[noreturn]] void LeftOpen(const std::string& why) const { throw Open{stmt ? *stmt : -1, why}; }
+
+  // A four-digit &H from &H8000 on is the negative Integer it writes, except beside
+  // operands that are never negative and pass an Integer, a Word (the place is worked as a
+  // Word): there it is the Word of the same bits.
+  static bool AsWord(const Span& s) { return !s.high.empty() && s.any && !s.flt && s.lo >= 0 && s.hi > 32767 && s.hi <= 65535; }
+
+  // Returns the type the place is worked in; `word` tells which the &H constants were.
+  static Ty Settle(Span& s, bool* word = nullptr) {
+    const bool as_word = AsWord(s);
+    for (const std::int64_t v : s.high) s.Add(as_word ? v + 65536 : v, as_word ? v + 65536 : v);
+    s.high.clear();
+    if (word) *word = as_word;
+    return Narrowest(s);
+  }
+
   // The target of the assignment place being typed (a String: none, the place has no
   // target): ReadEE is as wide as the target, Val and HexVal are Longs where one is wanted.
   Ty target = Ty::String;
@@ -121,6 +148,13 @@ class Typing {
   void Collect(const ExprP& e, Place pl, Span& s, bool after_minus = false) {
     switch (e->k) {
       case Expr::K::Num: {
+        if (IsHigh16(*e)) {
+          // after a subtracting minus its value and its negation would both count: which
+          // Word or Integer is not said
+          if (after_minus && pl != Place::Assign) LeftOpen("a four-digit &H from &H8000 on after a minus");
+          s.high.push_back(e->num);
+          return;
+        }
         // A number written after a minus sign counts as negative where the value is
         // compared or printed (If W - 5 > 3 compares as Longs); where it is stored, only
         // a minus before it makes it negative (W = W1 / -2 divides by -2, W = W - 5
@@ -136,6 +170,7 @@ class Typing {
       case Expr::K::Elem: s.AddType(p_.vars[e->var].ty); return;
       case Expr::K::Neg: {
         const ExprP& a = e->a[0];
+        if (IsHigh16(*a)) LeftOpen("a sign before a four-digit &H from &H8000 on");
         if (a->k == Expr::K::Num && a->nota != Notation::Named) {
           s.Add(-a->num, -a->num);
           return;
@@ -147,6 +182,7 @@ class Typing {
           // C = 32768 needs a Long for 32768 itself)
           Span inner;
           Collect(a, pl, inner);
+          if (!inner.high.empty()) LeftOpen("a four-digit &H from &H8000 on under a sign");
           s.Add(inner);
           if (inner.any) s.Add(-inner.hi, -inner.lo);
           return;
@@ -170,6 +206,7 @@ class Typing {
       // the magnitudes of the argument's values (Abs(-B) is B)
       Span a;
       Collect(e.a[0], Place::Print, a);
+      if (!a.high.empty()) LeftOpen("a four-digit &H from &H8000 on in Abs");
       if (a.flt) {
         s.flt = true;
       } else if (a.any) {
@@ -196,16 +233,78 @@ class Typing {
     throw Open{-1, "no typing rule for " + f};
   }
 
+  // Settle for a place whose expressions are `roots`. The docs decide the &H constants by
+  // the operands of the whole place; where the operation a constant stands in would decide
+  // otherwise by its own operands (W + (B And &HFFFF) with a Word W: beside W, or beside
+  // B?), which is meant is not said.
+  Ty SettleFor(const std::vector<ExprP>& roots, Place pl, Span& s, bool* word = nullptr) {
+    const bool had = !s.high.empty();
+    bool as_word = false;
+    const Ty t = Settle(s, &as_word);
+    if (word) *word = as_word;
+    if (had)
+      for (const ExprP& r : roots) LocalHigh(r, pl, as_word, false);
+    return t;
+  }
+
   // The type a place is worked in.
-  Ty AssignType(const ExprP& e, Ty x) {
+  Ty AssignType(const ExprP& e, Ty x, bool* word = nullptr) {
     Span s;
     const Ty outer = target;
     target = x;
     Collect(e, Place::Assign, s);
+    const bool had = !s.high.empty();
+    bool as_word = false;
+    const Ty own = SettleFor({e}, Place::Assign, s, &as_word);
     target = outer;
-    if (x == Ty::Float || s.flt) return Ty::Float;
-    if (Fits(s, x)) return x == Ty::Bit ? Ty::Byte : x;
-    return Narrowest(s);
+    if (word) *word = as_word;
+    Ty w = own;
+    if (x == Ty::Float || s.flt)
+      w = Ty::Float;
+    else if (Fits(s, x))
+      w = x == Ty::Bit ? Ty::Byte : x;
+    // the same 16 bits as a Word where the assignment is worked wider (L = W + &H8000):
+    // the sums there are the target's width, its quotients the narrowest type: not said
+    if (had && as_word && w != Ty::Word) LeftOpen("a four-digit &H from &H8000 on beside Words, worked as a " + std::string(TyName(w)));
+    return w;
+  }
+
+  // Where a four-digit &H from &H8000 on stands in an operation whose own operands would
+  // decide it otherwise than the whole place's do: left open.
+  void LocalHigh(const ExprP& e, Place pl, bool as_word, bool in_sum) {
+    if (e->a.empty()) return;
+    const bool sum = e->k == Expr::K::Bin && (e->op == Op::Add || e->op == Op::Sub);
+    bool direct = false;
+    for (const ExprP& a : e->a) direct = direct || IsHigh16(*a) || (sum && ChainHasHigh(a));
+    if (direct && !(sum && in_sum)) {
+      Span local;
+      const Ty outer = target;
+      Collect(e, pl, local);
+      target = outer;
+      if (AsWord(local) != as_word) LeftOpen("a four-digit &H from &H8000 on decided otherwise by its own operation");
+    }
+    for (const ExprP& a : e->a) LocalHigh(a, pl, as_word, sum);
+  }
+
+  // Whether a sum's chain (its terms through parentheses) holds such an &H as a term.
+  static bool ChainHasHigh(const ExprP& e) {
+    if (IsHigh16(*e)) return true;
+    if (e->k == Expr::K::Bin && (e->op == Op::Add || e->op == Op::Sub))
+      return ChainHasHigh(e->a[0]) || ChainHasHigh(e->a[1]);
+    return false;
+  }
+
+  // The type of a constant standing alone, the type of its digits (Hex(-32768) and
+  // WriteEE(4 , -32768) take a Long); false where e is no lone constant.
+  bool LoneType(const ExprP& e, Ty& t) const {
+    const bool neg = e->k == Expr::K::Neg;
+    const Expr& c = neg ? *e->a[0] : *e;
+    if (c.k != Expr::K::Num || (neg && c.nota == Notation::Named)) return false;
+    const std::int64_t v = neg ? -c.num : c.num;
+    Span s;
+    s.Add(v, v);
+    t = v <= -32767 ? Ty::Long : Narrowest(s);
+    return true;
   }
 
  private:
@@ -218,12 +317,14 @@ class Typing {
 Ty SelectorType(Typing& t, const Stmt& s) {
   Span own;
   t.Collect(s.value, Place::Compare, own);
+  if (!own.high.empty()) t.LeftOpen("a four-digit &H from &H8000 on in a selector");
   const Ty selector = Narrowest(own);
   if (selector == Ty::Float) return selector;
   Span all;
   all.AddType(selector);
   for (const CaseArm& arm : s.arms)
     for (const ExprP& e : arm.values) t.Collect(e, Place::Compare, all);
+  if (!all.high.empty()) t.LeftOpen("a four-digit &H from &H8000 on as a Case value");
   return Narrowest(all);
 }
 
@@ -231,7 +332,7 @@ Ty SelectorType(Typing& t, const Stmt& s) {
 // ("Not allowed for Long!") or a Float.
 class Lint {
  public:
-  explicit Lint(const Program& p) : p_(p), t_(p) {}
+  explicit Lint(const Program& p) : p_(p), t_(p) { t_.stmt = &cur_; }
 
   void Run() {
     Blk(p_.main, Ty::Byte);
@@ -273,9 +374,6 @@ class Lint {
         } else if (e->text == "Msb" || e->text == "ReadEE") {
           Assign(e->a[0], Ty::Word);
         }
-        // ReadEE beside a Float takes the Float's place as a Byte ("Constant 1000.5 does
-        // not fit a Byte!" for If ReadEE(8) <= 1000.5): open
-        if (e->text == "ReadEE" && w == Ty::Float) Refuse("ReadEE in a place worked as a Float");
         return;
       case Expr::K::Call: Args(e->var, e->a); return;
       default:
@@ -328,7 +426,7 @@ class Lint {
   void Own(const ExprP& e) {
     Span sp;
     t_.Collect(e, Place::Print, sp);
-    Operands(e, Narrowest(sp));
+    Operands(e, Typing::Settle(sp));
   }
 
   bool IsTextish(const ExprP& e) const {
@@ -380,7 +478,7 @@ class Lint {
   void Together(const std::vector<ExprP>& es) {
     Span s;
     for (const ExprP& e : es) t_.Collect(e, Place::Compare, s);
-    const Ty w = Narrowest(s);
+    const Ty w = Typing::Settle(s);
     for (const ExprP& e : es) Operands(e, w);
   }
 
@@ -422,7 +520,7 @@ class Lint {
             const Expr& c = s.to->k == Expr::K::Neg ? *s.to->a[0] : *s.to;
             if (c.k == Expr::K::Real) LoneConstant(s.to, target);
           }
-          Operands(s.to, Narrowest(sp));
+          Operands(s.to, Typing::Settle(sp));
           break;
         }
         case Stmt::K::Select: {
@@ -440,14 +538,14 @@ class Lint {
             }
             Span sp;
             t_.Collect(it.e, Place::Print, sp);
-            Operands(it.e, Narrowest(sp));
+            Operands(it.e, Typing::Settle(sp));
           }
           break;
         case Stmt::K::CallSub: Args(s.proc, s.args); break;
         case Stmt::K::WriteEE: {
           Span sp;
           t_.Collect(s.value, Place::Print, sp);
-          Operands(s.value, Narrowest(sp));
+          Operands(s.value, Typing::Settle(sp));
           break;
         }
         default: break;
@@ -471,6 +569,7 @@ struct Frame {
 class Machine {
  public:
   Machine(const Program& p, std::uint64_t budget) : p_(p), typing_(p), budget_(budget) {
+    typing_.stmt = &cur_;
     globals_.resize(p.vars.size());
     for (size_t i = 0; i < p.vars.size(); ++i)
       if (p.vars[i].proc < 0) globals_[i].resize(std::max(1, p.vars[i].count));
@@ -584,12 +683,15 @@ class Machine {
     Val r;
     r.set = true;
     switch (e->k) {
-      case Expr::K::Num:
+      case Expr::K::Num: {
+        const bool word = IsHigh16(*e) && !places_.empty() && places_.back().word;
+        const std::int64_t v = word ? e->num + 65536 : e->num;
         if (w == Ty::Float)
-          r.f = static_cast<float>(e->num);
+          r.f = static_cast<float>(v);
         else
-          r.i = Wrap(e->num, w);
+          r.i = Wrap(v, w);
         return r;
+      }
       case Expr::K::Real:
         if (w != Ty::Float) Fail("a Float constant worked as an integer");
         r.f = e->real;
@@ -678,12 +780,20 @@ class Machine {
     r.set = true;
     const PlaceCtx& place = places_.back();
     if (f == "ReadEE") {
-      // as many bytes as the place it is wanted in, from the address up
-      if (w == Ty::Float) Fail("ReadEE wanted as a Float");
+      // as many bytes as the place it is wanted in, from the address up; beside a Float the
+      // four bytes of a Float (an integer target with a Float among the operands is not said)
+      if (w == Ty::Float && place.kind == Place::Assign && place.target != Ty::Float)
+        Fail("ReadEE in a Float worked for an integer target");
       const std::int64_t a = AssignValue(e.a[0], Ty::Word).i;
       own = w;
       std::uint32_t u = 0;
       for (int k = 0; k < TyBytes(w); ++k) u |= static_cast<std::uint32_t>(EepromByte(a + k)) << (8 * k);
+      if (w == Ty::Float) {
+        std::memcpy(&r.f, &u, sizeof r.f);
+        CheckFloat(r.f, this);
+        if (r.f == 0) r.f = 0;
+        return r;
+      }
       r.i = Wrap(u, w);
       return r;
     }
@@ -750,7 +860,7 @@ class Machine {
       // result its magnitude.
       Span a;
       typing_.Collect(e.a[0], Place::Print, a);
-      const Ty t = Narrowest(a);
+      const Ty t = Typing::Settle(a);
       const Val v = EvalIn(e.a[0], t);
       if (t == Ty::Float) {
         own = Ty::Float;
@@ -863,8 +973,9 @@ class Machine {
   std::string NumberText(const ExprP& e) {
     Span sp;
     typing_.Collect(e, Place::Print, sp);
-    const Ty w = Narrowest(sp);
-    const Val v = ValueIn(e, Place::Print, w);
+    bool word = false;
+    const Ty w = typing_.SettleFor({e}, Place::Print, sp, &word);
+    const Val v = ValueIn(e, Place::Print, w, word);
     return w == Ty::Float ? FloatText(v.f) : std::to_string(v.i);
   }
 
@@ -889,9 +1000,11 @@ class Machine {
       // two, four or eight upper-case digits by the type of the operands
       Span sp;
       typing_.Collect(e->a[0], Place::Print, sp);
-      const Ty w = Narrowest(sp);
+      bool word = false;
+      Ty w = typing_.SettleFor({e->a[0]}, Place::Print, sp, &word);
+      typing_.LoneType(e->a[0], w);
       if (w == Ty::Float) Fail("Hex of a Float");
-      const Val v = ValueIn(e->a[0], Place::Print, w);
+      const Val v = ValueIn(e->a[0], Place::Print, w, word);
       char buf[16];
       const int digits = 2 * TyBytes(w);
       std::snprintf(buf, sizeof buf, "%0*llX", digits,
@@ -938,8 +1051,9 @@ class Machine {
 
   // The value an assignment to a target of type x stores (docs: "Assignments").
   Val AssignValue(const ExprP& e, Ty x) {
-    const Ty w = typing_.AssignType(e, x);
-    places_.push_back({Place::Assign, x, w});
+    bool word = false;
+    const Ty w = typing_.AssignType(e, x, &word);
+    places_.push_back({Place::Assign, x, w, word});
     const Val v = EvalIn(e, w);
     places_.pop_back();
     return Convert(v, w, x);
@@ -947,8 +1061,8 @@ class Machine {
 
   // The value of a place without a target (a comparison, a Print item, a selector) worked
   // in w.
-  Val ValueIn(const ExprP& e, Place pl, Ty w) {
-    places_.push_back({pl, Ty::String, w});
+  Val ValueIn(const ExprP& e, Place pl, Ty w, bool word = false) {
+    places_.push_back({pl, Ty::String, w, word});
     const Val v = EvalIn(e, w);
     places_.pop_back();
     return v;
@@ -963,9 +1077,10 @@ class Machine {
     Span s;
     typing_.Collect(c.l, Place::Compare, s);
     typing_.Collect(c.r, Place::Compare, s);
-    const Ty w = Narrowest(s);
-    const Val a = ValueIn(c.l, Place::Compare, w);
-    const Val b = ValueIn(c.r, Place::Compare, w);
+    bool word = false;
+    const Ty w = typing_.SettleFor({c.l, c.r}, Place::Compare, s, &word);
+    const Val a = ValueIn(c.l, Place::Compare, w, word);
+    const Val b = ValueIn(c.r, Place::Compare, w, word);
     return Holds(a, b, w, c.rel);
   }
 
@@ -1066,9 +1181,11 @@ class Machine {
         const std::int64_t a = AssignValue(s.index, Ty::Word).i;
         Span sp;
         typing_.Collect(s.value, Place::Print, sp);
-        const Ty w = Narrowest(sp);
+        bool word = false;
+        Ty w = typing_.SettleFor({s.value}, Place::Print, sp, &word);
+        typing_.LoneType(s.value, w);
         if (w == Ty::Float) Fail("WriteEE of a Float");
-        const std::int64_t v = ValueIn(s.value, Place::Print, w).i;
+        const std::int64_t v = ValueIn(s.value, Place::Print, w, word).i;
         for (int k = 0; k < TyBytes(w); ++k) {
           const std::int64_t at = a + k;
           if (at < 0 || at >= static_cast<std::int64_t>(eeprom_.size())) Fail("WriteEE beyond the EEPROM");
@@ -1096,13 +1213,14 @@ class Machine {
     Span sp;
     typing_.Collect(s.to, Place::Compare, sp);
     sp.AddType(v.ty);
-    const Ty w = Narrowest(sp);
+    bool word = false;
+    const Ty w = typing_.SettleFor({s.to}, Place::Compare, sp, &word);
     std::int64_t end;
     if (w == Ty::Float) {
       // a Float end is converted as a Float variable is (its whole part's low bytes)
-      end = Convert(ValueIn(s.to, Place::Compare, w), Ty::Float, v.ty).i;
+      end = Convert(ValueIn(s.to, Place::Compare, w, word), Ty::Float, v.ty).i;
     } else {
-      end = std::clamp(ValueIn(s.to, Place::Compare, w).i, MinOf(v.ty), MaxOf(v.ty));
+      end = std::clamp(ValueIn(s.to, Place::Compare, w, word).i, MinOf(v.ty), MaxOf(v.ty));
     }
     Val& c = Cell(s.var, nullptr);
     if (s.step > 0 ? c.i > end : c.i < end) Fail("a For loop whose start is past its end");
@@ -1156,8 +1274,9 @@ class Machine {
       } else {
         Span sp;
         typing_.Collect(it.e, Place::Print, sp);
-        const Ty w = Narrowest(sp);
-        const Val v = ValueIn(it.e, Place::Print, w);
+        bool word = false;
+        const Ty w = typing_.SettleFor({it.e}, Place::Print, sp, &word);
+        const Val v = ValueIn(it.e, Place::Print, w, word);
         uart_ += w == Ty::Float ? FloatText(v.f) : std::to_string(v.i);
       }
       if (!it.semicolon) uart_ += "\r\n";
@@ -1206,6 +1325,7 @@ class Machine {
     Place kind;
     Ty target;  // String: none
     Ty w;
+    bool word = false;  // its four-digit &H constants from &H8000 on are Words
   };
   std::vector<PlaceCtx> places_;
   std::vector<std::uint8_t> eeprom_;
@@ -1214,16 +1334,6 @@ class Machine {
 };
 
 }  // namespace
-
-Ty ComparedType(const Program& p, const ExprP& e) {
-  Typing t(p);
-  Span s;
-  t.Collect(e, Place::Compare, s);
-  return Narrowest(s);
-}
-
-std::int64_t TypeMin(Ty t) { return MinOf(t); }
-std::int64_t TypeMax(Ty t) { return MaxOf(t == Ty::Bit ? Ty::Byte : t); }
 
 ModelResult RunModel(const Program& p, std::uint64_t budget) {
   if (p.mustRefuse >= 0) {

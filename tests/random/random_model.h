@@ -40,12 +40,6 @@ struct ModelResult {
 // million cycles).
 ModelResult RunModel(const Program& p, std::uint64_t budget = 4000);
 
-// The type an expression is worked in alone, where it is compared (a selector's own type).
-Ty ComparedType(const Program& p, const ExprP& e);
-// The values of a type (Bit as Byte).
-std::int64_t TypeMin(Ty t);
-std::int64_t TypeMax(Ty t);
-
 // The text of a Float as Print and Str write it with `decimals` decimals (0 to 6).
 std::string FloatText(float f, int decimals = 6);
 
