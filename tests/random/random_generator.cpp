@@ -947,18 +947,8 @@ class Generator {
     }
     std::vector<Ty> types = NumericTypes();
     types.push_back(Ty::Bit);
-    const bool arrays = r_.Chance(20);
-    std::vector<int> targets = Targets(sc, arrays, types);
-    if (targets.empty()) targets = Targets(sc, false, types);
     Stmt s = NewStmt(Stmt::K::Assign, sc);
-    if (targets.empty()) {
-      // nothing to change here: an empty Print-free statement the model accepts
-      s.k = Stmt::K::If;
-      s.conds = {Condition(sc)};
-      s.blocks = {Block{}};
-      return s;
-    }
-    s.var = r_.Pick(targets);
+    if (!PickTarget(s, sc, 20, types)) return s;
     const Var& v = p_.vars[s.var];
     if (v.count) s.index = Index(sc, v.count);
     if (v.ty == Ty::Bit) {
@@ -1125,18 +1115,26 @@ class Generator {
     return s;
   }
 
-  Stmt IncrStmt(const Scope& sc) {
-    const bool arrays = r_.Chance(30);
-    std::vector<int> targets = Targets(sc, arrays, {Ty::Byte, Ty::Integer, Ty::Word});
-    if (targets.empty()) targets = Targets(sc, false, {Ty::Byte, Ty::Integer, Ty::Word});
-    Stmt s = NewStmt(r_.Chance(50) ? Stmt::K::Incr : Stmt::K::Decr, sc);
+  // The variable s works on, one of `types` (an array's element in `arrays_pct` of a
+  // hundred where there is one). With none in sight s becomes an empty If (nothing to
+  // change here) and the answer is false.
+  bool PickTarget(Stmt& s, const Scope& sc, int arrays_pct, const std::vector<Ty>& types) {
+    const bool arrays = r_.Chance(arrays_pct);
+    std::vector<int> targets = Targets(sc, arrays, types);
+    if (targets.empty()) targets = Targets(sc, false, types);
     if (targets.empty()) {
       s.k = Stmt::K::If;
       s.conds = {Condition(sc)};
       s.blocks = {Block{}};
-      return s;
+      return false;
     }
     s.var = r_.Pick(targets);
+    return true;
+  }
+
+  Stmt IncrStmt(const Scope& sc) {
+    Stmt s = NewStmt(r_.Chance(50) ? Stmt::K::Incr : Stmt::K::Decr, sc);
+    if (!PickTarget(s, sc, 30, {Ty::Byte, Ty::Integer, Ty::Word})) return s;
     if (p_.vars[s.var].count) s.index = Index(sc, p_.vars[s.var].count);
     return s;
   }
