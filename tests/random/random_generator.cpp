@@ -90,6 +90,10 @@ class Generator {
     p_.seed = seed;
     // the float core and its text take most of 4 KB of flash
     if (chip.flash <= 4096) o_.floats = false;
+    // Some programs set the number format (Format, LeadChar): they have no Floats, whose
+    // formatted text the model does not write.
+    format_ = r_.Chance(12);
+    if (format_) o_.floats = false;
   }
 
   Program Build() {
@@ -855,6 +859,10 @@ class Generator {
     }
     c.l = Ex(sc, 2);
     c.r = r_.Chance(50) ? Constant() : Ex(sc, 1);
+    // A four-digit &H from &H8000 on alone on the left of a comparison is the negative
+    // Integer beside a Word on the right (If &H8000 = W is false for W = 32768): open.
+    if (!o_.openFaults && c.l->k == Expr::K::Num && c.l->nota == Notation::Hex && c.l->num < 0 && c.l->num >= -32768)
+      c.l = NumE(c.l->num & 0x7FFF, Notation::Hex);
     c.rel = static_cast<Rel>(r_.Below(6));
     if (FloatIn(c.l) || FloatIn(c.r)) {
       c.l = WithoutBitOps(c.l);
@@ -879,7 +887,21 @@ class Generator {
     const bool print = p_.chip.hasUart && !in_function;
     const std::vector<int> subs = in_function ? std::vector<int>{} : Callable(sc, false);
     switch (r_.Weighted({40, nest ? 10 : 0, nest ? 8 : 0, nest ? 5 : 0, nest ? 6 : 0, 8, print ? 10 : 0,
-                         subs.empty() ? 0 : 6, in_function ? 0 : 4, 4})) {
+                         subs.empty() ? 0 : 6, in_function ? 0 : 4, 4, format_ ? 4 : 0})) {
+      case 10: {
+        // places 1 to 7 and 0 to 4 decimals: the widest text (a sign, the places, the point
+        // and the decimals) stays within the 14 bytes of a number's text
+        Stmt s = NewStmt(Stmt::K::Format, sc);
+        s.count = 1 + r_.Below(7);
+        s.decimals = r_.Below(5);
+        if (r_.Chance(30)) {
+          static const std::vector<std::string> fills = {"*", " ", "0", "#", "x"};
+          s.k = Stmt::K::LeadChar;
+          s.word = r_.Pick(fills);
+        }
+        b.push_back(s);
+        return;
+      }
       case 8: {
         Stmt s = NewStmt(Stmt::K::WriteEE, sc);
         s.index = EeAddress(sc);
@@ -1222,6 +1244,7 @@ class Generator {
   Rng r_;
   GenOptions o_;
   bool intOnly_ = false;
+  bool format_ = false;  // the program sets the number format
   // Bits stand where a Bit is wanted (a Bit target or parameter, a test against 0 or 1, a
   // Print item of their own); in an expression a Bit worked as a Long is refused.
   bool bits_ = false;

@@ -15,7 +15,7 @@ struct GenOptions {
   bool strings = true;
   bool procs = true;
   // Also the constructs of faults found and not fixed yet (docs/random-programs.md lists
-  // them): a binary constant above 255 in a quotient or a comparison.
+  // them): Abs of a negated operand.
   bool openFaults = false;
 };
 

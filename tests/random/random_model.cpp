@@ -243,7 +243,7 @@ class Typing {
     const Ty t = Settle(s, &as_word);
     if (word) *word = as_word;
     if (had)
-      for (const ExprP& r : roots) LocalHigh(r, pl, as_word, false);
+      for (const ExprP& r : roots) LocalHigh(r, pl, as_word);
     return t;
   }
 
@@ -269,28 +269,22 @@ class Typing {
     return w;
   }
 
-  // Where a four-digit &H from &H8000 on stands in an operation whose own operands would
-  // decide it otherwise than the whole place's do: left open.
-  void LocalHigh(const ExprP& e, Place pl, bool as_word, bool in_sum) {
-    if (e->a.empty()) return;
-    const bool sum = e->k == Expr::K::Bin && (e->op == Op::Add || e->op == Op::Sub);
-    bool direct = false;
-    for (const ExprP& a : e->a) direct = direct || IsHigh16(*a) || (sum && ChainHasHigh(a));
-    if (direct && !(sum && in_sum)) {
-      Span local;
-      const Ty outer = target;
-      Collect(e, pl, local);
-      target = outer;
-      if (AsWord(local) != as_word) LeftOpen("a four-digit &H from &H8000 on decided otherwise by its own operation");
-    }
-    for (const ExprP& a : e->a) LocalHigh(a, pl, as_word, sum);
+  // Where a four-digit &H from &H8000 on stands in an operation (or one around it) whose
+  // own operands would decide it otherwise than the whole place's do: left open.
+  void LocalHigh(const ExprP& e, Place pl, bool as_word) {
+    if (e->a.empty() || e->k == Expr::K::Builtin || e->k == Expr::K::Call || e->k == Expr::K::Elem || !HasHigh(e))
+      return;
+    Span local;
+    Collect(e, pl, local);
+    if (AsWord(local) != as_word) LeftOpen("a four-digit &H from &H8000 on decided otherwise by an operation");
+    for (const ExprP& a : e->a) LocalHigh(a, pl, as_word);
   }
 
-  // Whether a sum's chain (its terms through parentheses) holds such an &H as a term.
-  static bool ChainHasHigh(const ExprP& e) {
+  static bool HasHigh(const ExprP& e) {
     if (IsHigh16(*e)) return true;
-    if (e->k == Expr::K::Bin && (e->op == Op::Add || e->op == Op::Sub))
-      return ChainHasHigh(e->a[0]) || ChainHasHigh(e->a[1]);
+    if (e->k == Expr::K::Builtin || e->k == Expr::K::Call || e->k == Expr::K::Elem) return false;
+    for (const ExprP& a : e->a)
+      if (HasHigh(a)) return true;
     return false;
   }
 
@@ -575,6 +569,10 @@ class Machine {
       if (p.vars[i].proc < 0) globals_[i].resize(std::max(1, p.vars[i].count));
     eeprom_.assign(static_cast<size_t>(p.chip.eeprom), 0xFF);
     eepromSet_.assign(eeprom_.size(), false);
+    ForEachStmt(const_cast<Program&>(p), [&](Stmt& s) {
+      formats_ = formats_ || s.k == Stmt::K::Format || s.k == Stmt::K::LeadChar;
+      formatted_ = formatted_ || s.k == Stmt::K::Format;
+    });
   }
 
   ModelResult Run() {
@@ -976,7 +974,44 @@ class Machine {
     bool word = false;
     const Ty w = typing_.SettleFor({e}, Place::Print, sp, &word);
     const Val v = ValueIn(e, Place::Print, w, word);
-    return w == Ty::Float ? FloatText(v.f) : std::to_string(v.i);
+    return w == Ty::Float ? FloatTextHere(v.f) : IntText(v.i, w);
+  }
+
+  // The text of an integer of type w. In a program with a Format: whole until a Format has
+  // run; then the sign, the fill character (LeadChar's, none before one ran) up to the
+  // places, the lowest `places` digits of the whole part (at least one), and the point and
+  // the decimals when there are decimals (Format(3 , 2) writes -5 as -**0.05 after
+  // LeadChar = "*", 123456 as 234.56). In a program with LeadChar and no Format, once a
+  // LeadChar has run: the sign and the digits filled up to 3 places for a Byte, 5 for an
+  // Integer or a Word, 10 for a Long (-**5 for the Integer -5).
+  std::string IntText(std::int64_t v, Ty w) const {
+    if (!formatted_ && fill_) {
+      const std::string digits = std::to_string(v < 0 ? -v : v);
+      const size_t places = TyBytes(w) == 1 ? 3 : (TyBytes(w) == 2 ? 5 : 10);
+      return (v < 0 ? "-" : "") + std::string(places > digits.size() ? places - digits.size() : 0, fill_) + digits;
+    }
+    if (places_count_ == 0) return std::to_string(v);
+    std::uint64_t m = static_cast<std::uint64_t>(v < 0 ? -v : v);
+    std::string frac;
+    if (decimals_ > 0) {
+      std::uint64_t scale = 1;
+      for (int k = 0; k < decimals_; ++k) scale *= 10;
+      const std::string digits = std::to_string(m % scale);
+      frac = "." + std::string(static_cast<size_t>(decimals_) - digits.size(), '0') + digits;
+      m /= scale;
+    }
+    std::string whole = std::to_string(m);
+    const auto places = static_cast<size_t>(places_count_);
+    if (whole.size() > places) whole = whole.substr(whole.size() - places);
+    const std::string fill = fill_ && whole.size() < places ? std::string(places - whole.size(), fill_) : "";
+    return (v < 0 ? "-" : "") + fill + whole + frac;
+  }
+
+  // A Float's text; a program that sets the number format has none (the formatted float
+  // text is not modelled).
+  std::string FloatTextHere(float f) {
+    if (formats_) Fail("a Float's text in a program that sets the number format");
+    return FloatText(f);
   }
 
   std::int64_t ByteArg(const ExprP& e) { return AssignValue(e, Ty::Byte).i; }
@@ -1201,6 +1236,11 @@ class Machine {
         c.i = ShiftValue(s.k == Stmt::K::Shift, s.word == "left", c.i, s.count, target->ty);
         break;
       }
+      case Stmt::K::Format:
+        places_count_ = static_cast<int>(s.count);
+        decimals_ = s.decimals;
+        break;
+      case Stmt::K::LeadChar: fill_ = s.word.empty() ? 0 : s.word[0]; break;
     }
     cur_ = outer;
   }
@@ -1277,7 +1317,7 @@ class Machine {
         bool word = false;
         const Ty w = typing_.SettleFor({it.e}, Place::Print, sp, &word);
         const Val v = ValueIn(it.e, Place::Print, w, word);
-        uart_ += w == Ty::Float ? FloatText(v.f) : std::to_string(v.i);
+        uart_ += w == Ty::Float ? FloatTextHere(v.f) : IntText(v.i, w);
       }
       if (!it.semicolon) uart_ += "\r\n";
     }
@@ -1331,6 +1371,12 @@ class Machine {
   std::vector<std::uint8_t> eeprom_;
   std::vector<bool> eepromSet_;
   std::string uart_;
+  // The number format: places (0: numbers whole), decimals and the fill character.
+  int places_count_ = 0;
+  int decimals_ = 0;
+  char fill_ = 0;
+  bool formats_ = false;    // the program holds a Format or LeadChar
+  bool formatted_ = false;  // the program holds a Format
 };
 
 }  // namespace

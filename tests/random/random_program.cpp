@@ -193,6 +193,8 @@ class Writer {
       case Stmt::K::Rotate:
         return std::string(s.k == Stmt::K::Shift ? "Shift(" : "Rotate(") + s.word + " , " + std::to_string(s.count) +
                " , " + p_.vars[s.var].name + ")";
+      case Stmt::K::Format: return "Format(" + std::to_string(s.count) + " , " + std::to_string(s.decimals) + ")";
+      case Stmt::K::LeadChar: return "LeadChar = \"" + s.word + "\"";
     }
     return "?";
   }

@@ -104,6 +104,8 @@ struct Stmt {
     WriteEE,  // WriteEE value, index (address)
     Shift,    // Shift(word, count, var)
     Rotate,   // Rotate(word, count, var)
+    Format,   // Format(count, decimals): the number format of the texts made after it runs
+    LeadChar, // LeadChar = "word": the character that fills a formatted number's places
   };
   K k = K::Assign;
   int id = 0;  // unique within the program
@@ -123,7 +125,8 @@ struct Stmt {
   std::vector<ExprP> args;
   int proc = -1;
   std::string word;   // Shift/Rotate direction
-  std::int64_t count = 1;  // Shift/Rotate count
+  std::int64_t count = 1;  // Shift/Rotate count; Format's places
+  int decimals = 0;        // Format's decimals
   int limit = 0;      // While: the guard's bound
   bool pinned = false;  // kept by the reducer (a loop guard's step)
   // A variable's first value: the reducer takes it away only with the variable, since the
