@@ -643,6 +643,9 @@ class Machine {
   }
 
   const Val& Read(int var, const ExprP& index) {
+    // The text assignment writes its terms into the target as it goes: a Function called
+    // by a later term would read the text half made (not said anywhere).
+    if (var == building_ && frames_.size() > buildingDepth_) Fail("a Function reads the text being assigned");
     const Val& v = Cell(var, index);
     if (!v.set) Fail(p_.vars[var].name + " read before it is set");
     return v;
@@ -871,7 +874,9 @@ class Machine {
     }
     if (f == "MakeWord") {
       own = Ty::Word;
-      r.i = (AssignValue(e.a[0], Ty::Byte).i << 8) | AssignValue(e.a[1], Ty::Byte).i;
+      // the arguments from left to right (a Function among them may change the next)
+      const std::int64_t high = AssignValue(e.a[0], Ty::Byte).i;
+      r.i = (high << 8) | AssignValue(e.a[1], Ty::Byte).i;
       return r;
     }
     if (f == "Msb") {
@@ -972,7 +977,8 @@ class Machine {
     Span sp;
     typing_.Collect(e, Place::Print, sp);
     bool word = false;
-    const Ty w = typing_.SettleFor({e}, Place::Print, sp, &word);
+    Ty w = typing_.SettleFor({e}, Place::Print, sp, &word);
+    typing_.LoneType(e, w);
     const Val v = ValueIn(e, Place::Print, w, word);
     return w == Ty::Float ? FloatTextHere(v.f) : IntText(v.i, w);
   }
@@ -1024,7 +1030,12 @@ class Machine {
         if (p_.vars[e->var].ty == Ty::String) return Read(e->var, e->k == Expr::K::Elem ? e->a[0] : nullptr).s;
         return NumberText(e);
       case Expr::K::Bin:
-        if (e->op == Op::Add) return Text(e->a[0]) + Text(e->a[1]);
+        if (e->op == Op::Add) {
+          // the terms from left to right: a Function in a later term may set the number
+          // format the earlier ones were written without
+          std::string t = Text(e->a[0]);
+          return t + Text(e->a[1]);
+        }
         return NumberText(e);
       case Expr::K::Builtin: break;
       default: return NumberText(e);
@@ -1169,7 +1180,13 @@ class Machine {
           // the whole text first (its terms read the target as it was), then cut to the
           // declared length
           Val v;
+          const int outer_var = building_;
+          const size_t outer_depth = buildingDepth_;
+          building_ = s.var;
+          buildingDepth_ = frames_.size();
           v.s = Text(s.value);
+          building_ = outer_var;
+          buildingDepth_ = outer_depth;
           if (v.s.size() > static_cast<size_t>(target->len)) v.s.resize(static_cast<size_t>(target->len));
           Store(s, v);
         } else if (target->ty == Ty::Bit) {
@@ -1315,7 +1332,8 @@ class Machine {
         Span sp;
         typing_.Collect(it.e, Place::Print, sp);
         bool word = false;
-        const Ty w = typing_.SettleFor({it.e}, Place::Print, sp, &word);
+        Ty w = typing_.SettleFor({it.e}, Place::Print, sp, &word);
+        typing_.LoneType(it.e, w);
         const Val v = ValueIn(it.e, Place::Print, w, word);
         uart_ += w == Ty::Float ? FloatTextHere(v.f) : IntText(v.i, w);
       }
@@ -1375,6 +1393,9 @@ class Machine {
   int places_count_ = 0;
   int decimals_ = 0;
   char fill_ = 0;
+  // The String variable a text assignment is writing, and the call depth it runs at.
+  int building_ = -1;
+  size_t buildingDepth_ = 0;
   bool formats_ = false;    // the program holds a Format or LeadChar
   bool formatted_ = false;  // the program holds a Format
 };
