@@ -69,9 +69,15 @@ enum LoadedKind : std::uint8_t { kLoadedNothing = 0, kLoadedGlobal = 1, kLoadedL
 // A string term that began with LCase or UCase: its text is converted as it is copied.
 enum StringCase : std::uint8_t { kCaseNone = 0, kCaseLower = 1, kCaseUpper = 2 };
 
+// How a place reads a 16-bit &H pattern (four digits from &H8000 on): decided once, by the
+// typing of the whole place, for every operation in it and for its loader.
+enum class PatternReading : std::uint8_t { kUndecided, kNegative, kWordOfBits };
+
 struct TokenRecord {
   std::string Text;
   std::uint8_t Kind = 0;
+  // (on the word after "&" of a 16-bit pattern; a line tokenized again starts undecided)
+  PatternReading Reading = PatternReading::kUndecided;
 };
 
 struct IncludeRecord {

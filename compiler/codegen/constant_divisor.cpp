@@ -34,7 +34,7 @@ bool ConstantText(CompilerState& st, long long& value, int& tokens) {
     std::string word = st.TokText(2);
     if (word.size() < 2 || word.size() > 9) return false;
     if (word[0] == 'h')
-      value = HexConstantValue(word);
+      value = PatternValueInPlace(st, st.src.TokenIndex + 2, HexConstantValue(word));
     else if (word[0] == 'b')
       value = BinConstantValue(word);
     else

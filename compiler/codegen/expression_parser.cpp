@@ -317,7 +317,8 @@ std::uint8_t ParseSubtraction(CompilerState& st, std::uint8_t wanted) {
 namespace {
 
 // "&" and the "h.." or "b.." word after it at TokenIndex, loaded as the decimal number it
-// writes (negated when a minus sign stood before it); steps past both.
+// writes, as its place reads it (a 16-bit pattern in a place of Words the Word of its
+// bits), negated when a minus sign stood before it; steps past both.
 void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated) {
   Step(st);
   std::string word = st.TokText();
@@ -330,6 +331,7 @@ void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated)
     CompileError(st, "Wrong numeric constant identifier");
     return;
   }
+  value = PatternValueInPlace(st, st.src.TokenIndex, value);
   EmitLoadConstant(st, Dec(negated ? -value : value), wanted);
   Step(st);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compiler/base/dispatch_row.h"
 #include "compiler/base/source_names.h"
@@ -17,6 +18,15 @@
 namespace qbc {
 
 namespace {
+
+// A 16-bit pattern (an &H of four digits or fewer from &H8000 on) whose reading its place
+// has not decided yet.
+struct PendingPattern {
+  double written = 0;       // the negative Integer its digits write
+  int token = -1;           // the word after "&" on the line being compiled (-1: none there)
+  bool sign = false;        // a minus sign before it: loaded negated
+  bool subtracted = false;  // after a subtracting minus where differences count as signed
+};
 
 // The values an expression's operands may take, gathered operand by operand.
 struct Span {
@@ -50,12 +60,9 @@ struct Span {
   // The operands' own types: whether they differ.
   std::uint8_t firstType = kTypeNone;
   bool mixed = false;
-  // 16-bit patterns: &H constants of four digits or fewer above &H7FFF, whose bits are a
-  // negative Integer (&HFFFF is -1) or a Word by what stands beside them (Settle); their
-  // values as Integers.
-  double patternLow = 0;
-  double patternHigh = 0;
-  bool anyPattern = false;
+  // 16-bit patterns whose bits are a negative Integer (&HFFFF is -1) or a Word by the
+  // place they stand in (Settle).
+  std::vector<PendingPattern> patterns;
 
   void Add(double lo, double hi) {
     if (!any || lo < low) low = lo;
@@ -72,32 +79,10 @@ struct Span {
     if (!anyConst || v > constHigh) constHigh = v;
     anyConst = true;
   }
-  void Pattern(double lo, double hi) {
-    if (!anyPattern || lo < patternLow) patternLow = lo;
-    if (!anyPattern || hi > patternHigh) patternHigh = hi;
-    anyPattern = true;
-  }
-  // The patterns join the values: the Word of their bits beside values that are never
-  // negative and pass an Integer's (If W = &H8000, W And &HFF00: a Word is worked in 16
-  // bits either way), else the negative Integer they write (Print &HF649 is -2487, also
-  // beside a Byte, and beside a Long or an Integer, where the loaders extend its sign).
-  // `beside`: values they stand beside without joining them here (a selector).
-  void Settle(const Span* beside = nullptr) {
-    if (!anyPattern) return;
-    Span around;
-    if (any) around.Add(low, high);
-    if (beside != nullptr && beside->any) around.Add(beside->low, beside->high);
-    const bool word = around.any && around.low >= 0 && around.high > 32767;
-    const double shift = word ? 65536.0 : 0.0;
-    Add(patternLow + shift, patternHigh + shift);
-    Note(word ? std::uint8_t{kTypeWord} : std::uint8_t{kTypeInteger});
-    onlyBits = false;
-    anyPattern = false;
-  }
-  bool Number() const { return any || isFloat || bit || anyPattern; }
+  bool Number() const { return any || isFloat || bit || !patterns.empty(); }
 
   void Join(const Span& s) {
-    if (s.anyPattern) Pattern(s.patternLow, s.patternHigh);
+    patterns.insert(patterns.end(), s.patterns.begin(), s.patterns.end());
     if (s.any) Add(s.low, s.high);
     if (s.anyConst) {
       Constant(s.constLow);
@@ -203,25 +188,57 @@ void NumberSpan(double v, bool sign, bool subtracted, Span& s) {
   s.Note(RangeType(-loaded, -loaded));
 }
 
-// An "&h" or "&b" constant (the word after "&"), read as NumberSpan reads a number; a
-// 16-bit pattern standing as written waits for what stands beside it.
-void PatternSpan(std::string_view word, bool sign, bool subtracted, Span& s) {
-  const double v = PatternValue(word);
-  const bool sixteenBits = !word.empty() && word[0] == 'h' && word.size() <= 5 && v < 0;
-  if (!sixteenBits || sign || subtracted) {
-    NumberSpan(v, sign, subtracted, s);
-    return;
-  }
-  s.Pattern(v, v);
-  s.Constant(v);
-  s.onlyBits = false;
+// True when the word after "&" writes a 16-bit pattern: four hexadecimal digits or fewer
+// from &H8000 on (`value` as written, -32768 to -1).
+bool SixteenBitPattern(std::string_view word, double value) {
+  return !word.empty() && word[0] == 'h' && word.size() <= 5 && value < 0;
 }
 
-// A constant's text: a decimal number, a float, or a "&h"/"&b" pattern; `sign` and
-// `subtracted` as NumberSpan takes them.
+double ReadingShift(PatternReading reading) { return reading == PatternReading::kWordOfBits ? 65536.0 : 0.0; }
+
+// The pending patterns join the values, each read as its place reads it: the Word of its
+// bits in a place of Words, where every other value the place holds is never negative,
+// one passes 32767 and none 65535, and no Float is among them (If W = &HFFFF, W And
+// &HFF00, L = W + &H8000: a Word of 16 bits either way), else the negative Integer it
+// writes (Print &HF649 is -2487, and so standing alone, beside a Byte, a Long, an Integer,
+// a Float, a negative number or a sign's negations). A sign or a subtracting minus before
+// it takes the value so read. The reading is noted on the pattern's token, where every
+// level of the place and the loader find it. `beside`: values the place holds that are not
+// joined into `s` here (a selector).
+void Settle(CompilerState& st, Span& s, const Span* beside = nullptr) {
+  if (s.patterns.empty()) return;
+  Span around;
+  if (s.any) around.Add(s.low, s.high);
+  if (beside != nullptr && beside->any) around.Add(beside->low, beside->high);
+  const bool floats = s.isFloat || (beside != nullptr && beside->isFloat);
+  const bool words = !floats && around.any && around.low >= 0 && around.high > 32767 && around.high <= 65535;
+  const PatternReading reading = words ? PatternReading::kWordOfBits : PatternReading::kNegative;
+  const std::vector<PendingPattern> pending = std::move(s.patterns);
+  s.patterns.clear();
+  for (const PendingPattern& p : pending) {
+    if (p.token >= 0) st.src.Tokens[p.token].Reading = reading;
+    NumberSpan(p.written + ReadingShift(reading), p.sign, p.subtracted, s);
+  }
+}
+
+// An "&h" or "&b" constant (the word after "&", token `token`), read as NumberSpan reads a
+// number; a 16-bit pattern its place has not read yet waits for what stands beside it.
+void PatternSpan(const CompilerState& st, int token, bool sign, bool subtracted, Span& s) {
+  const std::string_view word = st.src.Tokens[token].Text;
+  const double v = PatternValue(word);
+  const PatternReading reading = st.src.Tokens[token].Reading;
+  if (!SixteenBitPattern(word, v) || reading != PatternReading::kUndecided) {
+    NumberSpan(v + ReadingShift(reading), sign, subtracted, s);
+    return;
+  }
+  s.patterns.push_back({v, token, sign, subtracted});
+}
+
+// A constant's text: a decimal number, a float, or a "&h"/"&b" pattern (as written: a
+// name's value is no pattern); `sign` and `subtracted` as NumberSpan takes them.
 void ConstantTextSpan(const std::string& text, Span& s, bool sign = false, bool subtracted = false) {
   if (text.size() > 1 && text[0] == '&') {
-    PatternSpan(std::string_view(text).substr(1), sign, subtracted, s);
+    NumberSpan(PatternValue(std::string_view(text).substr(1)), sign, subtracted, s);
     return;
   }
   if (text.find_first_of(".eE") != std::string::npos) {
@@ -276,6 +293,9 @@ class Scanner {
     s.Join(level);
     s.bits = s.bits || level.bits;
   }
+
+  // One operand (a factor: a number, a name, a function with its arguments).
+  void Single(Span& s) { Factor(s, false); }
 
   // The token after the expression scanned, and its index.
   const TokenRecord& Next() const { return At(); }
@@ -399,7 +419,7 @@ class Scanner {
         return;
       case kTokAmpersand:
         ++i_;
-        PatternSpan(At().Text, sign, subtracted, s);
+        PatternSpan(st_, std::min(i_, st_.src.TokenCount - 1), sign, subtracted, s);
         ++i_;
         return;
       case kTokString:
@@ -523,9 +543,11 @@ class Scanner {
       case RowResult::kMagnitude:
         if (At().Kind == kTokOpenParen) {
           ++i_;
+          // (the argument is a place of its own: Abs(&HFFFF) is 1 beside a Word too)
           Span arg;
           Expression(ExpressionReach::kAll, arg);
           if (At().Kind == kTokCloseParen) ++i_;
+          Settle(st_, arg);
           if (result == RowResult::kMagnitude) MagnitudeSpan(arg);
           arg.onlyBits = false;
           arg.bit = false;
@@ -656,7 +678,7 @@ std::uint8_t CommonExpressionType(CompilerState& st, ExpressionReach reach) {
   Scanner scan(st);
   Span s;
   scan.Expression(reach, s);
-  s.Settle();
+  Settle(st, s);
   if (!s.operation || s.failed || s.onlyBits) return kTypeNone;
   return SpanType(s);
 }
@@ -668,7 +690,7 @@ ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach re
                lowBytes ? wanted : std::uint8_t{kTypeNone});
   Span s;
   scan.Expression(reach, s);
-  s.Settle();
+  Settle(st, s);
   ExpressionWork work;
   work.end = scan.Index();
   const bool number = (wanted >= kTypeBit && wanted <= kTypeLong) || wanted == kTypeFloat || wanted == kTypeAnyNumber;
@@ -713,7 +735,23 @@ std::uint8_t TypeHoldingExpression(CompilerState& st, std::uint8_t with) {
   if (with != kTypeNone && !TypeSpan(with, s)) return kTypeNone;
   Scanner scan(st);
   scan.Expression(ExpressionReach::kAll, s);
-  s.Settle();
+  Settle(st, s);
+  if (s.failed) return kTypeNone;
+  return SpanType(s);
+}
+
+long PatternValueInPlace(const CompilerState& st, int index, long written) {
+  if (index < 0 || index >= st.src.TokenCount) return written;
+  const TokenRecord& t = st.src.Tokens[index];
+  if (!SixteenBitPattern(t.Text, static_cast<double>(written))) return written;
+  return written + static_cast<long>(ReadingShift(t.Reading));
+}
+
+std::uint8_t OperandValuesType(CompilerState& st) {
+  Scanner scan(st);
+  Span s;
+  scan.Single(s);
+  Settle(st, s);
   if (s.failed) return kTypeNone;
   return SpanType(s);
 }
@@ -725,7 +763,7 @@ std::uint8_t CaseValueType(CompilerState& st, std::uint8_t selector) {
   scan.Expression(ExpressionReach::kSum, s);
   Span beside;
   TypeSpan(selector == kTypeBit ? std::uint8_t{kTypeByte} : selector, beside);
-  s.Settle(&beside);
+  Settle(st, s, &beside);
   if (s.failed || s.isFloat || SpanFits(s, selector)) return selector;
   s.Join(beside);
   return SpanType(s);
@@ -735,7 +773,6 @@ CaseValueRange CaseValuesRange(CompilerState& st, CaseValueRange with) {
   Scanner scan(st);
   Span s;
   if (with.any) s.Add(with.low, with.high);
-  if (with.anyPattern) s.Pattern(with.patternLow, with.patternHigh);
   if (RelationCode(scan.Next().Text) != kRelNone && scan.Next().Kind != kTokString) scan.Skip();
   for (;;) {
     scan.Expression(ExpressionReach::kSum, s);
@@ -743,24 +780,44 @@ CaseValueRange CaseValuesRange(CompilerState& st, CaseValueRange with) {
     if (!IsWord(scan.Next(), "to") && !IsWord(scan.Next(), ",")) break;
     scan.Skip();
   }
-  return {s.low, s.high, s.any, s.patternLow, s.patternHigh, s.anyPattern};
+  // (read ahead, the Case values' patterns are read where each Case is compiled, beside the
+  // selector; for the selector's width a pattern after a sign is the Integer it writes)
+  CaseValueRange range = with;
+  for (const PendingPattern& p : s.patterns) {
+    if (p.sign || p.subtracted) {
+      NumberSpan(p.written, p.sign, p.subtracted, s);
+      continue;
+    }
+    if (!range.anyPattern || p.written < range.patternLow) range.patternLow = p.written;
+    if (!range.anyPattern || p.written > range.patternHigh) range.patternHigh = p.written;
+    range.anyPattern = true;
+  }
+  range.low = s.low;
+  range.high = s.high;
+  range.any = s.any;
+  return range;
 }
 
 std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases) {
   Scanner scan(st);
   Span s;
   scan.Expression(ExpressionReach::kSum, s);
-  s.Settle();
+  // (the selector's patterns are read beside its Case values, as the If of the same test
+  // reads them; the Case values' beside the selector)
+  Span values;
+  if (cases.any) values.Add(cases.low, cases.high);
+  Settle(st, s, &values);
   if ((!cases.any && !cases.anyPattern) || s.failed || s.isFloat || s.bit || (!s.any && !s.placeWidth))
     return kTypeNone;
   // (an operand read in the width the selector is worked in, ReadEE, has none of its own)
   const std::uint8_t own = SpanType(s);
   // The selector worked in its own type takes every value of it (4095 * 256 is a Word
   // product, 65280): the Case values are held beside those, as the If compares them.
-  Span values;
-  if (cases.any) values.Add(cases.low, cases.high);
-  if (cases.anyPattern) values.Pattern(cases.patternLow, cases.patternHigh);
-  values.Settle(&s);
+  if (cases.anyPattern) {
+    values.patterns.push_back({cases.patternLow});
+    values.patterns.push_back({cases.patternHigh});
+  }
+  Settle(st, values, &s);
   Span both;
   TypeSpan(own == kTypeNone ? std::uint8_t{kTypeByte} : own, both);
   if (values.any) both.Add(values.low, values.high);
@@ -791,7 +848,7 @@ std::uint8_t ForEndType(CompilerState& st, std::uint8_t counter) {
   scan.Expression(ExpressionReach::kSum, s);
   Span beside;
   TypeSpan(counter, beside);
-  s.Settle(&beside);
+  Settle(st, s, &beside);
   // (a Float alone, also a constant, is converted as a Float variable is: For W = 59 To
   // 65536.0 ends at its low bytes, as For W = 59 To F with F = 65536.0 does)
   if (s.isFloat && !s.operation && !s.failed) return kTypeFloat;
@@ -834,6 +891,14 @@ ComparisonTyping TypeComparison(CompilerState& st) {
       scan.Expression(ExpressionReach::kSum, right);
     }
   }
+  // Chr beside a number is its character code, a byte.
+  const bool character = left.character || right.character;
+  if (left.character) TypeSpan(kTypeByte, left);
+  if (right.character) TypeSpan(kTypeByte, right);
+  // (both sides are one place: their patterns are read beside each other's values)
+  Span both = left;
+  both.Join(right);
+  Settle(st, both);
   ComparisonTyping typing;
   auto number = [](const Span& s) { return !s.text && !s.character && s.Number(); };
   if ((left.text && number(right)) || (right.text && number(left))) {
@@ -846,24 +911,17 @@ ComparisonTyping TypeComparison(CompilerState& st) {
     typing.rightNumberText = right.numberText && !right.operation;
     return typing;
   }
-  // Chr beside a number is its character code, a byte.
-  const bool character = left.character || right.character;
-  if (left.character) TypeSpan(kTypeByte, left);
-  if (right.character) TypeSpan(kTypeByte, right);
   if (left.bit || right.bit) return typing;
   // A float on the left makes a float comparison of its own; integers on the left against
   // a float on the right are compared as floats, since the left type would cut the
   // fraction (5 < 5.5 would be false).
   if (left.isFloat) return typing;
   if (right.isFloat) {
-    if (left.any || left.anyPattern || left.placeWidth) typing.type = kTypeFloat;
+    if (left.any || !left.patterns.empty() || left.placeWidth) typing.type = kTypeFloat;
     return typing;
   }
   // (an operand not known here leaves the comparison to its left side's type)
   if ((left.failed && !left.character) || (right.failed && !right.character)) return typing;
-  Span both = left;
-  both.Join(right);
-  both.Settle();
   // (an operand read in the width of the comparison, ReadEE, is read in the type that
   // holds the other side: If ReadEE(0) = 50000 reads a Word)
   if (both.mixed || character || both.placeWidth) typing.type = SpanType(both);

@@ -59,6 +59,16 @@ ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach re
 // an operand's type is not known here. A function's argument (Abs, Sqrt).
 std::uint8_t TypeHoldingExpression(CompilerState& st, std::uint8_t with);
 
+// The narrowest type of the values the operand at TokenIndex gives (a function with its
+// arguments), as every expression around it counts them: Abs(-16) is a Byte, Abs(-W) a
+// Word, Abs(I) a Word; 0 when an operand's type is not known here.
+std::uint8_t OperandValuesType(CompilerState& st);
+
+// The value the "&h" or "&b" word at token `index` is loaded as, its digits giving
+// `written`: a 16-bit pattern (&H8000 to &HFFFF, written -32768 to -1) that the typing of
+// its place read as the Word of its bits is that Word; anything else as written.
+long PatternValueInPlace(const CompilerState& st, int index, long written);
+
 // The narrowest type that holds the values of `type` and `value` (0 when `type` is no number).
 std::uint8_t TypeHoldingValue(std::uint8_t type, double value);
 

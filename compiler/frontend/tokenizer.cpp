@@ -107,6 +107,7 @@ void TokenizeLine(CompilerState& st, std::string& line) {
     if (word == "x" || word == "y" || word == "z") word += '_';  // register pairs of the target
     TokenRecord& r = src.Tokens[src.TokenCount];
     r.Text = word;
+    r.Reading = PatternReading::kUndecided;  // (an &H pattern's place reads it anew)
     opPending = false;
     unsigned char c0 = static_cast<unsigned char>(word[0]);
     if ((c0 >= 'a' && c0 <= 'z') || c0 == '`')

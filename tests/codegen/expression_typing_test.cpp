@@ -608,17 +608,35 @@ TEST(ExpressionTyping, PeekIsAsWideAsAWordItIsWantedIn) {
   EXPECT_EQ(run->Byte("k2"), 1);           // beside a Byte, the byte
 }
 
+// Lines that each print one item, run in one program after `declarations`; what each
+// printed is compared line by line.
+struct PrintedLine {
+  const char* code;
+  const char* printed;
+};
+
+constexpr const char* kPrintedLineVariables =
+    "Dim B As Byte , W As Word , I As Integer , L As Long , K As Byte , N As Word\n";
+
+void ExpectPrintedLines(const std::vector<PrintedLine>& lines, const std::string& declarations = kPrintedLineVariables) {
+  std::string body = declarations;
+  std::string expected;
+  for (const PrintedLine& l : lines) {
+    body += std::string(l.code) + "\n";
+    expected += std::string(l.printed) + "\r\n";
+  }
+  auto run = RunProgram(body + "End\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->sim->Output(), expected);
+}
+
 // A sign or a Not is worked in a type that holds its operand's values (and, for a sign,
 // their negations); an &H or &B constant is the number the loaders load (four hex digits or
 // fewer a 16-bit two's complement, beside a Word the Word of the same bits), also after a
 // minus sign; a selector and a For end are worked as the If of the same test. Each line
 // printed something else before, or was refused.
 TEST(ExpressionTyping, SignsNotAndHexConstantsTakeTheValuesTheyWrite) {
-  struct Line {
-    const char* code;     // prints one item
-    const char* printed;
-  };
-  const Line lines[] = {
+  ExpectPrintedLines({
       {"Print -(-254)", "254"},                          // "Constant -254 does not fit a Byte!"
       {"Print -C", "53006"},                             // Const C = -53006, refused as a Word
       {"Print -((-200) Mod (-16))", "-8"},               // 248
@@ -659,17 +677,60 @@ TEST(ExpressionTyping, SignsNotAndHexConstantsTakeTheValuesTheyWrite) {
       {"N = 0\nFor B = 132 To 1.0E6 Step -1 : Incr N : Next\nPrint N", "69"},
       // ReadEE beside a Float is read as one (If ReadEE(8) <= 1000.5 was refused)
       {"G = 1000.25 : WriteEE(8 , G) : K = 0 : If ReadEE(8) <= 1000.5 Then K = 1\nPrint K", "1"},
-  };
-  std::string body = "Const C = -53006\nConst Cn = 32768\nConst Ch = &HFEAF\n"
-                     "Dim B As Byte , W As Word , I As Integer , L As Long , K As Byte , N As Word , G As Float\n";
-  std::string expected;
-  for (const Line& l : lines) {
-    body += std::string(l.code) + "\n";
-    expected += std::string(l.printed) + "\r\n";
-  }
-  auto run = RunProgram(body + "End\n");
-  ASSERT_TRUE(run->ok) << run->Diagnostics();
-  EXPECT_EQ(run->sim->Output(), expected);
+  }, std::string("Const C = -53006\nConst Cn = 32768\nConst Ch = &HFEAF\nDim G As Float\n") + kPrintedLineVariables);
+}
+
+// Abs goes on as the magnitudes of its argument's values wherever it stands, a negated
+// operand and a negative constant too: Hex shows the width it goes on in, WriteEE writes
+// its bytes (a byte too many lands on the Long written beside it). Each was as wide as the
+// argument's type before (the old value in the comment).
+TEST(ExpressionTyping, AbsIsAsWideAsTheMagnitudesOfItsArgument) {
+  ExpectPrintedLines({
+      {"Print Hex(Abs(-16))", "10"},                                                   // 0010
+      {"W = 1 : Print Hex(Abs(-W))", "0001"},                                          // 00000001
+      {"B = 128 : Print Hex(Abs(-B))", "80"},                                          // 0080
+      {"I = -32768 : Print Hex(Abs(-I))", "8000"},                                     // 00008000
+      {"I = -5 : Print Hex(Abs(I))", "0005"},
+      {"L = -70000 : Print Hex(Abs(L))", "00011170"},
+      {"Print Hex(Abs(-100000))", "000186A0"},
+      {"L = -3 : WriteEE(8 , L) : WriteEE(7 , Abs(-100)) : L = ReadEE(8) : Print L", "-3"},    // -256
+      {"W = 1 : L = -3 : WriteEE(8 , L) : WriteEE(6 , Abs(-W)) : L = ReadEE(8) : Print L", "-3"},  // -65536
+      {"I = 1 : Print (Not Abs(-I))", "65534"},
+      {"Print (Not Abs(-16))", "239"},
+  });
+}
+
+// A four-digit &H from &H8000 on is read once for its whole place: the Word of its bits
+// where every other value of the place is never negative and one passes 32767, none 65535
+// (a place of Words), else the negative Integer it writes; every operation in the place
+// and the constant's loader take that reading (the old value in the comment: each
+// operation read it by its own operands, or the loader loaded the Integer into a Long).
+TEST(ExpressionTyping, AFourDigitHexConstantIsReadOnceForItsWholePlace) {
+  ExpectPrintedLines({
+      {"W = 1 : Print W + &H8000", "32769"},
+      {"W = 1 : L = W + &H8000 : Print L", "32769"},                          // -32767
+      {"W = 40000 : L = (W + 5) / &H8000 : Print L", "1"},                    // -1
+      {"W = 40000 : L = W / &H8000 : Print L", "1"},
+      {"W = 40000 : L = W + &HFFFF / 2 : Print L", "72767"},                  // 40000
+      {"W = 2 : L = W * &H8000 : Print L", "65536"},                          // -65536
+      {"W = 3 : W = W - &HFFFF : Print W", "4"},
+      {"W = 3 : Print W - &HFFFF", "-65532"},                                 // 4
+      // a subtracted number counts as negative where the value is printed or compared
+      {"W = 1 : Print (W Or &H8000) - 100", "-32867"},                        // 32669
+      {"W = 1 : Print W + &H8000 - 1", "-32768"},
+      {"W = 0 : K = 0 : If W - 1 = &HFFFF Then K = 1\nPrint K", "1"},
+      // beside a Long, an Integer or a Byte, and standing alone, the negative Integer
+      {"Print 70000 + &H8000", "37232"},
+      {"L = 40000 : Print L + &H8000", "7232"},
+      {"I = 5 : Print I + &H8000", "-32763"},
+      {"B = 5 : Print Hex(B Or &H8000)", "8005"},
+      {"Print -&HFFFF", "1"},
+      // a function's argument is a place of its own
+      {"W = 5 : Print W + Abs(&HFFFF)", "6"},
+      // a selector with its Case values, a For end with its counter
+      {"B = 0\nSelect Case (B Or &HFF00)\n  Case 65280 : Print \"m\"\n  Case Else : Print \"n\"\nEnd Select", "m"},  // n
+      {"N = 0\nFor W = 65534 To &HFFFF : Incr N : Next\nPrint N", "2"},
+  });
 }
 
 struct Refused {

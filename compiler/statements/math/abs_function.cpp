@@ -34,6 +34,8 @@ void EmitNegateIfNegative(CompilerState& st, std::uint8_t type, const std::strin
 
 std::uint8_t CompileAbsFunction(CompilerState& st, std::uint8_t wanted) {
   const std::string done = NewLabel(st);
+  // (the magnitudes of its argument's values, as every expression around it counts them)
+  const std::uint8_t magnitudes = OperandValuesType(st);
   FunctionResult result(st, wanted);
   // The argument in a signed type that holds its own values and the wanted type's: the
   // absolute value of a whole word for a byte target, of a byte difference with none.
@@ -60,10 +62,11 @@ std::uint8_t CompileAbsFunction(CompilerState& st, std::uint8_t wanted) {
   }
   EmitLabel(st, done);
   // The magnitude of an integer's -32768 is 32768: the value goes on as a word. Wanted in no
-  // type it goes on as the magnitudes of its argument's values, as the expression's type
-  // counts it (Abs(W) is a Word, though worked out in a Long: WriteEE writes two bytes).
-  if (result.Wanted() == kTypeNone && held != kTypeNone && type != kTypeFloat)
-    return result.Yield(MagnitudeType(held));
+  // type it goes on as the magnitudes of its argument's values (Abs(-W) is a Word and
+  // Abs(-16) a Byte, though worked out in a Long and an Integer: WriteEE writes two bytes
+  // and one, Hex gives four digits and two).
+  if (result.Wanted() == kTypeNone && magnitudes != kTypeNone && type != kTypeFloat)
+    return result.Yield(magnitudes);
   return result.Yield(MagnitudeType(type));
 }
 
