@@ -276,14 +276,16 @@ enum class Extent : std::uint8_t { kFirstFailure, kWhole };
 class Scanner {
  public:
   // `place`: the integer type the expression's value goes to (its target), which an
-  // operand without a width of its own takes (0: none).
+  // operand without a width of its own takes (0: none), or a Float wanted (which reads
+  // Val and HexVal in 32 bits).
   explicit Scanner(CompilerState& st, Differences differences = Differences::kSigned,
                    Extent extent = Extent::kFirstFailure, std::uint8_t place = kTypeNone)
       : st_(st),
         i_(st.src.TokenIndex),
         signedDifferences_(differences == Differences::kSigned),
         whole_(extent == Extent::kWhole),
-        place_(place >= kTypeByte && place <= kTypeLong ? place : std::uint8_t{kTypeNone}) {}
+        place_(place >= kTypeByte && place <= kTypeLong ? place : std::uint8_t{kTypeNone}),
+        floatPlace_(place == kTypeFloat) {}
 
   // Operands joined by the operators of `reach`.
   void Expression(ExpressionReach reach, Span& s) {
@@ -518,9 +520,9 @@ class Scanner {
       case RowResult::kFloat: TypeSpan(kTypeFloat, s); break;
       case RowResult::kIntegerOrLong:
       case RowResult::kWordOrLong:
-        // (read in 32 bits where a Long is wanted: as wide as that target)
+        // (read in 32 bits where a Long or a Float is wanted: as wide as a Long)
         TypeSpan(result == RowResult::kIntegerOrLong ? std::uint8_t{kTypeInteger} : std::uint8_t{kTypeWord}, s);
-        if (place_ == kTypeLong) TypeSpan(kTypeLong, s);
+        if (place_ == kTypeLong || floatPlace_) TypeSpan(kTypeLong, s);
         break;
       case RowResult::kByteOrWord:
         // (W = Peek(A) takes the two bytes at A: W = Peek(A) / 2 halves them)
@@ -640,6 +642,7 @@ class Scanner {
   bool signedDifferences_;
   bool whole_;
   std::uint8_t place_;
+  bool floatPlace_;
 };
 
 // True when every value gathered is one of `type`'s.
@@ -687,7 +690,7 @@ ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach re
   // (an integer wanted takes the low bytes of the result: the operands count as written)
   const bool lowBytes = wanted >= kTypeByte && wanted <= kTypeLong;
   Scanner scan(st, lowBytes ? Differences::kAsWritten : Differences::kSigned, Extent::kWhole,
-               lowBytes ? wanted : std::uint8_t{kTypeNone});
+               lowBytes || wanted == kTypeFloat ? wanted : std::uint8_t{kTypeNone});
   Span s;
   scan.Expression(reach, s);
   Settle(st, s);

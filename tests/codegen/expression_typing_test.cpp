@@ -730,7 +730,10 @@ TEST(ExpressionTyping, AFourDigitHexConstantIsReadOnceForItsWholePlace) {
       // a selector with its Case values, a For end with its counter
       {"B = 0\nSelect Case (B Or &HFF00)\n  Case 65280 : Print \"m\"\n  Case Else : Print \"n\"\nEnd Select", "m"},  // n
       {"N = 0\nFor W = 65534 To &HFFFF : Incr N : Next\nPrint N", "2"},
-  });
+      // HexVal read in 32 bits where a Float is wanted is a Long's values: no place of Words
+      {"G = HexVal(\"Fa\") - &HB0F9 : L = G : Print L", "20481"},  // -45055
+      {"Print HexVal(\"Fa\") - &HB0F9", "-45055"},
+  }, std::string("Dim G As Float\n") + kPrintedLineVariables);
 }
 
 struct Refused {
