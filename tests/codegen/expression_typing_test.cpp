@@ -719,6 +719,9 @@ TEST(ExpressionTyping, AFourDigitHexConstantIsReadOnceForItsWholePlace) {
       {"W = 1 : Print (W Or &H8000) - 100", "-32867"},                        // 32669
       {"W = 1 : Print W + &H8000 - 1", "-32768"},
       {"W = 0 : K = 0 : If W - 1 = &HFFFF Then K = 1\nPrint K", "1"},
+      // alone on the left of a comparison too (it was loaded as the Integer beside a Word)
+      {"W = 32768 : K = 0 : If &H8000 = W Then K = 1\nPrint K", "1"},       // 0
+      {"W = 1 : K = 0 : If &HABB0 > W Then K = 1\nPrint K", "1"},           // 0
       // beside a Long, an Integer or a Byte, and standing alone, the negative Integer
       {"Print 70000 + &H8000", "37232"},
       {"L = 40000 : Print L + &H8000", "7232"},
