@@ -12,6 +12,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/labels.h"
+#include "compiler/base/names.h"
 #include "compiler/base/symbols.h"
 
 namespace qbc {
@@ -234,10 +235,12 @@ void CompileTerms(CompilerState& st, const Destination& dest, std::uint8_t wante
 
 bool SameName(const std::string& a, const std::string& b) { return LowerText(a) == LowerText(b); }
 
-// True when the target itself is read by a term after the first: the text would be
-// changed under the copy (s = "x" + s), so it is built elsewhere first. The first term
-// may read the target: its copy starts at the target's first byte.
-bool ReadsTargetAfterFirstTerm(CompilerState& st, const std::string& name) {
+// True when a term after the first may read the target: the text would be changed under
+// the copy (s = "x" + s), so it is built elsewhere first. A Function called there may read
+// any variable of the whole program, and so a global target (a text passed to a procedure
+// is a copy, a local is its procedure's own). The first term may read the target: its copy
+// starts at the target's first byte, after the term is worked out.
+bool ReadsTargetAfterFirstTerm(CompilerState& st, const Destination& dest) {
   int i = st.src.TokenIndex;
   int depth = 0;
   auto atEnd = [&](int k) { return st.src.Tokens[k].Kind == kTokEol || IsWord(st.src.Tokens[k], ":"); };
@@ -250,7 +253,12 @@ bool ReadsTargetAfterFirstTerm(CompilerState& st, const std::string& name) {
   }
   for (; i < st.src.TokenCount && !atEnd(i); ++i) {
     const TokenRecord& t = st.src.Tokens[i];
-    if ((t.Kind == kTokName || t.Kind == kTokCallName) && SameName(t.Text, name)) return true;
+    if (!IsNameToken(t)) continue;
+    if (SameName(t.Text, dest.name)) return true;
+    if (dest.localIndex == 0) {
+      const DeclaredName* declared = FindName(st, t.Text);
+      if (declared != nullptr && declared->Kind == NameKind::kFunction) return true;
+    }
   }
   return false;
 }
@@ -259,7 +267,7 @@ bool ReadsTargetAfterFirstTerm(CompilerState& st, const std::string& name) {
 // scratch area taken from the software stack (below Y, so conversions and calls made by
 // the terms work below it) and the result is then copied into the target.
 void CompileAssignedTerms(CompilerState& st, const Destination& dest, std::uint8_t wanted) {
-  if (!ReadsTargetAfterFirstTerm(st, dest.name)) {
+  if (!ReadsTargetAfterFirstTerm(st, dest)) {
     CompileTerms(st, dest, wanted);
     return;
   }

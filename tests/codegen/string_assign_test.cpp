@@ -115,6 +115,24 @@ TEST_P(StringAssign, LaterTermsReadTheTargetsOldText) {
   EXPECT_EQ(y, p.sim->RamEnd() - 40) << "the scratch area is given back";
 }
 
+// A Function called by a later term may read the target: it reads the old text, not the
+// earlier terms already stored over it. A local target is its procedure's own.
+TEST_P(StringAssign, AFunctionInALaterTermReadsTheTargetsOldText) {
+  Program p = Run(
+      "Declare Function Lens(k As Byte) As Byte\nDeclare Function Lena(k As Byte) As Byte\nDeclare Sub Pack(k As Byte)\n"
+      "Dim s As String * 10\nDim a(3) As String * 8\nDim b As Byte\nDim t As String * 10\n"
+      "s = \"wxyz\"\ns = \"ab\" + Str(Lens(0))\n"
+      "a(1) = \"12345\"\nb = 1\na(b) = \"c\" + Str(Lena(b)) + a(b)\n"
+      "Pack(0)\nEnd\n"
+      "Function Lens(k As Byte) As Byte\n  Return Len(s)\nEnd Function\n"
+      "Function Lena(k As Byte) As Byte\n  Return Len(a(k))\nEnd Function\n"
+      "Sub Pack(k As Byte)\n  Local U As String * 8\n  U = \"pq\"\n  U = \"<\" + Str(Lens(k)) + U\n  t = U\nEnd Sub\n");
+  ASSERT_TRUE(p.sim);
+  EXPECT_EQ(p.Text("s"), "ab4");
+  EXPECT_EQ(p.Text("a", 9), "c512345");
+  EXPECT_EQ(p.Text("t"), "<3pq");
+}
+
 TEST_P(StringAssign, EmptyConstantAndAddingNothing) {
   Program p = Run(
       "Dim s as string * 8\nDim t as string * 8\nDim b as byte\n"

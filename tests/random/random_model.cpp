@@ -643,9 +643,6 @@ class Machine {
   }
 
   const Val& Read(int var, const ExprP& index) {
-    // The text assignment writes its terms into the target as it goes: a Function called
-    // by a later term would read the text half made (not said anywhere).
-    if (var == building_ && frames_.size() > buildingDepth_) Fail("a Function reads the text being assigned");
     const Val& v = Cell(var, index);
     if (!v.set) Fail(p_.vars[var].name + " read before it is set");
     return v;
@@ -1177,16 +1174,10 @@ class Machine {
     switch (s.k) {
       case Stmt::K::Assign: {
         if (target->ty == Ty::String) {
-          // the whole text first (its terms read the target as it was), then cut to the
-          // declared length
+          // the whole text first (its terms, and the Functions they call, read the target
+          // as it was), then cut to the declared length
           Val v;
-          const int outer_var = building_;
-          const size_t outer_depth = buildingDepth_;
-          building_ = s.var;
-          buildingDepth_ = frames_.size();
           v.s = Text(s.value);
-          building_ = outer_var;
-          buildingDepth_ = outer_depth;
           if (v.s.size() > static_cast<size_t>(target->len)) v.s.resize(static_cast<size_t>(target->len));
           Store(s, v);
         } else if (target->ty == Ty::Bit) {
@@ -1394,8 +1385,6 @@ class Machine {
   int decimals_ = 0;
   char fill_ = 0;
   // The String variable a text assignment is writing, and the call depth it runs at.
-  int building_ = -1;
-  size_t buildingDepth_ = 0;
   bool formats_ = false;    // the program holds a Format or LeadChar
   bool formatted_ = false;  // the program holds a Format
 };
