@@ -25,7 +25,9 @@ struct PendingPattern {
   double written = 0;       // the negative Integer its digits write
   int token = -1;           // the word after "&" on the line being compiled (-1: none there)
   bool sign = false;        // a minus sign before it: loaded negated
-  bool subtracted = false;  // after a subtracting minus where differences count as signed
+  // Its negation counts too (where differences count as signed): after a subtracting
+  // minus, or in an operand a sign negates (-(&H8000 + B) reaches 32768).
+  bool negations = false;
 };
 
 // The values an expression's operands may take, gathered operand by operand.
@@ -217,7 +219,7 @@ void Settle(CompilerState& st, Span& s, const Span* beside = nullptr) {
   s.patterns.clear();
   for (const PendingPattern& p : pending) {
     if (p.token >= 0) st.src.Tokens[p.token].Reading = reading;
-    NumberSpan(p.written + ReadingShift(reading), p.sign, p.subtracted, s);
+    NumberSpan(p.written + ReadingShift(reading), p.sign, p.negations, s);
   }
 }
 
@@ -376,10 +378,14 @@ class Scanner {
       Span one;
       Factor(one, false);
       // the operand is worked out and then negated: the type holds its values and their
-      // negations (-(-254) holds -254 and 254, -I with I = -32768 reaches 32768)
-      if (one.any && signedDifferences_) {
-        one.Add(-one.high, -one.low);
-        one.firstType = RangeType(one.low, one.high);
+      // negations (-(-254) holds -254 and 254, -I with I = -32768 reaches 32768), its
+      // patterns' too once their place has read them
+      if (signedDifferences_) {
+        if (one.any) {
+          one.Add(-one.high, -one.low);
+          one.firstType = RangeType(one.low, one.high);
+        }
+        for (PendingPattern& p : one.patterns) p.negations = true;
       }
       one.operation = true;
       one.carries = true;
@@ -687,9 +693,12 @@ std::uint8_t CommonExpressionType(CompilerState& st, ExpressionReach reach) {
 }
 
 ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach reach) {
-  // (an integer wanted takes the low bytes of the result: the operands count as written)
+  // (an integer wanted takes the low bytes of the result: the operands count as written;
+  // so they do where a Float is wanted, whose target is none of the values either:
+  // F = W + &H8000 - 1 reads the pattern as L = W + &H8000 - 1 does)
   const bool lowBytes = wanted >= kTypeByte && wanted <= kTypeLong;
-  Scanner scan(st, lowBytes ? Differences::kAsWritten : Differences::kSigned, Extent::kWhole,
+  const bool stored = lowBytes || wanted == kTypeFloat;
+  Scanner scan(st, stored ? Differences::kAsWritten : Differences::kSigned, Extent::kWhole,
                lowBytes || wanted == kTypeFloat ? wanted : std::uint8_t{kTypeNone});
   Span s;
   scan.Expression(reach, s);
@@ -759,16 +768,23 @@ std::uint8_t OperandValuesType(CompilerState& st) {
   return SpanType(s);
 }
 
-std::uint8_t CaseValueType(CompilerState& st, std::uint8_t selector) {
+std::uint8_t CaseValueType(CompilerState& st, std::uint8_t selector, const SelectorValues& values) {
   if (selector < kTypeBit || selector > kTypeLong) return selector;
   Scanner scan(st);
   Span s;
   scan.Expression(ExpressionReach::kSum, s);
+  Span held;
+  TypeSpan(selector == kTypeBit ? std::uint8_t{kTypeByte} : selector, held);
+  // (its patterns are read beside the selector's values, as the If of the same test reads
+  // them: Case -1 , &H8000 matches a Word selector of 32768 though -1 makes it a Long)
   Span beside;
-  TypeSpan(selector == kTypeBit ? std::uint8_t{kTypeByte} : selector, beside);
+  if (values.any)
+    beside.Add(values.low, values.high);
+  else
+    beside = held;
   Settle(st, s, &beside);
   if (s.failed || s.isFloat || SpanFits(s, selector)) return selector;
-  s.Join(beside);
+  s.Join(held);
   return SpanType(s);
 }
 
@@ -776,24 +792,19 @@ CaseValueRange CaseValuesRange(CompilerState& st, CaseValueRange with) {
   Scanner scan(st);
   Span s;
   if (with.any) s.Add(with.low, with.high);
+  CaseValueRange range = with;
   if (RelationCode(scan.Next().Text) != kRelNone && scan.Next().Kind != kTokString) scan.Skip();
   for (;;) {
-    scan.Expression(ExpressionReach::kSum, s);
-    if (s.failed || s.isFloat) return with;
+    Span value;
+    scan.Expression(ExpressionReach::kSum, value);
+    if (value.failed || value.isFloat) return with;
+    // (its patterns wait for the selector's values; the rest of the value stands beside them)
+    for (const PendingPattern& p : value.patterns)
+      range.patterns.push_back({p.written, p.sign, p.negations, value.low, value.high, value.any});
+    value.patterns.clear();
+    s.Join(value);
     if (!IsWord(scan.Next(), "to") && !IsWord(scan.Next(), ",")) break;
     scan.Skip();
-  }
-  // (read ahead, the Case values' patterns are read where each Case is compiled, beside the
-  // selector; for the selector's width a pattern after a sign is the Integer it writes)
-  CaseValueRange range = with;
-  for (const PendingPattern& p : s.patterns) {
-    if (p.sign || p.subtracted) {
-      NumberSpan(p.written, p.sign, p.subtracted, s);
-      continue;
-    }
-    if (!range.anyPattern || p.written < range.patternLow) range.patternLow = p.written;
-    if (!range.anyPattern || p.written > range.patternHigh) range.patternHigh = p.written;
-    range.anyPattern = true;
   }
   range.low = s.low;
   range.high = s.high;
@@ -801,29 +812,34 @@ CaseValueRange CaseValuesRange(CompilerState& st, CaseValueRange with) {
   return range;
 }
 
-std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases) {
+std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases, SelectorValues& values) {
   Scanner scan(st);
   Span s;
   scan.Expression(ExpressionReach::kSum, s);
-  // (the selector's patterns are read beside its Case values, as the If of the same test
-  // reads them; the Case values' beside the selector)
-  Span values;
-  if (cases.any) values.Add(cases.low, cases.high);
-  Settle(st, s, &values);
-  if ((!cases.any && !cases.anyPattern) || s.failed || s.isFloat || s.bit || (!s.any && !s.placeWidth))
+  // (the selector's patterns are read beside its Case values' values, as the If of the same
+  // test reads them)
+  Span caseValues;
+  if (cases.any) caseValues.Add(cases.low, cases.high);
+  Settle(st, s, &caseValues);
+  values = {};
+  if (!s.failed && !s.isFloat) values = {s.low, s.high, s.any};
+  if ((!cases.any && cases.patterns.empty()) || s.failed || s.isFloat || s.bit || (!s.any && !s.placeWidth))
     return kTypeNone;
   // (an operand read in the width the selector is worked in, ReadEE, has none of its own)
   const std::uint8_t own = SpanType(s);
   // The selector worked in its own type takes every value of it (4095 * 256 is a Word
-  // product, 65280): the Case values are held beside those, as the If compares them.
-  if (cases.anyPattern) {
-    values.patterns.push_back({cases.patternLow});
-    values.patterns.push_back({cases.patternHigh});
-  }
-  Settle(st, values, &s);
+  // product, 65280): the Case values are held beside those, as the If compares them, each
+  // pattern as its Case reads it (CaseValueType: beside the selector's values).
   Span both;
   TypeSpan(own == kTypeNone ? std::uint8_t{kTypeByte} : own, both);
-  if (values.any) both.Add(values.low, values.high);
+  if (cases.any) both.Add(cases.low, cases.high);
+  for (const CasePattern& p : cases.patterns) {
+    Span one;
+    if (p.any) one.Add(p.low, p.high);
+    one.patterns.push_back({p.written, -1, p.sign, p.negations});
+    Settle(st, one, &s);
+    both.Add(one.low, one.high);
+  }
   const std::uint8_t held = SpanType(both);
   return held != own ? held : std::uint8_t{kTypeNone};
 }

@@ -3,10 +3,11 @@
 // without compiling them and gathers the values its operands can take: a variable its
 // type's range, a constant its value, a function the values its dispatch row's result
 // column names, a Function its declared result. Where a value is compared or printed, a
-// number written after a minus sign counts as negative (W - 5 may be below 0); where the
-// low bytes of a result are stored into a target, the operands count as written. One rule turns those values into the narrowest type that holds them
-// all: a float when one is a float, else byte or word when none can be negative, integer
-// or long when one can.
+// number written after a minus sign counts as negative (W - 5 may be below 0); where a
+// result is stored into a target (its low bytes into an integer, or into a Float), the
+// operands count as written. One rule turns those values into the narrowest type that
+// holds them all: a float when one is a float, else byte or word when none can be
+// negative, integer or long when one can.
 //
 // Every operand of an expression is then loaded, pushed and popped in that one type, so
 // that the stack stays balanced and no operand is cut to the width of another. The
@@ -14,6 +15,7 @@
 // operands (a target, a selector, the other side of a comparison).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "compiler/base/state.h"
 
@@ -86,20 +88,38 @@ class StoreTypeScope {
   std::uint8_t kept_;
 };
 
+// The values a selector's operands take, as the If of the same test counts them: each Case
+// value reads its 16-bit &H patterns beside them (none known: `any` is false).
+struct SelectorValues {
+  double low = 0;
+  double high = 0;
+  bool any = false;
+};
+
 // The type a Case value (the expression at TokenIndex) is compared with a selector of type
-// `selector` in: the selector's when the value fits it, else the type that holds both.
-std::uint8_t CaseValueType(CompilerState& st, std::uint8_t selector);
+// `selector` in: the selector's when the value fits it, else the type that holds both. Its
+// 16-bit &H patterns are read beside the selector's `values` (beside its type's where they
+// are not known).
+std::uint8_t CaseValueType(CompilerState& st, std::uint8_t selector, const SelectorValues& values);
+
+// A 16-bit &H pattern among a Case value's operands, read ahead: it is read once the
+// selector's values are known, beside them and the other values of its own Case value.
+struct CasePattern {
+  double written = 0;      // the negative Integer its digits write
+  bool sign = false;       // a minus sign before it
+  bool negations = false;  // its negation counts too (a subtracting minus or a sign before it)
+  double low = 0;          // the other values of its Case value
+  double high = 0;
+  bool any = false;
+};
 
 // The values a Select's Case values take (their range, not their types' ranges: Case 256
-// is 256, which an Integer holds).
+// is 256, which an Integer holds), their 16-bit &H patterns apart.
 struct CaseValueRange {
   double low = 0;
   double high = 0;
   bool any = false;
-  // 16-bit &H patterns among them (as Integers), whose sign the selector decides
-  double patternLow = 0;
-  double patternHigh = 0;
-  bool anyPattern = false;
+  std::vector<CasePattern> patterns;
 };
 
 // `with` and the values of one Case at TokenIndex (values and ranges joined by "," and
@@ -111,8 +131,10 @@ CaseValueRange CaseValuesRange(CompilerState& st, CaseValueRange with);
 // of its Cases (`cases`, from CaseValuesRange) pass its own: the type that holds both, as
 // the If of the same test compares them (Val read in 16 bits, a sum worked in a Word would
 // be cut before it is compared); 0 when its own type holds them, it is no integer (a bit,
-// a text, a Float) or it is not known here.
-std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases);
+// a text, a Float) or it is not known here. The selector's 16-bit &H patterns are read
+// beside the Case values' values, each Case value's beside the selector's; `values` gets
+// the selector's, for CaseValueType.
+std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases, SelectorValues& values);
 
 // The type a For loop's end (the expression at TokenIndex) is worked in for a counter of
 // type `counter`: the counter's when the end's operands fit it, else the type that holds

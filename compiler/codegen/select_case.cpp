@@ -35,6 +35,7 @@ namespace {
 struct Selector {
   std::uint8_t Type = 0;     // type the Case values are compared in
   bool StringAddress = false;
+  SelectorValues Values;     // its operands' values (beside which Case values read &H patterns)
 };
 
 void LoadSelector(CompilerState& st) {
@@ -81,7 +82,7 @@ std::uint8_t CompileCaseValue(CompilerState& st, const Selector& s) {
     PassOverValue(st);
     return s.StringAddress ? std::uint8_t{kTypeString} : s.Type;
   }
-  const std::uint8_t compared = s.StringAddress ? std::uint8_t{kTypeNone} : CaseValueType(st, s.Type);
+  const std::uint8_t compared = s.StringAddress ? std::uint8_t{kTypeNone} : CaseValueType(st, s.Type, s.Values);
   // The value goes into the working registers. The tokenizer sets SkipOperandPush for a
   // line with one operator, and a Case line is not dispatched (which would clear it), so
   // "Case 0 : n = n + 1" would load the value into r24.
@@ -158,9 +159,9 @@ void CompileSelectStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   ExpectToken(st, "case");
   // (in the type its Case values need when they pass its own, else as it comes)
-  const std::uint8_t worked = SelectorType(st, CaseValuesAhead(st));
-  ParseSum(st, worked);
   Selector sel;
+  const std::uint8_t worked = SelectorType(st, CaseValuesAhead(st), sel.Values);
+  ParseSum(st, worked);
   sel.Type = worked != kTypeNone ? worked : st.sticky.OperandType;
   switch (sel.Type) {
     case kTypeBit:

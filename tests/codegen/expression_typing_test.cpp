@@ -718,6 +718,10 @@ TEST(ExpressionTyping, AFourDigitHexConstantIsReadOnceForItsWholePlace) {
       // a subtracted number counts as negative where the value is printed or compared
       {"W = 1 : Print (W Or &H8000) - 100", "-32867"},                        // 32669
       {"W = 1 : Print W + &H8000 - 1", "-32768"},
+      // stored into a target, a Float one too, the operands count as written
+      {"W = 1 : L = W + &H8000 - 1 : Print L", "32768"},
+      {"W = 1 : G = W + &H8000 - 1 : L = G : Print L", "32768"},              // -32768
+      {"W = 7 : G = -(&H87D0 + W) : L = G : Print L", "-34775"},              // 30761
       {"W = 0 : K = 0 : If W - 1 = &HFFFF Then K = 1\nPrint K", "1"},
       // alone on the left of a comparison too (it was loaded as the Integer beside a Word)
       {"W = 32768 : K = 0 : If &H8000 = W Then K = 1\nPrint K", "1"},       // 0
@@ -728,10 +732,19 @@ TEST(ExpressionTyping, AFourDigitHexConstantIsReadOnceForItsWholePlace) {
       {"I = 5 : Print I + &H8000", "-32763"},
       {"B = 5 : Print Hex(B Or &H8000)", "8005"},
       {"Print -&HFFFF", "1"},
+      // under a sign its negation counts too, as a variable's do
+      {"B = 0 : Print -(&H8000 + B)", "32768"},                               // -32768
+      {"Print -(&H8000)", "32768"},                                           // -32768
+      {"Print -(-&HA5B4) * (&B1101 Mod 10)", "-3812"},                        // 61724
       // a function's argument is a place of its own
       {"W = 5 : Print W + Abs(&HFFFF)", "6"},
       // a selector with its Case values, a For end with its counter
       {"B = 0\nSelect Case (B Or &HFF00)\n  Case 65280 : Print \"m\"\n  Case Else : Print \"n\"\nEnd Select", "m"},  // n
+      // each Case value with the selector's values, as the If of the same test, whatever
+      // the other Case values make the selector worked in
+      {"W = 32768\nSelect Case W\n  Case -1 , &H8000 : Print \"m\"\n  Case Else : Print \"n\"\nEnd Select", "m"},  // n
+      {"W = 10\nSelect Case W\n  Case >= -&HCBE9 : Print \"m\"\n  Case -1000000 : Print \"x\"\n  Case Else : Print \"n\"\nEnd Select", "m"},  // n
+      {"Select Case 10\n  Case > -&HD519 : Print \"m\"\n  Case 127 : Print \"x\"\n  Case Else : Print \"n\"\nEnd Select", "n"},  // m
       {"N = 0\nFor W = 65534 To &HFFFF : Incr N : Next\nPrint N", "2"},
       // HexVal read in 32 bits where a Float is wanted is a Long's values: no place of Words
       {"G = HexVal(\"Fa\") - &HB0F9 : L = G : Print L", "20481"},  // -45055
