@@ -485,12 +485,10 @@ class Generator {
       }
       case 0: {
         e.text = "Abs";
-        // A single operand: Abs of a sum depends on a width the docs do not fix. (Abs of a
-        // negated operand is as wide as the negation's type, not its magnitudes: open.)
+        // A single operand, negated or not: Abs of a sum depends on a width the docs do
+        // not fix.
         ExprP a = Leaf(sc);
-        if (o_.openFaults && r_.Chance(30)) a = Unary(Expr::K::Neg, a);
-        if (!o_.openFaults && a->k == Expr::K::Neg) a = a->a[0];
-        if (!o_.openFaults && a->k == Expr::K::Num && a->num < 0) a = NumE(-a->num);
+        if (r_.Chance(30)) a = Unary(Expr::K::Neg, a);
         e.a = {a};
         break;
       }
@@ -859,10 +857,6 @@ class Generator {
     }
     c.l = Ex(sc, 2);
     c.r = r_.Chance(50) ? Constant() : Ex(sc, 1);
-    // A four-digit &H from &H8000 on alone on the left of a comparison is the negative
-    // Integer beside a Word on the right (If &H8000 = W is false for W = 32768): open.
-    if (!o_.openFaults && c.l->k == Expr::K::Num && c.l->nota == Notation::Hex && c.l->num < 0 && c.l->num >= -32768)
-      c.l = NumE(c.l->num & 0x7FFF, Notation::Hex);
     c.rel = static_cast<Rel>(r_.Below(6));
     if (FloatIn(c.l) || FloatIn(c.r)) {
       c.l = WithoutBitOps(c.l);

@@ -15,7 +15,7 @@ struct GenOptions {
   bool strings = true;
   bool procs = true;
   // Also the constructs of faults found and not fixed yet (docs/random-programs.md lists
-  // them): Abs of a negated operand.
+  // them under "Open"; none at present).
   bool openFaults = false;
 };
 

@@ -50,9 +50,10 @@ struct Span {
   bool any = false;
   bool flt = false;
   std::int64_t lo = 0, hi = 0;
-  // Four-digit &H constants from &H8000 on, as the negative Integers they write: whether
-  // they are those or the Words of the same bits depends on the other operands (Settle).
-  std::vector<std::int64_t> high;
+  // Four-digit &H constants from &H8000 on met while their place's reading was pending:
+  // whether they are the negative Integers they write or the Words of the same bits
+  // depends on the place's other values (Typing::PlaceSpan).
+  int pending = 0;
   void Add(std::int64_t a, std::int64_t b) {
     if (!any) {
       lo = a;
@@ -72,7 +73,7 @@ struct Span {
   void Add(const Span& o) {
     flt = flt || o.flt;
     if (o.any) Add(o.lo, o.hi);
-    high.insert(high.end(), o.high.begin(), o.high.end());
+    pending += o.pending;
   }
 };
 
@@ -81,7 +82,7 @@ bool IsHigh16(const Expr& e) { return e.k == Expr::K::Num && e.nota == Notation:
 // The narrowest type that holds every value: a Float when one operand is a Float; else
 // Byte or Word when none can be negative; Integer or Long when one can.
 Ty Narrowest(const Span& s) {
-  if (!s.high.empty()) throw std::logic_error("a span typed before its &H constants were settled");
+  if (s.pending) throw std::logic_error("a span typed before its &H constants were read");
   if (s.flt) return Ty::Float;
   if (!s.any) return Ty::Byte;
   if (s.lo >= 0) {
@@ -94,7 +95,7 @@ Ty Narrowest(const Span& s) {
 }
 
 bool Fits(const Span& s, Ty t) {
-  if (!s.high.empty()) throw std::logic_error("a span typed before its &H constants were settled");
+  if (s.pending) throw std::logic_error("a span typed before its &H constants were read");
   if (t == Ty::Float) return true;
   if (s.flt) return false;
   if (!s.any) return true;
@@ -115,6 +116,16 @@ std::int64_t Wrap(std::int64_t v, Ty t) {
 
 enum class Place { Assign, Compare, Print };
 
+// How a place reads its four-digit &H constants from &H8000 on: not yet (while its other
+// values are gathered), as the Words of their bits, or as the negative Integers they write.
+enum class Reading { Pending, Word, Negative };
+
+// The values of one place with its &H constants read (`word`: as Words).
+struct PlaceValues {
+  Span span;
+  bool word = false;
+};
+
 // The type rule: what values the operands of one place can take. It looks at types
 // only, never at values, so it also decides a place the program never runs.
 class Typing {
@@ -125,34 +136,81 @@ class Typing {
   const int* stmt = nullptr;
   [[noreturn]] void LeftOpen(const std::string& why) const { throw Open{stmt ? *stmt : -1, why}; }
 
-  // A four-digit &H from &H8000 on is the negative Integer it writes, except beside
-  // operands that are never negative and pass an Integer, a Word (the place is worked as a
-  // Word): there it is the Word of the same bits.
-  static bool AsWord(const Span& s) { return !s.high.empty() && s.any && !s.flt && s.lo >= 0 && s.hi > 32767 && s.hi <= 65535; }
+  // A four-digit &H from &H8000 on is the Word of its bits in a place of Words: every other
+  // value of the place is never negative, one passes 32767, none 65535 and none is a Float.
+  // Anywhere else it is the negative Integer it writes.
+  static bool WordPlace(const Span& others) {
+    return others.any && !others.flt && others.lo >= 0 && others.hi > 32767 && others.hi <= 65535;
+  }
 
-  // Returns the type the place is worked in; `word` tells which the &H constants were.
-  static Ty Settle(Span& s, bool* word = nullptr) {
-    const bool as_word = AsWord(s);
-    for (const std::int64_t v : s.high) s.Add(as_word ? v + 65536 : v, as_word ? v + 65536 : v);
-    s.high.clear();
-    if (word) *word = as_word;
-    return Narrowest(s);
+  // The values of `roots` but their &H constants from &H8000 on (counted as pending).
+  Span Unread(const std::vector<ExprP>& roots, Place pl) { return Gather(roots, pl, Reading::Pending); }
+
+  // The values of `roots` with their &H constants read as `word` says.
+  Span Read(const std::vector<ExprP>& roots, Place pl, bool word) {
+    return Gather(roots, pl, word ? Reading::Word : Reading::Negative);
+  }
+
+  // A place whose expressions are `roots`, beside `others` (values the place holds that
+  // take part in the reading but are not joined here: a selector's, a For counter's): its
+  // &H constants are read once for the whole place, with every value but theirs.
+  PlaceValues ReadPlace(const std::vector<ExprP>& roots, Place pl, const Span& others = {}) {
+    PlaceValues r;
+    r.span = Unread(roots, pl);
+    if (r.span.pending == 0) return r;
+    Span around = r.span;
+    around.Add(others);
+    r.word = WordPlace(around);
+    r.span = Read(roots, pl, r.word);
+    return r;
   }
 
   // The target of the assignment place being typed (a String: none, the place has no
   // target): ReadEE is as wide as the target, Val and HexVal are Longs where one is wanted.
   Ty target = Ty::String;
 
+  // The type a place is worked in.
+  Ty AssignType(const ExprP& e, Ty x, bool* word = nullptr) {
+    const Ty outer = target;
+    target = x;
+    const PlaceValues pv = ReadPlace({e}, Place::Assign);
+    target = outer;
+    if (word) *word = pv.word;
+    if (x == Ty::Float || pv.span.flt) return Ty::Float;
+    if (Fits(pv.span, x)) return x == Ty::Bit ? Ty::Byte : x;
+    return Narrowest(pv.span);
+  }
+
+  // The type of a constant standing alone, the type of its digits (Hex(-32768) and
+  // WriteEE(4 , -32768) take a Long); false where e is no lone constant.
+  bool LoneType(const ExprP& e, Ty& t) const {
+    const bool neg = e->k == Expr::K::Neg;
+    const Expr& c = neg ? *e->a[0] : *e;
+    if (c.k != Expr::K::Num || (neg && c.nota == Notation::Named)) return false;
+    const std::int64_t v = neg ? -c.num : c.num;
+    Span s;
+    s.Add(v, v);
+    t = v <= -32767 ? Ty::Long : Narrowest(s);
+    return true;
+  }
+
+ private:
+  Span Gather(const std::vector<ExprP>& roots, Place pl, Reading reading) {
+    const Reading outer = reading_;
+    reading_ = reading;
+    Span s;
+    for (const ExprP& r : roots) Collect(r, pl, s);
+    reading_ = outer;
+    return s;
+  }
+
   // The values an operand of the place can take (docs/expression-types.md, "The rule").
   // `after_minus`: the expression's first token follows a minus sign in the text.
   void Collect(const ExprP& e, Place pl, Span& s, bool after_minus = false) {
     switch (e->k) {
       case Expr::K::Num: {
-        if (IsHigh16(*e)) {
-          // after a subtracting minus its value and its negation would both count: which
-          // Word or Integer is not said
-          if (after_minus && pl != Place::Assign) LeftOpen("a four-digit &H from &H8000 on after a minus");
-          s.high.push_back(e->num);
+        if (IsHigh16(*e) && reading_ == Reading::Pending) {
+          ++s.pending;
           return;
         }
         // A number written after a minus sign counts as negative where the value is
@@ -160,8 +218,9 @@ class Typing {
         // a minus before it makes it negative (W = W1 / -2 divides by -2, W = W - 5
         // subtracts 5 from a Word). A constant's name is not a number written.
         // (the number itself is an operand too: - 32768 / 7 needs a Long)
-        s.Add(e->num, e->num);
-        if (after_minus && e->nota != Notation::Named && pl != Place::Assign) s.Add(-e->num, -e->num);
+        const std::int64_t v = NumValue(*e);
+        s.Add(v, v);
+        if (after_minus && e->nota != Notation::Named && pl != Place::Assign) s.Add(-v, -v);
         return;
       }
       case Expr::K::Real: s.flt = true; return;
@@ -170,9 +229,12 @@ class Typing {
       case Expr::K::Elem: s.AddType(p_.vars[e->var].ty); return;
       case Expr::K::Neg: {
         const ExprP& a = e->a[0];
-        if (IsHigh16(*a)) LeftOpen("a sign before a four-digit &H from &H8000 on");
         if (a->k == Expr::K::Num && a->nota != Notation::Named) {
-          s.Add(-a->num, -a->num);
+          if (IsHigh16(*a) && reading_ == Reading::Pending) {
+            ++s.pending;
+            return;
+          }
+          s.Add(-NumValue(*a), -NumValue(*a));
           return;
         }
         // A printed or compared -I takes the negated values of I (Print -I with
@@ -182,7 +244,6 @@ class Typing {
           // C = 32768 needs a Long for 32768 itself)
           Span inner;
           Collect(a, pl, inner);
-          if (!inner.high.empty()) LeftOpen("a four-digit &H from &H8000 on under a sign");
           s.Add(inner);
           if (inner.any) s.Add(-inner.hi, -inner.lo);
           return;
@@ -200,13 +261,17 @@ class Typing {
     }
   }
 
+  // A number's value as the place reads it.
+  std::int64_t NumValue(const Expr& e) const {
+    return IsHigh16(e) && reading_ == Reading::Word ? e.num + 65536 : e.num;
+  }
+
   void BuiltinSpan(const Expr& e, Place pl, Span& s) {
     const std::string& f = e.text;
     if (f == "Abs") {
-      // the magnitudes of the argument's values (Abs(-B) is B)
-      Span a;
-      Collect(e.a[0], Place::Print, a);
-      if (!a.high.empty()) LeftOpen("a four-digit &H from &H8000 on in Abs");
+      // the magnitudes of the argument's values (Abs(-B) is B); the argument is a place
+      // of its own (W + Abs(&HFFFF) is W + 1)
+      const Span a = ReadPlace({e.a[0]}, Place::Print).span;
       if (a.flt) {
         s.flt = true;
       } else if (a.any) {
@@ -230,96 +295,47 @@ class Typing {
       return;
     }
     if (f == "Shift" || f == "Rotate") return s.AddType(p_.vars[e.a[1]->var].ty);
-    throw Open{-1, "no typing rule for " + f};
+    LeftOpen("no typing rule for " + f);
   }
 
-  // Settle for a place whose expressions are `roots`. The docs decide the &H constants by
-  // the operands of the whole place; where the operation a constant stands in would decide
-  // otherwise by its own operands (W + (B And &HFFFF) with a Word W: beside W, or beside
-  // B?), which is meant is not said.
-  Ty SettleFor(const std::vector<ExprP>& roots, Place pl, Span& s, bool* word = nullptr) {
-    const bool had = !s.high.empty();
-    bool as_word = false;
-    const Ty t = Settle(s, &as_word);
-    if (word) *word = as_word;
-    if (had)
-      for (const ExprP& r : roots) LocalHigh(r, pl, as_word);
-    return t;
-  }
-
-  // The type a place is worked in.
-  Ty AssignType(const ExprP& e, Ty x, bool* word = nullptr) {
-    Span s;
-    const Ty outer = target;
-    target = x;
-    Collect(e, Place::Assign, s);
-    const bool had = !s.high.empty();
-    bool as_word = false;
-    const Ty own = SettleFor({e}, Place::Assign, s, &as_word);
-    target = outer;
-    if (word) *word = as_word;
-    Ty w = own;
-    if (x == Ty::Float || s.flt)
-      w = Ty::Float;
-    else if (Fits(s, x))
-      w = x == Ty::Bit ? Ty::Byte : x;
-    // the same 16 bits as a Word where the assignment is worked wider (L = W + &H8000):
-    // the sums there are the target's width, its quotients the narrowest type: not said
-    if (had && as_word && w != Ty::Word) LeftOpen("a four-digit &H from &H8000 on beside Words, worked as a " + std::string(TyName(w)));
-    return w;
-  }
-
-  // Where a four-digit &H from &H8000 on stands in an operation (or one around it) whose
-  // own operands would decide it otherwise than the whole place's do: left open.
-  void LocalHigh(const ExprP& e, Place pl, bool as_word) {
-    if (e->a.empty() || e->k == Expr::K::Builtin || e->k == Expr::K::Call || e->k == Expr::K::Elem || !HasHigh(e))
-      return;
-    Span local;
-    Collect(e, pl, local);
-    if (AsWord(local) != as_word) LeftOpen("a four-digit &H from &H8000 on decided otherwise by an operation");
-    for (const ExprP& a : e->a) LocalHigh(a, pl, as_word);
-  }
-
-  static bool HasHigh(const ExprP& e) {
-    if (IsHigh16(*e)) return true;
-    if (e->k == Expr::K::Builtin || e->k == Expr::K::Call || e->k == Expr::K::Elem) return false;
-    for (const ExprP& a : e->a)
-      if (HasHigh(a)) return true;
-    return false;
-  }
-
-  // The type of a constant standing alone, the type of its digits (Hex(-32768) and
-  // WriteEE(4 , -32768) take a Long); false where e is no lone constant.
-  bool LoneType(const ExprP& e, Ty& t) const {
-    const bool neg = e->k == Expr::K::Neg;
-    const Expr& c = neg ? *e->a[0] : *e;
-    if (c.k != Expr::K::Num || (neg && c.nota == Notation::Named)) return false;
-    const std::int64_t v = neg ? -c.num : c.num;
-    Span s;
-    s.Add(v, v);
-    t = v <= -32767 ? Ty::Long : Narrowest(s);
-    return true;
-  }
-
- private:
   const Program& p_;
+  Reading reading_ = Reading::Negative;
 };
 
+// A Select's typing: the type its selector and Case values are compared in, and how each
+// of them reads its four-digit &H constants from &H8000 on.
+struct SelectTyping {
+  Ty worked = Ty::Byte;
+  bool selectorWord = false;
+  std::map<const Expr*, bool> valueWord;  // per Case value
+};
 
-// A selector is worked in its own type, or, where its Case values pass it, in the type
-// that holds that type and them all (Select Case W * 2 with Case 80000 is a Long).
-Ty SelectorType(Typing& t, const Stmt& s) {
-  Span own;
-  t.Collect(s.value, Place::Compare, own);
-  if (!own.high.empty()) t.LeftOpen("a four-digit &H from &H8000 on in a selector");
-  const Ty selector = Narrowest(own);
-  if (selector == Ty::Float) return selector;
-  Span all;
-  all.AddType(selector);
+// The selector is a place with its Case values: its &H constants are read beside their
+// values (not those of their own &H constants). Each Case value is a place with the
+// selector, as the If of the same test: read beside the selector's values. The selector
+// is worked in its own type, or, where the Case values pass it, in the type that holds
+// that type and them all (Select Case W * 2 with Case 80000 is a Long).
+SelectTyping TypeSelect(Typing& t, const Stmt& s) {
+  SelectTyping r;
+  Span cases;
   for (const CaseArm& arm : s.arms)
-    for (const ExprP& e : arm.values) t.Collect(e, Place::Compare, all);
-  if (!all.high.empty()) t.LeftOpen("a four-digit &H from &H8000 on as a Case value");
-  return Narrowest(all);
+    for (const ExprP& e : arm.values) cases.Add(t.Unread({e}, Place::Compare));
+  cases.pending = 0;
+  const PlaceValues selector = t.ReadPlace({s.value}, Place::Compare, cases);
+  r.selectorWord = selector.word;
+  const Ty own = Narrowest(selector.span);
+  r.worked = own;
+  if (own == Ty::Float) return r;
+  Span all;
+  all.AddType(own);
+  for (const CaseArm& arm : s.arms)
+    for (const ExprP& e : arm.values) {
+      const PlaceValues v = t.ReadPlace({e}, Place::Compare, selector.span);
+      r.valueWord[e.get()] = v.word;
+      all.Add(v.span);
+    }
+  r.worked = Narrowest(all);
+  return r;
 }
 
 // What the compiler refuses by its rules, found without running: a Bit worked as a Long
@@ -418,9 +434,7 @@ class Lint {
 
   // A number in the type of its own operands (a Print item, Str's argument).
   void Own(const ExprP& e) {
-    Span sp;
-    t_.Collect(e, Place::Print, sp);
-    Operands(e, Typing::Settle(sp));
+    Operands(e, Narrowest(t_.ReadPlace({e}, Place::Print).span));
   }
 
   bool IsTextish(const ExprP& e) const {
@@ -470,9 +484,7 @@ class Lint {
   }
 
   void Together(const std::vector<ExprP>& es) {
-    Span s;
-    for (const ExprP& e : es) t_.Collect(e, Place::Compare, s);
-    const Ty w = Typing::Settle(s);
+    const Ty w = Narrowest(t_.ReadPlace(es, Place::Compare).span);
     for (const ExprP& e : es) Operands(e, w);
   }
 
@@ -505,20 +517,21 @@ class Lint {
           break;
         case Stmt::K::For: {
           Assign(s.from, target);
-          Span sp;
-          t_.Collect(s.to, Place::Compare, sp);
-          sp.AddType(target);
+          Span counter;
+          counter.AddType(target);
+          Span sp = t_.ReadPlace({s.to}, Place::Compare, counter).span;
+          sp.Add(counter);
           // an integer constant beyond the counter is brought into its range; a Float one is
           // refused ("Constant 65536.0 does not fit a Word!"): open
           {
             const Expr& c = s.to->k == Expr::K::Neg ? *s.to->a[0] : *s.to;
             if (c.k == Expr::K::Real) LoneConstant(s.to, target);
           }
-          Operands(s.to, Typing::Settle(sp));
+          Operands(s.to, Narrowest(sp));
           break;
         }
         case Stmt::K::Select: {
-          const Ty w = SelectorType(t_, s);
+          const Ty w = TypeSelect(t_, s).worked;
           Operands(s.value, w);
           for (const CaseArm& arm : s.arms)
             for (const ExprP& e : arm.values) Operands(e, w);
@@ -530,16 +543,12 @@ class Lint {
               TextPlaces(it.e);
               continue;
             }
-            Span sp;
-            t_.Collect(it.e, Place::Print, sp);
-            Operands(it.e, Typing::Settle(sp));
+            Operands(it.e, Narrowest(t_.ReadPlace({it.e}, Place::Print).span));
           }
           break;
         case Stmt::K::CallSub: Args(s.proc, s.args); break;
         case Stmt::K::WriteEE: {
-          Span sp;
-          t_.Collect(s.value, Place::Print, sp);
-          Operands(s.value, Typing::Settle(sp));
+          Operands(s.value, Narrowest(t_.ReadPlace({s.value}, Place::Print).span));
           break;
         }
         default: break;
@@ -856,10 +865,9 @@ class Machine {
     if (f == "Abs") {
       // The argument in the type that holds its values (a negated variable's too); the
       // result its magnitude.
-      Span a;
-      typing_.Collect(e.a[0], Place::Print, a);
-      const Ty t = Typing::Settle(a);
-      const Val v = EvalIn(e.a[0], t);
+      const PlaceValues a = typing_.ReadPlace({e.a[0]}, Place::Print);
+      const Ty t = Narrowest(a.span);
+      const Val v = ValueIn(e.a[0], Place::Print, t, a.word);
       if (t == Ty::Float) {
         own = Ty::Float;
         r.f = std::fabs(v.f);
@@ -971,12 +979,10 @@ class Machine {
   // The text of a number as Print, Str and a text's term write it: decimals in the type
   // of its operands, a Float with six decimals.
   std::string NumberText(const ExprP& e) {
-    Span sp;
-    typing_.Collect(e, Place::Print, sp);
-    bool word = false;
-    Ty w = typing_.SettleFor({e}, Place::Print, sp, &word);
+    const PlaceValues pv = typing_.ReadPlace({e}, Place::Print);
+    Ty w = Narrowest(pv.span);
     typing_.LoneType(e, w);
-    const Val v = ValueIn(e, Place::Print, w, word);
+    const Val v = ValueIn(e, Place::Print, w, pv.word);
     return w == Ty::Float ? FloatTextHere(v.f) : IntText(v.i, w);
   }
 
@@ -1041,13 +1047,11 @@ class Machine {
     if (f == "Str") return NumberText(e->a[0]);
     if (f == "Hex") {
       // two, four or eight upper-case digits by the type of the operands
-      Span sp;
-      typing_.Collect(e->a[0], Place::Print, sp);
-      bool word = false;
-      Ty w = typing_.SettleFor({e->a[0]}, Place::Print, sp, &word);
+      const PlaceValues pv = typing_.ReadPlace({e->a[0]}, Place::Print);
+      Ty w = Narrowest(pv.span);
       typing_.LoneType(e->a[0], w);
       if (w == Ty::Float) Fail("Hex of a Float");
-      const Val v = ValueIn(e->a[0], Place::Print, w, word);
+      const Val v = ValueIn(e->a[0], Place::Print, w, pv.word);
       char buf[16];
       const int digits = 2 * TyBytes(w);
       std::snprintf(buf, sizeof buf, "%0*llX", digits,
@@ -1117,13 +1121,10 @@ class Machine {
       a.i = TextOrder(Text(c.l), Text(c.r));
       return Holds(a, b, Ty::Long, c.rel);
     }
-    Span s;
-    typing_.Collect(c.l, Place::Compare, s);
-    typing_.Collect(c.r, Place::Compare, s);
-    bool word = false;
-    const Ty w = typing_.SettleFor({c.l, c.r}, Place::Compare, s, &word);
-    const Val a = ValueIn(c.l, Place::Compare, w, word);
-    const Val b = ValueIn(c.r, Place::Compare, w, word);
+    const PlaceValues pv = typing_.ReadPlace({c.l, c.r}, Place::Compare);
+    const Ty w = Narrowest(pv.span);
+    const Val a = ValueIn(c.l, Place::Compare, w, pv.word);
+    const Val b = ValueIn(c.r, Place::Compare, w, pv.word);
     return Holds(a, b, w, c.rel);
   }
 
@@ -1222,13 +1223,11 @@ class Machine {
       case Stmt::K::WriteEE: {
         // the value keeps its own type: its bytes from the address up, lowest first
         const std::int64_t a = AssignValue(s.index, Ty::Word).i;
-        Span sp;
-        typing_.Collect(s.value, Place::Print, sp);
-        bool word = false;
-        Ty w = typing_.SettleFor({s.value}, Place::Print, sp, &word);
+        const PlaceValues pv = typing_.ReadPlace({s.value}, Place::Print);
+        Ty w = Narrowest(pv.span);
         typing_.LoneType(s.value, w);
         if (w == Ty::Float) Fail("WriteEE of a Float");
-        const std::int64_t v = ValueIn(s.value, Place::Print, w, word).i;
+        const std::int64_t v = ValueIn(s.value, Place::Print, w, pv.word).i;
         for (int k = 0; k < TyBytes(w); ++k) {
           const std::int64_t at = a + k;
           if (at < 0 || at >= static_cast<std::int64_t>(eeprom_.size())) Fail("WriteEE beyond the EEPROM");
@@ -1258,11 +1257,13 @@ class Machine {
     Store(s, AssignValue(s.from, v.ty));
     // The end is worked in the type that holds it and the counter, as If W <= End
     // compares them, and brought into the counter's range.
-    Span sp;
-    typing_.Collect(s.to, Place::Compare, sp);
-    sp.AddType(v.ty);
-    bool word = false;
-    const Ty w = typing_.SettleFor({s.to}, Place::Compare, sp, &word);
+    Span counter;
+    counter.AddType(v.ty);
+    const PlaceValues pv = typing_.ReadPlace({s.to}, Place::Compare, counter);
+    Span sp = pv.span;
+    sp.Add(counter);
+    const Ty w = Narrowest(sp);
+    const bool word = pv.word;
     std::int64_t end;
     if (w == Ty::Float) {
       // a Float end is converted as a Float variable is (its whole part's low bytes)
@@ -1290,9 +1291,10 @@ class Machine {
   }
 
   void RunSelect(const Stmt& s) {
-    const Ty w = SelectorType(typing_, s);
-    auto in = [&](const ExprP& e) { return ValueIn(e, Place::Compare, w); };
-    const Val sel = in(s.value);
+    const SelectTyping st = TypeSelect(typing_, s);
+    const Ty w = st.worked;
+    auto in = [&](const ExprP& e) { return ValueIn(e, Place::Compare, w, st.valueWord.at(e.get())); };
+    const Val sel = ValueIn(s.value, Place::Compare, w, st.selectorWord);
     for (const CaseArm& arm : s.arms) {
       bool match = false;
       switch (arm.kind) {
@@ -1320,12 +1322,10 @@ class Machine {
       } else if (IsText(it.e)) {
         uart_ += Text(it.e);
       } else {
-        Span sp;
-        typing_.Collect(it.e, Place::Print, sp);
-        bool word = false;
-        Ty w = typing_.SettleFor({it.e}, Place::Print, sp, &word);
+        const PlaceValues pv = typing_.ReadPlace({it.e}, Place::Print);
+        Ty w = Narrowest(pv.span);
         typing_.LoneType(it.e, w);
-        const Val v = ValueIn(it.e, Place::Print, w, word);
+        const Val v = ValueIn(it.e, Place::Print, w, pv.word);
         uart_ += w == Ty::Float ? FloatTextHere(v.f) : IntText(v.i, w);
       }
       if (!it.semicolon) uart_ += "\r\n";
