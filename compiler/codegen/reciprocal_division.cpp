@@ -1,6 +1,8 @@
 #include "compiler/codegen/reciprocal_division.h"
 
 #include <algorithm>
+#include <compare>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,37 +21,61 @@ namespace {
 
 using Regs = std::vector<std::string>;
 
+// One line of a division's code. The mnemonics are the literals of this file.
+struct Line {
+  std::string_view mnemonic;
+  std::string operands;
+};
+
 // A straight run of lines written aside, so that the reciprocals of a divisor can be
 // compared by the cycles of their lines before the cheapest is written.
 class Run {
  public:
   void Add(std::string_view mnemonic, std::string operands = {}) {
-    lines_.push_back({std::string(mnemonic), std::move(operands)});
+    lines_.push_back({mnemonic, std::move(operands)});
+    cycles_ += mnemonic == "mul" || mnemonic == "push" || mnemonic == "pop" || mnemonic == "rjmp" ? 2 : 1;
   }
-  void Append(const Run& other) { lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end()); }
-  int Cycles() const {
-    int n = 0;
-    for (const Line& l : lines_)
-      n += l.mnemonic == "mul" || l.mnemonic == "push" || l.mnemonic == "pop" || l.mnemonic == "rjmp" ? 2 : 1;
-    return n;
+  void Append(const Run& other) {
+    lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+    cycles_ += other.cycles_;
   }
-  void Write(CompilerState& st) const {
-    for (const Line& l : lines_) {
-      // (one TAB after a mnemonic of four letters, as the other generated lines have it)
-      const bool narrow = l.mnemonic.size() > 3;
-      if (l.operands.empty())
-        st.out.Instr(l.mnemonic);
-      else
-        st.out.Instr(narrow ? Sep::kNarrow : Sep::kWide, l.mnemonic, l.operands);
-    }
-  }
+  int Cycles() const { return cycles_; }
+  const std::vector<Line>& Lines() const { return lines_; }
 
  private:
-  struct Line {
-    std::string mnemonic;
-    std::string operands;
-  };
   std::vector<Line> lines_;
+  int cycles_ = 0;
+};
+
+void Write(CompilerState& st, const std::vector<Line>& lines) {
+  for (const Line& l : lines) {
+    // (one TAB after a mnemonic of four letters, as the other generated lines have it)
+    const bool narrow = l.mnemonic.size() > 3;
+    if (l.operands.empty())
+      st.out.Instr(l.mnemonic);
+    else
+      st.out.Instr(narrow ? Sep::kNarrow : Sep::kWide, l.mnemonic, l.operands);
+  }
+}
+
+// A division's lines: a Long's `head` goes before its call of Mh32u and its `tail` after.
+struct DivisionLines {
+  std::vector<Line> head, tail;
+};
+
+// What a division's lines depend on: nothing else goes into them.
+struct DivisionKey {
+  std::uint8_t type;
+  std::int64_t divisor;
+  bool remainder;
+  bool leftHeld;
+  auto operator<=>(const DivisionKey&) const = default;
+};
+// The lines of every division a compilation has worked out, so that each is searched for
+// once: the search writes every candidate reciprocal's lines aside, and a program divides
+// by the same constants again and again.
+struct DivisionCells {
+  std::map<DivisionKey, DivisionLines> worked;
 };
 
 std::string Hex(std::uint64_t v) { return Hex2(static_cast<unsigned>(v & 0xFF), HexForm::Prefixed0xLower); }
@@ -203,14 +229,14 @@ template <class Make>
 Choice Cheapest(const std::vector<Reciprocal>& candidates, Make make) {
   if (candidates.empty()) throw std::logic_error("no reciprocal");
   Choice best{make(candidates.front()), candidates.front()};
-  for (const Reciprocal& r : candidates) {
-    Run o = make(r);
-    if (o.Cycles() < best.run.Cycles()) best = {std::move(o), r};
+  for (auto r = candidates.begin() + 1; r != candidates.end(); ++r) {
+    Run o = make(*r);
+    if (o.Cycles() < best.run.Cycles()) best = {std::move(o), *r};
   }
   return best;
 }
 
-void Byte(CompilerState& st, std::uint64_t d, bool remainder, bool leftHeld) {
+DivisionLines Byte(std::uint64_t d, bool remainder, bool leftHeld) {
   const std::string x = leftHeld ? "r24" : "zl";
   const Regs q{remainder ? "r22" : "zl"};
   Run o = Cheapest(Reciprocals(d, 8, 255), [&](const Reciprocal& r) {
@@ -228,13 +254,13 @@ void Byte(CompilerState& st, std::uint64_t d, bool remainder, bool leftHeld) {
     o.Add("sub", x + ",r0");
     if (x != "zl") o.Add("mov", "zl," + x);
   }
-  o.Write(st);
+  return {o.Lines(), {}};
 }
 
 // An integer (signed: divided as its magnitude) or a word. The product's high word goes
 // into the pair x is not in (x where it was loaded: in the left registers, or worked out
 // in Z), so that neither moves before the multiplication.
-void Word(CompilerState& st, bool isSigned, std::int64_t divisor, bool remainder, bool leftHeld) {
+DivisionLines Word(bool isSigned, std::int64_t divisor, bool remainder, bool leftHeld) {
   const std::uint64_t d = static_cast<std::uint64_t>(divisor < 0 ? -divisor : divisor);
   const std::uint64_t largest = isSigned ? 32768 : 65535;
   const Regs z{"zl", "zh"}, left{"r24", "r25"};
@@ -301,12 +327,12 @@ void Word(CompilerState& st, bool isSigned, std::int64_t divisor, bool remainder
   } else if (isSigned) {
     NegateWhen(o, z, "r21", divisor > 0);
   }
-  o.Write(st);
+  return {o.Lines(), {}};
 }
 
 // A long, divided as its magnitude: the high 32 bits of its product with the multiplier
 // come from Mh32u.
-void Long(CompilerState& st, std::int64_t divisor, bool remainder, bool leftHeld) {
+DivisionLines Long(std::int64_t divisor, bool remainder, bool leftHeld) {
   const std::uint64_t d = static_cast<std::uint64_t>(divisor < 0 ? -divisor : divisor);
   const std::uint64_t largest = 0x80000000ULL;
   const Regs x{"zl", "zh", "r18", "r19"};
@@ -337,8 +363,6 @@ void Long(CompilerState& st, std::int64_t divisor, bool remainder, bool leftHeld
   const Choice chosen = Cheapest(
       candidates, [&](const Reciprocal& r) { return Extract(x, false, r.shift, x, need, !remainder, "r24"); });
   for (int i = 0; i < 4; ++i) o.Add("ldi", "r2" + std::to_string(i) + "," + Hex(chosen.reciprocal.multiplier >> (8 * i)));
-  o.Write(st);
-  CallLibrary(st, "Mh32u", NeedMulHigh32);
   Run tail = chosen.run;
   if (remainder) {
     // x - q d in the registers the magnitude's low bytes wait in, the borrow of each
@@ -364,20 +388,26 @@ void Long(CompilerState& st, std::int64_t divisor, bool remainder, bool leftHeld
   } else {
     NegateWhen(tail, x, "r7", divisor > 0);
   }
-  tail.Write(st);
+  return {o.Lines(), tail.Lines()};
 }
 
 }  // namespace
 
 void EmitReciprocalDivision(CompilerState& st, std::uint8_t type, std::int64_t divisor, bool remainder,
                             bool leftHeld) {
-  switch (type) {
-    case kTypeByte: Byte(st, static_cast<std::uint64_t>(divisor), remainder, leftHeld); break;
-    case kTypeWord:
-    case kTypeInteger: Word(st, type == kTypeInteger, divisor, remainder, leftHeld); break;
-    case kTypeLong: Long(st, divisor, remainder, leftHeld); break;
-    default: break;
+  if (type != kTypeByte && type != kTypeWord && type != kTypeInteger && type != kTypeLong) return;
+  auto& worked = st.Cells<DivisionCells>().worked;
+  const DivisionKey key{type, divisor, remainder, leftHeld};
+  auto found = worked.find(key);
+  if (found == worked.end()) {
+    DivisionLines lines = type == kTypeByte ? Byte(static_cast<std::uint64_t>(divisor), remainder, leftHeld)
+                          : type == kTypeLong ? Long(divisor, remainder, leftHeld)
+                                              : Word(type == kTypeInteger, divisor, remainder, leftHeld);
+    found = worked.emplace(key, std::move(lines)).first;
   }
+  Write(st, found->second.head);
+  if (type == kTypeLong) CallLibrary(st, "Mh32u", NeedMulHigh32);
+  Write(st, found->second.tail);
 }
 
 }  // namespace qbc

@@ -205,6 +205,33 @@ TEST(ConstantDivision, EachDivisorTakesItsPath) {
   }
 }
 
+// A division's lines are the same wherever it stands in a program: before or after the
+// divisions by the same constant of other types, of the other sign, as the other of
+// quotient and remainder, and with the dividend loaded for the operator or worked out
+// first.
+TEST(ConstantDivision, ADivisionsLinesDoNotHangOnTheDivisionsBefore) {
+  const std::string head = "$device = m8\n$clock = 8\n$stack = 32\nDim B As Byte , W As Word , I As Integer , L As Long\n";
+  std::vector<std::string> statements;
+  for (const char* x : {"B", "W", "I", "L"}) {
+    const bool isSigned = *x == 'I' || *x == 'L';
+    for (const char* divisor : {"10", "-10", "7"}) {
+      if (*divisor == '-' && !isSigned) continue;
+      for (const char* op : {" / ", " Mod "})
+        for (const char* first : {"", "0 + "})
+          statements.push_back(std::string(x) + " = " + first + x + op + divisor);
+    }
+  }
+  std::string all = head;
+  for (const std::string& s : statements) all += s + "\n";
+  const CompiledBasic together = CompileBasic(all + "End\n");
+  ASSERT_EQ(together.error_count, 0) << together.report;
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const CompiledBasic alone = CompileBasic(head + statements[i] + "\nEnd\n");
+    ASSERT_EQ(alone.error_count, 0) << statements[i] << alone.report;
+    EXPECT_EQ(LinesOfSourceLine(together, 5 + static_cast<int>(i)), LinesOfSourceLine(alone, 5)) << statements[i];
+  }
+}
+
 // Divisions by constants in the places an expression stands (Print items, a condition, a
 // For end, an index, arguments of a Sub, a Function and Chr, a Function's result, Str and
 // Hex, a local in a Sub), with the dividend loaded for the operator or worked out first:
