@@ -90,7 +90,10 @@ AsmWriter AsmWriter::Blank() const {
 }
 
 void AsmWriter::Instr(Sep sep, std::string_view mnemonic, std::string_view operands) {
-  InstrAfter(Indent(sep), sep, mnemonic, operands);
+  if (sep == Sep::kColumn)
+    InstrAfter(std::string(ColumnWidth, ' '), sep, mnemonic, operands);
+  else
+    InstrAfter(MnemonicIndent, sep, mnemonic, operands);
 }
 
 void AsmWriter::Instr(std::string_view label, Sep sep, std::string_view mnemonic, std::string_view operands) {
@@ -127,7 +130,29 @@ std::string AsmWriter::LabelLead(std::string_view label) const {
 }
 
 void AsmWriter::InstrAfter(std::string_view lead, Sep sep, std::string_view mnemonic, std::string_view operands) {
-  Line(Compose(lead, sep, mnemonic, operands));
+  // Most lines go straight onto the text. Pieces that may be views of the text itself are
+  // safe there only while it does not move: a line that needs more room is put together
+  // aside first.
+  const std::size_t gap = operands.empty()                  ? 0
+                          : sep != Sep::kColumn             ? Gap(sep).size()
+                          : mnemonic.size() < ColumnWidth ? ColumnWidth - mnemonic.size()
+                                                            : 1;
+  const std::size_t size = lead.size() + mnemonic.size() + gap + operands.size() + 2;
+  if (text_.capacity() - text_.size() < size) {
+    Line(Compose(lead, sep, mnemonic, operands));
+    return;
+  }
+  text_.append(lead);
+  text_.append(mnemonic);
+  if (!operands.empty()) {
+    if (sep != Sep::kColumn)
+      text_.append(Gap(sep));
+    else
+      text_.append(gap, ' ');
+    text_.append(operands);
+  }
+  text_.append("\r\n");
+  ++lines_;
 }
 
 void AsmWriter::InstrOpen(Sep sep, std::string_view mnemonic) {

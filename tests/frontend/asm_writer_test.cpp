@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace qbc {
 namespace {
@@ -63,6 +64,27 @@ TEST(AsmWriter, InstructionFormsWriteTheirLeadAndGap) {
   out.Line();
   out.Instr("_Fpot", Sep::kColumn, "push", "r10");
   EXPECT_EQ(out.Str(), "        .db     0x01,0x02\r\n_Fpot:  push    r10\r\n");
+}
+
+// An instruction line goes straight onto the text; its pieces may be views of that text
+// itself, which must be read before the text moves to grow.
+TEST(AsmWriter, PiecesTakenFromTheWrittenTextAreWrittenWhole) {
+  AsmWriter out;
+  out.Line("L1:");
+  out.Line("ldi zl,0x01");
+  std::string want = "L1:\r\nldi zl,0x01\r\n";
+  for (int i = 0; i < 300; ++i) {
+    const std::string_view text = out.Str();
+    if (i % 2 == 0) {
+      out.Instr(Sep::kWide, text.substr(5, 3), text.substr(9, 7));
+      want += "\t\tldi\t\tzl,0x01\r\n";
+    } else {
+      out.InstrAfter(text.substr(0, 3), Sep::kColumn, text.substr(5, 3), text.substr(9, 7));
+      want += "L1:ldi     zl,0x01\r\n";
+    }
+  }
+  EXPECT_EQ(out.Str(), want);
+  EXPECT_EQ(out.LineCount(), 302u);
 }
 
 TEST(AsmWriter, TextBlockExpandsTabEscapesAndKeepsInnerEmptyLines) {
