@@ -39,8 +39,6 @@ class Parser {
     std::string_view text;
     int level;
   };
-  static constexpr int kTopLevel = 9;
-
   std::optional<Op> PeekOp() {
     Blanks();
     if (i_ >= s_.size()) return std::nullopt;
@@ -63,15 +61,16 @@ class Parser {
     }
   }
 
+  // The operators of `level` and tighter, each taking the operand after it by the next
+  // tighter level: a chain of one level is read from left to right.
   std::optional<std::int64_t> Binary(int level) {
-    if (level > kTopLevel) return Unary();
-    auto left = Binary(level + 1);
+    auto left = Unary();
     if (!left) return std::nullopt;
     for (;;) {
       const auto op = PeekOp();
-      if (!op || op->level != level) return left;
+      if (!op || op->level < level) return left;
       i_ += op->text.size();
-      const auto right = Binary(level + 1);
+      const auto right = Binary(op->level + 1);
       if (!right) return std::nullopt;
       const std::int64_t a = *left, b = *right;
       const std::string_view t = op->text;
@@ -225,6 +224,53 @@ class Parser {
   int depth_ = 0;
 };
 
+// "pc" alone, or a number of at most eight digits added to it or taken from it, as the
+// compiler writes its short jumps ("PC+0x03"): its value without the whole reading, which
+// every other operand takes (nullopt here).
+std::optional<std::int64_t> PlainPcOffset(std::string_view s, std::int64_t pc) {
+  std::size_t i = 0;
+  auto blanks = [&] {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  };
+  blanks();
+  if (i + 2 > s.size() || (s[i] | 0x20) != 'p' || (s[i + 1] | 0x20) != 'c') return std::nullopt;
+  i += 2;
+  if (i < s.size() && AsmNameChar(s[i])) return std::nullopt;
+  blanks();
+  if (i == s.size()) return pc;
+  const char sign = s[i];
+  if (sign != '+' && sign != '-') return std::nullopt;
+  ++i;
+  blanks();
+  int base = 10;
+  if (i < s.size() && s[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] | 0x20) == 'x') {
+    base = 16;
+    i += 2;
+  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] | 0x20) == 'b') {
+    base = 2;
+    i += 2;
+  }
+  std::int64_t v = 0;
+  const std::size_t first = i;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    const int d = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+    if (d < 0 || d >= base) break;
+    if (i - first == 8) return std::nullopt;
+    v = v * base + d;
+  }
+  if (i == first || (i < s.size() && AsmNameChar(s[i]))) return std::nullopt;
+  blanks();
+  if (i != s.size()) return std::nullopt;
+  return sign == '+' ? pc + v : pc - v;
+}
+
 }  // namespace
 
 bool AsmNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
@@ -239,6 +285,10 @@ AsmPcOperand AsmPcTarget(std::string_view operand, std::int64_t pc, const AsmSym
     i = end == i ? i + 1 : end;
   }
   if (!result.namesPc) return result;
+  if (const std::optional<std::int64_t> plain = PlainPcOffset(operand, pc)) {
+    result.target = plain;
+    return result;
+  }
   const AsmSymbolValue withPc = [&](std::string_view name) -> std::optional<std::int64_t> {
     if (name == "pc") return pc;
     return value ? value(name) : std::nullopt;
