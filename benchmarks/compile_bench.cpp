@@ -3,10 +3,11 @@
 // statement loop, link step). The counters also show the output bytes per source line and
 // the process's peak memory, which must stay flat as programs grow (beyond the output).
 //
-// The 4,000-line program is the largest of them a chip's flash holds (the ATmega2560's):
+// The 3,000-line program is the largest of them a chip's flash holds (the ATmega2560's):
 // avra assembles its output whole, and the counters compare the compile step's CPU time
 // with avra's (compile_cpu_ms, avra_cpu_ms, compile_over_avra; avra is QBC_AVRA or the
-// one on the PATH). Every program's output is read once for its hardware stack's depth:
+// one on the PATH). A program that does not compile, or whose output avra refuses, ends
+// its benchmark with the reason instead of figures. Every program's output is read once for its hardware stack's depth:
 // the compile step stays well below avra's assembly (at most 0.3 of it), and a program
 // with one small handler takes at most 1.3 times the compile CPU of the same program
 // without (over_without_handler). The depth is walked over the output's steps (jumps,
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -85,33 +87,66 @@ double ChildrenCpuMs() {
 }
 
 // avra's CPU time for assembling `asmPath` (as the assembler front end runs it: in the
-// file's folder, with the installation's inc folder), the least of `runs`; 0 when it
-// cannot be run or fails.
-double AvraCpuMs(const std::string& dir, const std::string& asmPath, int runs) {
+// file's folder, with the installation's inc folder), the least of `runs`; nullopt when it
+// cannot be run or fails, with avra's own words (or why it could not run) in `error`.
+std::optional<double> AvraCpuMs(const std::string& dir, const std::string& asmPath, int runs, std::string& error) {
   const char* env = std::getenv("QBC_AVRA");
   const std::string avra = env != nullptr && *env != 0 ? env : "avra";
-  double best = 0;
+  const std::string log = dir + "/avra.log";
+  std::optional<double> best;
   for (int i = 0; i < runs; ++i) {
     const double before = ChildrenCpuMs();
     const pid_t pid = fork();
-    if (pid < 0) return 0;
+    if (pid < 0) {
+      error = "cannot start " + avra;
+      return std::nullopt;
+    }
     if (pid == 0) {
       if (chdir(dir.c_str()) != 0) _exit(127);
       const std::string inc = std::string(QBC_BIN_DIR) + "/inc";
       const std::string hex = dir + "/avra.hex", eep = dir + "/avra.eep", obj = dir + "/avra.obj";
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
+      if (std::freopen(log.c_str(), "w", stdout) == nullptr || dup2(fileno(stdout), fileno(stderr)) < 0) _exit(126);
       execlp(avra.c_str(), avra.c_str(), "-I", inc.c_str(), "-o", hex.c_str(), "-e", eep.c_str(), "-d", obj.c_str(),
              asmPath.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::ostringstream why;
+      why << avra << " failed on " << asmPath;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 127) why << " (it could not be run)";
+      // (what it says beside its banner, its passes and its warnings: the errors, or the
+      // code's segment beyond the flash)
+      std::ifstream text(log);
+      std::string line;
+      for (int shown = 0; shown < 3 && std::getline(text, line);) {
+        if (line.empty() || line.starts_with("Warning") || line.starts_with("AVRA:") || line.starts_with("Pass ") ||
+            line == "done")
+          continue;
+        why << "\n" << line;
+        ++shown;
+      }
+      error = why.str();
+      return std::nullopt;
+    }
     const double ms = ChildrenCpuMs() - before;
-    best = best == 0 ? ms : std::min(best, ms);
+    best = best ? std::min(*best, ms) : ms;
   }
   return best;
+}
+
+// Why a compilation of the benchmark's program failed (its errors or the compiler's own
+// failure); empty when it compiled.
+std::string CompileFailure(const qbc::CompilerState& st, const qbc::ReportSink& report, const char* which) {
+  if (st.ErrorCount == 0 && report.LastFailure().empty()) return {};
+  std::ostringstream why;
+  why << which << ": " << st.ErrorCount << " compile error(s)";
+  if (!report.LastFailure().empty()) why << ", the compiler failed: " << report.LastFailure();
+  // (the report lists the errors; the first of them is enough to find the fault)
+  const std::string& text = report.Text();
+  if (!text.empty()) why << "\n" << text.substr(0, text.find('\n', text.find_first_not_of("\r\n")));
+  return why.str();
 }
 
 long PeakRssKb() {
@@ -120,15 +155,23 @@ long PeakRssKb() {
   return u.ru_maxrss;
 }
 
+// Programs up to this size are written for the ATmega2560 and larger ones for the
+// ATmega128 (the device only sets the shape of the code here). avra assembles those up to
+// kLargestAssembled lines, the largest of them whose code the ATmega2560's flash holds:
+// about 100,000 of its 131,072 words (the 4,000-line program takes 134,016).
+constexpr int kLargestForMega2560 = 4000;
+constexpr int kLargestAssembled = 3000;
+
 void CompileProgram(benchmark::State& state, bool handler) {
   const int lines = static_cast<int>(state.range(0));
   const std::string dir = std::filesystem::temp_directory_path() / ("qbc-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::error_code ec;
   std::filesystem::create_directory_symlink(std::string(QBC_BIN_DIR) + "/inc", dir + "/inc", ec);
-  const bool fits = lines <= 4000;
-  const std::string source = Program(lines, fits ? "m2560" : "m128", handler);
-  const std::string plain = Program(lines, fits ? "m2560" : "m128", false);
+  const char* device = lines <= kLargestForMega2560 ? "m2560" : "m128";
+  const bool assembled = lines <= kLargestAssembled;
+  const std::string source = Program(lines, device, handler);
+  const std::string plain = Program(lines, device, false);
   { std::ofstream(dir + "/tmp.tmp", std::ios::binary) << source; }
   const std::string doc = dir + "/bench.bas";
 
@@ -136,9 +179,9 @@ void CompileProgram(benchmark::State& state, bool handler) {
   auto st = std::make_unique<qbc::CompilerState>();
   st->report = &report;
   std::size_t outputBytes = 0;
-  int errors = 0;
   double compileMs = 0;
   double plainMs = 0;  // the same program without its handler, compiled beside it
+  std::string failure;
   for (auto _ : state) {
     if (handler) {
       state.PauseTiming();
@@ -146,35 +189,49 @@ void CompileProgram(benchmark::State& state, bool handler) {
       const double before = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
       qbc::CompileProgram(*st, doc, dir + "/");
       plainMs += CpuMs(CLOCK_PROCESS_CPUTIME_ID) - before;
+      failure = CompileFailure(*st, report, "the program without its handler");
       { std::ofstream(dir + "/tmp.tmp", std::ios::binary) << source; }
       state.ResumeTiming();
+      if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        break;
+      }
     }
     const double before = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     qbc::CompileProgram(*st, doc, dir + "/");
     compileMs += CpuMs(CLOCK_PROCESS_CPUTIME_ID) - before;
     outputBytes = st->out.Str().size();
-    errors = st->ErrorCount;
+    failure = CompileFailure(*st, report, "the program");
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      break;
+    }
   }
+  // A program that does not compile, or whose output avra refuses, has no figures: the
+  // benchmark ends with the reason.
+  std::optional<double> avraMs;
+  if (failure.empty() && assembled) {
+    avraMs = AvraCpuMs(dir, dir + "/bench.asm", 3, failure);
+    if (!avraMs) state.SkipWithError(failure.c_str());
+  }
+  std::filesystem::remove_all(dir, ec);
+  if (!failure.empty()) return;
   compileMs /= static_cast<double>(state.iterations());
   plainMs /= static_cast<double>(state.iterations());
-  if (handler) state.counters["over_without_handler"] = plainMs > 0 ? compileMs / plainMs : 0;
-  if (fits) {
-    const double avraMs = AvraCpuMs(dir, dir + "/bench.asm", 3);
+  if (handler) state.counters["over_without_handler"] = compileMs / plainMs;
+  if (avraMs) {
     state.counters["compile_cpu_ms"] = compileMs;
-    state.counters["avra_cpu_ms"] = avraMs;
-    state.counters["compile_over_avra"] = avraMs > 0 ? compileMs / avraMs : 0;
+    state.counters["avra_cpu_ms"] = *avraMs;
+    state.counters["compile_over_avra"] = compileMs / *avraMs;
   }
   state.SetItemsProcessed(state.iterations() * lines);
   state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(lines) * state.iterations(),
                                                           benchmark::Counter::kIsRate);
   state.counters["output_bytes_per_line"] = static_cast<double>(outputBytes) / lines;
   state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb());
-  state.counters["compile_errors"] = errors;
-  state.counters["compiler_failed"] = report.LastFailure().empty() ? 0 : 1;
   // peak memory of the process per output byte: flat when only the output grows
   state.counters["peak_rss_per_output_byte"] =
       static_cast<double>(PeakRssKb()) * 1024.0 / static_cast<double>(outputBytes ? outputBytes : 1);
-  std::filesystem::remove_all(dir, ec);
 }
 
 void BM_CompileProgram(benchmark::State& state) { CompileProgram(state, false); }
@@ -185,8 +242,14 @@ void BM_CompileProgram(benchmark::State& state) { CompileProgram(state, false); 
 void BM_CompileProgramWithHandler(benchmark::State& state) { CompileProgram(state, true); }
 
 // The source line counter of the front end is 16-bit: programs stay below 32767 lines.
-BENCHMARK(BM_CompileProgram)->Arg(4000)->Arg(10000)->Arg(20000)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompileProgramWithHandler)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileProgram)
+    ->Arg(kLargestAssembled)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileProgramWithHandler)->Arg(kLargestAssembled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -151,6 +151,10 @@ std::optional<double> PerOperation(const Chip& chip, Build build, std::string& e
     cycles[with] = Run(chip, *hex, error);
     if (!cycles[with]) return {};
   }
+  if (*cycles[1] < *cycles[0]) {
+    error = "the loop with the operation ran fewer cycles than the loop without it";
+    return {};
+  }
   return static_cast<double>(*cycles[1] - *cycles[0]) / kRounds;
 }
 
@@ -167,6 +171,8 @@ void BM_Division(benchmark::State& state, Case c) {
           },
           error);
     };
+    // (a comparison asked for, or avr-gcc at hand, that cannot be made fails the benchmark
+    // as the figure of our own does)
     const std::optional<double> now = basic(NowQbc());
     if (!now) {
       state.SkipWithError(error.c_str());
@@ -174,15 +180,22 @@ void BM_Division(benchmark::State& state, Case c) {
     }
     state.counters["now"] = *now;
     if (const char* before = BeforeQbc()) {
-      if (const std::optional<double> b = basic(before)) state.counters["before"] = *b;
+      const std::optional<double> b = basic(before);
+      if (!b) {
+        state.SkipWithError(("the compiler before (" + std::string(before) + "): " + error).c_str());
+        return;
+      }
+      state.counters["before"] = *b;
     }
     if (HaveAvrGcc()) {
       const std::optional<double> gcc = PerOperation(
           *c.chip, [&](bool with, std::string& e) { return BuildC(*c.chip, C(c, with), e); }, error);
-      if (gcc) {
-        state.counters["avr_gcc"] = *gcc;
-        state.counters["now_to_gcc"] = *now / *gcc;
+      if (!gcc) {
+        state.SkipWithError(("avr-gcc: " + error).c_str());
+        return;
       }
+      state.counters["avr_gcc"] = *gcc;
+      state.counters["now_to_gcc"] = *now / *gcc;
     }
   }
 }
@@ -219,8 +232,14 @@ void BM_Flash(benchmark::State& state, const Chip* chip, const Type* t) {
       return;
     }
     state.counters["words"] = *now;
-    if (const char* before = BeforeQbc())
-      if (const std::optional<double> b = Words(before, FlashProgram(*chip, *t), error)) state.counters["words_before"] = *b;
+    if (const char* before = BeforeQbc()) {
+      const std::optional<double> b = Words(before, FlashProgram(*chip, *t), error);
+      if (!b) {
+        state.SkipWithError(("the compiler before (" + std::string(before) + "): " + error).c_str());
+        return;
+      }
+      state.counters["words_before"] = *b;
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -64,15 +65,23 @@ std::string Expression(const floattime::Function& f) {
 // One of the 14 functions (the square root and DegToRad are not).
 bool OfTheFourteen(floatref::Fn f) { return f != floatref::Fn::DegToRad && f != floatref::Fn::Sqrt; }
 
-// The words of a program on the chip with the float arithmetic and `lines`.
-int ProgramWords(const BenchChip& chip, const std::string& lines) {
+// The words of a program on the chip with the float arithmetic and `lines`; nullopt, with
+// the reason in `error`, when it does not compile or assemble.
+std::optional<int> ProgramWords(const BenchChip& chip, const std::string& lines, std::string& error) {
   const std::string src = std::string("$device = ") + chip.name +
                           "\n$clock = 8\n$stack = 64\nDim X As Float, Y As Float, R As Float\n"
                           "R = X + Y\nR = X - Y\nR = X * Y\nR = X / Y\n" + lines + "End\n";
   const qbc::test::CompiledBasic c = qbc::test::CompileBasic(src);
+  if (c.error_count != 0 || !c.failure.empty()) {
+    error = "the program does not compile: " + c.failure + c.report;
+    return std::nullopt;
+  }
   const qbc::test::AsmResult a = qbc::test::AssembleAsmFile(c.asm_path);
   std::smatch m;
-  if (!std::regex_search(a.output, m, std::regex(R"(Code\s*:\s*(\d+) words)"))) return -1;
+  if (!a.ok || !std::regex_search(a.output, m, std::regex(R"(Code\s*:\s*(\d+) words)"))) {
+    error = "avra gives no code size: " + a.output;
+    return std::nullopt;
+  }
   return std::stoi(m[1]);
 }
 
@@ -80,17 +89,23 @@ int ProgramWords(const BenchChip& chip, const std::string& lines) {
 // volatile X, Y and R and the statements `lines`, compiled by avr-gcc -Os, so that each
 // function's count holds its statement's loads and stores as the BASIC program's does; the
 // text's bytes over 2.
-int LibcWords(const BenchChip& chip, const std::string& lines) {
+std::optional<int> LibcWords(const BenchChip& chip, const std::string& lines, std::string& error) {
   const std::string dir = qbc::test::MakeTempDir("libm_size");
   const std::string s = "#include <math.h>\nvolatile float X, Y, R;\nint main(void) {\n"
                         "  R = X + Y;\n  R = X - Y;\n  R = X * Y;\n  R = X / Y;\n" + lines + "  for (;;) {}\n}\n";
   qbc::test::WriteFile(dir + "/size.c", s);
   const auto r = qbc::test::RunShell("cd '" + dir + "' && avr-gcc -mmcu=" + chip.mcu + " -Os size.c -lm -o size.elf 2>&1 && " +
                                      "avr-size -A size.elf | awk '$1==\".text\"{print $2}'");
-  return r.status == 0 ? std::atoi(r.output.c_str()) / 2 : -1;
+  std::smatch m;
+  if (r.status != 0 || !std::regex_match(r.output, m, std::regex(R"(\s*(\d+)\s*)"))) {
+    error = "avr-gcc gives no text size: " + r.output;
+    return std::nullopt;
+  }
+  return std::stoi(m[1]) / 2;
 }
 
-int FlashWords(const BenchChip& chip, const floattime::Function& f, Version v, bool all) {
+std::optional<int> FlashWords(const BenchChip& chip, const floattime::Function& f, Version v, bool all,
+                              std::string& error) {
   auto wanted = [&](const floattime::Function& g) {
     return all ? OfTheFourteen(g.fn) : g.fn == f.fn && g.fn != floatref::Fn::DegToRad;
   };
@@ -98,15 +113,26 @@ int FlashWords(const BenchChip& chip, const floattime::Function& f, Version v, b
     std::string lines;
     for (const floattime::Function& g : floattime::kFunctions)
       if (wanted(g)) lines += "R = " + Expression(g) + "\n";
-    return ProgramWords(chip, lines) - ProgramWords(chip, "");
+    const std::optional<int> with = ProgramWords(chip, lines, error);
+    const std::optional<int> without = with ? ProgramWords(chip, "", error) : std::nullopt;
+    if (!without) return std::nullopt;
+    return *with - *without;
   }
-  if (v == Version::AvrLibc && floattime::HaveAvrGcc()) {
+  if (v == Version::AvrLibc) {
+    if (!floattime::HaveAvrGcc()) {
+      error = "avr-gcc is not installed (scripts/setup.sh installs it)";
+      return std::nullopt;
+    }
     std::string calls;
     for (const floattime::Function& g : floattime::kFunctions)
       if (wanted(g)) calls += std::string("  R = ") + g.libm + (g.two_args ? "(X, Y);\n" : "(X);\n");
-    return LibcWords(chip, calls) - LibcWords(chip, "");
+    const std::optional<int> with = LibcWords(chip, calls, error);
+    const std::optional<int> without = with ? LibcWords(chip, "", error) : std::nullopt;
+    if (!without) return std::nullopt;
+    return *with - *without;
   }
-  return -1;
+  error = "the functions as they were have no program to count";
+  return std::nullopt;
 }
 
 void BM_FloatFunction(benchmark::State& state, const BenchChip* chip, floattime::Function f, Version v) {
@@ -129,6 +155,15 @@ void BM_FloatFunction(benchmark::State& state, const BenchChip* chip, floattime:
     state.SkipWithError(t.error.empty() ? "not every call ran" : t.error.c_str());
     return;
   }
+  std::optional<int> words;
+  if (f.fn != floatref::Fn::DegToRad && v != Version::Before) {
+    std::string error;
+    words = FlashWords(*chip, f, v, false, error);
+    if (!words) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
   floatref::Errors e;
   double cycles = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -140,14 +175,19 @@ void BM_FloatFunction(benchmark::State& state, const BenchChip* chip, floattime:
   state.counters["max_ulp"] = e.max_ulp;
   state.counters["over2ulp_pct"] = 100 * e.Share();
   state.counters["stack"] = t.deepest;
-  if (f.fn != floatref::Fn::DegToRad && v != Version::Before) state.counters["flash_words"] = FlashWords(*chip, f, v, false);
+  if (words) state.counters["flash_words"] = *words;
 }
 
 // The 14 functions together: the flash they add to the program with the float arithmetic.
 void BM_AllFunctionsFlash(benchmark::State& state, const BenchChip* chip, Version v) {
-  int words = 0;
-  for (auto _ : state) words = FlashWords(*chip, floattime::kFunctions[0], v, true);
-  state.counters["flash_words"] = words;
+  std::optional<int> words;
+  std::string error;
+  for (auto _ : state) words = FlashWords(*chip, floattime::kFunctions[0], v, true, error);
+  if (!words) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  state.counters["flash_words"] = *words;
 }
 
 int Register() {

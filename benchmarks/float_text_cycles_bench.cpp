@@ -17,9 +17,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <cstring>
 #include <random>
 #include <string>
@@ -121,11 +121,11 @@ std::string Head(const BenchChip& chip) {
   return p + "_s1tmp:\t.byte 14\n\t.cseg\n\t.org 0\n";
 }
 
-int CodeWords(const std::string& avra_output) {
-  const auto at = avra_output.find("Code");
-  int words = 0;
-  if (at != std::string::npos) std::sscanf(avra_output.c_str() + avra_output.find(':', at) + 1, "%d", &words);
-  return words;
+// The code's words from avra's summary ("Code : N words"); nullopt when it has none.
+std::optional<int> CodeWords(const std::string& avra_output) {
+  std::smatch m;
+  if (!std::regex_search(avra_output, m, std::regex(R"(Code\s*:\s*(\d+) words)"))) return std::nullopt;
+  return std::stoi(m[1]);
 }
 
 struct Measure {
@@ -165,8 +165,9 @@ std::uint64_t LoopCycles(const BenchChip& chip, Routine r, const std::vector<std
 
 int AssembledWords(const BenchChip& chip, const std::string& routines, std::string& error) {
   const test::AsmResult a = test::AssembleAsm(Head(chip) + routines);
-  if (!a.ok) error = a.output;
-  return CodeWords(a.output);
+  const std::optional<int> words = a.ok ? CodeWords(a.output) : std::nullopt;
+  if (!words) error = "avra gives no code size: " + a.output;
+  return words.value_or(0);
 }
 
 Measure OurRoutine(const BenchChip& chip, Routine r) {
@@ -208,11 +209,12 @@ Built BuildC(const BenchChip& chip, const std::string& source, const std::string
       test::RunShell("avr-gcc -mmcu=" + std::string(chip.mcu) + " -Os -o '" + base + ".elf' '" + dir + "/p.c' 2>&1 && " +
                      "avr-objcopy -O ihex -R .eeprom '" + base + ".elf' '" + base + ".hex' && avr-size -A '" + base +
                      ".elf' | awk '$1==\".text\"{print $2}'");
-  if (cc.status != 0) {
-    error = cc.output;
+  std::smatch m;
+  if (cc.status != 0 || !std::regex_match(cc.output, m, std::regex(R"(\s*(\d+)\s*)"))) {
+    error = "avr-gcc gives no text size: " + cc.output;
     return {};
   }
-  return {base + ".hex", std::atoi(cc.output.c_str())};
+  return {base + ".hex", std::stoi(m[1])};
 }
 
 Measure Dtostre(const BenchChip& chip) {
