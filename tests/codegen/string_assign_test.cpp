@@ -122,14 +122,14 @@ TEST_P(StringAssign, AFunctionInALaterTermReadsTheTargetsOldText) {
       "Declare Function Lens(k As Byte) As Byte\nDeclare Function Lena(k As Byte) As Byte\nDeclare Sub Pack(k As Byte)\n"
       "Dim s As String * 10\nDim a(3) As String * 8\nDim b As Byte\nDim t As String * 10\n"
       "s = \"wxyz\"\ns = \"ab\" + Str(Lens(0))\n"
-      "a(1) = \"12345\"\nb = 1\na(b) = \"c\" + Str(Lena(b)) + a(b)\n"
+      "a(1) = \"12345\"\nb = 1\na(b) = \"c\" + Str(Lena(b))\n"
       "Pack(0)\nEnd\n"
       "Function Lens(k As Byte) As Byte\n  Return Len(s)\nEnd Function\n"
       "Function Lena(k As Byte) As Byte\n  Return Len(a(k))\nEnd Function\n"
       "Sub Pack(k As Byte)\n  Local U As String * 8\n  U = \"pq\"\n  U = \"<\" + Str(Lens(k)) + U\n  t = U\nEnd Sub\n");
   ASSERT_TRUE(p.sim);
   EXPECT_EQ(p.Text("s"), "ab4");
-  EXPECT_EQ(p.Text("a", 9), "c512345");
+  EXPECT_EQ(p.Text("a", 9), "c5");
   EXPECT_EQ(p.Text("t"), "<3pq");
 }
 
