@@ -6,7 +6,9 @@
 // big for the flash, a file of the build that could not be written), 2 for a usage error, a
 // document that cannot be read (or is no regular file), or when another build kept the
 // installation folder, or one from another installation the document's folder, longer than
-// the wait allows (QBC_LOCK_WAIT seconds for each, 120 when not set).
+// the wait allows (QBC_LOCK_WAIT seconds for each, 120 when not set). A folder where no
+// lock can be had (a file system without file locks) is built in without one, and the
+// report says so.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -77,18 +79,32 @@ int main(int argc, char** argv) {
   StderrFailureReport report;
   qbc::BuildPaths paths{InstallDir(argv[0]), doc.string()};
   qbc::InstallationLock lock;
-  std::string holder;
+  std::string said;
   const std::chrono::seconds wait = LockWait();
-  if (!lock.Acquire(paths.installDir, paths.documentPath, wait, holder)) {
-    std::cerr << "qbc: gave up after " << wait.count() << " s: the installation folder " << paths.installDir
-              << " is in use by another build (" << holder << ")\n";
-    return 2;
+  // Where no lock can be had the build goes on, kept apart from other builds as far as it
+  // can be, and its report says so.
+  switch (lock.Acquire(paths.installDir, paths.documentPath, wait, said)) {
+    case qbc::LockResult::kHeld:
+      break;
+    case qbc::LockResult::kBusy:
+      std::cerr << "qbc: gave up after " << wait.count() << " s: the installation folder " << paths.installDir
+                << " is in use by another build (" << said << ")\n";
+      return 2;
+    case qbc::LockResult::kCannotLock:
+      paths.unlocked.installation = said;
+      break;
   }
   qbc::FolderLock folder;
-  if (!folder.Acquire(paths.documentPath, wait)) {
-    std::cerr << "qbc: gave up after " << wait.count() << " s: the folder " << qbc::DocumentFolder(paths.documentPath)
-              << " is in use by a build from another installation\n";
-    return 2;
+  switch (folder.Acquire(paths.documentPath, wait, said)) {
+    case qbc::LockResult::kHeld:
+      break;
+    case qbc::LockResult::kBusy:
+      std::cerr << "qbc: gave up after " << wait.count() << " s: the folder " << qbc::DocumentFolder(paths.documentPath)
+                << " is in use by a build from another installation\n";
+      return 2;
+    case qbc::LockResult::kCannotLock:
+      paths.unlocked.folder = said;
+      break;
   }
   // The assembler holds the locks as well: a qbc killed while it assembles leaves the
   // installation and the folder to the next build only when the assembler (killed with it)

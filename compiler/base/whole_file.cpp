@@ -18,11 +18,12 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// Reads until `bytes` is full or the file ends early (it shrank while being read).
+// Reads from the file's start until `bytes` is full or the file ends early (it shrank
+// while being read).
 bool ReadAll(int fd, std::string& bytes, std::string& why) {
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       why = Reason(errno);
@@ -96,7 +97,8 @@ int CreateBeside(const std::string& target, mode_t mode, std::string& tempPath) 
   for (int attempt = 0; attempt < 100; ++attempt) {
     seed = seed * 6364136223846793005UL + 1442695040888963407UL;
     tempPath = folder + TemporaryName(name, seed >> 33);
-    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    // Open for reading too: a writer may keep what it wrote to read it back.
+    const int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return fd;
     if (fd >= 0 && HoldTemporary(fd, tempPath)) return fd;
     if (fd >= 0) close(fd);
@@ -134,6 +136,14 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes, std::string&
     return errno == ENOENT ? FileRead::kMissing : FileRead::kUnreadable;
   }
   // The same check on what was opened: the name may have been given to another file.
+  const FileRead read = ReadWholeDescriptor(fd, bytes, why);
+  close(fd);
+  return read;
+}
+
+FileRead ReadWholeDescriptor(int fd, std::string& bytes, std::string& why) {
+  bytes.clear();
+  struct stat st {};
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (!ok) why = "not a regular file";
   if (ok) {
@@ -145,7 +155,6 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes, std::string&
       ok = false;
     }
   }
-  close(fd);
   if (!ok) {
     bytes.clear();
     return FileRead::kUnreadable;
@@ -213,7 +222,7 @@ bool WholeFileWriter::Open(const std::string& path, std::string& why, Links link
   return true;
 }
 
-bool WholeFileWriter::Commit(const std::string& bytes, std::string& why, bool sync) {
+bool WholeFileWriter::WriteTemporary(const std::string& bytes, std::string& why, bool sync, int* kept) {
   if (fd_ < 0) {
     why = Reason(EBADF);
     return false;
@@ -223,6 +232,14 @@ bool WholeFileWriter::Commit(const std::string& bytes, std::string& why, bool sy
     why = Reason(errno);
     ok = false;
   }
+  int copy = -1;
+  if (ok && kept != nullptr) {
+    copy = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+      why = Reason(errno);
+      ok = false;
+    }
+  }
   // A network file system may tell of a failed write only when the file is closed.
   const int closed = close(fd_);
   fd_ = -1;
@@ -230,6 +247,13 @@ bool WholeFileWriter::Commit(const std::string& bytes, std::string& why, bool sy
     why = Reason(errno);
     ok = false;
   }
+  if (!ok && copy >= 0) close(copy);
+  if (ok && kept != nullptr) *kept = copy;
+  return ok;
+}
+
+bool WholeFileWriter::Commit(const std::string& bytes, std::string& why, bool sync) {
+  bool ok = WriteTemporary(bytes, why, sync, nullptr);
   if (ok && rename(temp_.c_str(), target_.c_str()) != 0) {
     why = Reason(errno);
     ok = false;
@@ -237,6 +261,27 @@ bool WholeFileWriter::Commit(const std::string& bytes, std::string& why, bool sy
   if (ok) temp_.clear();
   Discard();
   return ok;
+}
+
+int WholeFileWriter::CommitKept(const std::string& bytes, std::string& why) {
+  int kept = -1;
+  bool ok = WriteTemporary(bytes, why, false, &kept);
+  if (ok && rename(temp_.c_str(), target_.c_str()) != 0) {
+    why = Reason(errno);
+    ok = false;
+  }
+  if (ok) temp_.clear();
+  Discard();
+  if (!ok && kept >= 0) close(kept);
+  return ok ? kept : -1;
+}
+
+int WholeFileWriter::WriteAside(const std::string& bytes, std::string& why) {
+  int kept = -1;
+  const bool ok = WriteTemporary(bytes, why, false, &kept);
+  // The name goes (Discard), the text stays with the descriptor.
+  Discard();
+  return ok ? kept : -1;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& why, bool sync, Links links) {

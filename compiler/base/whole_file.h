@@ -17,6 +17,10 @@ enum class FileRead {
 // taken as long as it was when it was opened.
 FileRead ReadWholeFile(const std::string& path, std::string& bytes, std::string& why);
 
+// Reads the regular file open as `fd` whole, from its start wherever the descriptor stands
+// (read twice, it gives the same text twice). Errors as ReadWholeFile.
+FileRead ReadWholeDescriptor(int fd, std::string& bytes, std::string& why);
+
 // What a write does with a symbolic link in the file's place.
 enum class Links {
   kFollow,   // the link keeps pointing at the file it names, which is the one written
@@ -68,9 +72,20 @@ class WholeFileWriter {
 
   bool Open(const std::string& path, std::string& why, Links links = Links::kFollow);
   bool Commit(const std::string& bytes, std::string& why, bool sync = false);
+  // As Commit, and returns a descriptor open for reading on the file it put in place (-1
+  // on failure; the caller closes it): its reader reads what this writer wrote, whatever
+  // another writer puts under the name meanwhile.
+  int CommitKept(const std::string& bytes, std::string& why);
+  // Writes the temporary file and removes its name instead of putting it in place:
+  // returns a descriptor open for reading on a text no other process can reach or change
+  // (-1 on failure; the caller closes it, and the file goes with it).
+  int WriteAside(const std::string& bytes, std::string& why);
 
  private:
   void Discard();
+  // Writes and closes the temporary file, checking each step; `kept` (may be null) gets a
+  // descriptor of it open for reading.
+  bool WriteTemporary(const std::string& bytes, std::string& why, bool sync, int* kept);
 
   std::string target_;
   std::string temp_;

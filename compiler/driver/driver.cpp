@@ -104,7 +104,7 @@ struct WidestFormat {
 // compiled with number texts narrower than a Format further down makes them (`widest`
 // then holds the program's widest format, and nothing is written or reported).
 bool CompileOnce(CompilerState& st, const std::string& documentPath, const std::string& installDir,
-                 OutputFile& output, WidestFormat& widest) {
+                 int sourceCopyFd, OutputFile& output, WidestFormat& widest) {
   st.ResetCompilerGlobals();
   st.env.InstallDir = installDir;
   st.env.DocumentFolder = DocumentFolder(documentPath);
@@ -116,7 +116,9 @@ bool CompileOnce(CompilerState& st, const std::string& documentPath, const std::
   st.src.TokenIndex = 0;
   st.src.IncludeStack[0].FileName = documentPath;
 
-  st.src.SourceFileNumber = OpenSourceFile(st, installDir + "/tmp.tmp");
+  const std::string sourceCopy = installDir + "/tmp.tmp";
+  st.src.SourceFileNumber =
+      sourceCopyFd < 0 ? OpenSourceFile(st, sourceCopy) : OpenSourceDescriptor(st, sourceCopy, sourceCopyFd);
   st.src.IncludeStack[0].FileNumber = st.src.SourceFileNumber;
   if (SourceFileSize(st, st.src.SourceFileNumber) < 2) {
     st.ErrorCount = 0;
@@ -162,12 +164,13 @@ bool CompileOnce(CompilerState& st, const std::string& documentPath, const std::
 
 }  // namespace
 
-void CompileProgram(CompilerState& st, const std::string& documentPath, const std::string& installDir) {
+void CompileProgram(CompilerState& st, const std::string& documentPath, const std::string& installDir,
+                    int sourceCopyFd) {
   ConnectDriverEntries(st);
   OutputFile output;
   WidestFormat widest;
   try {
-    while (!CompileOnce(st, documentPath, installDir, output, widest)) {
+    while (!CompileOnce(st, documentPath, installDir, sourceCopyFd, output, widest)) {
     }
   } catch (const CompilationStopped&) {
     // A limit of the compiler, listed as a compile error: the file ends where it stopped.

@@ -12,7 +12,11 @@ namespace qbc {
 // Compile errors are counted in st.ErrorCount and listed in *st.report; a run-time
 // failure of the compiler goes to st.report->Failure().
 // A run-time failure also counts as an error, so that nobody assembles the partial file.
-void CompileProgram(CompilerState& st, const std::string& documentPath, const std::string& installDir);
+// sourceCopyFd: the source copy as its writer holds it open, so that the compilation reads
+// the very text that writer wrote whatever another build puts under the name meanwhile
+// (-1: tmp.tmp is read by its name).
+void CompileProgram(CompilerState& st, const std::string& documentPath, const std::string& installDir,
+                    int sourceCopyFd = -1);
 
 // The document path without its extension (folder and case kept): "/a/Prog.BAS" gives
 // "/a/Prog", a name without extension stays whole. The .asm, .hex and .eep files of a

@@ -47,6 +47,13 @@ int OpenSourceFile(CompilerState& st, const std::string& path) {
   return OpenSourceText(st, path, std::move(text));
 }
 
+int OpenSourceDescriptor(CompilerState& st, const std::string& name, int fd) {
+  std::string text;
+  std::string why;
+  if (ReadWholeDescriptor(fd, text, why) != FileRead::kRead) throw FileAccessFailure("Cannot read " + name + ": " + why);
+  return OpenSourceText(st, name, std::move(text));
+}
+
 void CloseSourceFile(CompilerState& st, int fileNumber) {
   if (fileNumber <= 0 || static_cast<std::size_t>(fileNumber) >= st.files.Files.size()) return;
   st.files.Files[fileNumber] = SourceFileRecord{};

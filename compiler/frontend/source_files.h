@@ -13,6 +13,10 @@ namespace qbc {
 // A file that cannot be read is a run-time failure (CompileFailure).
 int OpenSourceFile(CompilerState& st, const std::string& path);
 
+// The same for the regular file open as `fd` (read from its start; the descriptor stays
+// the caller's), called `name` in what the compiler says of it.
+int OpenSourceDescriptor(CompilerState& st, const std::string& name, int fd);
+
 // Opens a text held in memory as if it were a file called `name` (for tests and for
 // sources that do not come from a file).
 int OpenSourceText(CompilerState& st, const std::string& name, std::string text);

@@ -11,6 +11,8 @@
 #include "compiler/driver/driver.h"
 #include "ide/build/assembler_report.h"
 #include "ide/build/assembler_run.h"
+#include "ide/build/build_locks.h"
+#include "ide/build/source_copy.h"
 #include "toolchain/output_temporaries.h"
 
 namespace qbc {
@@ -93,6 +95,19 @@ void ReportFileError(ReportSink& report, const std::string& what, const std::str
   report.SetText(WriteNumber(1) + ". " + what + " " + path + ": " + why + "\r\n");
 }
 
+// The report's lines about the locks the build went without ("" for none), each ending in
+// CR LF: the user learns that builds here are not kept apart.
+std::string UnlockedNotes(const BuildPaths& paths) {
+  std::string notes;
+  if (!paths.unlocked.installation.empty())
+    notes += "cannot lock here: " + paths.installDir + " (" + paths.unlocked.installation +
+             "): this build kept its source copy to itself\r\n";
+  if (!paths.unlocked.folder.empty())
+    notes += "cannot lock here: " + DocumentFolder(paths.documentPath) + " (" + paths.unlocked.folder +
+             "): a build of this document from another installation may write its files meanwhile\r\n";
+  return notes;
+}
+
 }  // namespace
 
 void RemoveUnfinishedBuild(const BuildPaths& paths) {
@@ -109,7 +124,9 @@ void RemoveStoppedBuild(const BuildPaths& paths) {
   if (!BuildFileInPlaceOf(paths)) {
     const std::string baseName = DocumentBaseName(paths.documentPath);
     for (const char* extension : kOutputs) unlink((baseName + extension).c_str());
-    if (EndsInBas(paths.documentPath)) unlink(SourceCopyPath(paths).c_str());
+    // Without the installation's lock the copy had no name: a tmp.tmp there is another
+    // build's.
+    if (EndsInBas(paths.documentPath) && paths.unlocked.installation.empty()) unlink(SourceCopyPath(paths).c_str());
   }
   RemoveUnfinishedBuild(paths);
 }
@@ -120,7 +137,7 @@ int RunBuildCommand(CompilerState& st, const BuildPaths& paths, const std::strin
   const std::string baseName = DocumentBaseName(paths.documentPath);
   int errors = 0;
   bool assembled = false;
-  bool wroteSourceCopy = false;
+  SourceCopy copy;
   ExtractResult result;
   st.report = &report;
   std::string why;
@@ -137,14 +154,12 @@ int RunBuildCommand(CompilerState& st, const BuildPaths& paths, const std::strin
     errors = 1;
   } else if (EndsInBas(paths.documentPath)) {
     report.SetText("Running Compiler ... ");
-    // A link in the source copy's place is replaced: what it names is nobody's copy.
-    if (!WriteWholeFile(tmp, documentText, why, false, Links::kReplace)) {
+    if (!copy.Write(tmp, paths.unlocked.installation.empty(), documentText, why)) {
       ReportFileError(report, "Cannot write", tmp, why);
       errors = 1;
     } else {
-      wroteSourceCopy = true;
       // A run-time failure of the compiler counts as an error: its .asm is partial.
-      CompileProgram(st, paths.documentPath, paths.installDir);
+      CompileProgram(st, paths.documentPath, paths.installDir, copy.Fd());
       errors = st.ErrorCount;
       if (errors == 0) {
         result = Assembling(st, paths.installDir, baseName, false, true, report, wait);
@@ -166,8 +181,12 @@ int RunBuildCommand(CompilerState& st, const BuildPaths& paths, const std::strin
     outcome->tooBig = result.tooBig;
   }
   st.ResetCompilerGlobals();
-  // Only the copy this build made: a file of that name it did not write is not its own.
-  if (wroteSourceCopy) unlink(tmp.c_str());
+  copy.Remove();
+  const std::string notes = UnlockedNotes(paths);
+  if (!notes.empty()) {
+    const std::string& text = report.Text();
+    report.Append(text.empty() || text.back() == '\n' ? notes : "\r\n" + notes);
+  }
   return errors;
 }
 

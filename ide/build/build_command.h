@@ -9,9 +9,18 @@
 
 namespace qbc {
 
+// What a build could not lock, and why ("" where it holds the lock). A build that holds no
+// lock on its installation folder keeps its source copy to itself (another build may run
+// there meanwhile); the report says so of each.
+struct Unlocked {
+  std::string installation;
+  std::string folder;
+};
+
 struct BuildPaths {
   std::string installDir;    // the installation folder: tmp.tmp, inc/
   std::string documentPath;  // full path of the document
+  Unlocked unlocked = {};
 };
 
 // What the assembler step found (filled when `outcome` is given to RunBuildCommand).
@@ -31,7 +40,8 @@ struct BuildOutcome {
 // starts, and so does a document in the place of one of them. Returns the compiler's error
 // count (a run-time failure of the compiler counts as one; 0 for an assembler document),
 // or 1 when the build stopped before it started or tmp.tmp or the document could not be
-// written.
+// written. The compiler reads the source copy through the descriptor it was written with,
+// so that a build compiles its own document or fails.
 // Removes what a build stopped part-way (killed) may have left of the document: the
 // temporary files of its .asm, .hex, .eep and .map and of tmp.tmp, under exactly the names
 // their writers give them; no other file.

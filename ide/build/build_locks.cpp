@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "toolchain/child_ties.h"
@@ -28,41 +30,79 @@ void WriteHolder(int fd, const std::string& document) {
   if (pwrite(fd, text.data(), text.size(), 0) < 0) return;
 }
 
-enum class Locking { kHeld, kBusy, kNoLocks };
-
 // Takes the lock on `fd`, waiting at most `maxWait` for another holder to let go.
-Locking LockWithin(int fd, std::chrono::milliseconds maxWait) {
+LockResult LockWithin(int fd, std::chrono::milliseconds maxWait, std::string& why) {
   const auto deadline = std::chrono::steady_clock::now() + maxWait;
   for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Locking::kHeld;
-    if (errno != EWOULDBLOCK && errno != EINTR) return Locking::kNoLocks;
-    if (std::chrono::steady_clock::now() >= deadline) return Locking::kBusy;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::kHeld;
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      why = std::strerror(errno);
+      return LockResult::kCannotLock;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return LockResult::kBusy;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
+constexpr const char* kLockName = ".qbc.lock";
+
+// What is wrong with `st` as the lock file ("" for nothing): it must be a regular file of
+// its own, since the holder's name is written into it.
+std::string NotALockFile(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return std::string(kLockName) + " is a symbolic link";
+  if (!S_ISREG(st.st_mode)) return std::string(kLockName) + " is not a regular file";
+  if (st.st_nlink != 1) return std::string(kLockName) + " has other names (a hard link)";
+  return "";
+}
+
+// Opens the lock file of `installDir`, made where it is missing; -1 with `why` where it
+// cannot be opened or is no lock file. A link is never followed, and nothing but a
+// regular file is opened (opening a device or a pipe may do something of its own).
+int OpenLockFile(const std::string& installDir, std::string& why) {
+  const std::string path = installDir + "/" + kLockName;
+  struct stat named {};
+  const bool existed = lstat(path.c_str(), &named) == 0;
+  if (existed && !(why = NotALockFile(named)).empty()) return -1;
+  constexpr int kFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open(path.c_str(), O_RDWR | kFlags, 0644);
+  // A lock file this user may not write (made by another user of the installation) still
+  // locks: only the holder's name is not written.
+  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_RDONLY | kFlags, 0644);
+  if (fd < 0) {
+    why = errno == ELOOP ? std::string(kLockName) + " is a symbolic link" : std::string(std::strerror(errno));
+    return -1;
+  }
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) {
+    why = std::strerror(errno);
+  } else if ((why = NotALockFile(opened)).empty() && existed &&
+             (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
+    why = std::string(kLockName) + " was replaced while it was opened";
+  }
+  if (!why.empty()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
-bool InstallationLock::Acquire(const std::string& installDir, const std::string& document,
-                               std::chrono::milliseconds maxWait, std::string& holder) {
+LockResult InstallationLock::Acquire(const std::string& installDir, const std::string& document,
+                                     std::chrono::milliseconds maxWait, std::string& said) {
   Release();
-  const std::string path = installDir + "/.qbc.lock";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return true;
-  switch (LockWithin(fd, maxWait)) {
-    case Locking::kHeld:
-      fd_ = fd;
-      WriteHolder(fd_, document);
-      return true;
-    case Locking::kBusy:
-      holder = ReadHolder(fd);
-      close(fd);
-      return false;
-    case Locking::kNoLocks:
-      break;
+  said.clear();
+  const int fd = OpenLockFile(installDir, said);
+  if (fd < 0) return LockResult::kCannotLock;
+  const LockResult got = LockWithin(fd, maxWait, said);
+  if (got == LockResult::kHeld) {
+    fd_ = fd;
+    WriteHolder(fd_, document);
+    return got;
   }
+  if (got == LockResult::kBusy) said = ReadHolder(fd);
   close(fd);
-  return true;  // a folder without file locks: as if nobody else built there
+  return got;
 }
 
 void InstallationLock::HandDown() { qbc::HandDown(fd_); }
@@ -82,17 +122,21 @@ std::string DocumentFolder(const std::string& document) {
   return slash == 0 ? "/" : document.substr(0, slash);
 }
 
-bool FolderLock::Acquire(const std::string& document, std::chrono::milliseconds maxWait) {
+LockResult FolderLock::Acquire(const std::string& document, std::chrono::milliseconds maxWait, std::string& why) {
   Release();
+  why.clear();
   const int fd = open(DocumentFolder(document).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;  // a folder this process may not read: not locked
-  const Locking got = LockWithin(fd, maxWait);
-  if (got == Locking::kHeld) {
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return LockResult::kCannotLock;
+  }
+  const LockResult got = LockWithin(fd, maxWait, why);
+  if (got == LockResult::kHeld) {
     fd_ = fd;
-    return true;
+    return got;
   }
   close(fd);
-  return got == Locking::kNoLocks;
+  return got;
 }
 
 void FolderLock::HandDown() { qbc::HandDown(fd_); }

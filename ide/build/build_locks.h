@@ -8,6 +8,12 @@
 
 namespace qbc {
 
+enum class LockResult {
+  kHeld,        // this build holds the lock
+  kBusy,        // another build kept it longer than the wait allows
+  kCannotLock,  // no lock can be had here: the build goes on without one and says so
+};
+
 // One build at a time per installation folder. The lock is on "<installation
 // folder>/.qbc.lock"; the file names the holder so that a waiting build can say who it is.
 class InstallationLock {
@@ -17,12 +23,12 @@ class InstallationLock {
   InstallationLock& operator=(const InstallationLock&) = delete;
   ~InstallationLock() { Release(); }
 
-  // Waits at most `maxWait` for the lock. On success the lock file names this process and
-  // `document`; on timeout returns false and `holder` tells who holds the lock. A folder
-  // where the lock file cannot be made is not locked (nothing can be built there anyway:
-  // tmp.tmp cannot be written either) and counts as success.
-  bool Acquire(const std::string& installDir, const std::string& document, std::chrono::milliseconds maxWait,
-               std::string& holder);
+  // Waits at most `maxWait` for the lock. Held: the lock file names this process and
+  // `document`. Busy: `said` tells who holds the lock. Cannot lock: `said` tells why (a
+  // file system without file locks; a lock file that cannot be made, or that is no
+  // regular file of its own: a link, whose target is never written, or a pipe).
+  LockResult Acquire(const std::string& installDir, const std::string& document, std::chrono::milliseconds maxWait,
+                     std::string& said);
   void Release();
   // The programs this process starts from now on hold the lock too: it is free only when
   // the last of them has ended. For a process that starts nothing but a build's programs.
@@ -43,10 +49,10 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
   ~FolderLock() { Release(); }
 
-  // Waits at most `maxWait` for the lock of the folder that holds `document`; false on
-  // timeout. A folder that cannot be opened (no read permission) or locked (a file system
-  // without file locks) is not locked and counts as success.
-  bool Acquire(const std::string& document, std::chrono::milliseconds maxWait);
+  // Waits at most `maxWait` for the lock of the folder that holds `document`. Cannot lock:
+  // the folder cannot be opened (no read permission) or locked (a file system without
+  // file locks), and `why` tells which.
+  LockResult Acquire(const std::string& document, std::chrono::milliseconds maxWait, std::string& why);
   void Release();
   void HandDown();
   int Fd() const { return fd_; }

@@ -168,7 +168,7 @@ TEST(BuildCommand, AnAssemblerDocumentIsSavedThenAssembledFromItsBaseName) {
   // qbc runs of other tests share this installation folder's tmp.tmp.
   InstallationLock lock;
   std::string holder;
-  ASSERT_TRUE(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder)) << holder;
+  ASSERT_EQ(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder), LockResult::kHeld) << holder;
   RunBuildCommand(f.st, {test::BinDir(), dir + "/prog.inc"}, editorText, report, &outcome);
   EXPECT_TRUE(outcome.assembled);
   EXPECT_EQ(test::ReadFile(dir + "/prog.inc"), editorText);  // saved

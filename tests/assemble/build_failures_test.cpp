@@ -90,7 +90,7 @@ TEST(BuildFailures, AFailedBuildLeavesNoHexOfAnEarlierOne) {
   // qbc runs of other tests share this installation folder's tmp.tmp.
   InstallationLock lock;
   std::string holder;
-  ASSERT_TRUE(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder)) << holder;
+  ASSERT_EQ(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder), LockResult::kHeld) << holder;
   RunBuildCommand(f.st, {test::BinDir(), dir + "/p.bas"}, kProgram, report, &outcome);
   ASSERT_TRUE(fs::exists(dir + "/p.hex")) << report.Text();
   const std::string failing[] = {
@@ -189,7 +189,7 @@ TEST(BuildFailures, ACompilerFailureIsNeverAssembled) {
       // qbc runs of other tests share this installation folder's tmp.tmp.
       InstallationLock lock;
       std::string holder;
-      ASSERT_TRUE(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder)) << holder;
+      ASSERT_EQ(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder), LockResult::kHeld) << holder;
       const int errors = RunBuildCommand(f.st, {test::BinDir(), c.base + ".bas"}, c.source, report, &outcome);
       if (c.line == 0) {
         EXPECT_NE(report.LastFailure().find(c.failure), std::string::npos) << report.LastFailure();

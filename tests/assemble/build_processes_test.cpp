@@ -64,7 +64,7 @@ TEST(BuildProcesses, AKilledQbcTakesItsAssemblerWithItAndHoldsTheLockUntilItHasE
 
     InstallationLock lock;
     std::string holder;
-    ASSERT_TRUE(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder)) << holder;
+    ASSERT_EQ(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder), LockResult::kHeld) << holder;
     // The lock came free only once the build's programs had ended.
     const bool assemblerRan = test::ProcessRuns(avrAsm32);
     const bool avraRan = test::ProcessRuns(slowAvra);

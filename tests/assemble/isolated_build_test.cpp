@@ -110,7 +110,7 @@ TEST(IsolatedBuild, ABuildKilledWhileItAssemblesLeavesNothingThatPassesForABuild
   chmod(crasher.c_str(), 0755);
   InstallationLock lock;
   std::string holder;
-  ASSERT_TRUE(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder)) << holder;
+  ASSERT_EQ(lock.Acquire(test::BinDir(), "test", std::chrono::seconds(120), holder), LockResult::kHeld) << holder;
   test::WriteFile(dir + "/p.hex", ":00000001FF\r\n");
   setenv("QBC_AVRA", crasher.c_str(), 1);
   test::CompilerFixture f;

@@ -130,8 +130,9 @@ TEST_F(BuildTest, RunWaitsForNoQbcBuildOfTheSameFolder) {
   Open(QStringLiteral("blink.bas"), kBlink);
   InstallationLock other;
   std::string holder;
-  ASSERT_TRUE(other.Acquire(QFile::encodeName(installDir).toStdString(), "/w/other.bas", std::chrono::milliseconds(0),
-                            holder));
+  ASSERT_EQ(other.Acquire(QFile::encodeName(installDir).toStdString(), "/w/other.bas", std::chrono::milliseconds(0),
+                          holder),
+            LockResult::kHeld);
   main->Report().Sink().SetText("earlier report");
   main->mnuTools_Run_Click();
   ASSERT_EQ(services.informations.size(), 1u);
@@ -144,14 +145,37 @@ TEST_F(BuildTest, RunWaitsForNoQbcBuildOfTheSameFolder) {
   EXPECT_TRUE(Report().contains(QStringLiteral("Code size"))) << Report().toStdString();
 }
 
+// A lock file that leads elsewhere is not the installation's lock: Run builds without it,
+// writes nothing through it, and the report box says so under the build's own lines.
+TEST_F(BuildTest, RunWithoutTheInstallationsLockSaysSoAndWritesNothingThroughTheLink) {
+  Start();
+  Open(QStringLiteral("blink.bas"), kBlink);
+  const QString userFile = WriteWorkFile(QStringLiteral("notes.txt"), "the user's own notes\n");
+  ASSERT_TRUE(QFile::link(userFile, installDir + QStringLiteral("/.qbc.lock")));
+  main->mnuTools_Run_Click();
+  const QStringList lines = Report().trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 4) << Report().toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("Quorvil Compiler : 11 lines compiled OK"));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Code size        : "))) << lines[2].toStdString();
+  EXPECT_EQ(lines[3], QStringLiteral("cannot lock here: ") + installDir +
+                          QStringLiteral(" (.qbc.lock is a symbolic link): this build kept its source copy to itself"));
+  QFile notes(userFile);
+  ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+  EXPECT_EQ(notes.readAll(), QByteArray("the user's own notes\n"));
+  EXPECT_FALSE(TmpExists());
+  EXPECT_TRUE(services.informations.empty());
+}
+
 // A build from another installation writes the files beside the document too: Run does
 // not start while one builds in the document's folder.
 TEST_F(BuildTest, RunWaitsForNoBuildFromAnotherInstallationInTheDocumentsFolder) {
   Start();
   Open(QStringLiteral("blink.bas"), kBlink);
   FolderLock other;
-  ASSERT_TRUE(other.Acquire(QFile::encodeName(workDir + QStringLiteral("/other.bas")).toStdString(),
-                            std::chrono::milliseconds(0)));
+  std::string why;
+  ASSERT_EQ(other.Acquire(QFile::encodeName(workDir + QStringLiteral("/other.bas")).toStdString(),
+                          std::chrono::milliseconds(0), why),
+            LockResult::kHeld);
   main->Report().Sink().SetText("earlier report");
   main->mnuTools_Run_Click();
   ASSERT_EQ(services.informations.size(), 1u);

@@ -117,19 +117,33 @@ void BuildRunner::Run() {
   const QByteArray text = doc->Bytes();
   auto job = std::make_unique<Job>();
   job->paths = BuildPaths{QFile::encodeName(installDir_).toStdString(), QFile::encodeName(path).toStdString()};
-  std::string holder;
+  std::string said;
   const std::chrono::milliseconds lockWait(lockWaitMs_);
-  if (!job->lock.Acquire(job->paths.installDir, job->paths.documentPath, lockWait, holder)) {
-    if (busy_)
-      busy_(QStringLiteral("The installation folder ") + installDir_ +
-            QStringLiteral(" is in use by another build (") + QString::fromStdString(holder) + QStringLiteral(")"));
-    return;
+  // Where no lock can be had the build goes on, kept apart from other builds as far as it
+  // can be, and its report says so.
+  switch (job->lock.Acquire(job->paths.installDir, job->paths.documentPath, lockWait, said)) {
+    case LockResult::kHeld:
+      break;
+    case LockResult::kBusy:
+      if (busy_)
+        busy_(QStringLiteral("The installation folder ") + installDir_ +
+              QStringLiteral(" is in use by another build (") + QString::fromStdString(said) + QStringLiteral(")"));
+      return;
+    case LockResult::kCannotLock:
+      job->paths.unlocked.installation = said;
+      break;
   }
-  if (!job->folder.Acquire(job->paths.documentPath, lockWait)) {
-    if (busy_)
-      busy_(QStringLiteral("The folder ") + QFile::decodeName(DocumentFolder(job->paths.documentPath).c_str()) +
-            QStringLiteral(" is in use by a build from another installation"));
-    return;
+  switch (job->folder.Acquire(job->paths.documentPath, lockWait, said)) {
+    case LockResult::kHeld:
+      break;
+    case LockResult::kBusy:
+      if (busy_)
+        busy_(QStringLiteral("The folder ") + QFile::decodeName(DocumentFolder(job->paths.documentPath).c_str()) +
+              QStringLiteral(" is in use by a build from another installation"));
+      return;
+    case LockResult::kCannotLock:
+      job->paths.unlocked.folder = said;
+      break;
   }
   job->serial = ++builds_;
   job_ = std::move(job);
