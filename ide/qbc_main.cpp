@@ -78,43 +78,30 @@ int main(int argc, char** argv) {
   auto state = std::make_unique<qbc::CompilerState>();
   StderrFailureReport report;
   qbc::BuildPaths paths{InstallDir(argv[0]), doc.string()};
-  qbc::InstallationLock lock;
-  std::string said;
+  qbc::BuildLocks locks;
+  std::string holder;
   const std::chrono::seconds wait = LockWait();
   // Where no lock can be had the build goes on, kept apart from other builds as far as it
   // can be, and its report says so.
-  switch (lock.Acquire(paths.installDir, paths.documentPath, wait, said)) {
-    case qbc::LockResult::kHeld:
+  switch (locks.Acquire(paths.installDir, paths.documentPath, wait, paths.unlocked, holder)) {
+    case qbc::BuildLocks::Kept::kNone:
       break;
-    case qbc::LockResult::kBusy:
+    case qbc::BuildLocks::Kept::kInstallation:
       std::cerr << "qbc: gave up after " << wait.count() << " s: the installation folder " << paths.installDir
-                << " is in use by another build (" << said << ")\n";
+                << " is in use by another build (" << holder << ")\n";
       return 2;
-    case qbc::LockResult::kCannotLock:
-      paths.unlocked.installation = said;
-      break;
-  }
-  qbc::FolderLock folder;
-  switch (folder.Acquire(paths.documentPath, wait, said)) {
-    case qbc::LockResult::kHeld:
-      break;
-    case qbc::LockResult::kBusy:
+    case qbc::BuildLocks::Kept::kFolder:
       std::cerr << "qbc: gave up after " << wait.count() << " s: the folder " << qbc::DocumentFolder(paths.documentPath)
                 << " is in use by a build from another installation\n";
       return 2;
-    case qbc::LockResult::kCannotLock:
-      paths.unlocked.folder = said;
-      break;
   }
   // The assembler holds the locks as well: a qbc killed while it assembles leaves the
   // installation and the folder to the next build only when the assembler (killed with it)
   // has ended.
-  lock.HandDown();
-  folder.HandDown();
+  locks.HandDown();
   qbc::BuildOutcome outcome;
   int errors = qbc::RunBuildCommand(*state, paths, text, report, &outcome);
-  folder.Release();
-  lock.Release();
+  locks.Release();
   // The report box keeps CR LF line ends; a terminal wants LF.
   std::string shown;
   for (char c : report.Text())

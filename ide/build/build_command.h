@@ -6,16 +6,9 @@
 
 #include "compiler/base/report.h"
 #include "compiler/base/state.h"
+#include "ide/build/build_locks.h"
 
 namespace qbc {
-
-// What a build could not lock, and why ("" where it holds the lock). A build that holds no
-// lock on its installation folder keeps its source copy to itself (another build may run
-// there meanwhile); the report says so of each.
-struct Unlocked {
-  std::string installation;
-  std::string folder;
-};
 
 struct BuildPaths {
   std::string installDir;    // the installation folder: tmp.tmp, inc/

@@ -146,4 +146,41 @@ void FolderLock::Release() {
   fd_ = -1;
 }
 
+BuildLocks::Kept BuildLocks::Acquire(const std::string& installDir, const std::string& document,
+                                     std::chrono::milliseconds maxWait, Unlocked& unlocked, std::string& holder) {
+  unlocked = {};
+  std::string said;
+  switch (installation_.Acquire(installDir, document, maxWait, said)) {
+    case LockResult::kHeld:
+      break;
+    case LockResult::kBusy:
+      holder = said;
+      return Kept::kInstallation;
+    case LockResult::kCannotLock:
+      unlocked.installation = said;
+      break;
+  }
+  switch (folder_.Acquire(document, maxWait, said)) {
+    case LockResult::kHeld:
+      break;
+    case LockResult::kBusy:
+      installation_.Release();
+      return Kept::kFolder;
+    case LockResult::kCannotLock:
+      unlocked.folder = said;
+      break;
+  }
+  return Kept::kNone;
+}
+
+void BuildLocks::Release() {
+  folder_.Release();
+  installation_.Release();
+}
+
+void BuildLocks::HandDown() {
+  installation_.HandDown();
+  folder_.HandDown();
+}
+
 }  // namespace qbc

@@ -5,6 +5,7 @@
 // .map there). A build takes them in that order.
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace qbc {
 
@@ -63,5 +64,35 @@ class FolderLock {
 
 // The folder of a document as FolderLock locks it ("." for a bare name).
 std::string DocumentFolder(const std::string& document);
+
+// What a build could not lock, and why ("" where it holds the lock). A build that holds no
+// lock on its installation folder keeps its source copy to itself (another build may run
+// there meanwhile); the report says so of each.
+struct Unlocked {
+  std::string installation;
+  std::string folder;
+};
+
+// Both locks of a build, taken in their order.
+class BuildLocks {
+ public:
+  enum class Kept {
+    kNone,          // the build may start
+    kInstallation,  // another build kept the installation folder: `holder` names it
+    kFolder,        // a build from another installation kept the document's folder
+  };
+  // Waits at most `maxWait` for each lock. Where a lock cannot be had here the build goes
+  // on without it, and `unlocked` gets why. A build that may not start holds no lock.
+  Kept Acquire(const std::string& installDir, const std::string& document, std::chrono::milliseconds maxWait,
+               Unlocked& unlocked, std::string& holder);
+  void Release();
+  // The locks' descriptors (-1 for one not held), for a process that hands them down itself.
+  std::vector<int> Fds() const { return {installation_.Fd(), folder_.Fd()}; }
+  void HandDown();
+
+ private:
+  InstallationLock installation_;
+  FolderLock folder_;
+};
 
 }  // namespace qbc

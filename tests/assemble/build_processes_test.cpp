@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "ide/build/build_locks.h"
 #include "tests/support/processes.h"
@@ -50,9 +49,7 @@ TEST(BuildProcesses, AKilledQbcTakesItsAssemblerWithItAndHoldsTheLockUntilItHasE
     test::WriteFile(dir + "/p.bas", kProgram);
     const pid_t qbc = StartQbc(dir + "/p.bas", avra);
     // Other tests' builds may hold the installation folder first.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!fs::exists(dir + "/pids") && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::WaitForFile(dir + "/pids", std::chrono::seconds(120));
     pid_t avrAsm32 = 0;
     pid_t slowAvra = 0;
     std::istringstream(test::ReadFile(dir + "/pids")) >> avrAsm32 >> slowAvra;

@@ -10,12 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "compiler/base/whole_file.h"
@@ -52,15 +50,6 @@ std::vector<std::string> HiddenFiles(const std::string& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-bool WaitFor(const std::string& path) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!fs::exists(path)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 // Temporary files whose writers live (here, this process): the compiler's .asm and the
@@ -112,7 +101,7 @@ TEST(SharedDocument, TwoInstallationsBuildOneDocumentOneWhileTheOtherAssembles) 
     setenv("QBC_AVRA", gate.c_str(), 1);
     _exit(a.Build(dir + "/p.bas") == 0 ? 0 : 1);
   }
-  ASSERT_TRUE(WaitFor(dir + "/started"));
+  ASSERT_TRUE(test::WaitForFile(dir + "/started"));
   const std::vector<std::string> assembling = HiddenFiles(dir);
   EXPECT_FALSE(assembling.empty());
 
@@ -145,7 +134,7 @@ TEST(SharedDocument, QbcFromASecondInstallationWaitsForTheFirstOnesBuild) {
     _exit(127);
   }
   // Other tests' builds may hold this build's installation first.
-  ASSERT_TRUE(WaitFor(dir + "/started"));
+  ASSERT_TRUE(test::WaitForFile(dir + "/started"));
   const std::string secondQbc = "'" + second + "/qbc' '" + document + "'";
   const test::CommandResult refused = test::RunShell("QBC_LOCK_WAIT=0 " + secondQbc);
   EXPECT_EQ(refused.status, 2) << refused.output;

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -48,15 +47,6 @@ test::CommandResult QbcWithoutLocks(const std::string& install, const std::strin
   return test::RunShell(env + "'" + install + "/qbc' '" + document + "' 2>&1");
 }
 
-bool WaitFor(const std::string& path) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!fs::exists(path)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 // The source copies left in the installation: tmp.tmp and its writers' temporary files.
 std::vector<std::string> CopiesLeft(const std::string& install) {
   std::vector<std::string> names;
@@ -84,10 +74,10 @@ TEST(UnlockedBuilds, TwoBuildsOfOneInstallationWithoutFileLocksEachCompileTheirO
 
   test::CommandResult first;
   std::thread a([&] { first = QbcWithoutLocks(install, work + "/a/a.bas", gateA); });
-  const bool aReached = WaitFor(gateA + ".reached");
+  const bool aReached = test::WaitForFile(gateA + ".reached");
   test::CommandResult second;
   std::thread b([&] { second = QbcWithoutLocks(install, work + "/b/b.bas", gateB); });
-  const bool bReached = aReached && WaitFor(gateB + ".reached");
+  const bool bReached = aReached && test::WaitForFile(gateB + ".reached");
   test::WriteFile(gateA, "");
   a.join();
   test::WriteFile(gateB, "");

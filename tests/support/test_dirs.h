@@ -1,5 +1,6 @@
 #pragma once
 // Folders and small file helpers shared by the tests.
+#include <chrono>
 #include <string>
 
 namespace qbc::test {
@@ -10,5 +11,7 @@ std::string BinDir();
 std::string MakeTempDir(const std::string& tag);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
+// Waits until `path` exists (another process makes it); false when `limit` passed first.
+bool WaitForFile(const std::string& path, std::chrono::seconds limit = std::chrono::seconds(60));
 
 }  // namespace qbc::test

@@ -51,8 +51,7 @@ class HeldFailures : public ReportSink {
 struct BuildRunner::Job {
   unsigned long serial = 0;  // tells this build from the ones before
   BuildPaths paths;
-  InstallationLock lock;
-  FolderLock folder;
+  BuildLocks locks;
   BuildStop stop;
   IsolatedBuild build;
   // Watch build.Fd() and the time its last programs have. They go with deleteLater: the
@@ -117,33 +116,23 @@ void BuildRunner::Run() {
   const QByteArray text = doc->Bytes();
   auto job = std::make_unique<Job>();
   job->paths = BuildPaths{QFile::encodeName(installDir_).toStdString(), QFile::encodeName(path).toStdString()};
-  std::string said;
+  std::string holder;
   const std::chrono::milliseconds lockWait(lockWaitMs_);
   // Where no lock can be had the build goes on, kept apart from other builds as far as it
   // can be, and its report says so.
-  switch (job->lock.Acquire(job->paths.installDir, job->paths.documentPath, lockWait, said)) {
-    case LockResult::kHeld:
+  switch (job->locks.Acquire(job->paths.installDir, job->paths.documentPath, lockWait, job->paths.unlocked, holder)) {
+    case BuildLocks::Kept::kNone:
       break;
-    case LockResult::kBusy:
+    case BuildLocks::Kept::kInstallation:
       if (busy_)
         busy_(QStringLiteral("The installation folder ") + installDir_ +
-              QStringLiteral(" is in use by another build (") + QString::fromStdString(said) + QStringLiteral(")"));
+              QStringLiteral(" is in use by another build (") + QString::fromStdString(holder) + QStringLiteral(")"));
       return;
-    case LockResult::kCannotLock:
-      job->paths.unlocked.installation = said;
-      break;
-  }
-  switch (job->folder.Acquire(job->paths.documentPath, lockWait, said)) {
-    case LockResult::kHeld:
-      break;
-    case LockResult::kBusy:
+    case BuildLocks::Kept::kFolder:
       if (busy_)
         busy_(QStringLiteral("The folder ") + QFile::decodeName(DocumentFolder(job->paths.documentPath).c_str()) +
               QStringLiteral(" is in use by a build from another installation"));
       return;
-    case LockResult::kCannotLock:
-      job->paths.unlocked.folder = said;
-      break;
   }
   job->serial = ++builds_;
   job_ = std::move(job);
@@ -152,7 +141,7 @@ void BuildRunner::Run() {
   // In a process of its own: no fault of a build can take the editors' text with it. The
   // locks stay held while any process of the build lives, the environment's own hold aside.
   job_->build.Start(BuildCommandBody(*state_, job_->paths, text.toStdString()), &job_->stop,
-                    {job_->lock.Fd(), job_->folder.Fd()});
+                    job_->locks.Fds());
   Serve();
   if (!running_) return;
   QEventLoop loop;

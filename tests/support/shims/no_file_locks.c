@@ -24,8 +24,25 @@ int flock(int fd, int operation) {
   return -1;
 }
 
-// The next definition of `name` (libc's, or a sanitizer's that calls libc's).
-static void* Next(const char* name) { return dlsym(RTLD_NEXT, name); }
+// Returns what the next definition of `name` (libc's, or a sanitizer's that calls libc's)
+// gives for the arguments.
+#define CALL_NEXT(Type, name, ...)                  \
+  do {                                              \
+    Type next_;                                     \
+    void* found_ = dlsym(RTLD_NEXT, #name);         \
+    memcpy(&next_, &found_, sizeof found_);         \
+    return next_(__VA_ARGS__);                      \
+  } while (0)
+
+// The mode argument of an open call: there only when a file may be made.
+#define MODE_ARGUMENT(flags, mode)                  \
+  mode_t mode = 0;                                  \
+  if ((flags) & (O_CREAT | O_TMPFILE)) {            \
+    va_list args_;                                  \
+    va_start(args_, flags);                         \
+    mode = va_arg(args_, mode_t);                   \
+    va_end(args_);                                  \
+  }
 
 typedef int (*OpenFn)(const char*, int, ...);
 typedef int (*OpenAtFn)(int, const char*, int, ...);
@@ -49,10 +66,8 @@ static void WaitAtGate(void) {
   const char* gate = getenv("QBC_TEST_COPY_GATE");
   char reached[4096];
   snprintf(reached, sizeof reached, "%s.reached", gate);
-  OpenFn realOpen;
-  void* next = Next("open");
-  memcpy(&realOpen, &next, sizeof next);
-  const int fd = realOpen(reached, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  // Through this shim's own open: with the gate passed it goes straight on.
+  const int fd = open(reached, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd >= 0) close(fd);
   const struct timespec tick = {0, 10 * 1000 * 1000};
   for (int i = 0; i < 12000 && access(gate, F_OK) != 0; ++i) nanosleep(&tick, NULL);
@@ -78,63 +93,41 @@ static void GateRead(int fd) {
   if (IsCopyName(BaseName(target))) WaitAtGate();
 }
 
-#define OPEN_SHIM(name)                                  \
-  int name(const char* path, int flags, ...) {           \
-    mode_t mode = 0;                                     \
-    if (flags & (O_CREAT | O_TMPFILE)) {                 \
-      va_list args;                                      \
-      va_start(args, flags);                             \
-      mode = va_arg(args, mode_t);                       \
-      va_end(args);                                      \
-    }                                                    \
-    GateOpen(path, flags);                               \
-    OpenFn real;                                         \
-    void* next = Next(#name);                            \
-    memcpy(&real, &next, sizeof next);                   \
-    return real(path, flags, mode);                      \
-  }
+int open(const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode)
+  GateOpen(path, flags);
+  CALL_NEXT(OpenFn, open, path, flags, mode);
+}
 
-#define OPENAT_SHIM(name)                                \
-  int name(int dir, const char* path, int flags, ...) {  \
-    mode_t mode = 0;                                     \
-    if (flags & (O_CREAT | O_TMPFILE)) {                 \
-      va_list args;                                      \
-      va_start(args, flags);                             \
-      mode = va_arg(args, mode_t);                       \
-      va_end(args);                                      \
-    }                                                    \
-    GateOpen(path, flags);                               \
-    OpenAtFn real;                                       \
-    void* next = Next(#name);                            \
-    memcpy(&real, &next, sizeof next);                   \
-    return real(dir, path, flags, mode);                 \
-  }
+int open64(const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode)
+  GateOpen(path, flags);
+  CALL_NEXT(OpenFn, open64, path, flags, mode);
+}
 
-OPEN_SHIM(open)
-OPEN_SHIM(open64)
-OPENAT_SHIM(openat)
-OPENAT_SHIM(openat64)
+int openat(int dir, const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode)
+  GateOpen(path, flags);
+  CALL_NEXT(OpenAtFn, openat, dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode)
+  GateOpen(path, flags);
+  CALL_NEXT(OpenAtFn, openat64, dir, path, flags, mode);
+}
 
 ssize_t read(int fd, void* buf, size_t count) {
   GateRead(fd);
-  ReadFn real;
-  void* next = Next("read");
-  memcpy(&real, &next, sizeof next);
-  return real(fd, buf, count);
+  CALL_NEXT(ReadFn, read, fd, buf, count);
 }
 
 ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
   GateRead(fd);
-  PreadFn real;
-  void* next = Next("pread");
-  memcpy(&real, &next, sizeof next);
-  return real(fd, buf, count, offset);
+  CALL_NEXT(PreadFn, pread, fd, buf, count, offset);
 }
 
 ssize_t pread64(int fd, void* buf, size_t count, off64_t offset) {
   GateRead(fd);
-  Pread64Fn real;
-  void* next = Next("pread64");
-  memcpy(&real, &next, sizeof next);
-  return real(fd, buf, count, offset);
+  CALL_NEXT(Pread64Fn, pread64, fd, buf, count, offset);
 }
