@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,16 @@ std::vector<std::string> Split(const std::string& s) {
   while (std::getline(in, part, ','))
     if (!part.empty()) out.push_back(part);
   return out;
+}
+
+// A new folder of this run's own in the system's temporary folder ("" when none can be made).
+std::string WorkFolder() {
+  std::error_code ec;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec) return "";
+  std::string templ = (tmp / "qbc-random-XXXXXX").string();
+  if (!mkdtemp(templ.data())) return "";
+  return templ;
 }
 
 // What every worker adds up, in memory the processes share.
@@ -171,15 +182,15 @@ int main(int argc, char** argv) {
   if (!run_file.empty()) {
     const rp::Chip* c = rp::FindChip(o.chips.front());
     if (!c) return Usage("unknown chip");
-    char templ[] = "/tmp/qbc-random-XXXXXX";
-    if (!mkdtemp(templ)) return Usage("cannot make a work folder");
+    const std::string work = WorkFolder();
+    if (work.empty()) return Usage("cannot make a work folder");
     std::ifstream f(run_file);
     std::stringstream text;
     text << f.rdbuf();
-    rp::Runner runner(o.qbc, templ);
+    rp::Runner runner(o.qbc, work);
     std::cout << runner.RunText(text.str(), *c);
     std::error_code ec;
-    std::filesystem::remove_all(templ, ec);
+    std::filesystem::remove_all(work, ec);
     return 0;
   }
   if (o.jobs < 1) o.jobs = 1;
@@ -193,9 +204,8 @@ int main(int argc, char** argv) {
   if (!std::filesystem::exists(o.qbc)) return Usage(("no compiler at " + o.qbc).c_str());
   bool own_work = false;
   if (o.work.empty()) {
-    char templ[] = "/tmp/qbc-random-XXXXXX";
-    if (!mkdtemp(templ)) return Usage("cannot make a work folder");
-    o.work = templ;
+    o.work = WorkFolder();
+    if (o.work.empty()) return Usage("cannot make a work folder");
     own_work = true;
   }
 

@@ -1,11 +1,16 @@
-// Random programs on the simulator against the host model (docs/random-programs.md): a
-// fixed set of seeds on two chips with the multiplier (one above 8 KB, where calls are far)
-// and one without. QBC_EXHAUSTIVE_TESTS=1 takes 3000 seeds a chip; scripts/random-programs.sh
-// runs as many as asked, in parallel.
+// Random programs on the simulator against the host model (docs/random-programs.md): fixed
+// seeds on chips with the multiplier (one above 8 KB, where calls are far) and one without,
+// split into parts of a few seconds each. Each part compiles through a copy of the
+// installation of its own, so that it never waits for another build's lock, and limits a
+// compile by the processor time it takes, not by the clock: its verdict and its time do not
+// depend on what runs beside it. QBC_EXHAUSTIVE_TESTS=1 takes 30 times the seeds;
+// scripts/random-programs.sh runs as many as asked, in parallel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/random/random_generator.h"
 #include "tests/random/random_model.h"
@@ -15,16 +20,35 @@
 namespace qbc::random_programs {
 namespace {
 
-class RandomPrograms : public ::testing::TestWithParam<const char*> {};
+// 100 seeds a chip, from 1000 on, in parts of 20.
+constexpr int kParts = 5;
+constexpr int kSeedsPerPart = 20;
+constexpr int kExhaustiveFactor = 30;
+
+struct Part {
+  const char* chip;
+  int index;  // 0 .. kParts - 1
+};
+
+std::vector<Part> Parts() {
+  std::vector<Part> parts;
+  for (const char* chip : {"m88", "m168", "tn85"})
+    for (int k = 0; k < kParts; ++k) parts.push_back({chip, k});
+  return parts;
+}
+
+void PrintTo(const Part& part, std::ostream* os) { *os << part.chip << " part " << part.index + 1; }
+
+class RandomPrograms : public ::testing::TestWithParam<Part> {};
 
 TEST_P(RandomPrograms, FixedSeedsLeaveWhatTheModelSays) {
-  const Chip* chip = FindChip(GetParam());
+  const Chip* chip = FindChip(GetParam().chip);
   ASSERT_NE(chip, nullptr);
   Runner runner(test::BinDir() + "/qbc", test::MakeTempDir("random"));
   ASSERT_EQ(runner.Error(), "");
-  const int count = std::getenv("QBC_EXHAUSTIVE_TESTS") ? 3000 : 100;
-  for (int i = 0; i < count; ++i) {
-    const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(i);
+  const int count = kSeedsPerPart * (std::getenv("QBC_EXHAUSTIVE_TESTS") ? kExhaustiveFactor : 1);
+  const std::uint64_t first = 1000 + static_cast<std::uint64_t>(GetParam().index * count);
+  for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(count); ++seed) {
     const Program p = Generate(seed, *chip);
     const ModelResult m = RunModel(p);
     ASSERT_TRUE(m.ok) << "seed " << seed << ": " << m.why << "\n" << ProgramText(p);
@@ -35,7 +59,10 @@ TEST_P(RandomPrograms, FixedSeedsLeaveWhatTheModelSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chips, RandomPrograms, ::testing::Values("m88", "m168", "tn85"));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPrograms, ::testing::ValuesIn(Parts()),
+                         [](const ::testing::TestParamInfo<Part>& part) {
+                           return std::string(part.param.chip) + "_part" + std::to_string(part.param.index + 1);
+                         });
 
 }  // namespace
 }  // namespace qbc::random_programs

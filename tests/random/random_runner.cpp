@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,9 +32,16 @@ const char* KindName(Verdict::Kind k) {
 
 namespace {
 
+// The processor time a compile may take (each of its processes: qbc, the assembler): a
+// limit of the clock would fail a right compile on a machine busy with other work.
+constexpr rlim_t kCompileCpuSeconds = 60;
+// A compile that waits without working (it should never) is stopped after this long.
+constexpr int kCompileWallSeconds = 1200;
+
 // Runs argv in `cwd` with stdout and stderr into `out`; the exit status, -1 when it could
-// not run, -2 when it ran past `seconds` (then it is killed with its process group).
-int RunProcess(const std::vector<std::string>& argv, const std::string& cwd, std::string& out, int seconds) {
+// not run, -2 when it ran past its processor time or the clock's limit (then it is killed
+// with its process group).
+int RunProcess(const std::vector<std::string>& argv, const std::string& cwd, std::string& out) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
@@ -51,6 +59,8 @@ int RunProcess(const std::vector<std::string>& argv, const std::string& cwd, std
     const int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
     if (chdir(cwd.c_str()) != 0) _exit(127);
+    const rlimit cpu{kCompileCpuSeconds, kCompileCpuSeconds + 1};
+    setrlimit(RLIMIT_CPU, &cpu);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -59,7 +69,7 @@ int RunProcess(const std::vector<std::string>& argv, const std::string& cwd, std
   }
   close(fds[1]);
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kCompileWallSeconds);
   int status = 0;
   bool done = false, timed_out = false;
   char buf[4096];
@@ -87,7 +97,7 @@ int RunProcess(const std::vector<std::string>& argv, const std::string& cwd, std
     out.append(buf, static_cast<size_t>(n));
   }
   close(fds[0]);
-  if (timed_out) return -2;
+  if (timed_out || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) return -2;
   if (!WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
@@ -170,7 +180,7 @@ std::string Runner::RunText(const std::string& text, const Chip& chip) {
     f << text;
   }
   std::string report;
-  if (RunProcess({qbc_, doc}, work_ + "/doc", report, 60) != 0) return report;
+  if (RunProcess({qbc_, doc}, work_ + "/doc", report) != 0) return report;
   test::SimOptions so;
   so.mcu = chip.simavr;
   so.frequency = 8000000;
@@ -212,7 +222,7 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
       f << text_;
     }
     std::string report;
-    const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report, 60);
+    const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report);
     if (rc != 0 && report.find(" 1. ") != std::string::npos) return v;
     std::string line;
     ForEachStmt(p, [&](Stmt& s) {
@@ -231,7 +241,7 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
       f << text_;
     }
     report.clear();
-    const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report, 60);
+    const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report);
     if (rc == 0) break;
     static const std::regex need(R"(\$stack too small: calls and interrupts need (\d+) bytes!)");
     std::smatch sm;
@@ -246,7 +256,7 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
       return v;
     }
     v.kind = Verdict::Kind::Refused;
-    v.detail = rc == -2 ? "qbc did not end within 60 s\n" + report : report;
+    v.detail = rc == -2 ? "qbc did not end within " + std::to_string(kCompileCpuSeconds) + " s of processor time\n" + report : report;
     return v;
   }
   test::SimOptions so;
