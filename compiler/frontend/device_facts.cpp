@@ -63,6 +63,8 @@ TimerFacts TimerOf(const CompilerState& st, int timer) {
   t.fastPwm = Defines(st, "wgm" + n + "1");
   t.clockInput = FunctionPin(st, "t" + n).has_value();
   if (t.pwmPerOutput && Defines(st, "ocr" + n + "c")) t.topRegister = "OCR" + n + "C";
+  t.clearBit = DeviceBitNumber(st, "wgm" + n + (t.sixteenBit ? "2" : "1"));
+  if (!t.clearBit) t.clearBit = DeviceBitNumber(st, "ctc" + n);
   if (Defines(st, "assr")) t.asyncBit = DeviceBitNumber(st, "as" + n);
   if (Defines(st, "cs" + n + "3"))
     t.prescalers = Prescalers::kPowersOfTwo;

@@ -55,6 +55,11 @@ struct TimerFacts {
   // compare register: OCRnC of a timer with PWM per output (CTCn clears after a match
   // with OCRnC there).
   std::string topRegister;
+  // The bit that makes the count clear at a compare match (CTC): WGMn1 of an 8-bit timer,
+  // among its mode bits; WGMn2 of a 16-bit timer, beside the clock select; else CTCn (of
+  // TCCR0 on the ATmega103, of TCCR1 or TCCR1B where a four-bit select takes bits 0 to 3).
+  // None where the timer cannot clear on a match (Timer0 of the ATmega8).
+  std::optional<int> clearBit;
 };
 
 // Timer `timer` (0 to 5):
@@ -72,6 +77,7 @@ struct TimerFacts {
 //   fastPwm       WGMn1 is defined
 //   clockInput    Tn_PORT and Tn_BIT (from the pin list) are defined
 //   topRegister   OCRnC, where pwmPerOutput and the file defines it
+//   clearBit      WGMn1 (8-bit) or WGMn2 (16-bit), else CTCn
 TimerFacts TimerOf(const CompilerState& st, int timer);
 
 // The clock-select code of `divisor` in the set; 0 when the set does not offer it.

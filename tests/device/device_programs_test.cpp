@@ -490,7 +490,9 @@ TEST(DevicePrograms, EachVectorsHandlerAloneGetsATableRisingToIt) {
 std::vector<std::string> TimerOptions(const std::map<std::string, std::string>& file, int timer) {
   const std::string n = std::to_string(timer);
   auto has = [&file](const std::string& name) { return file.contains(name); };
-  std::vector<std::string> options = {"clear", "prescale = 8"};
+  // "clear" where the timer has a clear-on-compare bit (a timer without one refuses it)
+  std::vector<std::string> options = {"prescale = 8"};
+  if (has("wgm" + n + (has("tcnt" + n + "h") ? "2" : "1")) || has("ctc" + n)) options.insert(options.begin(), "clear");
   const bool perOutput = has("pwm" + n + "a");
   const bool eightBit = !has("tcnt" + n + "h") && !perOutput;
   if (has("com" + n + "a0") || has("com" + n + "0")) options.push_back("compare = toggle");

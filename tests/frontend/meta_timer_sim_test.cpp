@@ -144,6 +144,48 @@ TEST(MetaTimerSim, Timer0ClearsOnCompareMatchOnTheNewerMegas) {
   }
 }
 
+// A compare interrupt meant for 1 kHz: 8 MHz / 64 / 125, the count clearing at the
+// compare value 124. It comes 10 times in 10.5 ms; a timer that never cleared would raise
+// it every 256 counts, 5 times (the line's "clear" was taken and its bit never written).
+// (simavr's ATmega16 and 32 do not clear Timer0 at OCR0 in that mode: the classic layout
+// runs on the ATmega128's; the ATmega16's bytes are checked above.)
+TEST(MetaTimerSim, ACompareInterruptComesAtTheCompareValue) {
+  struct Case {
+    const char* device;
+    int timer;
+    const char* vector;  // the handler's name, and the Enable word of its interrupt
+    const char* enable;
+    const char* compareRegister;
+  } cases[] = {{"m128", 0, "Oc0", "Oc0", "OCR0"},    {"m88", 0, "Oc0a", "Oc0", "OCR0A"},
+               {"m8", 2, "Oc2", "Oc2", "OCR2"},      {"m88", 2, "Oc2a", "Oc2", "OCR2A"},
+               {"m16", 1, "Oc1a", "Oc1a", "OCR1AL"}, {"m88", 1, "Oc1a", "Oc1a", "OCR1AL"}};
+  for (const Case& c : cases) {
+    const std::string n = std::to_string(c.timer);
+    SCOPED_TRACE(std::string(c.device) + " Timer" + n);
+    const std::string program = std::string("$device = ") + c.device + "\n$clock = 8\n$stack = 32\n$timer" + n +
+                                " = timer , prescale = 64 , clear\nDim Ticks As Byte\nDeclare Interrupt " + c.vector +
+                                "()\nTicks = 0\n" + c.compareRegister + " = 124\nEnable " + c.enable +
+                                "\nEnable Interrupts\nStart Timer" + n + "\nWaitms 10\nWaitus 250\nWaitus 250\nDisable Interrupts\nEnd\n"
+                                "Interrupt " + c.vector + "()\n  Incr Ticks\nEnd Interrupt\n";
+    auto run = RunBasic(program, c.device);
+    ASSERT_TRUE(run->ok) << run->Diagnostics();
+    EXPECT_EQ(run->Byte("ticks"), 10);
+  }
+}
+
+// "clear" on a timer without a clear-on-compare mode (Timer0 of the ATmega8 and of the
+// AT90S8515 counts up and overflows, nothing else) is refused at its line, not dropped.
+TEST(MetaTimerSim, ClearIsRefusedWhereTheTimerCannotClear) {
+  for (const char* device : {"m8", "8515", "tn26"}) {
+    SCOPED_TRACE(device);
+    const CompiledBasic refused = CompileBasic(std::string("$device = ") + device +
+                                               "\n$clock = 8\n$stack = 32\n$timer0 = timer , prescale = 64 , clear\n"
+                                               "Start Timer0\nEnd\n");
+    EXPECT_EQ(refused.error_count, 1) << refused.report;
+    EXPECT_TRUE(refused.StartsWithError("Unexisting feature!", 4)) << refused.report;
+  }
+}
+
 // A counter counts the edges of its timer's clock input and nothing else: with no edge on
 // any pin, each counter of the m328p reads 0 after a millisecond. Timer0 and Timer1 count
 // T0 (PD4) and T1 (PD5): clock select 7, rising edges. Timer2 has no clock input, and its
@@ -180,7 +222,9 @@ TEST(MetaTimerSim, ACounterCountsItsClockInputOnly) {
 // as the data sheet has them for those options. The prescale keeps the clear-on-compare
 // bit of a "clear" before it (TCCR1B read 0x02 for "clear, prescale = 8"), and the input
 // capture's edge and noise canceller go to register B alone (they shared one byte with
-// register A's output bits).
+// register A's output bits). "clear" alone beside the clock sets its bit too (an 8-bit
+// timer's TCCR0 read 0x03 for "prescale = 64, clear": Start writes the clock select
+// alone, and the line wrote its mode only with a PWM or compare option).
 TEST(MetaTimerSim, EveryOrderOfATimersOptionsGivesTheSameRegisters) {
   struct Register {
     const char* address;  // data address
@@ -190,25 +234,38 @@ TEST(MetaTimerSim, EveryOrderOfATimersOptionsGivesTheSameRegisters) {
     const char* device;
     const char* mcu;
     int timer;
+    const char* mode;
     std::vector<std::string> options;
     std::vector<Register> registers;
   };
   const std::vector<Case> cases = {
       // TCCR1A: COM1A0; TCCR1B: ICNC1, ICES1, WGM12, CS11
-      {"m8", "atmega8", 1, {"clear", "prescale = 8", "compare = toggle", "capture = rising", "noisecancel"},
+      {"m8", "atmega8", 1, "timer", {"clear", "prescale = 8", "compare = toggle", "capture = rising", "noisecancel"},
        {{"0x4F", 0x40}, {"0x4E", 0xCA}}},
-      {"m2560", "atmega2560", 3, {"clear", "prescale = 8", "compare3a = toggle", "capture = rising", "noisecancel"},
+      {"m2560", "atmega2560", 3, "timer", {"clear", "prescale = 8", "compare3a = toggle", "capture = rising", "noisecancel"},
        {{"0x90", 0x40}, {"0x91", 0xCA}}},
       // TCCR1A: COM1A0, WGM11, WGM10 (10-bit PWM); TCCR1B: ICES1, WGM12 (fast), CS11
-      {"m88", "atmega88", 1, {"fast", "prescale = 8", "pwma = normal", "capture = rising"},
+      {"m88", "atmega88", 1, "pwm , 10", {"fast", "prescale = 8", "pwma = normal", "capture = rising"},
        {{"0x80", 0x83}, {"0x81", 0x4A}}},
       // TCCR0A: COM0A0, WGM01; TCCR0B: CS01
-      {"m88", "atmega88", 0, {"clear", "prescale = 8", "compare = toggle"}, {{"0x44", 0x42}, {"0x45", 0x02}}},
+      {"m88", "atmega88", 0, "timer", {"clear", "prescale = 8", "compare = toggle"}, {{"0x44", 0x42}, {"0x45", 0x02}}},
       // TCCR0 and TCCR2 of the classic chips: COMn0, WGMn1 (CTC), CSn1
-      {"m16", "atmega16", 0, {"clear", "prescale = 8", "compare = toggle"}, {{"0x53", 0x1A}}},
-      {"m8", "atmega8", 2, {"clear", "prescale = 8", "compare = toggle"}, {{"0x45", 0x1A}}},
+      {"m16", "atmega16", 0, "timer", {"clear", "prescale = 8", "compare = toggle"}, {{"0x53", 0x1A}}},
+      {"m8", "atmega8", 2, "timer", {"clear", "prescale = 8", "compare = toggle"}, {{"0x45", 0x1A}}},
       // TCCR1 of the tiny85: CTC1, COM1A0 and the four-bit select of CK/8
-      {"tn85", "attiny85", 1, {"clear", "prescale = 8", "compare = toggle"}, {{"0x50", 0x94}}},
+      {"tn85", "attiny85", 1, "timer", {"clear", "prescale = 8", "compare = toggle"}, {{"0x50", 0x94}}},
+      // "clear" beside the clock select alone: WGM01 (TCCR0 bit 3, TCCR0A bit 1), WGM21,
+      // WGM12 (TCCR1B bit 3), and CS01 CS00 (64) or CS22 (64 of the asynchronous Timer2)
+      {"m16", "atmega16", 0, "timer", {"prescale = 64", "clear"}, {{"0x53", 0x0B}}},
+      {"m88", "atmega88", 0, "timer", {"prescale = 64", "clear"}, {{"0x44", 0x02}, {"0x45", 0x03}}},
+      {"m16", "atmega16", 2, "timer", {"prescale = 64", "clear"}, {{"0x45", 0x0C}}},
+      {"m8", "atmega8", 2, "timer", {"prescale = 64", "clear"}, {{"0x45", 0x0C}}},
+      {"m88", "atmega88", 2, "timer", {"prescale = 64", "clear"}, {{"0xB0", 0x02}, {"0xB1", 0x04}}},
+      {"m8", "atmega8", 1, "timer", {"prescale = 64", "clear"}, {{"0x4F", 0x00}, {"0x4E", 0x0B}}},
+      {"m16", "atmega16", 1, "timer", {"prescale = 64", "clear"}, {{"0x4F", 0x00}, {"0x4E", 0x0B}}},
+      {"m88", "atmega88", 1, "timer", {"prescale = 64", "clear"}, {{"0x80", 0x00}, {"0x81", 0x0B}}},
+      // a counter's edge beside it: CS02..CS00 = 7 (T0 rising) with WGM01
+      {"m16", "atmega16", 0, "counter , rising", {"clear"}, {{"0x53", 0x0F}}},
   };
   for (const Case& c : cases) {
     const std::string n = std::to_string(c.timer);
@@ -217,7 +274,7 @@ TEST(MetaTimerSim, EveryOrderOfATimersOptionsGivesTheSameRegisters) {
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::vector<std::string> lines;
     do {
-      std::string line = "$timer" + n + " = " + (c.options[0] == "fast" || c.options[2] == "pwma = normal" ? "pwm , 10" : "timer");
+      std::string line = "$timer" + n + " = " + c.mode;
       for (const std::size_t i : order) line += " , " + c.options[i];
       lines.push_back(line);
     } while (std::next_permutation(order.begin(), order.end()));

@@ -125,6 +125,15 @@ void ParseOptions(CompilerState& st, Take take) {
   }
 }
 
+// A unit of the timer that the chip lacks (an output, input capture, PWM, clearing on a
+// compare match): refused, as its bits would land on other functions of the register or
+// on none. Without a device file every unit is taken.
+bool Lacks(CompilerState& st, bool has) {
+  if (has || st.sym.DeviceSymbols.empty()) return false;
+  CompileError(st, "Unexisting feature!");
+  return true;
+}
+
 // The clock options of the timers with a clear-on-compare bit beside the clock select (the
 // 16-bit timers, the tinies' Timer1): "prescale = value", and "fast" or "clear", which the
 // Start statement writes with the clock. False for any other option.
@@ -134,8 +143,10 @@ bool ClockOption(CompilerState& st, std::uint8_t timer, const std::string& optio
     return true;
   }
   if (option != "fast" && option != "clear") return false;
+  const std::uint8_t bit = ClearOnCompareSelectBit(st, timer);
+  if (Lacks(st, bit != 0)) return true;
   auto& select = st.Cells<TimerCells>().TimerClockSelect[timer];
-  select = static_cast<std::uint8_t>(select | ClearOnCompareSelectBit(st, timer));
+  select = static_cast<std::uint8_t>(select | bit);
   return true;
 }
 
@@ -152,15 +163,6 @@ bool HasPwmBits(CompilerState& st, std::uint8_t& control, std::uint8_t timer) {
     CompileError(st, "8, 9 or 10");
     return false;
   }
-  return true;
-}
-
-// A unit of the timer that the chip lacks (an output, input capture, PWM): refused, as
-// its bits would land on other functions of the register or on none. Without a device
-// file every unit is taken.
-bool Lacks(CompilerState& st, bool has) {
-  if (has || st.sym.DeviceSymbols.empty()) return false;
-  CompileError(st, "Unexisting feature!");
   return true;
 }
 
@@ -197,10 +199,9 @@ struct Timer0Bits {
   std::uint8_t inverted;  // the opposite
   std::uint8_t keep;      // everything but the compare output pair
   std::uint8_t toggle, reset, set;
-  std::uint8_t clear;     // clear the count on compare match
 };
-constexpr Timer0Bits kClassicTimer0{0x40, 0x48, 0x20, 0x30, 0xCF, 0x10, 0x20, 0x30, 8};
-constexpr Timer0Bits kSplitTimer0{0x01, 0x03, 0x80, 0xC0, 0x3F, 0x40, 0x80, 0xC0, 2};
+constexpr Timer0Bits kClassicTimer0{0x40, 0x48, 0x20, 0x30, 0xCF, 0x10, 0x20, 0x30};
+constexpr Timer0Bits kSplitTimer0{0x01, 0x03, 0x80, 0xC0, 0x3F, 0x40, 0x80, 0xC0};
 
 // Timer0 and Timer2, the 8-bit members.
 void ParseEightBitTimer(CompilerState& st, std::uint8_t timer) {
@@ -211,6 +212,9 @@ void ParseEightBitTimer(CompilerState& st, std::uint8_t timer) {
   const Timer0Bits& bits0 = splitTimer0 ? kSplitTimer0 : kClassicTimer0;
   std::uint8_t control = 0;
   std::uint8_t clock = 0;  // TCCR0B's clock select on those chips
+  // The clear-on-compare bit, where the mode register has it (WGMn1, or CTCn beside the
+  // clock select of a single control register): Start writes the clock select alone.
+  std::uint8_t clear = 0;
   bool emit = false;
   StepToValue(st);
 
@@ -274,7 +278,10 @@ void ParseEightBitTimer(CompilerState& st, std::uint8_t timer) {
           CompareAction(st, control, 0xCF, 0x10, 0x20, 0x30);
       }
     } else if (option == "clear") {
-      control = static_cast<std::uint8_t>(control | (timer == 0 ? bits0.clear : 8));
+      if (!Lacks(st, facts.clearBit.has_value())) {
+        clear = ClearOnCompareSelectBit(st, timer);
+        emit = true;
+      }
     } else if (option == "async") {
       EmitAsyncLines(st, timer);
     } else {
@@ -284,22 +291,24 @@ void ParseEightBitTimer(CompilerState& st, std::uint8_t timer) {
   });
 
   if (!emit) return;
+  // (the mode register's byte with the clear-on-compare bit)
+  const auto withClear = [clear](int byte) { return static_cast<std::uint8_t>(byte | clear); };
   if (splitTimer0) {
-    EmitControlLines(st, control, Reach::kInOut, "TCCR0A,zl");
+    EmitControlLines(st, withClear(control), Reach::kInOut, "TCCR0A,zl");
     EmitControlLines(st, clock, Reach::kInOut, "TCCR0B,zl");
   } else if (timer == 0) {
     // (a chip with TCCR0A alone keeps the TCCR0 layout under that name, clock select included)
-    EmitControlLines(st, control, Reach::kInOut, ModeRegister(st, 0) + ",zl");
+    EmitControlLines(st, withClear(control), Reach::kInOut, ModeRegister(st, 0) + ",zl");
   } else if (TimerOf(st, 2).splitControl) {
     // The byte is laid out for TCCR2 (FOC2 WGM20 COM21 COM20 WGM21 CS22..CS20): its
     // waveform and output bits move to TCCR2A (COM2A1 COM2A0 .. WGM21 WGM20), its clock
     // select to TCCR2B.
-    const auto a = static_cast<std::uint8_t>(((control & 0x30) << 2) | ((control & 0x08) >> 2) | ((control & 0x40) >> 6));
-    EmitControlLines(st, a, Reach::kData, "TCCR2A,zl");
+    const auto a = static_cast<std::uint8_t>(((control & 0x30) << 2) | ((control & 0x40) >> 6));
+    EmitControlLines(st, withClear(a), Reach::kData, "TCCR2A,zl");
     EmitControlLines(st, static_cast<std::uint8_t>(control & 0x07), Reach::kData, "TCCR2B,zl");
   } else {
     // (a chip with TCCR2A alone keeps the TCCR2 layout under that name)
-    EmitControlLines(st, control, Reach::kInOut, ModeRegister(st, 2) + ",zl");
+    EmitControlLines(st, withClear(control), Reach::kInOut, ModeRegister(st, 2) + ",zl");
   }
 }
 
@@ -402,7 +411,8 @@ void ParseSixteenBitTimer(CompilerState& st, std::uint8_t timer) {
 
   if (compare) {
     registerA = true;
-    st.Cells<TimerCells>().TimerClockSelect[timer] = static_cast<std::uint8_t>(st.Cells<TimerCells>().TimerClockSelect[timer] | 8);
+    auto& select = st.Cells<TimerCells>().TimerClockSelect[timer];
+    select = static_cast<std::uint8_t>(select | ClearOnCompareSelectBit(st, timer));
   }
   const Reach unnamed = isTimer1 ? Reach::kInOut : Reach::kData;
   if (registerA) EmitControlLines(st, control, unnamed, ModeRegister(st, timer) + ",zl");
