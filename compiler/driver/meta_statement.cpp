@@ -7,6 +7,7 @@
 #include "compiler/codegen/io_access.h"
 #include "compiler/frontend/init_code_lines.h"
 #include "compiler/driver/code_meta_statements.h"
+#include "compiler/driver/jtag_cells.h"
 #include "compiler/frontend/device_loader.h"
 #include "compiler/frontend/number_format_cells.h"
 #include "compiler/frontend/uart_cells.h"
@@ -249,6 +250,7 @@ void ParseMetaStatement(CompilerState& st) {
   const std::string word = st.TokText();
   if (word == "jtag") {
     st.cfg.JtagOff = true;
+    st.Cells<JtagCells>() = {st.src.IncludeStack[st.src.IncludeLevel].FileName, st.src.SourceLineNumber};
   } else if (IsPeripheralWord(word)) {
     ParsePeripheralMetaStatement(st);
   } else if (word == "device") {

@@ -3,10 +3,14 @@
 #include "compiler/base/symbols.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "compiler/base/decl_text.h"
+#include "compiler/driver/jtag_cells.h"
 #include "compiler/driver/peripheral_init.h"
 #include "compiler/base/compile_error.h"
+#include "compiler/base/line_errors.h"
+#include "compiler/codegen/io_access.h"
 #include "compiler/codegen/handlers/handler_areas.h"
 #include "compiler/frontend/handler_cells.h"
 #include "compiler/frontend/interrupt_vectors.h"
@@ -183,13 +187,25 @@ void EmitStackSetUp(CompilerState& st) {
   }
 }
 
-void EmitJtagAndMemory(CompilerState& st) {
-  if (st.cfg.JtagOff) {
-    st.out.Instr(Sep::kWide, "in", "zl,MCUCSR");
-    st.out.Instr(Sep::kWide, "ori", "zl,0x80");
-    st.out.Instr(Sep::kWide, "out", "MCUCSR,zl");
-    st.out.Instr(Sep::kWide, "out", "MCUCSR,zl");
+// JTAG off: JTD written twice within four cycles (the second write takes it). A chip
+// without JTAG refuses $jtag at its line (the device may be named after it).
+void EmitJtagOff(CompilerState& st) {
+  if (!st.cfg.JtagOff) return;
+  std::optional<JtagDisable> jtd = JtagDisableBit(st);
+  if (!jtd && st.sym.DeviceSymbols.empty()) jtd = JtagDisable{"MCUCSR", 7};  // (no device file read)
+  if (!jtd) {
+    const JtagCells& where = st.Cells<JtagCells>();
+    CompileErrorAt(st, where.FileName, where.LineNumber, "No JTAG interface on this device!");
+    return;
   }
+  EmitRegisterRead(st, jtd->reg, "zl", Reach::kInOut);
+  st.out.Instr(Sep::kWide, "ori", "zl," + Hex2(static_cast<std::uint8_t>(1u << jtd->bit), HexForm::Prefixed0xLower));
+  EmitRegisterWrite(st, jtd->reg, "zl", Reach::kInOut);
+  EmitRegisterWrite(st, jtd->reg, "zl", Reach::kInOut);
+}
+
+void EmitJtagAndMemory(CompilerState& st) {
+  EmitJtagOff(st);
   // (xram declared before the device was known)
   const bool bus = HasExternalMemoryBus(st);
   if (st.cfg.XramEnabled && !bus) {

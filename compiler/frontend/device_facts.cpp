@@ -177,6 +177,14 @@ std::vector<SleepBits> SleepModeBits(const CompilerState& st, SleepMode mode) {
   return regs;
 }
 
+std::optional<JtagDisable> JtagDisableBit(const CompilerState& st) {
+  const auto bit = DeviceBitNumber(st, "jtd");
+  if (!bit) return std::nullopt;
+  const std::string reg = OwnName(st, {"mcucsr", "mcusr"}) == "MCUCSR" ? "MCUCSR" : "MCUCR";
+  if (!Defines(st, LowerText(reg))) return std::nullopt;
+  return JtagDisable{reg, *bit};
+}
+
 bool SleepRegisterIsOwn(const SleepBits& first) { return first.reg == "SMCR"; }
 
 std::optional<int> AdcReferenceBits(const CompilerState& st, std::string_view reference) {

@@ -135,6 +135,18 @@ std::optional<int> AdcReferenceBits(const CompilerState& st, std::string_view re
 // write of the channel keeps).
 int AdcReferenceMask(const CompilerState& st);
 
+// ---- JTAG ----
+
+// The bit that switches the JTAG interface off (JTD) and its register: MCUCSR where the
+// chip's own name of the register of the reset flags is MCUCSR (a control and status
+// register, which holds JTD: the ATmega16 .. 128), else MCUCR (beside a register of the
+// reset flags alone, MCUSR). None where the file names no JTD: the chip has no JTAG.
+struct JtagDisable {
+  std::string reg;
+  int bit = 0;
+};
+std::optional<JtagDisable> JtagDisableBit(const CompilerState& st);
+
 // ---- Pins ----
 
 // The pin of a chip function ("int0", "oc1a", "xck0" .. "xck3", "ss", "mosi", "miso",

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 
 #include "compiler/base/core_flash_read.h"
 #include "compiler/base/symbols.h"
+#include "compiler/frontend/device_facts.h"
 #include "compiler/frontend/interrupt_vectors.h"
 #include "tests/support/compiler_fixture.h"
 #include "tests/support/test_dirs.h"
@@ -305,6 +308,40 @@ TEST_F(HandMade, CoreInstructionsComeFromTheFile) {
   EXPECT_FALSE(t.st.dev.HardwareMultiplier);
   EXPECT_TRUE(t.st.dev.MovwInstruction);
   EXPECT_TRUE(t.st.dev.ElpmPostIncrement);
+}
+
+// The register $jtag writes JTD into, from the names the generated file gives (MCUCSR
+// where that is the chip's own name of the register of the reset flags, MCUCR where it is
+// MCUSR), is the one avra's file names in the comment above its JTD line; a chip whose
+// file defines no JTD has no JTAG.
+TEST(DeviceLoader, JtdLiesInTheRegisterAvrasFileNamesAboveIt) {
+  int withJtag = 0;
+  const std::regex header(R"(^;\s*([A-Z0-9]+)\s+-)");
+  const std::regex jtd(R"(^\.equ\s+JTD\s*=)");
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/share/avra")) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() <= 7 || file.substr(file.size() - 7) != "def.inc" || file[0] != 'm') continue;
+    const std::string chip = file.substr(0, file.size() - 7);
+    SCOPED_TRACE(chip);
+    std::ifstream in(entry.path());
+    std::string line, section, jtdSection;
+    std::smatch m;
+    while (std::getline(in, line)) {
+      if (std::regex_search(line, m, header)) section = m[1];
+      if (std::regex_search(line, jtd)) jtdSection = section;
+    }
+    Loaded d(chip);
+    const auto bit = JtagDisableBit(d.st);
+    if (jtdSection.empty()) {
+      EXPECT_FALSE(bit.has_value()) << bit->reg;
+      continue;
+    }
+    ++withJtag;
+    ASSERT_TRUE(bit.has_value());
+    EXPECT_EQ(bit->reg, jtdSection);
+    EXPECT_EQ(bit->bit, 7);
+  }
+  EXPECT_GE(withJtag, 15);
 }
 
 }  // namespace
