@@ -172,7 +172,8 @@ void ValueSpan(double v, Span& s) {
 
 // "&h.." or "&b.." digits as the constant loaders read them: four hexadecimal digits or
 // fewer a 16-bit two's complement (&HFFFF is -1), more a 32-bit one, binary digits their
-// value (one beyond 31 bits, which the loader refuses, as a value no Long holds).
+// value, a 1 at bit 31 the negative Long of the 32 bits (one beyond 32 bits, which the
+// loader refuses, as a value no Long holds).
 double PatternValue(std::string_view word) {
   const std::optional<std::int32_t> v = PatternConstantValue(word);
   return v ? static_cast<double>(*v) : 4294967296.0;
@@ -849,7 +850,7 @@ bool ConstantFitsType(double v, std::uint8_t type) {
     case kTypeByte: return v >= -128.0 && v <= 255.0;
     case kTypeInteger:
     case kTypeWord: return v >= -32768.0 && v <= 65535.0;
-    case kTypeLong: return v >= -2147483648.0 && v <= 4294967295.0;
+    case kTypeLong: return v >= -2147483648.0 && v <= 2147483647.0;
     default: return true;
   }
 }

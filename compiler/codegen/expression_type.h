@@ -148,8 +148,10 @@ std::uint8_t ForEndType(CompilerState& st, std::uint8_t counter);
 std::uint8_t MagnitudeType(std::uint8_t type);
 
 // A constant loaded into the registers of an integer type must fit them: a byte takes
-// -128 to 255, an integer or word -32768 to 65535, a long -2147483648 to 4294967295 (the
-// negative and the unsigned halves of each give the same bits). True for any other type.
+// -128 to 255, an integer or word -32768 to 65535 (the negative and the unsigned halves of
+// each give the same bits, and each is a value of a type), a long -2147483648 to
+// 2147483647: no type holds a whole number beyond those, so 3000000000 would be some other
+// number in every integer place. True for any other type (a Float holds it).
 bool ConstantFitsType(double value, std::uint8_t type);
 // A For step of `step` moves a counter of type `counter` by at most its whole range: a
 // byte 255 either way, a word 65535, an integer -32768 to 32767.

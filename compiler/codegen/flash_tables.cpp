@@ -30,7 +30,8 @@ std::string HexDigits(unsigned long long value, int digits) {
 }
 
 // The decimal values an element takes: negative ones are stored as their two's complement,
-// so a byte holds -128..255 and a word -32768..65535.
+// so a byte holds -128..255 and a word -32768..65535; a long the Long's values alone (no
+// type holds a decimal number past them: &H and &B give the bits of the negative ones).
 struct ElementRange {
   long long low;
   long long high;
@@ -40,7 +41,7 @@ ElementRange DecimalRange(std::uint8_t elementType) {
     case kTypeByte: return {-128, 255};
     case kTypeInteger: return {-32768, 32767};
     case kTypeWord: return {-32768, 65535};
-    default: return {-2147483648LL, 4294967295LL};
+    default: return {-2147483648LL, 2147483647LL};
   }
 }
 

@@ -112,16 +112,17 @@ std::int32_t IsHexConstant(std::string& text) {
 
 namespace {
 
-// The binary digits' value; nullopt when a 1 stands at bit 31 or above.
+// The binary digits' value; nullopt when a 1 stands beyond bit 31. A 1 at bit 31 gives the
+// negative Long of those 32 bits, as &H80000000 to &HFFFFFFFF do.
 std::optional<std::int32_t> BinaryDigitsValue(std::string_view digits) {
   std::uint64_t value = 0;
   const std::size_t n = digits.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (digits[n - 1 - i] != '1') continue;
-    if (i >= 31) return std::nullopt;
+    if (i >= 32) return std::nullopt;
     value += std::uint64_t{1} << i;
   }
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::int32_t IsBinConstant(std::string& text);
 inline std::int32_t BinConstantValue(std::string& text) { return IsBinConstant(text); }
 
 // The value the constant loaders give the token after "&" ("hffff" -1, "b1010" 10), for
-// one who only reads it; nullopt for a binary constant beyond 31 bits (which they refuse).
+// one who only reads it; nullopt for a binary constant beyond 32 bits (which they refuse).
 std::optional<std::int32_t> PatternConstantValue(std::string_view word);
 
 // Type of a decimal constant: 8 (float, and NeedFloatCore is set) when the text holds "e"

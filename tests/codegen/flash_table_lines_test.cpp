@@ -61,7 +61,7 @@ TEST(DataList, ElementTextsByType) {
 TEST(DataList, LongElementsAreTwoWordsInEveryNotation) {
   Tables t;
   t.Table("tl", kTypeLong, 6);
-  EXPECT_EQ(t.Compile("tl = &hFF, &b101, -100000, &h12345678, 4294967295, -2147483648\n"),
+  EXPECT_EQ(t.Compile("tl = &hFF, &b101, -100000, &h12345678, &hFFFFFFFF, -2147483648\n"),
             "tl:\r\n\t\t.dw\t0x00ff,0x0000,0x0005,0x0000,0x7960,0xfffe,0x5678,0x1234,0xffff,0xffff,0x0000,0x8000\r\n");
   EXPECT_EQ(t.st.ErrorCount, 0) << t.f.report.Text();
 }
@@ -78,6 +78,8 @@ TEST(DataList, ValuesThatDoNotFitTheElementAreErrors) {
       {"tb = -128, &hff\n", 0}, {"ti = 32768\n", 1},      {"ti = -32769\n", 1},  {"ti = -32768, &hffff\n", 0},
       {"tw = 65536\n", 1},      {"tw = &h10000\n", 1},    {"tw = 65535\n", 0},   {"tw = &b1111111111\n", 0},
       {"tl = 4294967296\n", 1}, {"tl = -2147483649\n", 1}, {"tl = &h100000000\n", 1},
+      // no type holds 2147483648 to 4294967295 written in decimal: &H writes their bits
+      {"tl = 2147483648\n", 1}, {"tl = 4294967295\n", 1}, {"tl = 2147483647, &hffffffff\n", 0},
   };
   for (const Case& c : cases) {
     Tables t;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "compiler/base/symbols.h"
 #include "compiler/frontend/uart_cells.h"
 #include "tests/support/compiler_fixture.h"
@@ -88,7 +90,14 @@ TEST(IsBinConstant, DigitsAfterTheFirstB) {
     EXPECT_EQ(IsBinConstant(text), value) << in;
     EXPECT_EQ(text, digits) << in;
   }
-  std::string tooLong = "b" + std::string(32, '1');
+  // Thirty-two digits keep their bits (a 1 at bit 31: the negative Long); more are refused.
+  std::string thirtyTwo = "b" + std::string(32, '1');
+  EXPECT_EQ(IsBinConstant(thirtyTwo), -1);
+  std::string highBit = "b1" + std::string(31, '0');
+  EXPECT_EQ(IsBinConstant(highBit), std::numeric_limits<std::int32_t>::min());
+  std::string leadingZeros = "b0" + std::string(32, '1');
+  EXPECT_EQ(IsBinConstant(leadingZeros), -1);
+  std::string tooLong = "b1" + std::string(32, '0');
   EXPECT_THROW(IsBinConstant(tooLong), CompileFailure);
 }
 

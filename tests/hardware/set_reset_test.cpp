@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,15 @@ TEST(SetReset, BitVariablesAndLocals) {
   EXPECT_EQ(run->Word("w"), 0x0200);
 }
 
+// A start value as the program writes it: a Long's bits as &H (a decimal number past
+// 2147483647 is no Long).
+std::string StartText(std::uint32_t value, std::uint32_t mask) {
+  if (mask != 0xFFFFFFFF) return std::to_string(value);
+  char text[16];
+  std::snprintf(text, sizeof text, "&H%08X", value);
+  return text;
+}
+
 // Locals and parameters of every integer type: the bit is reached in its own byte of the
 // frame, and every other bit of the variable keeps its value.
 TEST(SetReset, BitsOfLocalsAndParametersOfEveryWidth) {
@@ -94,7 +104,7 @@ TEST(SetReset, BitsOfLocalsAndParametersOfEveryWidth) {
     SCOPED_TRACE(std::string(c.declare) + " bit " + std::to_string(c.bit));
     const std::string x = c.name;
     const std::string p = Header("m8") + "Dim Sv As Long, Rv As Long\nDeclare Sub Bits(P As Long)\nBits(0)\nEnd\n" +
-                          "Sub Bits(P As Long)\n  " + c.declare + "\n  " + x + " = " + std::to_string(c.start) +
+                          "Sub Bits(P As Long)\n  " + c.declare + "\n  " + x + " = " + StartText(c.start, c.mask) +
                           "\n  Set " + x + "." + std::to_string(c.bit) + "\n  Sv = " + x + "\n  Reset " + x + "." +
                           std::to_string(c.bit) + "\n  Rv = " + x + "\nEnd Sub\n";
     auto run = RunBasic(p, "m8");

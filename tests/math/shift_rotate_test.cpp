@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,15 @@ std::vector<DeviceType> AllDeviceTypes() {
   return v;
 }
 
+// The start value as the program writes it: a Long's bits as &H (a decimal number past
+// 2147483647 is no Long).
+std::string StartText(const TypeCase& t) {
+  if (t.bytes != 4) return std::to_string(t.start);
+  char text[16];
+  std::snprintf(text, sizeof text, "&H%08X", t.start);
+  return text;
+}
+
 class BitMoves : public ::testing::TestWithParam<DeviceType> {};
 
 // Shift by a count computed at run time (0..33, the loop's N; N + 1 and N - 2 as
@@ -71,7 +81,7 @@ class BitMoves : public ::testing::TestWithParam<DeviceType> {};
 TEST_P(BitMoves, ShiftMatchesTheModel) {
   const TypeCase& t = GetParam().type;
   const std::string type = t.name;
-  const std::string start = std::to_string(t.start);
+  const std::string start = StartText(t);
   std::string src = Head(GetParam().device) + "Dim N As Byte, V As " + type + ", L(34) As " + type + ", R(34) As " +
                     type + ", P As " + type + ", Q As " + type + ", C(" + std::to_string(2 * kConstantCounts.size()) +
                     ") As " + type + "\n"
@@ -114,7 +124,7 @@ TEST_P(BitMoves, RotateMatchesTheModel) {
     const std::string dir = left ? "left" : "RIGHT";
     SCOPED_TRACE(dir);
     std::string src = Head(GetParam().device) + "Dim V As " + type + ", S As " + type + ", R(34) As " + type +
-                      ", C(" + std::to_string(inPlace.size()) + ") As " + type + "\nS = " + std::to_string(t.start) +
+                      ", C(" + std::to_string(inPlace.size()) + ") As " + type + "\nS = " + StartText(t) +
                       "\nV = S\n";
     for (int n = 0; n <= 33; ++n) src += "R(" + std::to_string(n) + ") = Rotate(" + dir + ", " + std::to_string(n) + ", V)\n";
     for (std::size_t i = 0; i < inPlace.size(); ++i)
