@@ -336,6 +336,19 @@ TEST(SimRunner, StopsForTheRightReason) {
   }
 }
 
+// A wrong pointer on a chip with little SRAM writes past it: simavr reports each such write
+// and makes it all the same, one byte past its data array. The bytes stay in the
+// simulator's memory (they used to land in this process's heap, which then aborted).
+TEST(SimRunner, AWritePastTheSramStaysInTheSimulator) {
+  const std::string prog =
+      ".include \"tn2313def.inc\"\n  ldi xl, low(RAMEND + 1)\n  ldi xh, high(RAMEND + 1)\n"
+      "  ldi r16, 0xA5\n  ldi r17, 64\nfill: st X+, r16\n  dec r17\n  brne fill\n  cli\nend: rjmp end\n";
+  for (int run = 0; run < 3; ++run) {
+    auto sim = RunAsm(prog, {.mcu = "attiny2313", .max_cycles = 100000});
+    EXPECT_EQ(std::string(SimStopName(sim->Run())), SimStopName(SimStop::EndLoop));
+  }
+}
+
 TEST(SimRunner, AssemblerErrorsAreReported) {
   AsmResult a = AssembleAsm(".include \"m8def.inc\"\n  frob r1\n");
   EXPECT_FALSE(a.ok);

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <list>
 #include <filesystem>
@@ -670,6 +672,21 @@ bool SimRunner::Load(const std::string& hex_path, const std::string& map_path) {
   if (!d.avr) {
     d.error = "simavr does not know the MCU " + d.mcu;
     return false;
+  }
+  {
+    // A wrong pointer writes past the SRAM: simavr reports the write and then makes it all
+    // the same, into the byte after its data array (on a chip with 128 bytes of SRAM, an
+    // address of 0x3xx lands in this process's heap). The array spans the whole 16-bit
+    // data space, so that such a write stays in it.
+    constexpr size_t kDataSpace = 0x10000;
+    const size_t used = static_cast<size_t>(d.avr->ramend) + 1;
+    if (used < kDataSpace) {
+      auto* wide = static_cast<uint8_t*>(realloc(d.avr->data, kDataSpace));
+      if (wide) {
+        std::memset(wide + used, 0, kDataSpace - used);
+        d.avr->data = wide;
+      }
+    }
   }
   {
     std::lock_guard<std::mutex> lock(g_log_mutex);
