@@ -94,6 +94,19 @@ class Generator {
     // formatted text the model does not write.
     format_ = r_.Chance(12);
     if (format_) o_.floats = false;
+    // On a chip whose SRAM ends below 0x100 every text and list pointer is wrong (an open
+    // fault): its programs hold neither unless the open faults are asked for.
+    if (chip.ramEnd < 0x100 && !o_.openFaults) o_.strings = o_.arrays = false;
+    // The hardware stack where SRAM is scarce (the runner gives a program what qbc asks),
+    // and blocks one deep and shorter expressions in 2 KB of flash.
+    if (chip.sram < 256) p_.stack = 24;
+    if (chip.flash <= 2048) {
+      o_.depth = std::min(o_.depth, 1);
+      o_.exprDepth = std::min(o_.exprDepth, 2);
+    }
+    // Beyond 128 KB of flash the procedures, the library and the texts may lie past 64 KB
+    // (RAMPZ) or past 128 KB (EIND, return addresses of three bytes that are not 0).
+    if (chip.flash > 131072 && r_.Chance(60)) p_.farCode = r_.Chance(50) ? 0x8100 : 0x10100;
   }
 
   Program Build() {
@@ -116,8 +129,8 @@ class Generator {
       s.value = NumE(r_.Range(65536, 2147483647));  // a Long: four bytes
       p_.main.push_back(s);
     }
-    // Sized to the chip: about one statement for every 800 bytes of flash.
-    const int statements = o_.statements > 0 ? o_.statements : std::max(4, p_.chip.flash / 800);
+    // Sized to the chip: about one statement for every 800 bytes of flash, at most 20.
+    const int statements = o_.statements > 0 ? o_.statements : std::clamp(p_.chip.flash / 800, 4, 20);
     for (int i = 0; i < statements; ++i) AddStatement(p_.main, top);
     Settle();
     if (o_.floats && r_.Chance(3)) Refusal();
@@ -187,12 +200,12 @@ class Generator {
     for (Ty t : NumericTypes()) {
       const int scalars = 1 + r_.Below(small ? 2 : 3);
       for (int k = 0; k < scalars; ++k) AddVar("V" + Letter(t), t, 0, -1, false);
-      if (r_.Chance(small ? 30 : 60)) AddVar("A" + Letter(t), t, 2 + r_.Below(small ? 3 : 5), -1, false);
+      if (r_.Chance(small ? 30 : 60) && o_.arrays) AddVar("A" + Letter(t), t, 2 + r_.Below(small ? 3 : 5), -1, false);
     }
     for (int k = r_.Below(3); k > 0; --k) AddVar("Vt", Ty::Bit, 0, -1, false);
     if (o_.strings) {
       for (int k = 1 + r_.Below(small ? 2 : 3); k > 0; --k) StringVar("Vs", 0, -1, false);
-      if (r_.Chance(small ? 20 : 50)) StringVar("As", 2 + r_.Below(2), -1, false);
+      if (r_.Chance(small ? 20 : 50) && o_.arrays) StringVar("As", 2 + r_.Below(2), -1, false);
     }
     for (int k = 0; k < 3; ++k) {
       ConstDecl c;

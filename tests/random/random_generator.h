@@ -13,9 +13,10 @@ struct GenOptions {
   int exprDepth = 3;    // nesting of operators in one expression
   bool floats = true;
   bool strings = true;
+  bool arrays = true;
   bool procs = true;
   // Also the constructs of faults found and not fixed yet (docs/random-programs.md lists
-  // them under "Open"; none at present).
+  // them under "Open").
   bool openFaults = false;
 };
 

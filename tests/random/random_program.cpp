@@ -1,6 +1,7 @@
 #include "tests/random/random_program.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace qbc::random_programs {
@@ -58,25 +59,6 @@ const char* RelText(Rel r) {
     case Rel::Ne: return "<>";
   }
   return "?";
-}
-
-const std::vector<Chip>& Chips() {
-  // Chips simavr runs: two with the multiplier (one above 8 KB of flash, where calls are
-  // far), the ATmega8 whose stack pointer starts at 0, and two without the multiplier.
-  static const std::vector<Chip> chips = {
-      {"m88", "atmega88", true, true, 1024, 8192, 512},
-      {"m168", "atmega168", true, true, 1024, 16384, 512},
-      {"m8", "atmega8", true, true, 1024, 8192, 512},
-      {"tn85", "attiny85", false, false, 512, 8192, 512},
-      {"tn4313", "attiny4313", false, true, 256, 4096, 256},
-  };
-  return chips;
-}
-
-const Chip* FindChip(const std::string& name) {
-  for (const Chip& c : Chips())
-    if (c.name == name) return &c;
-  return nullptr;
 }
 
 namespace {
@@ -335,6 +317,11 @@ std::string ProgramText(const Program& p) {
   Writer w(p);
   w.Blk(p.main, 0, out);
   out << "End\n";
+  if (p.farCode) {
+    char org[48];
+    std::snprintf(org, sizeof org, "$asm\n.ORG 0x%X\n$end asm\n", static_cast<unsigned>(p.farCode));
+    out << org;
+  }
   for (const Proc& pr : p.procs) {
     out << "\n" << Signature(p, pr) << "\n";
     if (!pr.locals.empty()) {

@@ -151,12 +151,14 @@ struct Proc {
   Block body;
 };
 
+// What a chip has, read from its device file (random_chips.cpp).
 struct Chip {
   std::string name;       // $device name: "m88"
   std::string simavr;     // simavr's name: "atmega88"
   bool hasMul = true;
   bool hasUart = true;
   int sram = 1024;        // bytes of SRAM
+  int ramEnd = 0x4FF;     // the last SRAM address
   int flash = 8192;       // bytes of flash
   int eeprom = 512;
 };
@@ -172,6 +174,9 @@ struct Program {
   // The model does not run such a program.
   int mustRefuse = -1;  // the statement's id
   std::string refusal;  // why
+  // The word address the procedures and the library begin at (0: right after the main
+  // program), beyond 64 KB or 128 KB of flash where the chip has it.
+  int farCode = 0;
   std::vector<Var> vars;
   std::vector<ConstDecl> consts;
   std::vector<Proc> procs;

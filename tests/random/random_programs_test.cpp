@@ -1,6 +1,5 @@
 // Random programs on the simulator against the host model (docs/random-programs.md): fixed
-// seeds on chips with the multiplier (one above 8 KB, where calls are far) and one without,
-// split into parts of a few seconds each. Each part compiles through a copy of the
+// seeds on chips with and without the multiplier, split into parts of a few seconds each. Each part compiles through a copy of the
 // installation of its own, so that it never waits for another build's lock, and limits a
 // compile by the processor time it takes, not by the clock: its verdict and its time do not
 // depend on what runs beside it. QBC_EXHAUSTIVE_TESTS=1 takes 30 times the seeds;
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/random/random_generator.h"
@@ -20,20 +20,23 @@
 namespace qbc::random_programs {
 namespace {
 
-// 100 seeds a chip, from 1000 on, in parts of 20.
-constexpr int kParts = 5;
+// Seeds from 1000 on, in parts of 20: 100 on the chips most programs are written for, 40
+// on the others that add what those lack (three-byte return addresses and flash past 64 KB,
+// the older register layout, SRAM ending below 0x100).
 constexpr int kSeedsPerPart = 20;
 constexpr int kExhaustiveFactor = 30;
 
 struct Part {
   const char* chip;
-  int index;  // 0 .. kParts - 1
+  int index;  // from 0
 };
 
 std::vector<Part> Parts() {
+  static const std::pair<const char*, int> chips[] = {{"m88", 5}, {"m168", 5}, {"tn85", 5},
+                                                      {"m2560", 2}, {"m16", 2}, {"tn2313", 2}};
   std::vector<Part> parts;
-  for (const char* chip : {"m88", "m168", "tn85"})
-    for (int k = 0; k < kParts; ++k) parts.push_back({chip, k});
+  for (const auto& [chip, count] : chips)
+    for (int k = 0; k < count; ++k) parts.push_back({chip, k});
   return parts;
 }
 
