@@ -15,7 +15,7 @@
 #include "compiler/codegen/float_use.h"
 #include "compiler/codegen/integer_to_float.h"
 #include "compiler/codegen/operand_load.h"
-#include "compiler/codegen/constant_divisor.h"
+#include "compiler/codegen/division/constant_divisor.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/frontend/numeric_constants.h"

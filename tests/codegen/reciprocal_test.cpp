@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "compiler/codegen/reciprocal.h"
+#include "compiler/codegen/division/reciprocal.h"
 
 namespace qbc {
 namespace {

@@ -1,4 +1,4 @@
-#include "compiler/codegen/reciprocal_division.h"
+#include "compiler/codegen/division/reciprocal_division.h"
 
 #include <algorithm>
 #include <compare>
@@ -12,7 +12,7 @@
 #include "compiler/base/decl_text.h"
 #include "compiler/base/flags/arith_flags.h"
 #include "compiler/codegen/emit_lines.h"
-#include "compiler/codegen/reciprocal.h"
+#include "compiler/codegen/division/reciprocal.h"
 #include "compiler/codegen/type_registers.h"
 
 namespace qbc {

@@ -1,4 +1,4 @@
-#include "compiler/codegen/reciprocal.h"
+#include "compiler/codegen/division/reciprocal.h"
 
 namespace qbc {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Division and Mod by a constant that is no power of two, on a chip with the multiplier:
 // the quotient is the high part of the dividend times the divisor's reciprocal, shifted
-// (compiler/codegen/reciprocal.h), and the remainder the dividend less the quotient times
+// (reciprocal.h beside this file), and the remainder the dividend less the quotient times
 // the divisor. A signed dividend is divided as its magnitude, so that the quotient is cut
 // toward zero and the remainder is that of the magnitudes, as the division routines give
 // them.

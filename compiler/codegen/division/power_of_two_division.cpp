@@ -1,4 +1,4 @@
-#include "compiler/codegen/power_of_two_division.h"
+#include "compiler/codegen/division/power_of_two_division.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "compiler/codegen/constant_divisor.h"
+#include "compiler/codegen/division/constant_divisor.h"
 
 #include <string>
 
 #include "compiler/base/decl_text.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/expression_type.h"
-#include "compiler/codegen/power_of_two_division.h"
-#include "compiler/codegen/reciprocal_division.h"
+#include "compiler/codegen/division/power_of_two_division.h"
+#include "compiler/codegen/division/reciprocal_division.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/frontend/numeric_constants.h"
 
