@@ -15,6 +15,8 @@
 #include "compiler/frontend/source_reader.h"
 #include "compiler/statements/comm_display/dispatch_rows.h"
 #include "compiler/statements/hardware/dispatch_rows.h"
+#include "compiler/statements/math/dispatch_rows.h"
+#include "compiler/statements/peripherals/dispatch_rows.h"
 #include "compiler/statements/program/dispatch_rows.h"
 
 namespace qbc {
@@ -27,6 +29,8 @@ constexpr std::span<const DispatchRow> (*kAreaRows[])() = {
     ProgramDispatchRows,
     GeneralDispatchRows,
     HardwareDispatchRows,
+    MathDispatchRows,
+    PeripheralDispatchRows,
     CommDisplayDispatchRows,
 };
 

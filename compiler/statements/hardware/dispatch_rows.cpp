@@ -5,28 +5,13 @@
 #include "compiler/statements/hardware/eeprom_statements.h"
 #include "compiler/statements/hardware/interrupt_sense.h"
 #include "compiler/statements/hardware/interrupt_switches.h"
-#include "compiler/statements/peripherals/dtmf_statement.h"
-#include "compiler/statements/peripherals/keypad_functions.h"
-#include "compiler/statements/peripherals/pc_key_statements.h"
-#include "compiler/statements/peripherals/rc5_statement.h"
 #include "compiler/statements/hardware/number_format.h"
 #include "compiler/statements/hardware/pulse.h"
-#include "compiler/statements/peripherals/shift_statements.h"
-#include "compiler/statements/peripherals/sound_statement.h"
-#include "compiler/statements/peripherals/spi_statements.h"
 #include "compiler/statements/hardware/set_reset.h"
 #include "compiler/statements/hardware/sleep_modes.h"
 #include "compiler/statements/hardware/soft_com_open.h"
 #include "compiler/statements/hardware/start_stop.h"
 #include "compiler/statements/hardware/timer_access.h"
-#include "compiler/statements/math/abs_function.h"
-#include "compiler/statements/math/byte_functions.h"
-#include "compiler/statements/math/float_functions.h"
-#include "compiler/statements/math/memory_blocks.h"
-#include "compiler/statements/math/random_numbers.h"
-#include "compiler/statements/math/shift_rotate.h"
-#include "compiler/statements/math/string_keywords.h"
-#include "compiler/statements/math/swap_nop.h"
 
 namespace qbc {
 
@@ -39,51 +24,6 @@ constexpr DispatchRow kRows[] = {
     {"set", "CompileSetStatement", CompileSetStatement},
     {"reset", "CompileResetStatement", CompileResetStatement},
     {"pulse", "CompilePulseStatement", CompilePulseStatement},
-    // String functions
-    {"hex", "CompileHexFunction", CompileHexFunction, RowResult::kNumberText},
-    {"asc", "CompileAscFunction", CompileAscFunction, RowResult::kByte},
-    {"ltrim", "CompileLTrimFunction", nullptr, RowResult::kText},
-    {"rtrim", "CompileRTrimFunction", nullptr, RowResult::kText},
-    {"ucase", "CompileUCaseFunction", CompileUCaseFunction, RowResult::kText},
-    {"lcase", "CompileLCaseFunction", CompileLCaseFunction, RowResult::kText},
-    // Numbers and data
-    {"bcd", "CompileBcdFunction", CompileBcdFunction, RowResult::kByte},
-    {"frombcd", "CompileFromBcdFunction", CompileFromBcdFunction, RowResult::kByte},
-    {"msb", "CompileMsbFunction", CompileMsbFunction, RowResult::kByte},
-    {"abs", "CompileAbsFunction", CompileAbsFunction, RowResult::kMagnitude},
-    {"swap", "CompileSwapStatement", CompileSwapStatement},
-    {"makeword", "CompileMakeWordFunction", CompileMakeWordFunction, RowResult::kWord},
-    {"varptr", "CompileVarPtrFunction", CompileVarPtrFunction, RowResult::kWord},
-    {"crc8", "CompileCrc8Function", CompileCrc8Function, RowResult::kByte},
-    {"rnd", "CompileRndFunction", CompileRndFunction, RowResult::kByte},
-    {"randomize", "CompileRandomizeStatement", CompileRandomizeStatement},
-    {"sort", "CompileSortStatement", CompileSortStatement},
-    {"memload", "CompileMemLoadStatement", CompileMemLoadStatement},
-    {"memcopy", "CompileMemCopyStatement", CompileMemCopyStatement},
-    {"memfill", "CompileMemFillStatement", CompileMemFillStatement},
-    {"shift", "CompileShiftStatement", CompileShiftStatement, RowResult::kOfLastArgumentType},
-    {"rotate", "CompileRotateStatement", CompileRotateStatement, RowResult::kOfLastArgumentType},
-    // Floating-point functions
-    {.keyword = "sin", .generator = "CompileSinFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatSin},
-    {.keyword = "cos", .generator = "CompileCosFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatCos},
-    {.keyword = "tan", .generator = "CompileTanFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatTan},
-    {.keyword = "asin", .generator = "CompileAsinFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatAsin},
-    {.keyword = "acos", .generator = "CompileAcosFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatAcos},
-    {.keyword = "atan", .generator = "CompileAtanFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatAtan},
-    {.keyword = "atan2", .generator = "CompileAtan2Function", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatAtan2},
-    {.keyword = "sinh", .generator = "CompileSinhFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatSinh},
-    {.keyword = "cosh", .generator = "CompileCoshFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatCosh},
-    {.keyword = "tanh", .generator = "CompileTanhFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatTanh},
-    {"sqrt", "CompileSqrtFunction", CompileSqrtFunction, RowResult::kOfArgument},
-    {.keyword = "sqr", .generator = "CompileSqrFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatSqr},
-    {.keyword = "pow", .generator = "CompilePowFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatPow},
-    {.keyword = "exp", .generator = "CompileExpFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatExp},
-    {.keyword = "log", .generator = "CompileLogFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatLog},
-    {.keyword = "log10", .generator = "CompileLog10Function", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatLog10},
-    {.keyword = "degtorad", .generator = "CompileDegToRadFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatDegToRad},
-    {.keyword = "radtodeg", .generator = "CompileRadToDegFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatRadToDeg},
-    {.keyword = "int", .generator = "CompileIntFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatInt},
-    {.keyword = "fract", .generator = "CompileFractFunction", .result = RowResult::kFloat, .numbered = CompileFloatFunction, .number = kFloatFract},
     // Timers, counters and capture
     {.keyword = "timer0", .generator = "CompileTimer0Access", .result = RowResult::kByte, .numbered = CompileTimerAccess, .number = 0},
     {.keyword = "counter0", .generator = "CompileTimer0Access", .result = RowResult::kByte, .numbered = CompileTimerAccess, .number = 0},
@@ -156,25 +96,12 @@ constexpr DispatchRow kRows[] = {
     {.keyword = "powersave", .generator = "CompilePowerSaveStatement", .numbered = CompileSleepStatement, .number = 2},
     {.keyword = "standby", .generator = "CompileStandbyStatement", .numbered = CompileSleepStatement, .number = 3},
     {.keyword = "extstandby", .generator = "CompileExtStandbyStatement", .numbered = CompileSleepStatement, .number = 4},
-    {"nop", "CompileNopStatement", CompileNopStatement},
-    // Peripherals
+    // ADC, EEPROM and number format
     {"adc", "CompileAdcFunction", CompileAdcFunction, RowResult::kWord},
     {"adc8", "CompileAdc8Function", CompileAdc8Function, RowResult::kByte},
     {"writeee", "CompileWriteEEStatement", CompileWriteEEStatement},
     {"readee", "CompileReadEEFunction", CompileReadEEFunction, RowResult::kAnyWidth},
     {"initee", "CompileInitEEStatement", CompileInitEEStatement},
-    {"sound", "CompileSoundStatement", CompileSoundStatement},
-    {"dtmf", "CompileDtmfStatement", CompileDtmfStatement},
-    {"rc5", "CompileRc5Statement", CompileRc5Statement},
-    {"key", "CompileKeyFunction", CompileKeyFunction, RowResult::kByte},
-    {"nokey", "CompileNoKeyFunction", CompileNoKeyFunction, RowResult::kByte},
-    {"pckey", "CompilePcKeyFunction", CompilePcKeyFunction, RowResult::kByte},
-    {"pckeysend", "CompilePcKeySendStatement", CompilePcKeySendStatement},
-    {"spi", "CompileSpiFunction", CompileSpiFunction, RowResult::kByte},
-    {"spiin", "CompileSpiInStatement", CompileSpiInStatement},
-    {"spiout", "CompileSpiOutStatement", CompileSpiOutStatement},
-    {"shiftout", "CompileShiftOutStatement", CompileShiftOutStatement},
-    {"shiftin", "CompileShiftInFunction", CompileShiftInFunction, RowResult::kAnyWidth},
     {"format", "CompileFormatStatement", CompileFormatStatement},
     {"leadchar", "CompileLeadCharStatement", CompileLeadCharStatement},
     // Serial ports

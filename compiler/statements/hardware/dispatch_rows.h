@@ -1,6 +1,6 @@
 #pragma once
-// The chip's own hardware: bits and pulses, data and math functions, timers, PWM,
-// interrupts and sleep, peripherals.
+// The chip's own hardware: bits and pulses, timers, PWM, interrupts and sleep, the ADC,
+// the EEPROM, number formats and serial port opening.
 // The keyword rows of this area; the driver's dispatcher takes them in once.
 #include <span>
 
