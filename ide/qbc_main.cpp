@@ -18,8 +18,8 @@
 #include <string>
 
 #include "compiler/base/whole_file.h"
-#include "ide/build/build_command.h"
-#include "ide/build/build_locks.h"
+#include "ide/pipeline/build_command.h"
+#include "ide/pipeline/build_locks.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <regex>
 #include <string>
 
-#include "ide/build/assembler_run.h"
-#include "ide/build/build_command.h"
-#include "ide/build/build_locks.h"
+#include "ide/pipeline/assembler_run.h"
+#include "ide/pipeline/build_command.h"
+#include "ide/pipeline/build_locks.h"
 #include "tests/support/compiler_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/sim_runner.h"

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "ide/build/build_command.h"
-#include "ide/build/build_locks.h"
+#include "ide/pipeline/build_command.h"
+#include "ide/pipeline/build_locks.h"
 #include "tests/support/compiler_fixture.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/run_command.h"

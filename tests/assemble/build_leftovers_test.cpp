@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/build/build_command.h"
+#include "ide/pipeline/build_command.h"
 #include "tests/support/compiler_fixture.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/run_command.h"

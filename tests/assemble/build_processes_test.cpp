@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "ide/build/build_locks.h"
+#include "ide/pipeline/build_locks.h"
 #include "tests/support/processes.h"
 #include "tests/support/test_dirs.h"
 

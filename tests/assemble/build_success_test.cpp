@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ide/build/build_command.h"
+#include "ide/pipeline/build_command.h"
 #include "tests/support/compiler_fixture.h"
 #include "tests/support/stub_assembler.h"
 #include "tests/support/test_dirs.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ide/build/build_locks.h"
-#include "ide/build/isolated_build.h"
+#include "ide/pipeline/build_locks.h"
+#include "ide/pipeline/isolated_build.h"
 #include "tests/support/compiler_fixture.h"
 #include "tests/support/test_dirs.h"
 

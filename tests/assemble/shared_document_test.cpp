@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "compiler/base/whole_file.h"
-#include "ide/build/build_command.h"
+#include "ide/pipeline/build_command.h"
 #include "tests/support/compiler_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/stub_assembler.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ide/build/assembler_report.h"
+#include "ide/pipeline/assembler_report.h"
 #include "tests/support/compiler_fixture.h"
 
 namespace qbc {

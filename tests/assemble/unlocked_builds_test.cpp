@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "ide/build/build_command.h"
-#include "ide/build/isolated_build.h"
-#include "ide/build/source_copy.h"
+#include "ide/pipeline/build_command.h"
+#include "ide/pipeline/isolated_build.h"
+#include "ide/pipeline/source_copy.h"
 #include "tests/support/run_command.h"
 #include "tests/support/stub_assembler.h"
 #include "tests/support/test_dirs.h"

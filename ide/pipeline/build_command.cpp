@@ -1,4 +1,4 @@
-#include "ide/build/build_command.h"
+#include "ide/pipeline/build_command.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 
 #include "compiler/base/whole_file.h"
 #include "compiler/driver/driver.h"
-#include "ide/build/assembler_report.h"
-#include "ide/build/assembler_run.h"
-#include "ide/build/build_locks.h"
-#include "ide/build/source_copy.h"
+#include "ide/pipeline/assembler_report.h"
+#include "ide/pipeline/assembler_run.h"
+#include "ide/pipeline/build_locks.h"
+#include "ide/pipeline/source_copy.h"
 #include "toolchain/output_temporaries.h"
 
 namespace qbc {

@@ -1,4 +1,4 @@
-#include "ide/build/build_locks.h"
+#include "ide/pipeline/build_locks.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -6,7 +6,7 @@
 
 #include "compiler/base/report.h"
 #include "compiler/base/state.h"
-#include "ide/build/build_locks.h"
+#include "ide/pipeline/build_locks.h"
 
 namespace qbc {
 

@@ -1,4 +1,4 @@
-#include "ide/build/isolated_build.h"
+#include "ide/pipeline/isolated_build.h"
 
 #include <fcntl.h>
 #include <poll.h>

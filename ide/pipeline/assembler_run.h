@@ -7,7 +7,7 @@
 
 #include "compiler/base/report.h"
 #include "compiler/base/state.h"
-#include "ide/build/assembler_report.h"
+#include "ide/pipeline/assembler_report.h"
 
 namespace qbc {
 

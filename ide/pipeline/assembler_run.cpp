@@ -1,4 +1,4 @@
-#include "ide/build/assembler_run.h"
+#include "ide/pipeline/assembler_run.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

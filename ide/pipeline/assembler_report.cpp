@@ -1,4 +1,4 @@
-#include "ide/build/assembler_report.h"
+#include "ide/pipeline/assembler_report.h"
 
 #include <cmath>
 #include <cstdio>

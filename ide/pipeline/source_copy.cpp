@@ -1,4 +1,4 @@
-#include "ide/build/source_copy.h"
+#include "ide/pipeline/source_copy.h"
 
 #include <unistd.h>
 

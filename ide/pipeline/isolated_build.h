@@ -12,7 +12,7 @@
 
 #include "compiler/base/report.h"
 #include "compiler/base/state.h"
-#include "ide/build/build_command.h"
+#include "ide/pipeline/build_command.h"
 
 namespace qbc {
 
