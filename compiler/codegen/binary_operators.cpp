@@ -57,15 +57,6 @@ void EmitPushOperand(CompilerState& st, std::uint8_t wanted) {
   EmitPushValue(st, t);
 }
 
-void EmitPushArgToSoftStack(CompilerState& st, std::uint8_t type) {
-  const int bytes = EmitSoftStackPush(st, type);
-  if (bytes != 0 && st.expr.ArgStackOffset + bytes > 255) {
-    // the frame displacements of the arguments are 8-bit
-    ReportInPlace(st, "Arguments take more than 255 bytes!");
-  }
-  st.expr.ArgStackOffset += bytes;
-}
-
 void EmitAddOperator(CompilerState& st, std::uint8_t wanted) {
   const std::uint8_t t = OperatorType(st, wanted);
   if (!IsNumeric(t)) return;

@@ -9,8 +9,6 @@
 namespace qbc {
 
 void EmitPushOperand(CompilerState& st, std::uint8_t wanted);
-// Pushes the working registers of `type` onto the software stack Y (an argument).
-void EmitPushArgToSoftStack(CompilerState& st, std::uint8_t type);
 void EmitAddOperator(CompilerState& st, std::uint8_t wanted);
 void EmitSubOperator(CompilerState& st, std::uint8_t wanted);
 void EmitMulOperator(CompilerState& st, std::uint8_t wanted);

@@ -1,7 +1,6 @@
 #include "compiler/codegen/expression_parser.h"
 
 #include <string>
-#include <string_view>
 
 #include "compiler/base/flags/arith_flags.h"
 #include "compiler/base/flags/float_flags.h"
@@ -103,11 +102,6 @@ std::uint8_t ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWant
 bool IsLogicalOperator(CompilerState& st) {
   const std::string& t = st.TokText();
   return t == "^" || t == "|" || t == "and" || t == "&" || t == "or" || t == "xor";
-}
-
-bool IsRelationalOperator(CompilerState& st) {
-  const std::string& t = st.TokText();
-  return !t.empty() && std::string_view("<><=>=").find(t) != std::string_view::npos;
 }
 
 namespace {

@@ -37,7 +37,5 @@ std::uint8_t ParseUnaryMinus(CompilerState& st, std::uint8_t wanted);
 
 // True when the current token is "^", "|", "and", "&", "or" or "xor".
 bool IsLogicalOperator(CompilerState& st);
-// True when the current token's text occurs within "<><=>=".
-bool IsRelationalOperator(CompilerState& st);
 
 }  // namespace qbc

@@ -303,10 +303,6 @@ void CompileStringTerm(CompilerState& st, const std::string& name, std::uint8_t 
   StoreTerm(st, Destination{name, size}, kTypeString);
 }
 
-void CompileStringArrayTerm(CompilerState& st, const std::string& name, std::uint8_t size, bool) {
-  StoreTerm(st, Destination{name, size, true}, kTypeString);
-}
-
 void CompileStringAssignment(CompilerState& st, const std::string& name, std::uint8_t size, std::uint8_t targetType) {
   ExpectToken(st, "=");
   st.expr.FirstStringTerm = true;

@@ -31,9 +31,8 @@ void CompileStringArrayAssignment(CompilerState& st, const std::string& name, st
 // its declared length.
 void CompileStringFrameAssignment(CompilerState& st, int localIndex);
 
-// The store of the term just compiled (OperandType says what it left), into the plain
-// target (X loaded at the first store) or the array element (X already set).
+// The store of the term just compiled (OperandType says what it left) into the target
+// (X loaded at the first store).
 void CompileStringTerm(CompilerState& st, const std::string& name, std::uint8_t size, bool afterPlus);
-void CompileStringArrayTerm(CompilerState& st, const std::string& name, std::uint8_t size, bool afterPlus);
 
 }  // namespace qbc

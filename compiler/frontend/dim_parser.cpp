@@ -178,13 +178,6 @@ std::uint8_t ParseVarType(CompilerState& st) {
   return ParseVarTypeInto(st, target);
 }
 
-std::uint8_t ParseAtAddress(CompilerState& st, std::uint8_t type) {
-  TypeClauseTarget target;
-  if (st.expr.InDimList) target.global = &st.sym.GlobalVars[st.sym.GlobalVarCount];
-  int size = ParseAtAddressInto(st, type, target);
-  return static_cast<std::uint8_t>(size > 255 ? 255 : size);
-}
-
 std::uint8_t ParseVarTypeInto(CompilerState& st, TypeClauseTarget target) {
   ExpectToken(st, "as");
   const std::string storage = st.TokText();

@@ -173,8 +173,6 @@ void ParseDeclareInterrupt(CompilerState& st) {
   HoldOnLine(st);
 }
 
-void ParseParamList(CompilerState& st) { ParseParamListFor(st, &st.sym.Procs[st.sym.CurrentSubIndex]); }
-
 std::uint8_t DeclareLocalVar(CompilerState& st, const std::string& name) {
   return DeclareLocalVarFor(st, name, &st.sym.Procs[st.sym.CurrentSubIndex]);
 }

@@ -12,8 +12,6 @@ void ParseDeclareSub(CompilerState& st);
 void ParseDeclareFunction(CompilerState& st);
 void ParseDeclareInterrupt(CompilerState& st);
 
-// "(" [param {"," param}] ")": enters the parameters of the procedure being declared.
-void ParseParamList(CompilerState& st);
 
 // Enters one parameter or local of the current procedure (CurrentSubIndex/CurrentSubName)
 // and reads its type clause; returns the bytes it takes in the frame.

@@ -17,7 +17,6 @@ class PictureButton : public QWidget {
  public:
   enum class Frame { kPlain, kPressed, kRaised };
   PictureButton(ButtonBar& bar, int index, QPixmap picture, QWidget* parent);
-  Frame CurrentFrame() const { return frame_; }
   void SetFrame(Frame frame);
 
  protected:

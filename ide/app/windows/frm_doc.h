@@ -22,7 +22,6 @@ class FrmDoc : public QMdiSubWindow {
   FrmDoc(const EditorLook& look, int commandId, QWidget* parent = nullptr);
 
   QsciScintilla* rt() const { return rt_; }
-  QuorvilLexer* Lexer() const { return lexer_; }
 
   QString Path() const;
   void SetPath(const QString& path);
