@@ -144,7 +144,7 @@ bool ReadLocalTarget(CompilerState& st, int k, AssignmentTarget& t) {
 }
 
 // An element of a global array: its index computed and kept (on the stack, or in the
-// second-operand registers). False when the whole statement is compiled (a string array).
+// left registers). False when the whole statement is compiled (a string array).
 bool ReadArrayElementTarget(CompilerState& st, const GlobalVarRecord& v, AssignmentTarget& t) {
   t.form = Target::ArrayElement;
   ++st.src.TokenIndex;

@@ -1,6 +1,6 @@
 #pragma once
 // The operand stack and the binary operators. Each operator pops the left operand into the
-// second-operand registers (unless SkipOperandPush) and leaves the result in the working
+// left registers (unless SkipOperandPush) and leaves the result in the working
 // registers; the wanted type (0 or 6: OperandType) chooses the width.
 #include <cstdint>
 

@@ -29,7 +29,7 @@ enum Relation : std::uint8_t {
 Relation RelationCode(std::string_view text);
 
 // Left operand, relational operator and right operand from the current token; the left
-// operand ends in the second-operand registers, the compare lines are written. Returns the
+// operand ends in the left registers, the compare lines are written. Returns the
 // relation code, or 0 (and writes no compare) when no relational operator follows the
 // left operand. A string left operand's address is moved from Z into X first. `wanted`
 // comes in as the type both sides are wanted in (0: their own) and goes out as the type
@@ -41,7 +41,7 @@ Relation ParseComparison(CompilerState& st, std::uint8_t& wanted);
 // OperandType on the type that was compared.
 Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted);
 
-// The compare of the second-operand registers (r24, r25, r16, r17; X for strings) with the
+// The compare of the left registers (r24, r25, r16, r17; X for strings) with the
 // working registers (zl, zh, r18, r19; Z) as `wanted` (OperandType when it is 0).
 void EmitCaseCompare(CompilerState& st, std::uint8_t wanted);
 

@@ -10,7 +10,7 @@ namespace qbc {
 
 void EmitCompareOperator(CompilerState& st, std::uint8_t wanted) {
   // Pops only what the comparison step pushed: with SkipOperandPush the left operand is
-  // already in the second-operand registers and nothing is on the stack.
+  // already in the left registers and nothing is on the stack.
   const bool pop = !st.sticky.SkipOperandPush;
   const std::uint8_t type = st.sticky.OperandType == kTypeFlashString ? std::uint8_t{kTypeFlashString} : wanted;
   switch (type) {

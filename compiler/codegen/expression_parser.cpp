@@ -107,13 +107,13 @@ bool IsLogicalOperator(CompilerState& st) {
 namespace {
 
 // Compiles a right operand through `parse` (which takes and returns the wanted type). When
-// the left operand waits in r24:r25 (`leftHeld`) and the operand is a float variable to be
-// converted to an integer, the conversion would overwrite it: it is kept on the stack
-// meanwhile.
+// the left operand waits in the left registers (r24:r25) and the operand is a float
+// variable to be converted to an integer, the conversion would overwrite it: it is kept on
+// the stack meanwhile.
 template <class Parse>
-std::uint8_t RightOperand(CompilerState& st, std::uint8_t wanted, bool leftHeld, Parse parse) {
+std::uint8_t RightOperand(CompilerState& st, std::uint8_t wanted, bool inLeftRegisters, Parse parse) {
   const std::uint8_t type = wanted != 0 ? wanted : st.sticky.OperandType;
-  const bool keep = leftHeld && FloatVariableNext(st, type);
+  const bool keep = inLeftRegisters && FloatVariableNext(st, type);
   if (keep) {
     st.out.Instr(Sep::kNarrow, "push", "r24");
     st.out.Instr(Sep::kNarrow, "push", "r25");

@@ -5,7 +5,7 @@
 //   bit, byte: zl          integer, word: zl, zh        long: zl, zh, r18, r19
 //   float: r22..r25        strings: the address in Z
 // The left operand of a binary operator is pushed on the hardware stack and popped by the
-// operator into the second-operand registers (r24, r25, r16, r17; float r18..r21), unless
+// operator into the left registers (r24, r25, r16, r17; float r18..r21), unless
 // SkipOperandPush is set: then it was loaded straight into those registers.
 //
 // The wanted type is passed in: the type the caller wants the value in (0: none, the

@@ -9,7 +9,7 @@
 namespace qbc {
 
 // Where the value an expression left for a store has its low byte: "r24" when it was
-// loaded into the second-operand registers (SkipOperandPush), "r22" for a float's,
+// loaded into the left registers (SkipOperandPush), "r22" for a float's,
 // else "zl".
 std::string StoredLowRegister(const CompilerState& st);
 

@@ -16,7 +16,7 @@ inline bool LargeRam(const CompilerState& st) { return st.dev.RamEnd > 256; }
 // zh or a 32-bit one in zl, zh, r18, r19 (Val, HexVal), widened to the type the expression
 // wants: the assignment stores and the operators take every byte of that type, so the
 // upper bytes must be set. `signedValue`: a 16-bit result is signed (Val). With `toSecond`
-// the value is moved to the second-operand registers (a left operand loaded without a
+// the value is moved to the left registers (a left operand loaded without a
 // push).
 void WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint8_t wanted, bool toSecond);
 

@@ -69,21 +69,21 @@ void EmitEachByte(CompilerState& st, std::string_view mnemonic, const ValueRegis
 void EmitByteChain(CompilerState& st, std::string_view first, std::string_view rest, const ValueRegisters& v,
                    const ByteOperands& operands);
 
-// One line per byte of an integer value of `type` pairing the left operand's registers with
+// One line per byte of an integer value of `type` pairing the left registers with
 // the work registers, low byte first: `first` for the low byte and `rest` for the others
 // ("cp"/"cpc" to compare, "mov"/"mov" to move the value over). Returns false, writing
 // nothing, for a type that is not a bit or an integer type.
 bool EmitLeftWithWork(CompilerState& st, std::uint8_t type, std::string_view first, std::string_view rest);
 
 // The operand pushed on the stack (integer types high byte first, a float low byte first)
-// and popped into the left operand's registers: each pushed byte comes back as the same
+// and popped into the left registers: each pushed byte comes back as the same
 // byte of the left operand.
 void EmitPushValue(CompilerState& st, std::uint8_t type);
 void EmitPopLeft(CompilerState& st, std::uint8_t type);
 // The pushed value popped back into the current value's registers.
 void EmitPopValue(CompilerState& st, std::uint8_t type);
 
-// A value of `type` copied from the left operand's registers into the current value's, or
+// A value of `type` copied from the left registers into the current value's, or
 // the other way (nothing for a type that is not numeric).
 void EmitMoveLeftToCurrent(CompilerState& st, std::uint8_t type);
 void EmitMoveCurrentToLeft(CompilerState& st, std::uint8_t type);

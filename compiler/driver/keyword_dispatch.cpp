@@ -67,7 +67,7 @@ bool YieldsValue(const DispatchRow& row) { return row.result != RowResult::kNone
 namespace {
 
 // "spi", "spiin" and the timer and counter words keep SkipOperandPush: their value may be
-// the left operand that a simple assignment loads into the second-operand registers.
+// the left operand that a simple assignment loads into the left registers.
 void ClearSkipOperandPush(CompilerState& st, const std::string& text) {
   const std::string first5 = text.substr(0, 5);
   if (!(first5 == "spiin" || first5 == "timer" || text.starts_with("counter") || text == "spi"))

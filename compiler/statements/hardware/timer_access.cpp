@@ -32,7 +32,7 @@ TimerRegister CountRegister(const CompilerState& st, int timer) {
 }
 
 // The value form: the register is read low byte first (the high byte is latched by that
-// read) and widened to what the expression wants; the second-operand registers receive
+// read) and widened to what the expression wants; the left registers receive
 // it when the expression asked for them.
 void EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t wanted) {
   const bool toSecond = st.sticky.SkipOperandPush;
