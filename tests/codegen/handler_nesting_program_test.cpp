@@ -41,7 +41,7 @@ const std::vector<Row>& Rows() {
        60000, "4", "", "All", "", 2, ""},
       // The float text buffers: the inner handler's Str must not hand main's text away.
       {"float text", "Dim F As Float, G As Float, S As String * 16, T As String * 16\n",
-       "  S = Str(F)\n  If S = \" 1.500000E+00\" Then Good = Good + 1 Else Bad = Bad + 1\n", 1600, "0", "",
+       "  S = Str(F)\n  If S = \" 1.500000E+00\" Then Good = Good + 1 Else Bad = Bad + 1\n", 2200, "0", "",
        "All",
        "  Hn = Hn + 1\n  If Hn >= 7 Then\n    Hn = 0\n    T = Str(G)\n"
        "    If T <> \" 2.250000E+00\" Then Hbad = Hbad + 1\n  End If\n",

@@ -77,13 +77,13 @@ const std::string kSelectWork = "  K = Kind(\"gamma\")\n  If K <> 3 Then Bad = B
 
 TEST(InterruptHandlerWithLocals, MainResultsMatchTheSameWorkWithoutTheHandler) {
   const Work works[] = {
-      {"Str", "Dim F As Float, S As String * 16, T As String * 16\n", kStrWork.c_str(), "", 900, "s",
-       " 1.233000E+03"},
+      {"Str", "Dim F As Float, S As String * 16, T As String * 16\n", kStrWork.c_str(), "", 1300, "s",
+       " 1.781000E+03"},
       // The handler turns its own float into text (on every 8th tick: a text takes longer
       // than the timer's period) while main's text is being built.
       {"StrInBoth", "Dim F As Float, S As String * 16, T As String * 16\n", kStrWork.c_str(),
-       "  Hn = Hn + 1\n  If Hn >= 8 Then\n    Hn = 0\n    Ht = Str(Hf)\n  End If\n", 900, "s",
-       " 1.233000E+03"},
+       "  Hn = Hn + 1\n  If Hn >= 8 Then\n    Hn = 0\n    Ht = Str(Hf)\n  End If\n", 1300, "s",
+       " 1.781000E+03"},
       {"Exp", "Dim F As Float, G As Float, H As Float, S As String * 16\n", kExpWork.c_str(), "", 1000, "s",
        " 3.000978E+04"},
       {"SelectOnString", "Dim K As Byte\n", kSelectWork.c_str(), "  Hk = Kind(\"alpha\")\n", 3600, "", ""},

@@ -1,11 +1,15 @@
-// _Fstr on the simulator against its host model, thousands of floats across the whole
-// exponent range at every decimal count, in each form the emitter writes: with mul and by
-// shift and add, with and without movw and "lpm r,Z+", with the table read through RAMPZ
-// across a 64 KB boundary and above 128 KB. The chip compares each text with the model's
-// (kept beside the case in flash) and keeps the first one that differs; it also checks
-// that the routine gives back every register it must keep, r7, Y, RAMPZ and the stack.
+// _Fstr on the simulator against MPFR's exact decimal rounding (float_text_reference.h),
+// thousands of floats across the whole exponent range at every decimal count, in each
+// form the emitter writes: with mul and by shift and add, with and without movw and
+// "lpm r,Z+", with the table read through RAMPZ across a 64 KB boundary and above 128 KB.
+// The chip compares each text with the reference's (kept beside the case in flash) and
+// keeps the first one that differs; it also checks that the routine gives back every
+// register it must keep, r7, Y, RAMPZ and the stack. The host model of the routine's steps
+// gives the same texts (so a difference is the chip's, not the method's).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,7 @@
 
 #include "compiler/library/core/float_text.h"
 #include "tests/float/float_text_exact.h"
+#include "tests/float/float_text_reference.h"
 #include "tests/support/routine_bench.h"
 #include "tests/support/sim_runner.h"
 
@@ -65,7 +70,7 @@ struct Case {
   unsigned decimals;
 };
 
-constexpr int kRecord = 20;  // float, decimals, the model's text and its 0, padding
+constexpr int kRecord = 20;  // float, decimals, the reference's text and its 0, padding
 constexpr int kKept[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 28, 29};
 
 std::string Program(const Form& f, const std::vector<Case>& cases, std::uint32_t org) {
@@ -108,8 +113,8 @@ std::string Program(const Form& f, const std::vector<Case>& cases, std::uint32_t
   for (const Case& c : cases) {
     bench::PutLe(table, c.bits, 4);
     table.push_back(static_cast<std::uint8_t>(c.decimals));
-    const Text t = FstrModel(c.bits, c.decimals);
-    for (int i = 0; i < kRecord - 5; ++i) table.push_back(i < t.n ? static_cast<std::uint8_t>(t.c[i]) : 0);
+    const std::string t = ReferenceText(c.bits, c.decimals);
+    for (size_t i = 0; i < static_cast<size_t>(kRecord - 5); ++i) table.push_back(i < t.size() ? static_cast<std::uint8_t>(t[i]) : 0);
   }
   p += bench::DbTable("_Cases", table);
   if (org) p += "\t.org " + std::to_string(org) + "\n";
@@ -126,6 +131,7 @@ std::string CaseName(const Case& c) {
 // Runs the cases in as many programs as the flash needs.
 void RunOnChip(const Form& f, const std::vector<Case>& cases) {
   SCOPED_TRACE(f.name);
+  for (const Case& c : cases) ASSERT_EQ(Fstr(c.bits, c.decimals), ReferenceText(c.bits, c.decimals)) << CaseName(c);
   std::uint32_t org = f.org;
   if (f.straddle) {
     // Where does the table stand behind the routine's first word?
@@ -152,8 +158,9 @@ void RunOnChip(const Form& f, const std::vector<Case>& cases) {
       std::string got;
       for (std::uint32_t i = 0, at = *sim->Symbol("_ftext"); i < 14 && sim->Sram(at + i); ++i)
         got += static_cast<char>(sim->Sram(at + i));
-      ADD_FAILURE() << bad << " texts differ from the model; the first: " << CaseName(c) << " gives \"" << got
-                    << "\", the model \"" << Fstr(c.bits, c.decimals) << "\"";
+      ADD_FAILURE() << bad << " texts differ from MPFR's; the first: " << CaseName(c) << " gives \"" << got
+                    << "\", MPFR \"" << ReferenceText(c.bits, c.decimals) << "\", the model \""
+                    << Fstr(c.bits, c.decimals) << "\"";
     }
     EXPECT_EQ(sim->Sram(*sim->Symbol("_regs")), 0) << "_Fstr changed a register it keeps (r1..r17, Y, RAMPZ)";
     EXPECT_EQ(sim->Sram(*sim->Symbol("_ret")), 0) << "r25:r24 must hold the address of _s1tmp";
@@ -161,10 +168,42 @@ void RunOnChip(const Form& f, const std::vector<Case>& cases) {
   }
 }
 
+// Floats exactly halfway between two texts at a decimal count d, and their neighbours
+// (the values nearest a half that are not one): T * 10^-j with T of d + 2 digits ending in
+// 5, held exactly where T = u * 5^j (the float u * 2^-j, u odd), and T * 10^j, held where
+// T * 5^j < 2^24. Every half of a float lies between these (from 2^-11 to 10^10).
+void AddHalves(std::vector<Case>& v, std::mt19937& rng, int per_exponent) {
+  std::uint64_t low = 1;
+  for (unsigned d = 0; d < 7; ++d) {
+    low *= 10;  // T in [10^(d+1), 10^(d+2))
+    std::uint64_t five = 1;
+    for (int j = 0; j <= 11; ++j, five *= 5) {
+      for (int i = 0; i < per_exponent; ++i) {
+        // u * 2^-j: u odd, u * 5^j in range (and ending in 5 where j is 0)
+        const std::uint64_t first = (low + five - 1) / five, last = std::min<std::uint64_t>(10 * low / five, 1u << 24);
+        if (first >= last) break;
+        std::uint64_t u = first + rng() % (last - first);
+        u = j == 0 ? u - u % 10 + 5 : u | 1;
+        if (u * five >= 10 * low || u >= (1u << 24)) continue;
+        float x = std::ldexp(static_cast<float>(u), -j);
+        if (j <= 9) {  // T * 10^j as well, T = 10q + 5 with T * 5^j < 2^24
+          const std::uint64_t t = (low + rng() % (9 * low)) / 10 * 10 + 5;
+          if (t * five < (1u << 24) && rng() % 2) x = std::ldexp(static_cast<float>(t * five), j);
+        }
+        std::uint32_t bits;
+        std::memcpy(&bits, &x, 4);
+        bits |= static_cast<std::uint32_t>(rng()) & 0x80000000u;
+        for (std::uint32_t b : {bits - 1, bits, bits + 1}) v.push_back({b, d});
+      }
+    }
+  }
+}
+
 // Every exponent field with `per_field` significands (the smallest, the largest and
 // random ones), the decimal count turning over 0..6, both signs; then the fixed texts and
-// values whose rounding is hard: exact halves, the float neighbours of powers of ten, and
-// the integers that printed wrong before.
+// values whose rounding is hard: exact halves and their neighbours, the float neighbours
+// of powers of ten, texts that carry through every digit, and the integers that printed
+// wrong before.
 std::vector<Case> Cases(int per_field, unsigned seed) {
   std::mt19937 rng(seed);  // 32-bit draws
   std::vector<Case> v;
@@ -177,17 +216,21 @@ std::vector<Case> Cases(int per_field, unsigned seed) {
     }
   }
   for (std::uint32_t bits : {0x00000000u, 0x80000000u, 0x00000001u, 0x807FFFFFu, 0x7F800000u, 0xFF800000u,
-                             0x7FC00000u, 0x7F7FFFFFu, 0x00800000u})
+                             0x7FC00000u, 0x7F7FFFFFu, 0xFF7FFFFFu, 0x00800000u, 0x80800000u})
     for (unsigned dd : {0u, 3u, 6u, 9u}) v.push_back({bits, dd});
   auto bits_of = [](float f) {
     std::uint32_t b;
     std::memcpy(&b, &f, 4);
     return b;
   };
-  for (float f : {2.5f, 0.125f, 25.0f, 125.0f, 0.5f, 1.5f, 9.5f, 99.5f, 12345.5f, 1048575.5f, 0.0625f})
+  for (float f : {2.5f, 0.125f, 25.0f, 125.0f, 0.5f, 1.5f, 9.5f, 99.5f, 12345.5f, 1048575.5f, 0.0625f, 15.0f,
+                  150.0f, -1.5e9f, 19.5f, 14.5f})
     for (unsigned dd = 0; dd < 7; ++dd) v.push_back({bits_of(f), dd});
+  AddHalves(v, rng, per_field);
   for (float p = 1e-37f; p < 1e38f; p *= 10.0f)
     for (std::uint32_t b : {bits_of(p) - 1, bits_of(p), bits_of(p) + 1}) v.push_back({b, d++ % 7});
+  for (float f : {9.9999995f, 99999.995f, -9.99999999e-5f, 9.9999999e37f, 19.999999f})
+    for (unsigned dd = 0; dd < 7; ++dd) v.push_back({bits_of(f), dd});
   for (float f : {500.0f, 65535.0f, 100000.0f, 1e10f, 99.99f, 64.0f}) v.push_back({bits_of(f), 6});
   return v;
 }

@@ -7,15 +7,24 @@
 //
 // Computed with 128-bit integers: the float times 10^(d - k) is m * 5^q * 2^b for q >= 0
 // (m * 5^44 < 2^127) and m * 2^b / 5^r otherwise (5^38 < 2^89).
+#include <array>
 #include <cstdint>
 
 #include "tests/float/float_text_model.h"
 
 namespace qbc::test::ftext {
 
+// 5^n (the exhaustive run asks for millions a second: from a table up to 5^54 < 2^126)
 inline u128 Pow5(int n) {
-  u128 p = 1;
-  for (int i = 0; i < n; ++i) p *= 5;
+  static const auto table = [] {
+    std::array<u128, 55> t{};
+    t[0] = 1;
+    for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 5;
+    return t;
+  }();
+  if (n < static_cast<int>(table.size())) return table[static_cast<size_t>(n)];
+  u128 p = table.back();
+  for (int i = static_cast<int>(table.size()) - 1; i < n; ++i) p *= 5;
   return p;
 }
 

@@ -3,7 +3,7 @@
 // exponent product that gives the decimal exponent k and the shift delta, the table entry
 // of 10^-k, the 24 x 56-bit product, the bytes kept of it and the shift that puts its
 // integer part into a byte of its own, the digits taken off by multiplying the 56-bit
-// fraction by ten, and the rounding decision with its exact check of a tie. Running it
+// fraction by ten, and the rounding from the fraction behind them. Running it
 // over every float against exact decimal rounding proves the method; the simulator tests
 // prove that the chip's text is the model's.
 #include <cstdint>
@@ -26,7 +26,8 @@ struct Text {
   bool operator==(const Text& o) const { return n == o.n && std::memcmp(c, o.c, static_cast<size_t>(n)) == 0; }
 };
 
-// The decimal exponent's table index and delta from the exponent field (1 .. 254).
+// The decimal exponent's table index and delta from the exponent field (1 .. 254): the
+// fraction of the exponent product less the scale as often as it goes.
 struct Scale {
   int index;  // k - kFloatTextFirstPower
   int delta;
@@ -34,15 +35,17 @@ struct Scale {
 inline Scale ScaleOf(std::uint32_t field) {
   const std::uint32_t x = (field * kFloatTextLog2Scale - kFloatTextLog2Offset) & 0xFFFFFF;
   int delta = 0;
-  for (std::uint32_t step : kFloatTextDeltaSteps) delta += (x & 0xFFFF) >= step;
+  for (std::uint32_t f = x & 0xFFFF; f >= kFloatTextLog2Scale; f -= kFloatTextLog2Scale) ++delta;
   return {static_cast<int>(x >> 16), delta};
 }
 
-// How the model came to its last digit: for the exhaustive run's count of ties and of
-// the cases the approximate fraction alone could not decide.
+// How the model came to its rounding, for the exhaustive run: the fraction behind the
+// digits written (56 bits), or behind the units digit where a "1" was written for an
+// integer part of 10 .. 19 and no decimals follow (`units` that digit).
 struct Decision {
-  bool window = false;  // the looked-ahead digit was 4 and the fraction all but 1
-  bool tie = false;     // the exact check found the float halfway
+  std::uint64_t frac = 0;
+  bool special = false;
+  unsigned units = 0;
 };
 
 // The text _Fstr writes for the float with bit pattern `bits` and `decimals` (more than 6
@@ -77,36 +80,36 @@ inline Text FstrModel(std::uint32_t bits, unsigned decimals, Decision* how = nul
   const u128 shifted = static_cast<u128>(static_cast<std::uint64_t>(product >> 16)) << (2 + s.delta);
   unsigned digit = static_cast<unsigned>(shifted >> 64);
   std::uint64_t frac = static_cast<std::uint64_t>(shifted >> 8) & 0xFFFFFFFFFFFFFFull;
-  auto times_ten = [&] {
-    const u128 x = static_cast<u128>(frac) * 10;
-    digit = static_cast<unsigned>(x >> 56);
-    frac = static_cast<std::uint64_t>(x) & 0xFFFFFFFFFFFFFFull;
-  };
 
-  // The exact check's key: a tie has exactly tz trailing zero bits in m.
-  int tz = index - d - static_cast<int>(field) + 111;
-  int count = d + 1;
+  bool up = false;
+  Decision decided;
   if (digit >= 10) {  // 10 .. 19: the first digit is 1, the decimal exponent one more
-    digit -= 10;
     ++index;
-    ++tz;
     t.Put('1');
-    if (d) t.Put('.');
-    count = d;
-  }
-  for (; count > 0; --count) {
+    if (d == 0) {  // the units digit decides
+      decided = {frac, true, digit - 10};
+      up = digit - 10 >= 5;
+    } else {
+      t.Put('.');
+      t.Put(static_cast<char>('0' + digit - 10));
+      d -= 1;
+    }
+  } else {
     t.Put(static_cast<char>('0' + digit));
-    if (t.n == 2 && count > 1) t.Put('.');
-    times_ten();
+    if (d) t.Put('.');
   }
-  // Round up when the next digit is 5 or more, or when it is 4, the fraction behind it
-  // no more than 2^-24 below 1 and the float exactly halfway.
-  bool up = digit >= 5;
-  if (digit == 4 && (frac >> 32) == 0xFFFFFF) {
-    const bool tie = tz >= 0 && tz < 24 && (m & ((2u << tz) - 1)) == (1u << tz);
-    up = tie;
-    if (how) *how = {true, tie};
+  if (!decided.special) {
+    // each further digit is what multiplying the fraction by ten carries out of it
+    for (int i = 0; i < d; ++i) {
+      const u128 x = static_cast<u128>(frac) * 10;
+      t.Put(static_cast<char>('0' + static_cast<unsigned>(x >> 56)));
+      frac = static_cast<std::uint64_t>(x) & 0xFFFFFFFFFFFFFFull;
+    }
+    // the value is never below the float's: a half or more rounds up
+    up = frac >> 55;
+    decided = {frac, false, 0};
   }
+  if (how) *how = decided;
   if (up) {
     int i = t.n - 1;
     for (;;) {

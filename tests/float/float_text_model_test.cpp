@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 
 #include "compiler/library/core/float_text_scale.h"
 #include "tests/float/float_text_exact.h"
+#include "tests/float/float_text_reference.h"
 
 namespace qbc::test::ftext {
 namespace {
@@ -28,8 +31,13 @@ std::uint32_t BitsOf(float f) {
   return b;
 }
 
-// floor(2^a / 10^k) for k >= 0, by long division (10^38 < 2^127).
-u128 PowerOfTwoOverTen(int a, int k) {
+// 2^a / 10^k for k >= 0 by long division (10^38 < 2^127): the quotient, and whether the
+// remainder is half the divisor or more.
+struct Quotient {
+  u128 q;
+  bool half_or_more;
+};
+Quotient PowerOfTwoOverTen(int a, int k) {
   const u128 den = Pow5(k) << k;
   u128 q = 0, r = 1;
   for (int i = 0; i < a; ++i) {
@@ -40,7 +48,7 @@ u128 PowerOfTwoOverTen(int a, int k) {
       q |= 1;
     }
   }
-  return q;
+  return {q, 2 * r >= den};
 }
 
 // The least binary exponent whose floor(e2 * log10 2) is k.
@@ -50,17 +58,19 @@ int LeastExponentOf(int k) {
   return 999;
 }
 
-TEST(FloatTextModel, TableEntriesArePowersOfTenCutTo56Bits) {
+// Each entry is 10^-k * 2^a plus 3/2, cut: more than 1/2 and at most 3/2 above the power.
+TEST(FloatTextModel, TableEntriesArePowersOfTenAndAHalfTo56Bits) {
   for (int i = 0; i < kFloatTextPowerCount; ++i) {
     const int k = i + kFloatTextFirstPower;
-    const int a = 55 + LeastExponentOf(k);  // the entry is floor(10^-k * 2^a)
-    u128 want;
+    const int a = 55 + LeastExponentOf(k);  // the entry is floor(10^-k * 2^a + 3/2)
+    Quotient power;
     if (k <= 0) {
       const u128 p = Pow5(-k) << -k;  // 10^-k
-      want = a >= 0 ? p << a : p >> -a;
+      power = a >= 0 ? Quotient{p << a, false} : Quotient{p >> -a, ((p >> (-a - 1)) & 1) != 0};
     } else {
-      want = PowerOfTwoOverTen(a, k);
+      power = PowerOfTwoOverTen(a, k);
     }
+    const u128 want = power.q + 1 + (power.half_or_more ? 1 : 0);
     EXPECT_EQ(static_cast<std::uint64_t>(want), kFloatTextPowers[static_cast<size_t>(i)]) << "k = " << k;
     EXPECT_GE(kFloatTextPowers[static_cast<size_t>(i)] >> 55, 1u) << "k = " << k;
     EXPECT_EQ(kFloatTextPowers[static_cast<size_t>(i)] >> 56, 0u) << "k = " << k;
@@ -150,37 +160,77 @@ TEST(FloatTextModel, SampledMillionMatchesExactRounding) {
   }
 }
 
+// The two references agree: exact rounding in 128-bit integers (the exhaustive run's) and
+// MPFR's decimal expansion rounded on its digits, for sampled floats of every exponent.
+TEST(FloatTextModel, ExactRoundingAgreesWithMpfr) {
+  std::mt19937 rng(8383);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(rng());
+    const unsigned d = static_cast<unsigned>(i % 8);
+    ASSERT_EQ(ExactText(bits, d).Str(), ReferenceText(bits, d)) << std::hex << "0x" << bits << " with " << std::dec << d;
+  }
+}
+
 // Every positive normal float at every decimal count: no text differs from exact
-// rounding. It also counts the cases where the fraction behind the digits came within
-// 2^-24 of a half from below and the integer check decided, and how many of them were
-// exact halves.
+// rounding. It also shows the margin the rounding stands on: how close to the half, in
+// units of the last digit written, the fraction behind the digits comes of a value that
+// rounds down, and how many exact halves there are (each just above its half).
 TEST(FloatTextModel, EveryPositiveFloatAtEveryDecimalCount) {
   if (!std::getenv("QBC_EXHAUSTIVE_TESTS")) GTEST_SKIP() << "set QBC_EXHAUSTIVE_TESTS=1 to run (minutes)";
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::atomic<std::uint64_t> wrong{0}, windows{0}, ties{0};
+  std::atomic<std::uint64_t> wrong{0}, halves{0};
   std::atomic<std::uint32_t> first_wrong{0};
+  std::mutex lock;
+  double closest = 1;
+  std::uint32_t closest_bits = 0;
+  unsigned closest_d = 0;
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
-      std::uint64_t my_wrong = 0, my_windows = 0, my_ties = 0;
+      std::uint64_t my_wrong = 0, my_halves = 0;
+      double my_closest = 1;
+      std::uint32_t my_bits = 0;
+      unsigned my_d = 0;
       for (std::uint32_t bits = 0x00800000u + t; bits < 0x7F800000u; bits += threads) {
         for (unsigned d = 0; d < 7; ++d) {
           Decision how;
           if (!(FstrModel(bits, d, &how) == ExactText(bits, d))) {
             if (my_wrong++ == 0) first_wrong = bits;
           }
-          my_windows += how.window;
-          my_ties += how.tie;
+          // How far below the half, in units of the last digit written (none: at or above it).
+          double below = 0;
+          if (!how.special && how.frac < (1ull << 55))
+            below = std::ldexp(static_cast<double>((1ull << 55) - how.frac), -56);
+          else if (how.special && how.units < 5)
+            below = (4 - how.units + std::ldexp(static_cast<double>((1ull << 56) - how.frac), -56)) / 10;
+          if (below > 0 && below < my_closest) {
+            my_closest = below;
+            my_bits = bits;
+            my_d = d;
+          }
+          // (an exact half comes out just above its half)
+          const bool just_above = how.special ? how.units == 5 && how.frac < (1ull << 36)
+                                              : how.frac >= (1ull << 55) && how.frac - (1ull << 55) < (1ull << 36);
+          if (just_above) {
+            const std::uint32_t field = (bits >> 23) & 0xFF;
+            my_halves += RoundExact((bits & 0x7FFFFF) | 0x800000, static_cast<int>(field) - 127, static_cast<int>(d)).tie;
+          }
         }
       }
       wrong += my_wrong;
-      windows += my_windows;
-      ties += my_ties;
+      halves += my_halves;
+      const std::lock_guard<std::mutex> hold(lock);
+      if (my_closest < closest) {
+        closest = my_closest;
+        closest_bits = my_bits;
+        closest_d = my_d;
+      }
     });
   }
   for (std::thread& th : pool) th.join();
-  std::printf("  %llu cases the fraction left open, %llu of them exact halves\n",
-              static_cast<unsigned long long>(windows.load()), static_cast<unsigned long long>(ties.load()));
+  std::printf("  %llu exact halves; the closest to a half that rounds down: 2^%.2f of the last digit below it"
+              " (0x%08X with %u decimals)\n",
+              static_cast<unsigned long long>(halves.load()), std::log2(closest), closest_bits, closest_d);
   EXPECT_EQ(wrong.load(), 0u) << "the first: 0x" << std::hex << first_wrong.load();
 }
 
