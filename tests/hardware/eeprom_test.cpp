@@ -107,6 +107,36 @@ TEST(Eeprom, WriteKeepsTheInterruptFlag) {
   EXPECT_EQ(run->sim->Eeprom()[2], 6);
 }
 
+// A handler reads one EEPROM byte and writes another every 2,048 cycles while the main
+// program writes and reads a third: none takes another's address or byte. The address and
+// data registers used to be set with interrupts on, and a handler's ReadEE or WriteEE
+// between them sent the main program's byte to the handler's address, or gave the main
+// program the handler's byte.
+TEST(Eeprom, AHandlerUsingTheEepromLeavesTheMainProgramsBytesAlone) {
+  for (const char* device : {"m48", "m8"}) {
+    SCOPED_TRACE(device);
+    auto run = RunBasic(Head(device) +
+                            "Declare Interrupt Ovf0()\n$timer0 = timer , prescale = 8\n"
+                            "Dim N As Word , B As Byte , B2 As Byte , Bad As Word , Hb As Byte , Hn As Word , "
+                            "Hbad As Word , Hc As Byte\n"
+                            "WriteEE(100 , 77)\nBad = 0 : Hn = 0 : Hbad = 0\n"
+                            "Enable Ovf0 : Enable Interrupts : Start Timer0\n"
+                            "For N = 1 To 2000\n  B = N Mod 251\n  WriteEE(10 , B)\n  B2 = ReadEE(10)\n"
+                            "  If B2 <> B Then Incr Bad\nNext\nDisable Interrupts\nEnd\n"
+                            "Interrupt Ovf0()\n  Hb = ReadEE(100)\n  If Hb <> 77 Then Incr Hbad\n  Incr Hn\n"
+                            "  Hc = Hn Mod 199\n  WriteEE(200 , Hc)\nEnd Interrupt\n",
+                        device, 40'000'000);
+    ASSERT_TRUE(run->ok) << run->Diagnostics();
+    const int runs = run->Word("hn");
+    EXPECT_GT(runs, 50);  // the handler ran all through the loop
+    EXPECT_EQ(run->Word("bad"), 0);
+    EXPECT_EQ(run->Word("hbad"), 0);
+    EXPECT_EQ(run->sim->Eeprom()[100], 77);
+    EXPECT_EQ(run->sim->Eeprom()[10], 2000 % 251);
+    EXPECT_EQ(run->sim->Eeprom()[200], runs % 199);
+  }
+}
+
 TEST(Eeprom, MisuseIsReported) {
   struct Case {
     const char* statement;
