@@ -38,13 +38,32 @@ void AsmWriter::Replace(const std::vector<Piece>& pieces) {
     from = p.position + p.length;
   }
   text.append(text_, from, std::string::npos);
-  // The positions kept move by what the pieces before them added, last piece first.
-  for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) {
-    for (std::size_t i = p->position; i < p->position + p->length; ++i)
+  for (const Piece& p : pieces) {
+    for (std::size_t i = p.position; i < p.position + p.length; ++i)
       if (text_[i] == '\n') --lines_;
-    for (char c : p->text)
+    for (char c : p.text)
       if (c == '\n') ++lines_;
-    Moved(p->position + p->length, static_cast<std::ptrdiff_t>(p->text.size()) - static_cast<std::ptrdiff_t>(p->length));
+  }
+  // The positions kept move by what the pieces before them added: an anchor at or after a
+  // piece's end, a mark after it (or at the end of a piece that replaced text: the text
+  // there is the next line's). The pieces lie in order, so those before a position are the
+  // first ones, found by their ends.
+  std::vector<std::ptrdiff_t> added(pieces.size() + 1, 0);
+  for (std::size_t k = 0; k < pieces.size(); ++k)
+    added[k + 1] = added[k] + static_cast<std::ptrdiff_t>(pieces[k].text.size()) -
+                   static_cast<std::ptrdiff_t>(pieces[k].length);
+  auto before = [&](std::size_t position) {
+    return static_cast<std::size_t>(std::upper_bound(pieces.begin(), pieces.end(), position,
+                                                     [](std::size_t at, const Piece& p) {
+                                                       return at < p.position + p.length;
+                                                     }) -
+                                    pieces.begin());
+  };
+  for (std::size_t& a : anchors_) a = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(a) + added[before(a)]);
+  for (Mark& m : marks_) {
+    std::size_t k = before(m.position);
+    while (k > 0 && pieces[k - 1].length == 0 && pieces[k - 1].position == m.position) --k;
+    m.position = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m.position) + added[k]);
   }
   text_ = std::move(text);
 }

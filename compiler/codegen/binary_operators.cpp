@@ -1,5 +1,6 @@
 #include "compiler/codegen/binary_operators.h"
 
+#include "compiler/base/flags/arith_flags.h"
 #include "compiler/base/flags/float_flags.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/float_use.h"
@@ -111,14 +112,26 @@ void EmitDivOperator(CompilerState& st, std::uint8_t wanted) {
   const std::uint8_t t = OperatorType(st, wanted);
   if (!IsNumeric(t)) return;
   Pops(st, t);
-  switch (t) {
+  CallDivisionRoutine(st, t);
+}
+
+void CallDivisionRoutine(CompilerState& st, std::uint8_t type) {
+  switch (type) {
     case kTypeBit:
-    case kTypeByte: EmitCall(st, "Div8u"); break;
-    case kTypeInteger: EmitCall(st, "Di16s"); break;
-    case kTypeWord: EmitCall(st, "Di16u"); break;
-    case kTypeLong: EmitCall(st, "Div32"); break;
+    case kTypeByte: CallLibrary(st, "Div8u", NeedDiv8u); break;
+    case kTypeInteger: CallLibrary(st, "Di16s", NeedDiv16s); break;
+    case kTypeWord: CallLibrary(st, "Di16u", NeedDiv16u); break;
+    case kTypeLong: CallLibrary(st, "Div32", NeedDiv32); break;
     default: break;
   }
+}
+
+void EmitRemainderToCurrent(CompilerState& st, std::uint8_t type) {
+  // (a bit is worked out as a byte)
+  if (type == kTypeByte || type == kTypeBit)
+    st.out.Instr(Sep::kWide, "mov", "zl,r22");
+  else if (type >= kTypeInteger && type <= kTypeLong)
+    EmitMoveLeftToCurrent(st, type);
 }
 
 void EmitAndOperator(CompilerState& st, std::uint8_t wanted) { LogicOperator(st, "and", wanted); }

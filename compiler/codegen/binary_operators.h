@@ -13,6 +13,12 @@ void EmitAddOperator(CompilerState& st, std::uint8_t wanted);
 void EmitSubOperator(CompilerState& st, std::uint8_t wanted);
 void EmitMulOperator(CompilerState& st, std::uint8_t wanted);
 void EmitDivOperator(CompilerState& st, std::uint8_t wanted);
+// The call of an integer type's division routine (the dividend in the left registers, the
+// divisor in the working ones), with the flag that links it.
+void CallDivisionRoutine(CompilerState& st, std::uint8_t type);
+// The remainder the division routine left (of a byte in r22, of the wider types in the
+// left registers) into the working registers.
+void EmitRemainderToCurrent(CompilerState& st, std::uint8_t type);
 void EmitAndOperator(CompilerState& st, std::uint8_t wanted);
 void EmitOrOperator(CompilerState& st, std::uint8_t wanted);
 void EmitXorOperator(CompilerState& st, std::uint8_t wanted);

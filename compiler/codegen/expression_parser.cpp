@@ -371,14 +371,7 @@ void ParseTerm(CompilerState& st, std::uint8_t wanted) {
     } else {
       const bool mod = st.TokText() == "mod";
       ParseDivision(st, wanted);
-      if (mod) {
-        // the remainder: of a byte in r22, of the wider types in the left registers; a bit
-        // is worked out as a byte
-        if (wanted == kTypeByte || wanted == kTypeBit)
-          st.out.Instr(Sep::kWide, "mov", "zl,r22");
-        else if (wanted >= kTypeInteger && wanted <= kTypeLong)
-          EmitMoveLeftToCurrent(st, wanted);
-      }
+      if (mod) EmitRemainderToCurrent(st, wanted);
     }
     st.sticky.SkipOperandPush = false;
   }

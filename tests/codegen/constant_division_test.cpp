@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,7 +198,7 @@ TEST(ConstantDivision, EachDivisorTakesItsPath) {
       const std::string lines = LinesOfSourceLine(out, 6);
       const std::string path = lines.find("call\tD") != std::string::npos || lines.find("call D") != std::string::npos
                                    ? "routine"
-                               : lines.find("mul ") != std::string::npos || lines.find("Mh32u") != std::string::npos
+                               : lines.find("mul ") != std::string::npos
                                    ? "mul"
                                : lines.find("cpi ") != std::string::npos ? "compare"
                                                                           : "shift";
@@ -205,10 +207,27 @@ TEST(ConstantDivision, EachDivisorTakesItsPath) {
   }
 }
 
+// The lines of a routine (from its label to its ret) as LinesOfSourceLine gives a line's.
+std::string RoutineLines(const CompiledBasic& compiled, const std::string& label) {
+  const std::size_t at = compiled.asm_text.find("\n" + label + ":");
+  if (at == std::string::npos) return "(no " + label + ")";
+  std::istringstream text(compiled.asm_text.substr(at + label.size() + 2));
+  std::string row, lines;
+  while (std::getline(text, row)) {
+    std::istringstream words(row);
+    std::string word, out;
+    while (words >> word) out += (out.empty() ? "" : " ") + word;
+    if (out == "ret") break;
+    lines += (lines.empty() ? "" : "; ") + out;
+  }
+  return lines;
+}
+
 // A division's lines are the same wherever it stands in a program: before or after the
 // divisions by the same constant of other types, of the other sign, as the other of
 // quotient and remainder, and with the dividend loaded for the operator or worked out
-// first.
+// first. Made at several sites, each site either keeps them or calls a routine holding
+// them, or, where the program's flash asks for it, the division routine.
 TEST(ConstantDivision, ADivisionsLinesDoNotHangOnTheDivisionsBefore) {
   const std::string head = "$device = m8\n$clock = 8\n$stack = 32\nDim B As Byte , W As Word , I As Integer , L As Long\n";
   std::vector<std::string> statements;
@@ -221,14 +240,43 @@ TEST(ConstantDivision, ADivisionsLinesDoNotHangOnTheDivisionsBefore) {
           statements.push_back(std::string(x) + " = " + first + x + op + divisor);
     }
   }
-  std::string all = head;
-  for (const std::string& s : statements) all += s + "\n";
-  const CompiledBasic together = CompileBasic(all + "End\n");
-  ASSERT_EQ(together.error_count, 0) << together.report;
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    const CompiledBasic alone = CompileBasic(head + statements[i] + "\nEnd\n");
-    ASSERT_EQ(alone.error_count, 0) << statements[i] << alone.report;
-    EXPECT_EQ(LinesOfSourceLine(together, 5 + static_cast<int>(i)), LinesOfSourceLine(alone, 5)) << statements[i];
+  // each statement once, and each twelve times (its routine of its own then takes less
+  // flash than calls of the division routine)
+  for (const int times : {1, 12}) {
+    std::string all = head;
+    for (const std::string& s : statements)
+      for (int k = 0; k < times; ++k) all += s + "\n";
+    const CompiledBasic together = CompileBasic(all + "End\n");
+    ASSERT_EQ(together.error_count, 0) << together.report;
+    int kept = 0, shared = 0;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      const CompiledBasic alone = CompileBasic(head + statements[i] + "\nEnd\n");
+      ASSERT_EQ(alone.error_count, 0) << statements[i] << alone.report;
+      const std::string own = LinesOfSourceLine(alone, 5);
+      for (int k = 0; k < times; ++k) {
+        const std::string site = LinesOfSourceLine(together, 5 + static_cast<int>(i) * times + k);
+        std::smatch call;
+        if (site == own) {
+          ++kept;
+        } else if (std::regex_search(site, call, std::regex("rcall (_(Dv|Md)[A-Za-z0-9]+)"))) {
+          ++shared;
+          // (the routine takes the dividend where most sites hold it: its lines are those
+          // of one of the two forms of the statement)
+          const std::string routine = RoutineLines(together, call[1].str());
+          const std::string other = statements[i].find("0 + ") != std::string::npos
+                                        ? std::regex_replace(statements[i], std::regex("0 \\+ "), "")
+                                        : std::regex_replace(statements[i], std::regex("= "), "= 0 + ");
+          const std::string otherOwn = LinesOfSourceLine(CompileBasic(head + other + "\nEnd\n"), 5);
+          EXPECT_TRUE(own.find(routine) != std::string::npos || otherOwn.find(routine) != std::string::npos)
+              << statements[i] << ": " << routine << "\nalone: " << own;
+        } else {
+          EXPECT_TRUE(std::regex_search(site, std::regex("rcall (Div8u|Di16u|Di16s|Div32)"))) << statements[i] << ": " << site;
+        }
+      }
+    }
+    if (times == 12) {
+      EXPECT_GT(shared, 0);
+    }
   }
 }
 
@@ -268,10 +316,82 @@ End Function
   ASSERT_TRUE(mul->ok) << mul->Diagnostics();
   auto routine = RunBasic("$device = tn4313\n" + body, "attiny4313", 20'000'000);
   ASSERT_TRUE(routine->ok) << routine->Diagnostics();
-  EXPECT_NE(mul->compiled.asm_text.find("Mh32u"), std::string::npos);
-  EXPECT_EQ(routine->compiled.asm_text.find("Mh32u"), std::string::npos);
+  EXPECT_NE(mul->compiled.asm_text.find("\tmul\t"), std::string::npos);
+  EXPECT_NE(routine->compiled.asm_text.find("Div32:"), std::string::npos);
   EXPECT_EQ(mul->sim->Output(), routine->sim->Output());
   EXPECT_NE(mul->sim->Output().find("-1763"), std::string::npos) << mul->sim->Output();
+}
+
+// The same places, one division in each program: on the ATmega8 its lines then stand at
+// their site (the many divisions above call the division routines for the flash), and
+// each must print what the ATtiny4313's routine gives.
+TEST(ConstantDivision, EachPlaceOfAnExpressionMultipliesWhereItStandsAlone) {
+  const std::string head = R"($clock = 8
+$stack = 40
+$baud = 9600
+Dim A As Byte , B As Byte , W As Word , I As Integer , L As Long , K As Byte , T(3) As Word
+A = 237 : B = 19 : W = 54321 : I = -12345 : L = -1234567 : T(2) = 4321
+)";
+  const char* const places[] = {
+      "Print A Mod 10\nEnd\n",
+      "Print W / 100\nEnd\n",
+      "Print I / 7\nEnd\n",
+      "Print L Mod 1000\nEnd\n",
+      "Print (A + B) / 3\nEnd\n",
+      "Print A / 10 + B\nEnd\n",
+      "Print I Mod 10 * 2\nEnd\n",
+      "If A / 10 = 23 Then Print \"y\"\nEnd\n",
+      "For K = 1 To A / 60\n  Print K ;\nNext\nEnd\n",
+      "Print Chr(48 + A Mod 10) ; T(2) / 60\nEnd\n",
+      "Print Str(L / -7)\nEnd\n",
+      "Print Hex(W / 255)\nEnd\n",
+      "Print Tens(W)\nEnd\nFunction Tens(W As Word) As Word\n  Return W / 10\nEnd Function\n",
+      "Show(I)\nEnd\nSub Show(V As Integer)\n  Local X As Integer\n  X = V / -3\n  Print V ; \" \" ; X\nEnd Sub\n",
+  };
+  for (const char* place : places) {
+    std::string body = head + place;
+    if (body.find("Tens") != std::string::npos) body = "Declare Function Tens(W As Word) As Word\n" + body;
+    if (body.find("Show") != std::string::npos) body = "Declare Sub Show(V As Integer)\n" + body;
+    auto mul = RunBasic("$device = m8\n" + body, "atmega8", 20'000'000);
+    ASSERT_TRUE(mul->ok) << mul->Diagnostics();
+    auto routine = RunBasic("$device = tn4313\n" + body, "attiny4313", 20'000'000);
+    ASSERT_TRUE(routine->ok) << routine->Diagnostics();
+    EXPECT_NE(mul->compiled.asm_text.find("\tmul\t"), std::string::npos) << place;
+    EXPECT_FALSE(std::regex_search(mul->compiled.asm_text, std::regex("call\\s+(Div8u|Di16u|Di16s|Div32)"))) << place;
+    EXPECT_EQ(mul->sim->Output(), routine->sim->Output()) << place;
+  }
+}
+
+// Divisions made at several sites call a routine of their own, the dividend moved to
+// where the routine takes it from sites that hold it elsewhere: for each type, quotients
+// and remainders of dividends across the range, with the dividend loaded for the operator
+// and worked out first, print what the ATtiny4313's division routines give.
+TEST(ConstantDivision, RoutinesOfTheirOwnGiveWhatTheRoutineGives) {
+  struct Row {
+    const char* type;
+    const char* start;
+    const char* step;
+    const char* divisors[2];
+  };
+  const Row rows[] = {{"Byte", "3", "37", {"10", "7"}},
+                      {"Word", "1000", "13741", {"10", "1000"}},
+                      {"Integer", "-30000", "13741", {"-10", "7"}},
+                      {"Long", "-2000000000", "799999999", {"10", "-3600"}}};
+  for (const Row& r : rows) {
+    std::string body = "$clock = 8\n$stack = 40\n$baud = 9600\nDim X As " + std::string(r.type) + " , R As " + r.type +
+                       " , N As Byte\nX = " + r.start + "\nFor N = 1 To 6\n";
+    for (const char* d : r.divisors)
+      for (const char* op : {" / ", " Mod "})
+        for (const char* first : {"", "0 + ", "", "0 + ", "", "0 + ", "", "0 + "})
+          body += std::string("  R = ") + first + "X" + op + d + "\n  Print R ; \" \" ;\n";
+    body += "  X = X + " + std::string(r.step) + "\nNext\nEnd\n";
+    auto mul = RunBasic("$device = m8\n" + body, "atmega8", 20'000'000);
+    ASSERT_TRUE(mul->ok) << mul->Diagnostics();
+    auto routine = RunBasic("$device = tn4313\n" + body, "attiny4313", 20'000'000);
+    ASSERT_TRUE(routine->ok) << routine->Diagnostics();
+    EXPECT_TRUE(std::regex_search(mul->compiled.asm_text, std::regex("call\\s+_(Dv|Md)"))) << r.type;
+    EXPECT_EQ(mul->sim->Output(), routine->sim->Output()) << r.type;
+  }
 }
 
 TEST(ConstantDivision, EveryByteWordAndInteger) {

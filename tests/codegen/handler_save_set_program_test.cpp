@@ -27,11 +27,13 @@ const std::vector<Row>& Rows() {
       {"2", "  Lc = Lc + Ld\n", "  Lm = La + Lb\n  If Lm <> 300000 Then Bad = Bad + 1\n"},
       // A float sum calls the float core (r16 to r19, r7), beyond level 4.
       {"4", "  Hf = Hf + 1.5\n", "  Mf = Fa * Fb\n  If Mf <> 3.375 Then Bad = Bad + 1\n"},
-      // Divisions by constants multiply (r0, r1), a long's through Mh32u (r16, r17, r24,
-      // r25) with its sign in r7, a long's remainder keeping the dividend's low bytes in
-      // r26 and r7 across the call.
+      // Divisions by constants multiply (r0, r1), a long's product summed in r16, r17, r24
+      // and r25 with its carries' 0 in r26, its quotient's sign in the T flag: written at
+      // their site where they stand once, and in routines of their own where main divides
+      // the same way.
+      {"0", "  Lc = Ld / 7\n  Wc = Wd Mod 100\n", "  Wm = Wa Mod 60\n  If Wm <> 40 Then Bad = Bad + 1\n"},
       {"0", "  Lc = Ld / 10\n  Wc = Wd Mod 100\n  Lc = Ld Mod 999\n",
-       "  Lm = La / 7\n  If Lm <> 14285 Then Bad = Bad + 1\n  Wm = Wa Mod 60\n  If Wm <> 40 Then Bad = Bad + 1\n"
+       "  Lm = La / 10\n  If Lm <> 10000 Then Bad = Bad + 1\n  Wm = Wd Mod 100\n  If Wm <> 77 Then Bad = Bad + 1\n"
        "  Lm = La Mod 999\n  If Lm <> 100 Then Bad = Bad + 1\n"},
   };
   return rows;

@@ -36,7 +36,6 @@ TEST(IntArithText, EveryRoutineBeginsWithAnEmptyLineAndItsHeader) {
       {EmitMp16uRoutine, true, ";////// 16x16 hardware multiplay /////////"},
       {EmitMp16sRoutine, true, ";////// 16x16 hardware multiplay /////////"},
       {EmitMul32Routine, true, ";////// 32x32 hardware multiplay /////////"},
-      {EmitMulHigh32Routine, true, ";////// 32x32 multiplay, high half ////////"},
   };
   for (const auto& c : cases) {
     auto lines = Lines(test::EmittedText(c.emit, c.megaCore));
@@ -126,7 +125,6 @@ TEST(IntArithText, AllRoutinesAssembleTogether) {
     EmitDi16sRoutine(st);
     EmitMul32Routine(st);
     EmitDiv32Routine(st);
-    if (megaCore) EmitMulHigh32Routine(st);
     std::string program = std::string(".include \"") + (megaCore ? "m8" : "m88") + "def.inc\"\n" + st.out.Str();
     auto result = test::AssembleAsm(program);
     EXPECT_TRUE(result.ok) << (megaCore ? "m8" : "m88") << "\n" << result.output;

@@ -22,7 +22,6 @@
   X(NeedMul16u) \
   X(NeedMul16s) \
   X(NeedMul32) \
-  X(NeedMulHigh32) \
   X(NeedDiv8u) \
   X(NeedDiv16u) \
   X(NeedDiv16s) \

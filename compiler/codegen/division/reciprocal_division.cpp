@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <compare>
+#include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "compiler/base/decl_text.h"
 #include "compiler/base/flags/arith_flags.h"
+#include "compiler/codegen/asm_reading/asm_instruction.h"
+#include "compiler/codegen/binary_operators.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/division/reciprocal.h"
+#include "compiler/codegen/division/reciprocal_product.h"
 #include "compiler/codegen/type_registers.h"
 
 namespace qbc {
@@ -47,21 +53,14 @@ class Run {
   int cycles_ = 0;
 };
 
-void Write(CompilerState& st, const std::vector<Line>& lines) {
+void Write(AsmWriter& out, const std::vector<Line>& lines, std::string_view label = {}) {
   for (const Line& l : lines) {
     // (one TAB after a mnemonic of four letters, as the other generated lines have it)
     const bool narrow = l.mnemonic.size() > 3;
-    if (l.operands.empty())
-      st.out.Instr(l.mnemonic);
-    else
-      st.out.Instr(narrow ? Sep::kNarrow : Sep::kWide, l.mnemonic, l.operands);
+    out.Instr(label, narrow ? Sep::kNarrow : Sep::kWide, l.mnemonic, l.operands);
+    label = {};
   }
 }
-
-// A division's lines: a Long's `head` goes before its call of Mh32u and its `tail` after.
-struct DivisionLines {
-  std::vector<Line> head, tail;
-};
 
 // What a division's lines depend on: nothing else goes into them.
 struct DivisionKey {
@@ -71,11 +70,20 @@ struct DivisionKey {
   bool leftHeld;
   auto operator<=>(const DivisionKey&) const = default;
 };
+
+// A division written at its site: its lines begin at the anchor.
+struct DivisionSite {
+  DivisionKey key;
+  std::size_t anchor;
+  std::size_t length;
+};
+
 // The lines of every division a compilation has worked out, so that each is searched for
-// once: the search writes every candidate reciprocal's lines aside, and a program divides
-// by the same constants again and again.
+// once (the search writes every candidate plan's lines aside, and a program divides by the
+// same constants again and again), and every site that wrote them.
 struct DivisionCells {
-  std::map<DivisionKey, DivisionLines> worked;
+  std::map<DivisionKey, std::vector<Line>> worked;
+  std::vector<DivisionSite> sites;
 };
 
 std::string Hex(std::uint64_t v) { return Hex2(static_cast<unsigned>(v & 0xFF), HexForm::Prefixed0xLower); }
@@ -219,6 +227,12 @@ void NegateWhen(Run& o, const Regs& v, const std::string& sign, bool whenSet) {
   Negate(o, v);
 }
 
+// The negation of `v` when the T flag is set (`whenSet`) or clear.
+void NegateWhenT(Run& o, const Regs& v, bool whenSet) {
+  o.Add(whenSet ? "brtc" : "brts", "PC+" + Hex2(static_cast<unsigned>(2 * v.size()), HexForm::Prefixed0xLower));
+  Negate(o, v);
+}
+
 // The cheapest of the candidates `make` writes for each reciprocal (the first of the least
 // cycles), and its reciprocal.
 struct Choice {
@@ -236,7 +250,7 @@ Choice Cheapest(const std::vector<Reciprocal>& candidates, Make make) {
   return best;
 }
 
-DivisionLines Byte(std::uint64_t d, bool remainder, bool leftHeld) {
+std::vector<Line> Byte(std::uint64_t d, bool remainder, bool leftHeld) {
   const std::string x = leftHeld ? "r24" : "zl";
   const Regs q{remainder ? "r22" : "zl"};
   Run o = Cheapest(Reciprocals(d, 8, 255), [&](const Reciprocal& r) {
@@ -254,13 +268,300 @@ DivisionLines Byte(std::uint64_t d, bool remainder, bool leftHeld) {
     o.Add("sub", x + ",r0");
     if (x != "zl") o.Add("mov", "zl," + x);
   }
-  return {o.Lines(), {}};
+  return o.Lines();
 }
 
-// An integer (signed: divided as its magnitude) or a word. The product's high word goes
-// into the pair x is not in (x where it was loaded: in the left registers, or worked out
-// in Z), so that neither moves before the multiplication.
-DivisionLines Word(bool isSigned, std::int64_t divisor, bool remainder, bool leftHeld) {
+// The registers a plan's sum is worked out in: the magnitude's bytes, the registers m's
+// bytes are loaded into (the first ones needed; equal bytes share one), the register of
+// each byte of the sum from the lowest the lines keep (a register may serve a byte below
+// the quotient's once that byte's columns are done and a byte three or more above it), and
+// one that holds the 0 the carries add (empty: one of m's registers, once its last product
+// is done).
+struct SumRegisters {
+  Regs x, m;
+  std::vector<std::string> bytes;  // by the sum's byte; empty where the lines keep none
+  std::string zero;
+};
+
+// The lines of a plan's sum, and where the quotient's bytes are: the sum's bytes from the
+// p / 8th on, the top one of them in the carry flag (`carry`) where it is a lone carry.
+struct Sum {
+  Run run;
+  Regs value;
+  bool carry = false;
+};
+
+// The parts of a plan in the order they are added: column by column, the magnitude's
+// bytes upwards; `topFirst`, the top column's one part before them (it then moves into
+// its two bytes whole, and the carries of the columns below go on into them).
+struct Part {
+  int i, j;
+  ProductPart kind;
+};
+std::vector<Part> PartsInOrder(const ProductPlan& plan, bool topFirst) {
+  std::vector<Part> parts;
+  for (int column = 0; column < plan.xBytes + plan.mBytes - 1; ++column)
+    for (int i = 0; i < plan.xBytes; ++i)
+      if (const int j = column - i; j >= 0 && j < plan.mBytes)
+        if (const ProductPart kind = PartOf(plan, i, j); kind != ProductPart::kNone) parts.push_back({i, j, kind});
+  if (topFirst && !parts.empty()) std::rotate(parts.begin(), parts.end() - 1, parts.end());
+  return parts;
+}
+
+// The lines that add a plan's parts and constant into the sum's registers, or nothing
+// where the registers do not suffice. Each byte's register holds at most what is noted as
+// its largest value, and a carry out of a byte is added only where the byte and the sum
+// so far can both reach it; a byte below the quotient's that no carry can leave is not
+// worked out at all.
+std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool topFirst) {
+  using Wide = WideProduct;
+  Sum s;
+  Run& o = s.run;
+  const int top = TopByte(plan), valueLow = plan.p / 8;
+  const std::vector<Part> parts = PartsInOrder(plan, topFirst);
+  auto largestX = [&](int i) { return std::min<std::uint64_t>(255, plan.largest >> (8 * i)); };
+  auto constantByte = [&](int pos) {
+    const int k = pos - LowestByte(plan);
+    return k < 0 || k > 7 ? 0u : static_cast<unsigned>((plan.constant >> (8 * k)) & 0xFF);
+  };
+
+  // The bytes below the quotient's that no carry leaves need no register: what lands in
+  // them changes nothing above.
+  int first = LowestByte(plan);
+  {
+    std::vector<std::uint64_t> most(static_cast<std::size_t>(top + 2), 0);
+    for (int pos = 0; pos <= top; ++pos) most[static_cast<std::size_t>(pos)] = constantByte(pos);
+    for (const Part& p : parts) {
+      const std::uint64_t product = largestX(p.i) * MultiplierByte(plan, p.j);
+      const int column = p.i + p.j;
+      if (p.kind == ProductPart::kWhole) most[static_cast<std::size_t>(column)] += std::min<std::uint64_t>(product, 255);
+      most[static_cast<std::size_t>(column + 1)] += product >> 8;
+    }
+    for (int t = 0; t < static_cast<int>(TopPart(plan)); ++t)
+      for (int i = 0; i < plan.xBytes; ++i) most[static_cast<std::size_t>(plan.mBytes + i)] += largestX(i);
+    std::uint64_t carries = 0;
+    for (int pos = 0; pos < valueLow; ++pos) {
+      carries = (most[static_cast<std::size_t>(pos)] + carries) >> 8;
+      if (carries == 0 && pos >= first) first = pos + 1;
+    }
+  }
+  for (int pos = first; pos <= top; ++pos) {
+    if (static_cast<std::size_t>(pos) >= r.bytes.size() || r.bytes[static_cast<std::size_t>(pos)].empty())
+      return std::nullopt;
+    // a register serves two bytes only where the lower one is done before the higher one begins
+    for (int below = first; below < pos; ++below)
+      if (r.bytes[static_cast<std::size_t>(below)] == r.bytes[static_cast<std::size_t>(pos)] &&
+          (below >= valueLow || below + 3 > pos || (TopPart(plan) != 0 && below >= plan.mBytes)))
+        return std::nullopt;
+  }
+  if (topFirst) {
+    // the top part's bytes begin first: no other byte may share their registers
+    if (parts.empty() || parts.front().kind != ProductPart::kWhole) return std::nullopt;
+    const int column = parts.front().i + parts.front().j;
+    for (int pos = first; pos <= top; ++pos)
+      for (const int own : {column, column + 1})
+        if (pos != column && pos != column + 1 && own >= first && own <= top &&
+            r.bytes[static_cast<std::size_t>(pos)] == r.bytes[static_cast<std::size_t>(own)])
+          return std::nullopt;
+  }
+
+  // m's bytes into registers: the first free one for each value
+  std::vector<std::string> mReg(static_cast<std::size_t>(plan.mBytes));
+  std::vector<int> lastUse(static_cast<std::size_t>(plan.mBytes), -1);
+  {
+    std::size_t next = 0;
+    std::vector<std::pair<unsigned, std::string>> loaded;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const Part& p = parts[k];
+      const int column = p.i + p.j;
+      if (column + 1 < first || (p.kind == ProductPart::kHigh && column + 1 > top)) continue;
+      const unsigned byte = MultiplierByte(plan, p.j);
+      std::string& reg = mReg[static_cast<std::size_t>(p.j)];
+      if (reg.empty()) {
+        for (const auto& [b, name] : loaded)
+          if (b == byte) reg = name;
+        if (reg.empty()) {
+          if (next == r.m.size()) return std::nullopt;
+          reg = r.m[next++];
+          loaded.push_back({byte, reg});
+          o.Add("ldi", reg + "," + Hex(byte));
+        }
+      }
+      for (std::size_t j = 0; j < mReg.size(); ++j)
+        if (mReg[j] == reg) lastUse[j] = static_cast<int>(k);
+    }
+  }
+
+  std::vector<int> held(static_cast<std::size_t>(top + 1), -1);  // largest value; -1: not begun
+  Wide sumMost = 0;                                              // the largest sum so far
+  std::string zero;
+  std::size_t partIndex = 0;
+  auto zeroRegister = [&]() -> std::optional<std::string> {
+    if (!zero.empty()) return zero;
+    if (!r.zero.empty()) {
+      zero = r.zero;
+    } else {
+      for (std::size_t j = 0; j < mReg.size() && zero.empty(); ++j) {
+        if (mReg[j].empty() || lastUse[j] >= static_cast<int>(partIndex)) continue;
+        bool later = false;
+        for (std::size_t k = 0; k < mReg.size(); ++k)
+          if (mReg[k] == mReg[j] && lastUse[k] >= static_cast<int>(partIndex)) later = true;
+        if (!later) zero = mReg[j];
+      }
+      if (zero.empty()) return std::nullopt;
+    }
+    o.Add("clr", zero);  // (clr leaves the carry as it is)
+    return zero;
+  };
+  auto reg = [&](int pos) { return r.bytes[static_cast<std::size_t>(pos)]; };
+  auto begin = [&](int pos) {
+    // a byte begun: another byte that shared its register is done
+    for (int other = first; other <= top; ++other)
+      if (other != pos && reg(other) == reg(pos) && held[static_cast<std::size_t>(other)] >= 0)
+        held[static_cast<std::size_t>(other)] = -2;
+  };
+  // `src` (at most `most`) and the carry (`carryIn`) added into byte `pos`; whether a carry
+  // can leave it.
+  auto add = [&](int pos, const std::string& src, std::uint64_t most, bool carryIn) -> std::optional<bool> {
+    sumMost += (Wide{most} + (carryIn ? 1 : 0)) << (8 * pos);
+    int& h = held[static_cast<std::size_t>(pos)];
+    std::uint64_t total = most + (carryIn ? 1 : 0);
+    if (h < 0) {
+      begin(pos);
+      o.Add("mov", reg(pos) + "," + src);
+      if (carryIn) {
+        const std::optional<std::string> z = zeroRegister();
+        if (!z) return std::nullopt;
+        o.Add("adc", reg(pos) + "," + *z);
+      }
+    } else {
+      total += static_cast<std::uint64_t>(h);
+      o.Add(carryIn ? "adc" : "add", reg(pos) + "," + src);
+    }
+    h = static_cast<int>(std::min<std::uint64_t>(total, 255));
+    return total > 255 && sumMost >= Wide{1} << (8 * (pos + 1));
+  };
+  // a carry taken up from byte `pos` on
+  auto carryUp = [&](int pos, bool carry) -> bool {
+    for (; carry && pos <= top; ++pos) {
+      int& h = held[static_cast<std::size_t>(pos)];
+      if (h < 0) {
+        begin(pos);
+        o.Add("clr", reg(pos));
+        o.Add("rol", reg(pos));
+        h = 1;
+        return true;
+      }
+      const std::optional<std::string> z = zeroRegister();
+      if (!z) return false;
+      o.Add("adc", reg(pos) + "," + *z);
+      carry = h + 1 > 255 && sumMost >= Wide{1} << (8 * (pos + 1));
+      h = std::min(h + 1, 255);
+    }
+    return true;
+  };
+
+  for (int pos = first; pos <= top; ++pos) {
+    if (const unsigned c = constantByte(pos); c != 0) {
+      begin(pos);
+      o.Add("ldi", reg(pos) + "," + Hex(c));
+      held[static_cast<std::size_t>(pos)] = static_cast<int>(c);
+      sumMost += Wide{c} << (8 * pos);
+    }
+  }
+  for (partIndex = 0; partIndex < parts.size(); ++partIndex) {
+    const Part& p = parts[partIndex];
+    const int column = p.i + p.j;
+    const bool low = p.kind == ProductPart::kWhole && column >= first;
+    const bool high = column + 1 >= first && column + 1 <= top;
+    if (!low && !high) continue;
+    const std::uint64_t product = largestX(p.i) * MultiplierByte(plan, p.j);
+    o.Add("mul", r.x[static_cast<std::size_t>(p.i)] + "," + mReg[static_cast<std::size_t>(p.j)]);
+    if (low && high && held[static_cast<std::size_t>(column)] < 0 && held[static_cast<std::size_t>(column + 1)] < 0 &&
+        Number(reg(column)) % 2 == 0 && Number(reg(column + 1)) == Number(reg(column)) + 1) {
+      // both bytes begin here: the product moves in whole
+      begin(column);
+      begin(column + 1);
+      o.Add("movw", reg(column) + ",r0");
+      held[static_cast<std::size_t>(column)] = static_cast<int>(std::min<std::uint64_t>(product, 255));
+      held[static_cast<std::size_t>(column + 1)] = static_cast<int>(product >> 8);
+      sumMost += Wide{product} << (8 * column);
+      continue;
+    }
+    bool carry = false;
+    if (low) {
+      const std::optional<bool> c = add(column, "r0", std::min<std::uint64_t>(product, 255), false);
+      if (!c) return std::nullopt;
+      carry = *c;
+    }
+    if (high) {
+      const std::optional<bool> c = add(column + 1, "r1", product >> 8, carry);
+      if (!c) return std::nullopt;
+      carry = *c;
+    } else if (carry) {
+      if (!carryUp(column + 1, true)) return std::nullopt;
+      carry = false;
+    }
+    if (!carryUp(column + 2, carry)) return std::nullopt;
+  }
+  // the top part: the magnitude added that often at m's top
+  for (unsigned t = 0; t < TopPart(plan); ++t) {
+    bool carry = false;
+    for (int i = 0; i < plan.xBytes; ++i) {
+      const std::optional<bool> c = add(plan.mBytes + i, r.x[static_cast<std::size_t>(i)], largestX(i), carry);
+      if (!c) return std::nullopt;
+      carry = *c;
+    }
+    const int pos = plan.mBytes + plan.xBytes;
+    if (carry && t + 1 == TopPart(plan) && pos == top && held[static_cast<std::size_t>(pos)] < 0 && valueLow < top &&
+        plan.p % 8 != 0) {
+      // the top byte is this one carry: it stays in the carry flag, for the shift to take in
+      s.carry = true;
+      for (int b = valueLow; b < top; ++b) s.value.push_back(reg(b));
+      return s;
+    }
+    if (!carryUp(pos, carry)) return std::nullopt;
+  }
+  for (int b = valueLow; b <= top; ++b) {
+    if (held[static_cast<std::size_t>(b)] < 0) {
+      begin(b);
+      o.Add("clr", reg(b));
+      held[static_cast<std::size_t>(b)] = 0;
+    }
+    s.value.push_back(reg(b));
+  }
+  return s;
+}
+
+// Each plan of `plans` written by `make` (nothing where its registers do not suffice); the
+// one of the fewest cycles, the first of them.
+struct PlanChoice {
+  Run run;
+  ProductPlan plan;
+};
+template <class Make>
+PlanChoice CheapestPlan(const std::vector<ProductPlan>& plans, Make make) {
+  std::optional<PlanChoice> best;
+  for (const ProductPlan& plan : plans) {
+    std::optional<Run> o = make(plan);
+    if (o && (!best || o->Cycles() < best->run.Cycles())) best = PlanChoice{std::move(*o), plan};
+  }
+  if (!best) throw std::logic_error("no product plan fits the registers");
+  return *best;
+}
+
+// A division's lines, and the plan of the product they take the quotient from (none for a
+// byte's).
+struct Division {
+  std::vector<Line> lines;
+  std::optional<ProductPlan> plan;
+};
+
+// An integer (signed: divided as its magnitude) or a word. The product's bytes go into r20,
+// r21 and the pair x is not in (x where it was loaded: in the left registers, or worked out
+// in Z), so that neither moves before the multiplication. A signed dividend's sign waits in
+// the T flag.
+Division Word(bool isSigned, std::int64_t divisor, bool remainder, bool leftHeld) {
   const std::uint64_t d = static_cast<std::uint64_t>(divisor < 0 ? -divisor : divisor);
   const std::uint64_t largest = isSigned ? 32768 : 65535;
   const Regs z{"zl", "zh"}, left{"r24", "r25"};
@@ -269,42 +570,49 @@ DivisionLines Word(bool isSigned, std::int64_t divisor, bool remainder, bool lef
   Run o;
   if (isSigned) {
     // the sign of the quotient is the dividend's, turned by a negative divisor
-    if (!remainder) o.Add("mov", "r21," + x[1]);
-    NegateWhen(o, x, x[1], true);
+    if (remainder) {
+      NegateWhen(o, x, x[1], true);
+    } else {
+      o.Add("bst", x[1] + ",7");
+      NegateWhenT(o, x, true);
+    }
   }
-  // the quotient: into Z, or where the high word is for a remainder
+  // the quotient: into Z, or into the pair x is not in for a remainder
   const Regs q = remainder ? h : z;
   const int need = remainder ? std::min(qBytes, dBytes) : qBytes;
-  o.Append(Cheapest(Reciprocals(d, 16, largest), [&](const Reciprocal& r) {
-    // the high word of x times the multiplier's low 16 bits, its byte below in r20; m1 is
-    // dead after its second product, which frees r23 for the carries
-    Run c;
-    c.Add("ldi", "r22," + Hex(r.multiplier));
-    c.Add("ldi", "r23," + Hex(r.multiplier >> 8));
-    c.Add("mul", x[0] + ",r22");
-    c.Add("mov", "r20,r1");
-    c.Add("mul", x[1] + ",r23");
-    c.Add("movw", h[0] + ",r0");
-    c.Add("mul", x[0] + ",r23");
-    c.Add("clr", "r23");
-    c.Add("add", "r20,r0");
-    c.Add("adc", h[0] + ",r1");
-    c.Add("adc", h[1] + ",r23");
-    c.Add("mul", x[1] + ",r22");
-    c.Add("add", "r20,r0");
-    c.Add("adc", h[0] + ",r1");
-    c.Add("adc", h[1] + ",r23");
-    // a 17-bit multiplier: its top bit adds x itself
-    const bool carry = (r.multiplier >> 16) != 0;
-    if (carry) {
-      c.Add("add", h[0] + "," + x[0]);
-      c.Add("adc", h[1] + "," + x[1]);
+  // the sum's bytes, the quotient's two highest in the pair x is not in or in r20:r21
+  struct Layout {
+    std::vector<std::string> bytes;
+    std::string zero;
+  };
+  const Layout layouts[] = {{{"", "r20", h[0], h[1], "r20"}, "r21"},
+                            {{"", "r20", "r21", h[0], h[1]}, ""},
+                            {{"", "r21", "r20", h[0], h[1]}, ""}};
+  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), [&](const ProductPlan& plan) -> std::optional<Run> {
+    std::optional<Run> best;
+    for (const Layout& layout : layouts) {
+      for (const bool topFirst : {false, true}) {
+        const std::optional<Sum> sum = SumParts(plan, {x, {"r22", "r23"}, layout.bytes, layout.zero}, topFirst);
+        if (!sum) continue;
+        Run c = sum->run;
+        // (a left shift's top byte: a register the quotient does not come from)
+        std::string spare = "r21";
+        for (const char* candidate : {"r21", "r20", "r22", "r23"})
+          if (std::find(sum->value.begin(), sum->value.end(), candidate) == sum->value.end()) {
+            spare = candidate;
+            break;
+          }
+        try {
+          c.Append(Extract(sum->value, sum->carry, plan.p % 8, q, need, !remainder, spare));
+        } catch (const std::logic_error&) {
+          continue;
+        }
+        if (!best || c.Cycles() < best->Cycles()) best = std::move(c);
+      }
     }
-    // (a left shift's top byte: Z's byte that the quotient takes, when it is free)
-    const std::string spare = remainder || leftHeld ? "r20" : q[static_cast<std::size_t>(need - 1)];
-    c.Append(Extract(h, carry, r.shift, q, need, !remainder, spare));
-    return c;
-  }).run);
+    return best;
+  });
+  o.Append(chosen.run);
   if (remainder) {
     // x - q d, of which the bytes below d's top byte are all there is
     o.Add("ldi", "r22," + Hex(d));
@@ -325,70 +633,143 @@ DivisionLines Word(bool isSigned, std::int64_t divisor, bool remainder, bool lef
       o.Add("clr", "zh");
     }
   } else if (isSigned) {
-    NegateWhen(o, z, "r21", divisor > 0);
+    NegateWhenT(o, z, divisor > 0);
   }
-  return {o.Lines(), {}};
+  return {o.Lines(), chosen.plan};
 }
 
-// A long, divided as its magnitude: the high 32 bits of its product with the multiplier
-// come from Mh32u.
-DivisionLines Long(std::int64_t divisor, bool remainder, bool leftHeld) {
+// A long, divided as its magnitude where it was loaded (in the left registers or worked out
+// in Z and r18:r19), which the product leaves as it is: the sum's bytes take the other four
+// registers over and over (the quotient's four end up in the working registers), the
+// carries' 0 r26. A quotient's sign waits in the T flag.
+Division Long(std::int64_t divisor, bool remainder, bool leftHeld) {
   const std::uint64_t d = static_cast<std::uint64_t>(divisor < 0 ? -divisor : divisor);
   const std::uint64_t largest = 0x80000000ULL;
-  const Regs x{"zl", "zh", "r18", "r19"};
+  const Regs working{"zl", "zh", "r18", "r19"}, left{"r24", "r25", "r16", "r17"};
+  const Regs& x = leftHeld ? left : working;
+  const Regs& sumBytes = leftHeld ? working : left;
   const int qBytes = BytesOf(largest / d), dBytes = BytesOf(d);
   const int need = remainder ? std::min(qBytes, dBytes) : qBytes;
   Run o;
-  if (leftHeld) {
-    o.Add("movw", "zl,r24");
-    o.Add("movw", "r18,r16");
-  }
-  if (!remainder) o.Add("mov", "r7,r19");
-  NegateWhen(o, x, "r19", true);
-  // The magnitude's bytes a remainder needs wait where Mh32u, which leaves the product
-  // where x was, does not reach: one or two in r26 and r7 (as the division routine, these
-  // lines may change them), three or four on the stack.
-  const bool kept = dBytes <= 2;
   if (remainder) {
-    for (int i = 0; i < dBytes; ++i) {
-      if (kept)
-        o.Add("mov", std::string(i == 0 ? "r26," : "r7,") + x[static_cast<std::size_t>(i)]);
-      else
-        o.Add("push", x[static_cast<std::size_t>(i)]);
-    }
+    NegateWhen(o, x, x[3], true);
+  } else {
+    o.Add("bst", x[3] + ",7");
+    NegateWhenT(o, x, true);
   }
+  std::vector<std::string> bytes;
+  for (int pos = 0; pos < 8; ++pos) bytes.push_back(sumBytes[static_cast<std::size_t>(pos % 4)]);
   // a magnitude up to 2^31 always has a multiplier of 32 bits
-  std::vector<Reciprocal> candidates = Reciprocals(d, 32, largest);
-  std::erase_if(candidates, [](const Reciprocal& r) { return (r.multiplier >> 32) != 0; });
-  const Choice chosen = Cheapest(
-      candidates, [&](const Reciprocal& r) { return Extract(x, false, r.shift, x, need, !remainder, "r24"); });
-  for (int i = 0; i < 4; ++i) o.Add("ldi", "r2" + std::to_string(i) + "," + Hex(chosen.reciprocal.multiplier >> (8 * i)));
-  Run tail = chosen.run;
+  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 32, largest, 0), [&](const ProductPlan& plan) -> std::optional<Run> {
+    std::optional<Run> best;
+    for (const bool topFirst : {false, true}) {
+      const std::optional<Sum> sum = SumParts(plan, {x, {"r20", "r21", "r22", "r23"}, bytes, "r26"}, topFirst);
+      if (!sum) continue;
+      Run c = sum->run;
+      // a quotient into the magnitude's registers, or, for a remainder, into the sum's
+      try {
+        c.Append(Extract(sum->value, sum->carry, plan.p % 8, remainder ? sumBytes : working, need, !remainder, "r7"));
+      } catch (const std::logic_error&) {
+        continue;
+      }
+      if (!best || c.Cycles() < best->Cycles()) best = std::move(c);
+    }
+    return best;
+  });
+  o.Append(chosen.run);
   if (remainder) {
-    // x - q d in the registers the magnitude's low bytes wait in, the borrow of each
-    // product carried up through r7 as a zero beyond two bytes
-    const Regs r = kept ? Regs{"r26", "r7"} : Regs{"r24", "r25", "r16", "r17"};
-    if (!kept)
-      for (int i = dBytes; i-- > 0;) tail.Add("pop", r[static_cast<std::size_t>(i)]);
+    // x - q d in the magnitude's low bytes, the borrow of each product carried up through
+    // r26 as a zero beyond two bytes
     for (int j = 0; j < dBytes; ++j)
-      if (((d >> (8 * j)) & 0xFF) != 0) tail.Add("ldi", "r2" + std::to_string(j) + "," + Hex(d >> (8 * j)));
-    if (dBytes >= 3) tail.Add("clr", "r7");
+      if (((d >> (8 * j)) & 0xFF) != 0) o.Add("ldi", "r2" + std::to_string(j) + "," + Hex(d >> (8 * j)));
+    if (dBytes >= 3) o.Add("clr", "r26");
     for (int pos = 0; pos < dBytes; ++pos) {
       for (int i = 0; i <= pos && i < qBytes; ++i) {
         const int j = pos - i;
         if (((d >> (8 * j)) & 0xFF) == 0) continue;
-        tail.Add("mul", x[static_cast<std::size_t>(i)] + ",r2" + std::to_string(j));
-        tail.Add("sub", r[static_cast<std::size_t>(pos)] + ",r0");
-        if (pos + 1 < dBytes) tail.Add("sbc", r[static_cast<std::size_t>(pos + 1)] + ",r1");
-        for (int u = pos + 2; u < dBytes; ++u) tail.Add("sbc", r[static_cast<std::size_t>(u)] + ",r7");
+        o.Add("mul", sumBytes[static_cast<std::size_t>(i)] + ",r2" + std::to_string(j));
+        o.Add("sub", x[static_cast<std::size_t>(pos)] + ",r0");
+        if (pos + 1 < dBytes) o.Add("sbc", x[static_cast<std::size_t>(pos + 1)] + ",r1");
+        for (int u = pos + 2; u < dBytes; ++u) o.Add("sbc", x[static_cast<std::size_t>(u)] + ",r26");
       }
     }
-    MoveAll(tail, Regs(r.begin(), r.begin() + dBytes), Regs(x.begin(), x.begin() + dBytes));
-    for (std::size_t i = static_cast<std::size_t>(dBytes); i < x.size(); ++i) tail.Add("clr", x[i]);
+    MoveAll(o, Regs(x.begin(), x.begin() + dBytes), Regs(working.begin(), working.begin() + dBytes));
+    for (std::size_t i = static_cast<std::size_t>(dBytes); i < working.size(); ++i) o.Add("clr", working[i]);
   } else {
-    NegateWhen(tail, x, "r7", divisor > 0);
+    NegateWhenT(o, working, divisor > 0);
   }
-  return {o.Lines(), tail.Lines()};
+  return {o.Lines(), chosen.plan};
+}
+
+// The lines of a division, worked out once per compilation.
+const std::vector<Line>& Lines(CompilerState& st, const DivisionKey& key) {
+  auto& worked = st.Cells<DivisionCells>().worked;
+  auto found = worked.find(key);
+  if (found == worked.end()) {
+    const auto [type, divisor, remainder, leftHeld] = key;
+    std::vector<Line> lines = type == kTypeByte ? Byte(static_cast<std::uint64_t>(divisor), remainder, leftHeld)
+                              : type == kTypeLong ? Long(divisor, remainder, leftHeld).lines
+                                                  : Word(type == kTypeInteger, divisor, remainder, leftHeld).lines;
+    found = worked.emplace(key, std::move(lines)).first;
+  }
+  return found->second;
+}
+
+int Words(const std::vector<Line>& lines) {
+  int words = 0;
+  for (const Line& l : lines) words += InstructionWords(l.mnemonic);
+  return words;
+}
+
+// A shared division's routine: its label, and the lines that move a dividend from where a
+// site holds it to where the routine takes it (the left registers, or the working ones).
+std::string RoutineLabel(const DivisionKey& k) {
+  const char* type = k.type == kTypeByte ? "B" : k.type == kTypeWord ? "W" : k.type == kTypeInteger ? "I" : "L";
+  return std::string(k.remainder ? "_Md" : "_Dv") + type + (k.divisor < 0 ? "m" : "") +
+         std::to_string(k.divisor < 0 ? -k.divisor : k.divisor);
+}
+std::vector<Line> MovesToRoutine(std::uint8_t type, bool toLeft) {
+  if (type == kTypeByte) return {{"mov", toLeft ? "r24,zl" : "zl,r24"}};
+  if (type == kTypeLong)
+    return toLeft ? std::vector<Line>{{"movw", "r24,zl"}, {"movw", "r16,r18"}}
+                  : std::vector<Line>{{"movw", "zl,r24"}, {"movw", "r18,r16"}};
+  return {{"movw", toLeft ? "r24,zl" : "zl,r24"}};
+}
+
+// The lines that divide at a site through the division routine of the type: the dividend
+// into the left registers, the divisor into the working ones, the call, and a remainder
+// back into the working registers. The routine is linked only where `link` holds.
+std::string GeneralCall(CompilerState& st, const DivisionKey& k, bool link) {
+  const UsedFlags used = st.used;
+  AsmWriter kept = std::move(st.out);
+  st.out = kept.Blank();
+  if (!k.leftHeld) EmitMoveCurrentToLeft(st, k.type);
+  const ValueRegisters v = CurrentValue(k.type);
+  for (int i = 0; i < v.bytes; ++i)
+    st.out.Instr(Sep::kWide, "ldi", std::string(v.regs[i]) + "," + Hex(static_cast<std::uint64_t>(k.divisor) >> (8 * i)));
+  CallDivisionRoutine(st, k.type);
+  if (k.remainder) EmitRemainderToCurrent(st, k.type);
+  std::string text = st.out.Str();
+  st.out = std::move(kept);
+  if (!link) st.used = used;
+  return text;
+}
+
+// The flash words of lines of instructions.
+int TextWords(std::string_view text) {
+  int words = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+      line = line.substr(first);
+      words += InstructionWords(line.substr(0, line.find_first_of(" \t\r")));
+    }
+    at = end + 1;
+  }
+  return words;
 }
 
 }  // namespace
@@ -396,18 +777,147 @@ DivisionLines Long(std::int64_t divisor, bool remainder, bool leftHeld) {
 void EmitReciprocalDivision(CompilerState& st, std::uint8_t type, std::int64_t divisor, bool remainder,
                             bool leftHeld) {
   if (type != kTypeByte && type != kTypeWord && type != kTypeInteger && type != kTypeLong) return;
-  auto& worked = st.Cells<DivisionCells>().worked;
   const DivisionKey key{type, divisor, remainder, leftHeld};
-  auto found = worked.find(key);
-  if (found == worked.end()) {
-    DivisionLines lines = type == kTypeByte ? Byte(static_cast<std::uint64_t>(divisor), remainder, leftHeld)
-                          : type == kTypeLong ? Long(divisor, remainder, leftHeld)
-                                              : Word(type == kTypeInteger, divisor, remainder, leftHeld);
-    found = worked.emplace(key, std::move(lines)).first;
+  const std::vector<Line>& lines = Lines(st, key);
+  const std::size_t anchor = st.out.Anchor(), start = st.out.Position();
+  Write(st.out, lines);
+  st.Cells<DivisionCells>().sites.push_back({key, anchor, st.out.Position() - start});
+}
+
+ProductPlan DivisionProductPlan(std::uint8_t type, std::int64_t divisor, bool remainder, bool leftHeld) {
+  const Division d = type == kTypeLong ? Long(divisor, remainder, leftHeld)
+                                       : Word(type == kTypeInteger, divisor, remainder, leftHeld);
+  return *d.plan;
+}
+
+bool HasConstantDivisionSites(const CompilerState& st) { return !st.Cells<DivisionCells>().sites.empty(); }
+
+void ShareConstantDivisions(CompilerState& st, const std::function<int(const std::vector<std::uint8_t>&)>& routineWords) {
+  auto& cells = st.Cells<DivisionCells>();
+  const int call = st.mn.CallMnemonic == "call" ? 2 : 1;
+  // The sites of each division (type, divisor, quotient or remainder), and what writing
+  // them inline, calling one routine of its own, or calling the division routine takes.
+  enum class Form : std::uint8_t { kInline, kShared, kGeneral };
+  struct Group {
+    DivisionKey key;  // the routine's
+    std::vector<const DivisionSite*> sites;
+    int inlineWords = 0, sharedWords = 0, generalWords = 0;
+    Form form = Form::kInline;
+    int Words(Form f) const { return f == Form::kInline ? inlineWords : f == Form::kShared ? sharedWords : generalWords; }
+  };
+  std::map<std::tuple<std::uint8_t, std::int64_t, bool>, Group> groups;
+  std::map<const DivisionSite*, std::string> general;
+  std::vector<std::uint8_t> types;
+  for (const DivisionSite& site : cells.sites) {
+    const DivisionKey& k = site.key;
+    Group& g = groups[{k.type, k.divisor, k.remainder}];
+    if (g.sites.empty() && std::find(types.begin(), types.end(), k.type) == types.end()) types.push_back(k.type);
+    g.sites.push_back(&site);
+    g.inlineWords += Words(Lines(st, k));
+    g.generalWords += TextWords(general[&site] = GeneralCall(st, k, false));
   }
-  Write(st, found->second.head);
-  if (type == kTypeLong) CallLibrary(st, "Mh32u", NeedMulHigh32);
-  Write(st, found->second.tail);
+  for (auto& [id, g] : groups) {
+    // the routine takes the dividend where most of the sites hold it
+    std::size_t held = 0;
+    for (const DivisionSite* site : g.sites) held += site->key.leftHeld ? 1 : 0;
+    g.key = {std::get<0>(id), std::get<1>(id), std::get<2>(id), 2 * held >= g.sites.size()};
+    g.sharedWords = Words(Lines(st, g.key)) + 1;
+    for (const DivisionSite* site : g.sites)
+      g.sharedWords += call + (site->key.leftHeld != g.key.leftHeld ? Words(MovesToRoutine(g.key.type, g.key.leftHeld)) : 0);
+  }
+  // A lone site stays inline; the sites of a division made at more than one call a routine
+  // of its own where that takes less flash, unless the inline lines take at most a word
+  // more a site (a byte's division takes hardly more than its call).
+  for (auto& [id, g] : groups) {
+    const int n = static_cast<int>(g.sites.size());
+    g.form = n == 1 || g.inlineWords <= g.sharedWords + n ? Form::kInline : Form::kShared;
+  }
+  // The program may not take more flash that way than with calls of the division routines
+  // at every site. Where it would, some divisions call those routines after all: for each
+  // choice of the types whose routine is linked, the divisions whose other form spares the
+  // most words take it (a routine of their own, then the type's division routine) until
+  // the flash fits, and of the choices the one that leaves the fewest sites calling the
+  // division routines wins (then the fewest calling a routine of their own, then flash).
+  int allowed = routineWords(types);
+  for (const auto& [id, g] : groups) allowed += g.generalWords;
+  struct Outcome {
+    std::vector<Form> forms;
+    int generalSites = 0, sharedSites = 0, words = 0;
+    auto Rank() const { return std::tuple{generalSites, sharedSites, words}; }
+  };
+  std::vector<Group*> all;
+  for (auto& [id, g] : groups) all.push_back(&g);
+  std::optional<Outcome> best;
+  for (unsigned linked = 0; linked < (1u << types.size()); ++linked) {
+    std::vector<std::uint8_t> linkedTypes;
+    for (std::size_t t = 0; t < types.size(); ++t)
+      if (linked & (1u << t)) linkedTypes.push_back(types[t]);
+    auto mayCall = [&](const Group& g) {
+      return std::find(linkedTypes.begin(), linkedTypes.end(), g.key.type) != linkedTypes.end();
+    };
+    Outcome o;
+    o.words = linkedTypes.empty() ? 0 : routineWords(linkedTypes);
+    for (const Group* g : all) {
+      o.forms.push_back(g->form);
+      o.words += g->Words(g->form);
+    }
+    while (o.words > allowed) {
+      std::size_t pick = all.size();
+      Form to = Form::kInline;
+      int spared = 0;
+      for (std::size_t k = 0; k < all.size(); ++k) {
+        const Group& g = *all[k];
+        for (const Form f : {Form::kShared, Form::kGeneral}) {
+          if (f <= o.forms[k] || (f == Form::kGeneral && !mayCall(g)) || (f == Form::kShared && g.sites.size() < 2))
+            continue;
+          if (const int s = g.Words(o.forms[k]) - g.Words(f); s > spared) {
+            pick = k;
+            to = f;
+            spared = s;
+          }
+        }
+      }
+      if (pick == all.size()) break;
+      o.words -= spared;
+      o.forms[pick] = to;
+    }
+    if (o.words > allowed) continue;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      const int n = static_cast<int>(all[k]->sites.size());
+      if (o.forms[k] == Form::kGeneral) o.generalSites += n;
+      if (o.forms[k] == Form::kShared) o.sharedSites += n;
+    }
+    if (!best || o.Rank() < best->Rank()) best = std::move(o);
+  }
+  // (every division calling its type's routine always fits)
+  for (std::size_t k = 0; k < all.size(); ++k) all[k]->form = best ? best->forms[k] : Form::kGeneral;
+
+  std::vector<AsmWriter::Piece> pieces;
+  for (const auto& [id, g] : groups) {
+    if (g.form == Form::kInline) continue;
+    const std::string label = RoutineLabel(g.key);
+    for (const DivisionSite* site : g.sites) {
+      std::string text = general[site];
+      if (g.form == Form::kShared) {
+        AsmWriter lines = st.out.Blank();
+        if (site->key.leftHeld != g.key.leftHeld) Write(lines, MovesToRoutine(g.key.type, g.key.leftHeld));
+        lines.Instr(Sep::kNarrow, st.mn.CallMnemonic, label);
+        text = lines.Str();
+      } else {
+        GeneralCall(st, site->key, true);
+      }
+      pieces.push_back({st.out.AnchorPosition(site->anchor), site->length, text});
+    }
+    if (g.form == Form::kShared) {
+      st.out.Line();
+      std::vector<Line> routine = Lines(st, g.key);
+      routine.push_back({"ret", ""});
+      Write(st.out, routine, label);
+    }
+  }
+  std::sort(pieces.begin(), pieces.end(),
+            [](const AsmWriter::Piece& a, const AsmWriter::Piece& b) { return a.position < b.position; });
+  st.out.Replace(pieces);
 }
 
 }  // namespace qbc

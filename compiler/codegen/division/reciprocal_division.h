@@ -6,8 +6,11 @@
 // toward zero and the remainder is that of the magnitudes, as the division routines give
 // them.
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "compiler/base/state.h"
+#include "compiler/codegen/division/reciprocal_product.h"
 
 namespace qbc {
 
@@ -17,5 +20,21 @@ namespace qbc {
 // the lines change r0, r1 and the registers the type's division routine changes, no others.
 void EmitReciprocalDivision(CompilerState& st, std::uint8_t type, std::int64_t divisor, bool remainder,
                             bool leftHeld);
+
+// The plan of the product the lines of a word's, an integer's or a long's division take
+// the quotient from.
+ProductPlan DivisionProductPlan(std::uint8_t type, std::int64_t divisor, bool remainder, bool leftHeld);
+
+// Whether the program divides this way anywhere.
+bool HasConstantDivisionSites(const CompilerState& st);
+
+// Once the program is written: a division whose lines stand at more than one site may take
+// less flash as one routine the sites call (the dividend moved into the working registers
+// first). Each site stays inline where the program's flash stays within what calls of the
+// division routines would take, `routineWords` giving what the routines of the types named
+// would add (0 for one the program links anyway); a lone site always stays inline. The sites
+// that call a routine are written over, and the routines written at the end of the text.
+void ShareConstantDivisions(CompilerState& st,
+                            const std::function<int(const std::vector<std::uint8_t>& types)>& routineWords);
 
 }  // namespace qbc

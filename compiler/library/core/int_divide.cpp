@@ -1,7 +1,13 @@
 #include "compiler/library/core/int_divide.h"
 
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "compiler/base/flags/arith_flags.h"
+#include "compiler/codegen/asm_reading/asm_view.h"
+#include "compiler/codegen/division/reciprocal_division.h"
 
 namespace qbc {
 
@@ -264,6 +270,53 @@ d32s8:\tsbrs\tr7,0x07
 \t\tsbci\tr18,0xff
 \t\tsbci\tr19,0xff
 \t\tret)"));
+}
+
+namespace {
+
+// The flash words of a routine's text.
+int RoutineWords(CompilerState& st, void (*emit)(CompilerState&)) {
+  AsmWriter kept = std::move(st.out);
+  st.out = kept.Blank();
+  emit(st);
+  const std::string text = st.out.Str();
+  st.out = std::move(kept);
+  const AsmView view(text, {});
+  int words = 0;
+  for (std::size_t i = 0; i < view.Size(); ++i) {
+    const std::string_view code = view.At(i).code;
+    words += InstructionWords(code.substr(0, code.find_first_of(" \t")));
+  }
+  return words;
+}
+
+// What the division routines of `types` would add: the routines the program does not link.
+int DivisionRoutineWords(CompilerState& st, const std::vector<std::uint8_t>& types) {
+  struct Routine {
+    UsedFlag flag;
+    void (*emit)(CompilerState&);
+  };
+  std::set<std::pair<int, void (*)(CompilerState&)>> needed;
+  auto need = [&](Routine r) {
+    if (!st.used[r.flag]) needed.insert({static_cast<int>(r.flag), r.emit});
+  };
+  for (const std::uint8_t type : types) {
+    if (type == kTypeByte) need({NeedDiv8u, EmitDiv8uRoutine});
+    if (type == kTypeWord || type == kTypeInteger) {
+      if (!st.used[NeedDiv16s]) need({NeedDiv16u, EmitDi16uRoutine});
+    }
+    if (type == kTypeInteger) need({NeedDiv16s, EmitDi16sRoutine});
+    if (type == kTypeLong) need({NeedDiv32, EmitDiv32Routine});
+  }
+  int words = 0;
+  for (const auto& [flag, emit] : needed) words += RoutineWords(st, emit);
+  return words;
+}
+
+}  // namespace
+
+void EmitSharedDivisionRoutines(CompilerState& st) {
+  ShareConstantDivisions(st, [&](const std::vector<std::uint8_t>& types) { return DivisionRoutineWords(st, types); });
 }
 
 }  // namespace qbc

@@ -31,4 +31,8 @@ void EmitDi16uRoutine(CompilerState& st);
 void EmitDi16sRoutine(CompilerState& st);
 void EmitDiv32Routine(CompilerState& st);
 
+// The divisions by constants that multiply (codegen/division/reciprocal_division.h): the routines of
+// those divided at several sites, within the flash calls of the routines above would take.
+void EmitSharedDivisionRoutines(CompilerState& st);
+
 }  // namespace qbc

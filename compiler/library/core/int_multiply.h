@@ -1,10 +1,8 @@
 #pragma once
-// Integer multiply routines of the runtime library (labels Mpy8u, Mp16u, Mp16s, Mul32,
-// Mh32u).
+// Integer multiply routines of the runtime library (labels Mpy8u, Mp16u, Mp16s, Mul32).
 // The link step calls each emitter when the routine's used flag is set:
 //   NeedMul8u -> EmitMpy8uRoutine     NeedMul16u -> EmitMp16uRoutine
 //   NeedMul16s -> EmitMp16sRoutine    NeedMul32 -> EmitMul32Routine
-//   NeedMulHigh32 -> EmitMulHigh32Routine
 // On chips with the hardware multiplier (HardwareMultiplier of the device profile) the 16-
 // and 32-bit emitters write the mul forms through EmitMp16HardwareRoutine and
 // EmitMul32HardwareRoutine.
@@ -18,9 +16,6 @@
 //   Mp16s  zh:zl * r25:r24 (signed) -> r23:r22:zh:zl, the 32-bit signed product; r21.
 //   Mul32  r19:r18:zh:zl * r17:r16:r25:r24 -> r19:r18:zh:zl, the low 32 bits; the shift
 //          form changes r20 to r23 and keeps r6; the mul form changes r0, r1, r20 to r23.
-//   Mh32u  r19:r18:zh:zl * r23:r22:r21:r20 (unsigned) -> r19:r18:zh:zl, the high 32 bits
-//          of the product; changes r0, r1, r16, r17, r24, r25; keeps r20 to r23. Chips
-//          with the multiplier only (NeedMulHigh32: a division by a constant).
 #include "compiler/base/state.h"
 
 namespace qbc {
@@ -29,7 +24,6 @@ void EmitMpy8uRoutine(CompilerState& st);
 void EmitMp16uRoutine(CompilerState& st);
 void EmitMp16sRoutine(CompilerState& st);
 void EmitMul32Routine(CompilerState& st);
-void EmitMulHigh32Routine(CompilerState& st);
 // Called by the emitters above; write the hardware-multiplier forms.
 void EmitMp16HardwareRoutine(CompilerState& st);
 void EmitMul32HardwareRoutine(CompilerState& st);

@@ -4,6 +4,7 @@
 #include "compiler/base/flags/arith_flags.h"
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/base/flags/delay_flags.h"
+#include "compiler/codegen/division/reciprocal_division.h"
 #include "compiler/library/core/bit_var_routines.h"
 #include "compiler/library/core/delay_routines.h"
 #include "compiler/library/core/int_divide.h"
@@ -70,6 +71,8 @@ const LinkRow kRows[] = {
     {2060, "EmitWaitsRoutine", QBC_LINK_GUARD(s.used[NeedWaitS]), EmitWaitsRoutine},
     {2070, "EmitWaitTicksRoutine", QBC_LINK_GUARD(s.used[NeedWaitTicks]), EmitWaitTicksRoutine},
     {2080, "EmitMpy8uRoutine", QBC_LINK_GUARD(s.used[NeedMul8u]), EmitMpy8uRoutine},
+    // (before the division routines: a division by a constant may call them)
+    {2085, "EmitSharedDivisionRoutines", QBC_LINK_GUARD(HasConstantDivisionSites(s)), EmitSharedDivisionRoutines},
     {2090, "EmitDiv8uRoutine", QBC_LINK_GUARD(s.used[NeedDiv8u]), EmitDiv8uRoutine},
     {2100, "EmitMp16uRoutine", QBC_LINK_GUARD(s.used[NeedMul16u]), EmitMp16uRoutine},
     // (Di16s divides the magnitudes through Di16u)
@@ -77,7 +80,6 @@ const LinkRow kRows[] = {
     {2120, "EmitMp16sRoutine", QBC_LINK_GUARD(s.used[NeedMul16s]), EmitMp16sRoutine},
     {2130, "EmitDi16sRoutine", QBC_LINK_GUARD(s.used[NeedDiv16s]), EmitDi16sRoutine},
     {2140, "EmitMul32Routine", QBC_LINK_GUARD(s.used[NeedMul32]), EmitMul32Routine},
-    {2145, "EmitMulHigh32Routine", QBC_LINK_GUARD(s.used[NeedMulHigh32]), EmitMulHigh32Routine},
     {2150, "EmitDiv32Routine", QBC_LINK_GUARD(s.used[NeedDiv32]), EmitDiv32Routine},
     {2160, "EmitIntToLongRoutine", QBC_LINK_GUARD(s.used[NeedI2L]), EmitIntToLongRoutine},
     {2170, "EmitIntToLongR16Routine", QBC_LINK_GUARD(s.used[NeedI2Lo]), EmitIntToLongR16Routine},
