@@ -4,6 +4,9 @@
 //
 //   build/benchmarks/division_cycles_bench
 //   QBC_BEFORE_QBC=/path/to/older/bin/qbc build/benchmarks/division_cycles_bench
+//   QBC_BEFORE_QBC=/older/bin/qbc:/oldest/bin/qbc build/benchmarks/division_cycles_bench
+//
+// (several compilers before, separated by ':', give the counters before, before_2, ...)
 //
 // Each figure is one operation's cycles: a loop of 200 rounds that steps the dividend
 // (across the type's range, negative values among the signed ones) and stores X / c (or X
@@ -12,8 +15,15 @@
 // the magnitudes; the routine that works it out is the same). "var" divides by a variable
 // holding the number (the division routine, on every chip).
 //
+// "statement" is the whole statement R = X / c with its load and store: the loop with it
+// less the loop without it.
+//
 // flash/<chip>/<type>: the words of a program that divides and takes Mod by each divisor
 // of the table once, now and before.
+// sites/<chip>/<type>/<one|several>_<n>: the words of a program dividing at n sites by one
+// divisor or by several in turn (every third site a Mod), now, before, and with the
+// division routine's call at each site ("calls": the same program dividing by a variable,
+// less the word its lds takes more than ldi for each byte).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,6 +31,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchmarks/cycles_bench.h"
@@ -73,15 +84,19 @@ std::string Name(const Case& c) {
   return n;
 }
 
-std::string Basic(const Case& c, bool with) {
+// The loop's body: without the statement, with R = X, or with R = X / c.
+enum class Body { kNothing, kCopy, kOperation };
+
+std::string Basic(const Case& c, Body body) {
   std::string src = std::string("$device = ") + c.chip->device + "\n$clock = 8\n$stack = 32\n";
   src += std::string("Dim X As ") + c.type->basic + " , R As " + c.type->basic + " , D As " + c.type->basic +
          " , N As Byte\n";
   src += "X = " + std::to_string(c.type->start) + " : D = " + std::to_string(c.divisor) + "\n";
   src += "For N = 1 To " + std::to_string(kRounds) + "\n  X = X + " + std::to_string(c.type->step) + "\n";
   const std::string by = c.variable ? "D" : std::to_string(c.divisor);
-  src += std::string("  R = X") + (with ? (c.mod ? " Mod " : " / ") + by : "") + "\nNext\nEnd\n";
-  return src;
+  if (body != Body::kNothing)
+    src += std::string("  R = X") + (body == Body::kOperation ? (c.mod ? " Mod " : " / ") + by : "") + "\n";
+  return src + "Next\nEnd\n";
 }
 
 std::string C(const Case& c, bool with) {
@@ -138,7 +153,18 @@ std::optional<std::string> BuildC(const Chip& chip, const std::string& source, s
 }
 
 std::string NowQbc() { return test::BinDir() + "/qbc"; }
-const char* BeforeQbc() { return std::getenv("QBC_BEFORE_QBC"); }
+// The compilers before, and the suffix of their counters.
+std::vector<std::pair<std::string, std::string>> BeforeQbcs() {
+  std::vector<std::pair<std::string, std::string>> found;
+  const char* list = std::getenv("QBC_BEFORE_QBC");
+  for (std::string rest = list ? list : ""; !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::string path = rest.substr(0, colon);
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    if (!path.empty()) found.push_back({path, found.empty() ? "" : "_" + std::to_string(found.size() + 1)});
+  }
+  return found;
+}
 bool HaveAvrGcc() { return test::RunShell("command -v avr-gcc >/dev/null").status == 0; }
 
 // Cycles of one operation: the loop with it less the loop without it, over the rounds.
@@ -161,11 +187,11 @@ std::optional<double> PerOperation(const Chip& chip, Build build, std::string& e
 void BM_Division(benchmark::State& state, Case c) {
   for (auto _ : state) {
     std::string error;
-    auto basic = [&](const std::string& qbc) {
+    auto basic = [&](const std::string& qbc, Body without = Body::kCopy) {
       return PerOperation(
           *c.chip,
           [&](bool with, std::string& e) -> std::optional<std::string> {
-            const std::optional<Built> b = BuildBasic(qbc, Basic(c, with), e);
+            const std::optional<Built> b = BuildBasic(qbc, Basic(c, with ? Body::kOperation : without), e);
             if (!b) return {};
             return b->hex;
           },
@@ -179,13 +205,16 @@ void BM_Division(benchmark::State& state, Case c) {
       return;
     }
     state.counters["now"] = *now;
-    if (const char* before = BeforeQbc()) {
+    if (const std::optional<double> statement = basic(NowQbc(), Body::kNothing)) state.counters["statement"] = *statement;
+    for (const auto& [before, suffix] : BeforeQbcs()) {
       const std::optional<double> b = basic(before);
       if (!b) {
-        state.SkipWithError(("the compiler before (" + std::string(before) + "): " + error).c_str());
+        state.SkipWithError(("the compiler before (" + before + "): " + error).c_str());
         return;
       }
-      state.counters["before"] = *b;
+      state.counters["before" + suffix] = *b;
+      if (const std::optional<double> statement = basic(before, Body::kNothing))
+        state.counters["statement_before" + suffix] = *statement;
     }
     if (HaveAvrGcc()) {
       const std::optional<double> gcc = PerOperation(
@@ -232,13 +261,58 @@ void BM_Flash(benchmark::State& state, const Chip* chip, const Type* t) {
       return;
     }
     state.counters["words"] = *now;
-    if (const char* before = BeforeQbc()) {
+    for (const auto& [before, suffix] : BeforeQbcs()) {
       const std::optional<double> b = Words(before, FlashProgram(*chip, *t), error);
       if (!b) {
-        state.SkipWithError(("the compiler before (" + std::string(before) + "): " + error).c_str());
+        state.SkipWithError(("the compiler before (" + before + "): " + error).c_str());
         return;
       }
-      state.counters["words_before"] = *b;
+      state.counters["words_before" + suffix] = *b;
+    }
+  }
+}
+
+// A program dividing at `sites` sites, by the divisor or the divisors named in turn, or by
+// a variable.
+std::string SitesProgram(const Chip& chip, const Type& t, const std::vector<long long>& divisors, int sites,
+                         bool variable) {
+  std::string src = std::string("$device = ") + chip.device + "\n$clock = 8\n$stack = 32\n";
+  src += std::string("Dim X As ") + t.basic + " , R As " + t.basic + " , D As " + t.basic + "\n";
+  for (int k = 0; k < sites; ++k) {
+    const std::string by = variable ? "D" : std::to_string(divisors[static_cast<std::size_t>(k) % divisors.size()]);
+    src += std::string("R = X") + (k % 3 == 2 ? " Mod " : " / ") + by + "\n";
+  }
+  return src + "End\n";
+}
+
+struct Sites {
+  const Chip* chip;
+  const Type* type;
+  bool several;
+  int count;
+};
+
+void BM_SitesFlash(benchmark::State& state, Sites s) {
+  const std::vector<long long> divisors =
+      s.several ? std::vector<long long>{10, 7, s.type->largest > 255 ? 1000 : 100, 3} : std::vector<long long>{10};
+  const int bytes = s.type->largest > 65535 ? 4 : s.type->largest > 255 ? 2 : 1;
+  for (auto _ : state) {
+    std::string error;
+    const std::optional<double> now = Words(NowQbc(), SitesProgram(*s.chip, *s.type, divisors, s.count, false), error);
+    const std::optional<double> calls = Words(NowQbc(), SitesProgram(*s.chip, *s.type, divisors, s.count, true), error);
+    if (!now || !calls) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.counters["words"] = *now;
+    state.counters["calls"] = *calls - s.count * bytes;
+    for (const auto& [before, suffix] : BeforeQbcs()) {
+      const std::optional<double> b = Words(before, SitesProgram(*s.chip, *s.type, divisors, s.count, false), error);
+      if (!b) {
+        state.SkipWithError(("the compiler before (" + before + "): " + error).c_str());
+        return;
+      }
+      state.counters["words_before" + suffix] = *b;
     }
   }
 }
@@ -258,6 +332,11 @@ int Register() {
         }
       }
       qbc::bench::RegisterOnce(std::string("flash/") + chip.device + "/" + t.name, BM_Flash, &chip, &t);
+      for (const bool several : {false, true})
+        for (const int count : {1, 2, 4, 12})
+          qbc::bench::RegisterOnce(std::string("sites/") + chip.device + "/" + t.name + "/" +
+                                       (several ? "several_" : "one_") + std::to_string(count),
+                                   BM_SitesFlash, Sites{&chip, &t, several, count});
     }
   }
   return 0;
