@@ -168,6 +168,22 @@ struct DeviceProfile {
   bool MovwInstruction = false;
   bool LpmPostIncrement = false;   // lpm Rd,Z+
   bool ElpmPostIncrement = false;  // elpm Rd,Z+
+
+  // Every SRAM address fits a byte: the SRAM ends below 0x100. This is the one place that
+  // asks; what follows from it:
+  // - An address held as a value (an array index, a text position, Peek's or a block's
+  //   address, a count of SRAM bytes) may take one byte; where it becomes a pointer the
+  //   pointer's high byte is set to 0.
+  // - A pointer pair (X, Y, Z) holds its whole address on every chip: wherever its low
+  //   byte is loaded (from a constant, a frame slot, another register or the stack), its
+  //   high byte is loaded too. Nothing else keeps the high byte 0: `W = 1000` leaves 3 in
+  //   zh, and the chip does not clear its registers at reset.
+  // - An offset added to a pointer into the SRAM that keeps it inside the SRAM (an
+  //   element's offset, Y's moves) cannot carry here, so the addition may leave the high
+  //   byte alone. A pointer that may hold a flash address always takes the carry.
+  bool ByteAddresses() const { return RamEnd < 0x100; }
+  // The type of an address held as a value.
+  std::uint8_t AddressValueType() const { return ByteAddresses() ? kTypeByte : kTypeWord; }
 };
 
 // Mnemonics the device loader chooses; not cleared by the reset (the loader sets them

@@ -27,12 +27,7 @@ Sep RowSep(const Row& r, SepStyle style) {
 }  // namespace
 
 std::uint16_t DeviceConds(const CompilerState& st) {
-  std::uint16_t c = 0;
-  if (st.dev.RamEnd > 255) c |= kY16;
-  else c |= kNoY16;
-  if (st.dev.RamEnd > 256) c |= kBigRam;
-  else c |= kSmallRam;
-  return c;
+  return st.dev.ByteAddresses() ? kAlways : kWordAddresses;
 }
 
 void WriteFlashRead(CompilerState& st, std::string_view label) {

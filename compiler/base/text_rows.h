@@ -19,12 +19,11 @@ namespace qbc::textrows {
 // Conditions of a row; a row is written when every bit it carries holds.
 enum RowCond : std::uint16_t {
   kAlways = 0,
-  kY16 = 1 << 0,      // RamEnd above 255: the high byte of Y/Z/X pointer lines
-  kBigRam = 1 << 1,   // RamEnd above 256
-  kSmallRam = 1 << 2, // RamEnd 256 or less
-  kLead = 1 << 3,     // the lead-character variant of a number-to-text routine
-  kSep1 = 1 << 4,     // one TAB between mnemonic and operands whatever the mnemonic
-  kNoY16 = 1 << 5,    // RamEnd 255 or less
+  // An SRAM address takes two bytes (DeviceProfile::ByteAddresses is false): the carry of
+  // an offset into a pointer's high byte. A pointer's high byte is loaded on every chip.
+  kWordAddresses = 1 << 0,
+  kLead = 1 << 3,  // the lead-character variant of a number-to-text routine
+  kSep1 = 1 << 4,  // one TAB between mnemonic and operands whatever the mnemonic
 };
 
 // How the separator between mnemonic and operands is chosen.

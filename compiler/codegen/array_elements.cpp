@@ -75,9 +75,10 @@ void CheckConstantArrayIndex(CompilerState& st, const GlobalVarRecord& v) {
 
 namespace {
 
-bool WideForm(CompilerState& st) { return st.dev.RamEnd > 255; }
+bool WideForm(CompilerState& st) { return !st.dev.ByteAddresses(); }
 
-// X = the array's address plus the popped index times the element size.
+// X = the array's address plus the popped index times the element size (where addresses
+// are bytes the index is one byte and its sum with the low byte cannot carry).
 void AddressIntoX(CompilerState& st, const std::string& name, std::uint8_t elementType, bool byteIndex, bool store) {
   const int bytes = VarTypeBytes(elementType);
   // A float value to store lies in r22..r25: its index goes through r16, r17 instead.
@@ -86,7 +87,7 @@ void AddressIntoX(CompilerState& st, const std::string& name, std::uint8_t eleme
   const std::string hi = floatValue ? "r17" : "r25";
   if (!WideForm(st)) {
     st.out.Instr(Sep::kWide, "ldi", "xl,byte1(" + name + ")");
-    st.out.Instr(Sep::kWide, "clr", "xh");  // nothing else clears it, and X reads both halves
+    st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + name + ")");
     st.out.Instr(Sep::kWide, "pop", lo);
     for (int k = 1; k < bytes; k *= 2) st.out.Instr(Sep::kWide, "lsl", lo);
     st.out.Instr(Sep::kWide, "add", "xl, " + lo);
@@ -187,6 +188,7 @@ void EmitArrayElementAddress(CompilerState& st, const std::string& name) {
   if (!WideForm(st)) {
     st.out.Instr(Sep::kWide, "ldi", "r24,byte1(" + name + ")");
     st.out.Instr(Sep::kWide, "add", "zl, r24");
+    st.out.Instr(Sep::kWide, "ldi", "zh,byte2(" + name + ")");
     return;
   }
   st.out.Instr(Sep::kWide, "ldi", "r24,byte1(" + name + ")");

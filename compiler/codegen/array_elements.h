@@ -24,7 +24,7 @@ void EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8
 // Stores the working registers (a value of `elementType`) into the element whose index
 // the assignment pushed (ArrayIndexType: its type).
 void EmitStoreArrayElement(CompilerState& st, const std::string& name, std::uint8_t elementType);
-// Z (zl on small devices) += the array's address; the byte offset is in zl (zh).
+// Z = the array's address plus the byte offset in zl (zh where addresses take two bytes).
 void EmitArrayElementAddress(CompilerState& st, const std::string& name);
 
 }  // namespace qbc

@@ -149,9 +149,9 @@ bool ReadArrayElementTarget(CompilerState& st, const GlobalVarRecord& v, Assignm
   t.form = Target::ArrayElement;
   ++st.src.TokenIndex;
   CheckConstantArrayIndex(st, v);
-  const bool wide = st.dev.RamEnd > 255;
+  const bool wide = !st.dev.ByteAddresses();
   // (a number wanted goes on in the wanted type: the loads have widened it)
-  ParseExpression(st, wide ? kTypeWord : kTypeByte);
+  ParseExpression(st, st.dev.AddressValueType());
   if (wide) {
     st.expr.ArrayIndexType = kTypeWord;
     if (v.VarType != kTypeString && !st.sticky.SkipOperandPush) st.out.Instr(Sep::kNarrow, "push", "zh");
@@ -464,13 +464,10 @@ void ReportTooManyValues(CompilerState& st, const std::string& name, int count, 
   ReportInPlace(st, "Too many values for " + UpperText(SourceName(name)) + "!");
 }
 
-// X on the list's variable: both halves, as the stores go through X+.
+// X on the list's variable, as the stores go through X+.
 void EmitLoadListAddress(CompilerState& st, const std::string& name) {
   st.out.Instr(Sep::kWide, "ldi", "xl,byte1(" + name + ")");
-  if (st.dev.RamEnd > 256)
-    st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + name + ")");
-  else
-    st.out.Instr(Sep::kWide, "clr", "xh");  // X addresses through both halves
+  st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + name + ")");
 }
 
 // "=" and "(" in front of a list. When either is missing the statement is reported once

@@ -37,7 +37,7 @@ Relation ParseComparison(CompilerState& st, std::uint8_t& wanted) {
   }
   if (st.sticky.OperandType == kTypeString) {
     st.out.Instr(Sep::kWide, "mov", "xl,zl");
-    if (st.dev.RamEnd > 256) st.out.Instr(Sep::kWide, "mov", "xh,zh");
+    st.out.Instr(Sep::kWide, "mov", "xh,zh");
   }
   const Relation code = RelationCode(st.TokText()) != kRelNone ? ParseComparisonOperator(st, wanted) : kRelNone;
   if (keptAside) strlines::GiveBackKeptText(st);
@@ -51,7 +51,6 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   // A string left operand stays in X (moved there by the caller). A part of a string made
   // by Left, Mid or Right (Z, r20) waits on the stack while the right operand is loaded.
-  const bool large = st.dev.RamEnd > 256;
   const bool leftPart = leftType == kTypeSubstring;
   // (the most characters each side's text holds: its copy below Y takes no more)
   YBytes& bound = st.Cells<YRoomCells>().TextBound;
@@ -60,7 +59,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
   const bool leftCharacter = leftType == kTypeChar && st.expr.TextComparison;
   if (leftPart) {
     st.out.Instr(Sep::kNarrow, "push", "zl");
-    if (large) st.out.Instr(Sep::kNarrow, "push", "zh");
+    st.out.Instr(Sep::kNarrow, "push", "zh");
     st.out.Instr(Sep::kNarrow, "push", "r20");
     // the right side is wanted as a text (a string local or parameter loads its address
     // only where a text is wanted: beside a part it was not loaded at all)
@@ -86,13 +85,13 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
   const bool keepX = rightNumberText || (leftType == kTypeString && !plainRight);
   if (keepX) {
     st.out.Instr(Sep::kNarrow, "push", "xl");
-    if (large) st.out.Instr(Sep::kNarrow, "push", "xh");
+    st.out.Instr(Sep::kNarrow, "push", "xh");
   }
   bound = {kUnknownText, {}};
   wanted = ParseSum(st, wanted);
   if (rightNumberText) strlines::NumberAsText(st);
   if (keepX) {
-    if (large) st.out.Instr(Sep::kNarrow, "pop", "xh");
+    st.out.Instr(Sep::kNarrow, "pop", "xh");
     st.out.Instr(Sep::kNarrow, "pop", "xl");
   }
   // The compare routines read up to a terminator: a part of a string is compared as a
@@ -117,20 +116,18 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
   }
   if (leftPart) {
     st.out.Instr(Sep::kWide, "mov", "xl,zl");
-    if (large) st.out.Instr(Sep::kWide, "mov", "xh,zh");
+    st.out.Instr(Sep::kWide, "mov", "xh,zh");
     st.out.Instr(Sep::kNarrow, "pop", "r20");
-    if (large) st.out.Instr(Sep::kNarrow, "pop", "zh");
+    st.out.Instr(Sep::kNarrow, "pop", "zh");
     st.out.Instr(Sep::kNarrow, "pop", "zl");
     strlines::CopySubstringToScratch(st, "r22", leftBound);
     // X = the left operand's copy, Z = the right operand.
     st.out.Instr(Sep::kWide, "mov", "r24,xl");
     st.out.Instr(Sep::kWide, "mov", "xl,zl");
     st.out.Instr(Sep::kWide, "mov", "zl,r24");
-    if (large) {
-      st.out.Instr(Sep::kWide, "mov", "r24,xh");
-      st.out.Instr(Sep::kWide, "mov", "xh,zh");
-      st.out.Instr(Sep::kWide, "mov", "zh,r24");
-    }
+    st.out.Instr(Sep::kWide, "mov", "r24,xh");
+    st.out.Instr(Sep::kWide, "mov", "xh,zh");
+    st.out.Instr(Sep::kWide, "mov", "zh,r24");
   }
   EmitCompareOperator(st, wanted);
   const bool leftScratch = leftPart || leftCharacter;

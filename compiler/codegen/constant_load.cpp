@@ -81,7 +81,6 @@ void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::u
   st.sticky.OperandType = ot;
   const std::uint8_t w = wanted == 0 ? ot : wanted;
   const bool s = st.sticky.SkipOperandPush;
-  const std::size_t ramEnd = static_cast<std::size_t>(st.dev.RamEnd);
 
   // The integer text of a float literal wanted as an integer register set.
   auto intText = [&]() { return ot == kTypeFloat ? TruncatedText(text) : text; };
@@ -98,7 +97,7 @@ void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::u
       if (w == kTypeString && !s) LoadBytes(st, intText(), 1, false);
     } else if (w == kTypeString || (w == kTypeFlashString && !s)) {
       if (ot == kTypeByte || ot == kTypeWord || ot == kTypeLong) LoadBytes(st, text, NumericTypeBytes(ot), s);
-      if (ot == kTypeByte && !s && ramEnd > 255) st.out.Instr(Sep::kWide, "clr", "zh");
+      if (ot == kTypeByte && !s && !st.dev.ByteAddresses()) st.out.Instr(Sep::kWide, "clr", "zh");
     }
   }
   // A float literal wanted as an integer is loaded as its truncated integer: from here on

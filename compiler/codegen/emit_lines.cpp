@@ -26,6 +26,15 @@ void CallLibrary(CompilerState& st, std::string_view label, UsedFlag flag) {
   st.used.Set(flag);
 }
 
+void EmitAddressHigh(CompilerState& st, Sep sep, std::string_view high, std::string_view op,
+                     std::string_view source) {
+  if (st.dev.ByteAddresses()) {
+    st.out.Instr(Sep::kWide, "clr", high);
+    return;
+  }
+  st.out.Instr(sep, op, source.empty() ? std::string(high) : std::string(high) + "," + std::string(source));
+}
+
 int IoRegisterValue(CompilerState& st, std::string_view name) {
   int k = FindIoRegister(st, LowerText(name));
   if (k == 0) k = FindIoRegister(st, name);

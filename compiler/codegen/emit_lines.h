@@ -20,6 +20,13 @@ void CallLibrary(CompilerState& st, std::string_view label, UsedFlag flag);
 // and its third byte into RAMPZ (through r18) on a chip whose flash reaches beyond 64 KB.
 void EmitLoadFlashLabelZ(CompilerState& st, const std::string& label);
 
+// The high byte of pointer register `high` (xh, zh) for an address held as a value
+// (DeviceProfile::AddressValueType), whose low byte goes to the pointer's low register:
+// `op` with `source` ("mov" and the value's high register, or "pop" and no source) where
+// addresses take two bytes; otherwise "clr", as the value has no high byte.
+void EmitAddressHigh(CompilerState& st, Sep sep, std::string_view high, std::string_view op,
+                     std::string_view source = {});
+
 // The device-file value of a register (looked up in lower case), or -1 when the name is no
 // register of the device.
 int IoRegisterValue(CompilerState& st, std::string_view name);

@@ -73,7 +73,7 @@ std::uint8_t ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWant
     EmitTableRead(st, name, callerWanted);
     return callerWanted;
   }
-  ParseExpression(st, st.dev.RamEnd > 255 ? kTypeWord : kTypeByte);
+  ParseExpression(st, st.dev.AddressValueType());
   ExpectToken(st, ")");
   EmitPushArrayIndex(st);
   st.sticky.OperandType = v.VarType;
@@ -81,10 +81,11 @@ std::uint8_t ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWant
   if (v.VarType == kTypeString) {
     st.Cells<YRoomCells>().TextBound = {v.ElementSize - 1, {}};
     st.out.Instr(Sep::kWide, "ldi", "zl," + Dec(v.ElementSize));
-    if (st.dev.RamEnd > 255) st.out.Instr(Sep::kWide, "clr", "zh");
+    const bool wide = !st.dev.ByteAddresses();
+    if (wide) st.out.Instr(Sep::kWide, "clr", "zh");
     st.out.Instr(Sep::kWide, "pop", "r24");
-    if (st.dev.RamEnd > 255) st.out.Instr(Sep::kWide, "pop", "r25");
-    if (st.dev.RamEnd > 255) {
+    if (wide) st.out.Instr(Sep::kWide, "pop", "r25");
+    if (wide) {
       CallLibrary(st, "Mp16u", NeedMul16u);
     } else {
       CallLibrary(st, "Mpy8u", NeedMul8u);

@@ -483,7 +483,7 @@ class Scanner {
       }
       if (st_.expr.MemCopyMode) {
         // (MemCopy's operands are addresses held in variables)
-        TypeSpan(st_.dev.RamEnd > 256 ? std::uint8_t{kTypeWord} : std::uint8_t{kTypeByte}, s);
+        TypeSpan(st_.dev.AddressValueType(), s);
         return;
       }
       // (typed as its first element, as it loads; it is refused where a number is asked)

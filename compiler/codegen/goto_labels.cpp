@@ -166,10 +166,10 @@ void ReportUndefinedGotoLabels(CompilerState& st) {
 std::uint8_t CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  ParseExpression(st, st.dev.RamEnd >= 256 ? kTypeWord : kTypeByte);
+  ParseExpression(st, st.dev.AddressValueType());
   st.sticky.OperandType = kTypeByte;
   st.out.Instr(Sep::kWide, "mov", "xl,zl");
-  if (st.dev.RamEnd > 255) st.out.Instr(Sep::kWide, "mov", "xh,zh");
+  EmitAddressHigh(st, Sep::kWide, "xh", "mov", "zh");
   st.out.Instr(Sep::kWide, "ld", "zl,X+");
   if (caller == kTypeInteger || caller == kTypeWord) {
     if (st.expr.InParenExpr)
@@ -187,13 +187,13 @@ std::uint8_t CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
 void CompilePokeStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  kit::LoadValue(st, st.dev.RamEnd > 255 ? kTypeWord : kTypeByte);
+  kit::LoadValue(st, st.dev.AddressValueType());
   // The value's expression may use X: keep the address on the stack meanwhile.
   st.out.Instr(Sep::kNarrow, "push", "zl");
-  if (st.dev.RamEnd > 255) st.out.Instr(Sep::kNarrow, "push", "zh");
+  if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kNarrow, "push", "zh");
   kit::ExpectComma(st);
   kit::CompileArgument(st);
-  if (st.dev.RamEnd > 255) st.out.Instr(Sep::kWide, "pop", "xh");
+  EmitAddressHigh(st, Sep::kWide, "xh", "pop");
   st.out.Instr(Sep::kWide, "pop", "xl");
   st.out.Instr(Sep::kWide, "st", "X+,zl");
   if (st.sticky.OperandType == kTypeWord) st.out.Instr(Sep::kWide, "st", "X,zh");

@@ -158,7 +158,7 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
       if (v.VarType == kTypeFlashString) st.sticky.OperandType = kTypeFlashString;
       return wanted;
     }
-    st.sticky.OperandType = st.expr.MemCopyMode ? static_cast<std::uint8_t>(st.dev.RamEnd > 256 ? kTypeWord : kTypeByte) : v.VarType;
+    st.sticky.OperandType = st.expr.MemCopyMode ? st.dev.AddressValueType() : v.VarType;
     if (st.sticky.OperandType == kTypeFloat) st.used.Set(NeedFloatCore);
     st.expr.LoadedVarKind = kLoadedGlobal;
     if (st.sticky.OperandType == kTypeString) {
@@ -293,14 +293,9 @@ int LoneOperandEnd(CompilerState& st, int at, LoneVariable kind) {
   return token(at + 1).Text == "." ? -1 : at + 1;
 }
 
-void EmitLoadStaticAddress(CompilerState& st, const std::string& name, const std::string& reg, std::uint8_t wanted) {
+void EmitLoadStaticAddress(CompilerState& st, const std::string& name, const std::string& reg) {
   const std::string lo = reg == "z" ? "zl" : "xl";
   const std::string hi = reg == "z" ? "zh" : "xh";
-  if (st.dev.RamEnd <= 255) {
-    st.out.Instr(Sep::kWide, "ldi", lo + "," + name);
-    if (wanted == kTypeWord) st.out.Instr(Sep::kWide, "clr", hi);
-    return;
-  }
   st.out.Instr(Sep::kWide, "ldi", lo + ",byte1(" + name + ")");
   st.out.Instr(Sep::kWide, "ldi", hi + ",byte2(" + name + ")");
 }
@@ -314,10 +309,10 @@ void EmitLoadFrameAddress(CompilerState& st, int localIndex, const std::string& 
   const std::string lo = reg == "z" ? "zl" : "xl";
   const std::string hi = reg == "z" ? "zh" : "xh";
   st.out.Instr(Sep::kWide, "ldd", lo + ",y+" + Dec(offset));
-  if (st.dev.RamEnd >= 256) st.out.Instr(Sep::kWide, "ldd", hi + ",y+" + Dec(offset + 1));
+  st.out.Instr(Sep::kWide, "ldd", hi + ",y+" + Dec(offset + 1));
 }
 
-void EmitLoadVarAddress(CompilerState& st, const std::string& reg, std::uint8_t wanted) {
+void EmitLoadVarAddress(CompilerState& st, const std::string& reg) {
   const std::string name = st.TokText();
   ++st.src.TokenIndex;
   if (int k = FindLocalVar(st, name); k != 0) {
@@ -341,7 +336,7 @@ void EmitLoadVarAddress(CompilerState& st, const std::string& reg, std::uint8_t 
           EmitLoadVarAddressZ(st, name);
         } else {
           st.out.Instr(Sep::kWide, "ldi", "xl,byte1(" + name + ")");
-          if (st.dev.RamEnd > 256) st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + name + ")");
+          st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + name + ")");
         }
         break;
       case kTypeBit:
@@ -349,7 +344,7 @@ void EmitLoadVarAddress(CompilerState& st, const std::string& reg, std::uint8_t 
         ReportInPlace(st, "Bit variable " + UpperText(SourceName(name)) + " has no address!");
         break;
       default:
-        EmitLoadStaticAddress(st, name, reg, wanted);
+        EmitLoadStaticAddress(st, name, reg);
         break;
     }
     return;

@@ -37,12 +37,11 @@ bool FloatVariableNext(CompilerState& st, std::uint8_t wanted);
 enum class LoneVariable : std::uint8_t { kFloat, kWholeNumber };
 int LoneOperandEnd(CompilerState& st, int at, LoneVariable kind);
 
-// The address of the variable or local named by the current token into Z ("z") or X
-// (any other letter); steps past the name; OperandType = the variable's type. A bit
-// variable has no address: compile error. On a chip with at most 256 bytes of SRAM the
-// address is one byte, and a word `wanted` clears the high register.
-void EmitLoadVarAddress(CompilerState& st, const std::string& reg, std::uint8_t wanted);
-void EmitLoadStaticAddress(CompilerState& st, const std::string& name, const std::string& reg, std::uint8_t wanted);
+// The whole address of the variable or local named by the current token into Z ("z") or
+// X (any other letter); steps past the name; OperandType = the variable's type. A bit
+// variable has no address: compile error.
+void EmitLoadVarAddress(CompilerState& st, const std::string& reg);
+void EmitLoadStaticAddress(CompilerState& st, const std::string& name, const std::string& reg);
 void EmitLoadFrameAddress(CompilerState& st, int localIndex, const std::string& reg);
 
 // The value of global variable `name` (OperandType = its declared type, set by the

@@ -18,7 +18,6 @@
 namespace qbc {
 
 using strlines::EmitFloatToText;
-using strlines::LargeRam;
 
 namespace {
 
@@ -40,11 +39,11 @@ void LoadX(CompilerState& st, const Destination& d) {
     const LocalVarRecord& v = st.sym.LocalVars[d.localIndex - 1];
     const int disp = st.sym.Procs[st.sym.CurrentSubIndex].FrameSize - v.FrameOffset + st.expr.ArgStackOffset;
     st.out.Instr(Sep::kWide, "ldd", "xl,y+" + std::to_string(disp));
-    if (LargeRam(st)) st.out.Instr(Sep::kWide, "ldd", "xh,y+" + std::to_string(disp + 1));
+    st.out.Instr(Sep::kWide, "ldd", "xh,y+" + std::to_string(disp + 1));
     return;
   }
   st.out.Instr(Sep::kWide, "ldi", "xl,byte1(" + d.name + ")");
-  if (LargeRam(st)) st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + d.name + ")");
+  st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + d.name + ")");
 }
 
 bool IsStringType(std::uint8_t t) { return t == kTypeString || t == kTypeFlashString; }
@@ -70,7 +69,7 @@ bool TermKeepsDestination(CompilerState& st) {
 
 void PushDestination(CompilerState& st) {
   st.out.Instr(Sep::kNarrow, "push", "xl");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "xh");
+  st.out.Instr(Sep::kNarrow, "push", "xh");
   st.out.Instr(Sep::kNarrow, "push", "r20");
   st.expr.StrDestPushed = true;
 }
@@ -78,7 +77,7 @@ void PushDestination(CompilerState& st) {
 void PopDestination(CompilerState& st) {
   if (!st.expr.StrDestPushed) return;
   st.out.Instr(Sep::kNarrow, "pop", "r20");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", "xh");
+  st.out.Instr(Sep::kNarrow, "pop", "xh");
   st.out.Instr(Sep::kNarrow, "pop", "xl");
   st.expr.StrDestPushed = false;
 }
@@ -93,12 +92,12 @@ void CopyInCase(CompilerState& st, Copy copy) {
     return;
   }
   st.out.Instr(Sep::kNarrow, "push", "xl");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "xh");
+  st.out.Instr(Sep::kNarrow, "push", "xh");
   copy();
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", "zh");
+  st.out.Instr(Sep::kNarrow, "pop", "zh");
   st.out.Instr(Sep::kNarrow, "pop", "zl");
   st.out.Instr(Sep::kWide, "mov", "xl,zl");
-  if (LargeRam(st)) st.out.Instr(Sep::kWide, "mov", "xh,zh");
+  st.out.Instr(Sep::kWide, "mov", "xh,zh");
   CallLibrary(st, mode == kCaseLower ? "_Lcase" : "_Ucase", mode == kCaseLower ? NeedLcase : NeedUcase);
   st.out.Instr(Sep::kNarrow, "sbiw", "xl,0x01");
 }
@@ -274,18 +273,18 @@ void CompileAssignedTerms(CompilerState& st, const Destination& dest, std::uint8
   const int bytes = dest.size == 0 ? 255 : dest.size;
   if (dest.xPreset) {
     st.out.Instr(Sep::kNarrow, "push", "xl");
-    if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "xh");
+    st.out.Instr(Sep::kNarrow, "push", "xh");
   }
   strlines::TakeScratchBelowY(st, bytes);
   st.out.Instr(Sep::kWide, "mov", "xl,yl");
-  if (LargeRam(st)) st.out.Instr(Sep::kWide, "mov", "xh,yh");
+  st.out.Instr(Sep::kWide, "mov", "xh,yh");
   st.out.Instr(Sep::kWide, "ldi", "r20," + LimitText(dest.size));
   st.expr.FirstStringTerm = false;
   CompileTerms(st, Destination{dest.name, dest.size, true}, wanted);
   st.out.Instr(Sep::kWide, "mov", "zl,yl");
-  if (LargeRam(st)) st.out.Instr(Sep::kWide, "mov", "zh,yh");
+  st.out.Instr(Sep::kWide, "mov", "zh,yh");
   if (dest.xPreset) {
-    if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", "xh");
+    st.out.Instr(Sep::kNarrow, "pop", "xh");
     st.out.Instr(Sep::kNarrow, "pop", "xl");
   } else {
     LoadX(st, dest);
@@ -294,7 +293,7 @@ void CompileAssignedTerms(CompilerState& st, const Destination& dest, std::uint8
   CallLibrary(st, "_StStr", NeedStoreStr);
   st.expr.ArgStackOffset -= bytes;
   st.out.Instr(Sep::kNarrow, "subi", "yl,low(-" + std::to_string(bytes) + ")");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "sbci", "yh,high(-" + std::to_string(bytes) + ")");
+  if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kNarrow, "sbci", "yh,high(-" + std::to_string(bytes) + ")");
 }
 
 }  // namespace
@@ -319,7 +318,7 @@ void CompileStringFrameAssignment(CompilerState& st, int localIndex) {
 
 void CompileStringArrayAssignment(CompilerState& st, const std::string& name, std::uint8_t elementSize) {
   // X = name + index * element size.
-  if (st.dev.RamEnd > 255) {
+  if (!st.dev.ByteAddresses()) {
     if (elementSize == 0) {
       st.out.Instr(Sep::kWide, "ldi", "r24,0x00");
       st.out.Instr(Sep::kWide, "ldi", "r25,0x01");
@@ -336,6 +335,7 @@ void CompileStringArrayAssignment(CompilerState& st, const std::string& name, st
     st.out.Instr(Sep::kWide, "ldi", "r24," + std::to_string(elementSize));
     CallLibrary(st, "Mpy8u", NeedMul8u);
     st.out.Instr(Sep::kWide, "ldi", "xl,byte1(" + name + ")");
+    st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + name + ")");
     st.out.Instr(Sep::kWide, "add", "xl,zl");
   }
   st.out.Instr(Sep::kWide, "ldi", "r20," + LimitText(elementSize));

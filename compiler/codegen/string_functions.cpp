@@ -13,8 +13,6 @@
 
 namespace qbc {
 
-using strlines::LargeRam;
-
 namespace {
 
 // The expression cells a function changes while it compiles its arguments, restored when
@@ -69,11 +67,11 @@ void ClampLengthToSubstring(CompilerState& st) {
 
 void PushZ(CompilerState& st) {
   st.out.Instr(Sep::kNarrow, "push", "zl");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "zh");
+  st.out.Instr(Sep::kNarrow, "push", "zh");
 }
 // Pops what PushZ pushed into the registers lo, hi.
 void PopPair(CompilerState& st, const char* lo, const char* hi) {
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", hi);
+  st.out.Instr(Sep::kNarrow, "pop", hi);
   st.out.Instr(Sep::kNarrow, "pop", lo);
 }
 
@@ -117,7 +115,7 @@ std::uint8_t CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wante
       // X = the text; a substring also brings its length + 1 in r20.
       const TextToNumberRoutine& r = kTextToNumber[hex ? 1 : 0][wide ? 1 : 0];
       st.out.Instr(Sep::kWide, "mov", "xl,zl");
-      if (LargeRam(st)) st.out.Instr(Sep::kWide, "mov", "xh,zh");
+      st.out.Instr(Sep::kWide, "mov", "xh,zh");
       CallLibrary(st, t == kTypeSubstring ? r.substring : r.text, r.used);
     } else {
       ReportInPlace(st, t == kTypeFlashString ? kMsgSramStringArg : kMsgStringArg);
@@ -178,7 +176,7 @@ std::uint32_t HexTextValue(const std::string& text) {
 
 void EmitLoadVarAddressZ(CompilerState& st, const std::string& name) {
   st.out.Instr(Sep::kWide, "ldi", "zl,byte1(" + name + ")");
-  if (LargeRam(st)) st.out.Instr(Sep::kWide, "ldi", "zh,byte2(" + name + ")");
+  st.out.Instr(Sep::kWide, "ldi", "zh,byte2(" + name + ")");
 }
 
 std::uint8_t CompileValFunction(CompilerState& st, std::uint8_t wanted) {
@@ -337,12 +335,12 @@ std::uint8_t CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   st.out.Instr(Sep::kWide, "sub", "r23,zl");
   strlines::SubstringLimitFromZl(st);
   st.out.Instr(Sep::kWide, "add", "r24,r23");
-  if (LargeRam(st)) {
+  if (!st.dev.ByteAddresses()) {
     st.out.Instr(Sep::kWide, "clr", "r23");
     st.out.Instr(Sep::kWide, "adc", "r25,r23");
   }
   st.out.Instr(Sep::kWide, "mov", "zl,r24");
-  if (LargeRam(st)) st.out.Instr(Sep::kWide, "mov", "zh,r25");
+  st.out.Instr(Sep::kWide, "mov", "zh,r25");
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
   st.Cells<YRoomCells>().TextBound = bound;
@@ -390,7 +388,7 @@ std::uint8_t CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
     EmitLabel(st, fits);
   }
   st.out.Instr(Sep::kWide, "add", "zl,r21");
-  if (LargeRam(st)) {
+  if (!st.dev.ByteAddresses()) {
     st.out.Instr(Sep::kWide, "clr", "r21");
     st.out.Instr(Sep::kWide, "adc", "zh,r21");
   }

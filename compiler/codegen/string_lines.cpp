@@ -66,9 +66,9 @@ void CopySubstringToScratch(CompilerState& st, const char* sizeReg, const YBytes
   HoldYScratch(st, textBound);
   const std::string fits = NewLabel(st);
   st.out.Instr(Sep::kNarrow, "push", "xl");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "xh");
+  st.out.Instr(Sep::kNarrow, "push", "xh");
   st.out.Instr(Sep::kNarrow, "push", "zl");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "zh");
+  st.out.Instr(Sep::kNarrow, "push", "zh");
   // The bytes to take: the characters up to the terminator, at most r20 - 1, and one for
   // the terminator (Mid(s, 2) has a limit of 255 whatever the string holds).
   CallLibrary(st, "_LenS", NeedLenStr);
@@ -80,24 +80,22 @@ void CopySubstringToScratch(CompilerState& st, const char* sizeReg, const YBytes
   st.out.Instr(Sep::kWide, "mov", "r20,zl");
   st.out.Instr(Sep::kWide, "inc", "r20");
   st.out.Instr(Sep::kWide, "mov", std::string(sizeReg) + ",r20");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", "zh");
+  st.out.Instr(Sep::kNarrow, "pop", "zh");
   st.out.Instr(Sep::kNarrow, "pop", "zl");
   st.out.Instr(Sep::kWide, "sub", "yl,r20");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "sbci", "yh,0x00");
-  // Both pointer bytes come from Y even with 256 bytes of RAM or less (yh is 0 there):
-  // the copy writes through X and must not depend on what its high byte held.
+  if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kNarrow, "sbci", "yh,0x00");
   st.out.Instr(Sep::kWide, "mov", "xl,yl");
   st.out.Instr(Sep::kWide, "mov", "xh,yh");
   CallLibrary(st, "_StStr", NeedStoreStr);
   st.out.Instr(Sep::kWide, "mov", "zl,yl");
   st.out.Instr(Sep::kWide, "mov", "zh,yh");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", "xh");
+  st.out.Instr(Sep::kNarrow, "pop", "xh");
   st.out.Instr(Sep::kNarrow, "pop", "xl");
 }
 
 void TakeScratchBelowY(CompilerState& st, int bytes) {
   st.out.Instr(Sep::kNarrow, "subi", "yl," + std::to_string(bytes));
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "sbci", "yh,0x00");
+  if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kNarrow, "sbci", "yh,0x00");
   st.expr.ArgStackOffset += bytes;
   NoteYRoom(st, {});
 }
@@ -116,10 +114,10 @@ void ReleaseScratch(CompilerState& st, std::initializer_list<const char*> sizeRe
   ReleaseYScratch(st, static_cast<int>(sizeRegs.size()));
   // SREG (I/O 0x3f) is kept around the additions: the branch after the compare reads it.
   st.out.Instr(Sep::kWide, "in", "r23,0x3f");
-  if (LargeRam(st)) st.out.Instr(Sep::kWide, "ldi", "r24,0x00");
+  if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kWide, "ldi", "r24,0x00");
   for (const char* reg : sizeRegs) {
     st.out.Instr(Sep::kWide, "add", std::string("yl,") + reg);
-    if (LargeRam(st)) st.out.Instr(Sep::kWide, "adc", "yh,r24");
+    if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kWide, "adc", "yh,r24");
   }
   st.out.Instr(Sep::kWide, "out", "0x3f,r23");
 }
@@ -129,7 +127,7 @@ void EmitFloatToText(CompilerState& st) {
   if (PlacesInForce(st.Cells<NumberFormatCells>())) {
     EmitCall(st, "_Fdp");
     st.out.Instr(Sep::kWide, "ldi", "zl,byte1(_s2tmp)");
-    if (LargeRam(st)) st.out.Instr(Sep::kWide, "ldi", "zh,byte2(_s2tmp)");
+    st.out.Instr(Sep::kWide, "ldi", "zh,byte2(_s2tmp)");
     st.used.Set(NeedFdp);
   } else {
     // The text routine gives at most six decimals.
@@ -137,7 +135,7 @@ void EmitFloatToText(CompilerState& st) {
     st.out.Instr(Sep::kWide, "ldi", "r19,0x0" + std::to_string(decimals));
     EmitCall(st, "_Fstr");
     st.out.Instr(Sep::kWide, "ldi", "zl,byte1(_s1tmp)");
-    if (LargeRam(st)) st.out.Instr(Sep::kWide, "ldi", "zh,byte2(_s1tmp)");
+    st.out.Instr(Sep::kWide, "ldi", "zh,byte2(_s1tmp)");
   }
   // The text routine works on the float's bits with integer steps: it needs no other
   // float routine.
@@ -151,9 +149,9 @@ bool NumberAsText(CompilerState& st) {
   if (type == kTypeFloat) {
     // (the float text routines work through X)
     st.out.Instr(Sep::kNarrow, "push", "xl");
-    if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "xh");
+    st.out.Instr(Sep::kNarrow, "push", "xh");
     EmitFloatToText(st);
-    if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", "xh");
+    st.out.Instr(Sep::kNarrow, "pop", "xh");
     st.out.Instr(Sep::kNarrow, "pop", "xl");
   } else if (!kit::EmitNumberToText(st, type, kit::LongTextLabel::kCapitalS)) {
     return false;
@@ -174,7 +172,7 @@ int KeptTextBytes(CompilerState& st) { return std::min(WidestNumberTextBytes(st)
 void KeepTextAside(CompilerState& st) {
   const int bytes = KeptTextBytes(st);
   st.out.Instr(Sep::kNarrow, "push", "yl");
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "push", "yh");
+  st.out.Instr(Sep::kNarrow, "push", "yh");
   TakeScratchBelowY(st, bytes);
   // The copy starts below the text when it was made under Y: byte by byte upwards, it never
   // writes a byte it has still to read.
@@ -183,11 +181,11 @@ void KeepTextAside(CompilerState& st) {
   st.out.Instr(Sep::kWide, "ldi", "r20," + std::to_string(bytes));
   CallLibrary(st, "_StStr", NeedStoreStr);
   st.out.Instr(Sep::kWide, "mov", "zl,yl");
-  if (LargeRam(st)) st.out.Instr(Sep::kWide, "mov", "zh,yh");
+  st.out.Instr(Sep::kWide, "mov", "zh,yh");
 }
 
 void GiveBackKeptText(CompilerState& st) {
-  if (LargeRam(st)) st.out.Instr(Sep::kNarrow, "pop", "yh");
+  st.out.Instr(Sep::kNarrow, "pop", "yh");
   st.out.Instr(Sep::kNarrow, "pop", "yl");
   st.expr.ArgStackOffset -= KeptTextBytes(st);
 }

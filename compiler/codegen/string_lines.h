@@ -9,9 +9,6 @@
 
 namespace qbc::strlines {
 
-// Pointers and counters of the generated code take two bytes above 256 bytes of RAM.
-inline bool LargeRam(const CompilerState& st) { return st.dev.RamEnd > 256; }
-
 // The result of a function that leaves a byte in zl (Len, Instr), a 16-bit number in zl,
 // zh or a 32-bit one in zl, zh, r18, r19 (Val, HexVal), widened to the type the expression
 // wants: the assignment stores and the operators take every byte of that type, so the

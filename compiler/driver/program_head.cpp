@@ -170,7 +170,8 @@ void EmitStackSetUp(CompilerState& st) {
   // Y is the software stack pointer: its high byte is loaded on every device, because the
   // chip does not clear its registers at reset.
   st.out.Instr(Sep::kWide, "ldi", "yh,byte2(RAMEND)");
-  if (st.dev.RamEnd > 256) st.out.Instr(Sep::kWide, "out", "SPL+1,yh");
+  // The stack pointer's high byte where the chip has one (the device file names SPH).
+  if (DeviceSymbolValue(st, "sph")) st.out.Instr(Sep::kWide, "out", "SPL+1,yh");
   setUp.SetUpEnd = st.out.Anchor();
 
   const std::string& text = st.cfg.StackSize;

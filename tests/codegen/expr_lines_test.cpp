@@ -341,15 +341,23 @@ TEST(Operators, ByteMultiplyByDevice) {
   EXPECT_TRUE(m103.st.used[NeedMul8u]);
 }
 
+// Both bytes on every chip, also where the SRAM ends below 0x100: nothing else keeps the
+// high byte 0.
 TEST(Operands, AddressesOfEveryStoredType) {
-  for (const char* name : {"i", "w", "l", "f"}) {
-    Gen g;
-    Lines got = g.Run(name, [](CompilerState& s) { EmitLoadVarAddress(s, "z", kTypeNone); });
-    EXPECT_EQ(got, (Lines{std::string("_ldi_zl,byte1(") + name + ")", std::string("_ldi_zh,byte2(") + name + ")"}))
-        << name;
+  for (const int ramEnd : {0x45F, 0xDF}) {
+    for (const char* name : {"i", "w", "l", "f", "b"}) {
+      Gen g(ramEnd);
+      Lines got = g.Run(name, [](CompilerState& s) { EmitLoadVarAddress(s, "z"); });
+      EXPECT_EQ(got, (Lines{std::string("_ldi_zl,byte1(") + name + ")", std::string("_ldi_zh,byte2(") + name + ")"}))
+          << name << " " << ramEnd;
+      Gen x(ramEnd);
+      got = x.Run(name, [](CompilerState& s) { EmitLoadVarAddress(s, "x"); });
+      EXPECT_EQ(got, (Lines{std::string("_ldi_xl,byte1(") + name + ")", std::string("_ldi_xh,byte2(") + name + ")"}))
+          << name << " " << ramEnd;
+    }
   }
   Gen g;
-  Lines got = g.Run("flag", [](CompilerState& s) { EmitLoadVarAddress(s, "x", kTypeNone); });
+  Lines got = g.Run("flag", [](CompilerState& s) { EmitLoadVarAddress(s, "x"); });
   EXPECT_TRUE(got.empty());
   EXPECT_NE(g.Errors().find("has no address"), std::string::npos);
   EXPECT_EQ(g.st.src.TokenIndex, 1);
@@ -472,10 +480,10 @@ TEST(Assignment, StringListForms) {
   EXPECT_EQ(g.st.ErrorCount, 0) << g.Errors();
 }
 
-TEST(Assignment, SmallDeviceListClearsTheHighAddressByte) {
+TEST(Assignment, SmallDeviceListLoadsTheHighAddressByte) {
   Gen g(0xDF, false);
-  // X is used whole: its high byte must be 0 on a device with 224 bytes of RAM too
-  EXPECT_EQ(g.Assign("arr = (7)"), (Lines{"_ldi_xl,byte1(arr)", "_clr_xh", "_ldi_zl,byte1(7)", "_st_X+,zl"}));
+  // X is used whole: its high byte is loaded on a device with 224 bytes of RAM too
+  EXPECT_EQ(g.Assign("arr = (7)"), (Lines{"_ldi_xl,byte1(arr)", "_ldi_xh,byte2(arr)", "_ldi_zl,byte1(7)", "_st_X+,zl"}));
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ TEST(FlowLines, StatementFormsByDevice) {
       // The waits call by the device's call mnemonic.
       {"m168", "waitms 100\n", "\t\tcall\t_Wms\r\n"},
       {"m8", "waitus 5\n", "\t\trcall\t_Wmu\r\n"},
-      // Peek on a device whose SRAM ends below 256 takes a one-byte address.
-      {"tn2313", "dim b as byte\nb = peek(&h70)\n", "\t\tmov\t\txl,zl\r\n\t\tld\t\tzl,X+\r\n"},
+      // Peek on a device whose SRAM ends below 256 takes a one-byte address: X's high
+      // byte is 0.
+      {"tn2313", "dim b as byte\nb = peek(&h70)\n", "\t\tmov\t\txl,zl\r\n\t\tclr\t\txh\r\n\t\tld\t\tzl,X+\r\n"},
       // CPeek without RAMPZ writes no out line.
       {"m8", "dim b as byte\nb = cpeek(10)\n", "\t\tlpm\r\n\t\tmov\t\tzl,r0\r\n"},
   };

@@ -45,13 +45,12 @@ struct Fixture : test::CompilerFixture {
   }
 };
 
-TEST(StringLines, VariableAddressTakesTheHighByteOnlyAbove256BytesOfRam) {
-  Fixture small(0xDF);
-  EmitLoadVarAddressZ(small.st, "s");
-  EXPECT_EQ(small.st.out.Str(), "\t\tldi\t\tzl,byte1(s)\r\n");
-  Fixture large;
-  EmitLoadVarAddressZ(large.st, "s");
-  EXPECT_EQ(large.st.out.Str(), "\t\tldi\t\tzl,byte1(s)\r\n\t\tldi\t\tzh,byte2(s)\r\n");
+TEST(StringLines, VariableAddressTakesTheHighByteOnEveryChip) {
+  for (const int ramEnd : {0xDF, 0x45F}) {
+    Fixture f(ramEnd);
+    EmitLoadVarAddressZ(f.st, "s");
+    EXPECT_EQ(f.st.out.Str(), "\t\tldi\t\tzl,byte1(s)\r\n\t\tldi\t\tzh,byte2(s)\r\n") << ramEnd;
+  }
 }
 
 TEST(StringLines, InstrFormComesFromItsOwnArgumentList) {
@@ -97,12 +96,13 @@ TEST(StringLines, OnlyTermsThatMayChangeTheDestinationArePushedAround) {
 }
 
 TEST(StringLines, AssignmentOfTheEmptyConstantWritesOneTerminator) {
-  Fixture large;
-  EXPECT_EQ(large.Assign("s = \"\""),
-            "\t\tldi\t\txl,byte1(s)\r\n\t\tldi\t\txh,byte2(s)\r\n\t\tclr\t\tzl\r\n\t\tst\t\tX,zl\r\n");
-  Fixture small(0xDF);
-  EXPECT_EQ(small.Assign("s = \"\""), "\t\tldi\t\txl,byte1(s)\r\n\t\tclr\t\tzl\r\n\t\tst\t\tX,zl\r\n");
-  EXPECT_EQ(small.st.sym.StringConstCount, 0) << "the empty constant needs no pool entry";
+  for (const int ramEnd : {0xDF, 0x45F}) {
+    Fixture f(ramEnd);
+    EXPECT_EQ(f.Assign("s = \"\""),
+              "\t\tldi\t\txl,byte1(s)\r\n\t\tldi\t\txh,byte2(s)\r\n\t\tclr\t\tzl\r\n\t\tst\t\tX,zl\r\n")
+        << ramEnd;
+    EXPECT_EQ(f.st.sym.StringConstCount, 0) << "the empty constant needs no pool entry";
+  }
 }
 
 }  // namespace

@@ -190,14 +190,14 @@ TEST(FloatFunctionText, TableReadsFollowTheDevice) {
   EXPECT_EQ(Emit(EmitFloatSinCosRoutine, kMega8).find("byte3"), std::string::npos);
 }
 
-TEST(FloatFunctionText, SmallRamLeavesOutTheHighAddressBytes) {
+TEST(FloatFunctionText, SmallRamLoadsTheHighAddressBytes) {
   FloatChip tiny = kMega8;
   tiny.ram_end = 0xDF;
   std::string fmt = Emit(EmitFloatFormatRoutine, tiny);
-  EXPECT_EQ(fmt.find("zh,byte2"), std::string::npos);
-  EXPECT_EQ(fmt.find("xh,byte2"), std::string::npos);
-  // _Fstr writes through X, whose high byte (unlike Y's on these chips) is whatever the
-  // last routine left: it loads both bytes on every chip.
+  EXPECT_NE(fmt.find("zh,byte2(_s1tmp)"), std::string::npos);
+  EXPECT_NE(fmt.find("xh,byte2(_s2tmp)"), std::string::npos);
+  // _Fstr writes through X, whose high byte is whatever the last routine left: it loads
+  // both bytes on every chip, as _Ffmt does above.
   for (const FloatChip& chip : {tiny, kMega8}) {
     std::string str = Emit(EmitFloatStrRoutine, chip);
     EXPECT_NE(str.find("        ldi     xl,byte1(_s1tmp)\r\n        ldi     xh,byte2(_s1tmp)\r\n"),

@@ -23,6 +23,7 @@ struct Head : test::CompilerFixture {
     st.dev.DeviceName = "m8";
     st.dev.RamStart = 0x60;
     st.dev.RamEnd = 0x45f;
+    st.sym.DeviceSymbols.emplace("sph", 0x3e);
     st.dev.FlashEnd = 8192;
     st.dev.LpmPostIncrement = true;
     st.cfg.StackSize = "32";
@@ -226,6 +227,8 @@ TEST(HeadPrologue, StackPointers) {
   for (const Case& c : cases) {
     Head h;
     h.st.dev.RamEnd = c.ramEnd;
+    // (a chip with SRAM below 0x100 has a one-byte stack pointer: its file has no SPH)
+    if (c.ramEnd < 0x100) h.st.sym.DeviceSymbols.erase("sph");
     h.st.cfg.StackSize = c.stack;
     const std::string out = h.Run();
     EXPECT_TRUE(Has(out, c.lines)) << c.stack << "\n" << out;
@@ -239,6 +242,7 @@ TEST(HeadPrologue, StackPointers) {
 TEST(HeadPrologue, OneByteStackPointerNamedSp) {
   Head h;
   h.st.dev.RamEnd = 0xdf;
+  h.st.sym.DeviceSymbols.erase("sph");
   h.st.sym.DeviceSymbols.emplace("sp", 0x3d);
   const std::string out = h.Run();
   EXPECT_TRUE(Has(out, "\t\tldi\t\tyl,byte1(RAMEND)\r\n\t\tout\t\tSP,yl\r\n\t\tldi\t\tyh,byte2(RAMEND)\r\n")) << out;
@@ -251,6 +255,7 @@ TEST(HeadPrologue, OneByteStackPointerNamedSp) {
 
 TEST(HeadPrologue, JtagAndExternalMemory) {
   Head j;
+  j.st.sym.DeviceSymbols.clear();  // (no device file read)
   j.st.cfg.JtagOff = true;
   EXPECT_TRUE(Has(j.Run(), "\t\tin\t\tzl,MCUCSR\r\n\t\tori\t\tzl,0x80\r\n\t\tout\t\tMCUCSR,zl\r\n\t\tout\t\tMCUCSR,zl\r\n"));
   Head slow;

@@ -80,9 +80,11 @@ TEST(RoutineText, LongNegationKeepsItsBlanksAndLeadLinesFollowTheSetting) {
   EXPECT_EQ(plain.find("r25"), std::string::npos);
   const std::string with_lead = Text(l, test::libfix::M8(), lead);
   EXPECT_NE(with_lead.find("\t\tldi\t\tr25,0x0a\n_S2st1:\tsbrs\tr19,0x07\n"), std::string::npos);
-  // One-byte RAM addresses: no yh lines.
+  // One-byte RAM addresses: Y is saved and restored whole, and Z takes both bytes of the
+  // text's address from it.
   const std::string small = Text(l, test::libfix::Tn2313(), lead);
-  EXPECT_EQ(small.find("yh"), std::string::npos);
+  EXPECT_NE(small.find("\t\tpush\tyh\n"), std::string::npos);
+  EXPECT_NE(small.find("\t\tmov\t\tzh,yh\n\t\tpop\t\tyh\n"), std::string::npos);
 }
 
 }  // namespace

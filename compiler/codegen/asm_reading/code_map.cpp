@@ -27,8 +27,6 @@ CodeMap::CodeMap(std::string_view text, int returnBytes, std::vector<std::string
   spl_ = view_.Value("SPL", end).value_or(-1);
   // (a chip with a one-byte stack pointer names it SP)
   sp_ = spl_ >= 0 ? spl_ : view_.Value("SP", end).value_or(-1);
-  const auto ramEnd = view_.Value("RAMEND", end);
-  lowOnly_ = ramEnd && *ramEnd <= 0xff;
 }
 
 CodeMap::Line CodeMap::Decode(std::size_t i) const {

@@ -151,7 +151,6 @@ class CodeMap {
   std::int64_t rampz_ = -1;
   std::int64_t eind_ = -1;
   std::int64_t spl_ = -1;
-  bool lowOnly_ = false;     // the data addresses fit a byte: a pointer is its low byte
   mutable std::string scratch_;
   mutable std::map<std::size_t, Routine> routines_;
   mutable std::map<std::pair<std::size_t, Values>, Routine> calledWith_;

@@ -96,12 +96,10 @@ struct PairAddress {
   std::int64_t value = 0;  // kExact: the address; kGiven: the register of the pair given
 };
 
-// `lowOnly`: on a chip whose data addresses fit a byte a pointer is its low byte (the
-// compiler never loads the high byte there).
-PairAddress AddressIn(const Values& v, int low, bool lowOnly) {
+// (a pointer is its whole pair on every chip: the compiler loads both bytes)
+PairAddress AddressIn(const Values& v, int low) {
   const std::uint16_t lo = v[static_cast<std::size_t>(low)];
-  const std::uint16_t hi = lowOnly ? (lo & kKind) == kEntry ? lo + 1 : (lo & kKind) == kConst ? kConst : lo
-                                   : v[static_cast<std::size_t>(low + 1)];
+  const std::uint16_t hi = v[static_cast<std::size_t>(low + 1)];
   if ((lo & kKind) == kConst && (hi & kKind) == kConst) return {PairAddress::kExact, (hi & 0xff) << 8 | (lo & 0xff)};
   if (lo == kMemory && hi == kMemory) return {PairAddress::kAbove, 0};
   if ((lo & kKind) == kEntry && hi == lo + 1) return {PairAddress::kGiven, lo & 0xff};
@@ -114,11 +112,11 @@ bool Above(const PairAddress& a) {
 
 // Values where two ways meet: what both say; a pair both say lies above the I/O
 // registers still does.
-void Meet(Values& into, const Values& other, bool lowOnly) {
+void Meet(Values& into, const Values& other) {
   for (int low = 0; low < 32; low += 2) {
     const std::size_t l = static_cast<std::size_t>(low);
     if (into[l] == other[l] && into[l + 1] == other[l + 1]) continue;
-    const bool above = Above(AddressIn(into, low, lowOnly)) && Above(AddressIn(other, low, lowOnly));
+    const bool above = Above(AddressIn(into, low)) && Above(AddressIn(other, low));
     for (std::size_t k = l; k <= l + 1; ++k)
       if (into[k] != other[k]) into[k] = kAny;
     if (above) into[l] = into[l + 1] = kMemory;
@@ -128,9 +126,9 @@ void Meet(Values& into, const Values& other, bool lowOnly) {
 // An address worked out from the pair of register `r` (an add to it; `pair`: to both of
 // its bytes, as adiw or a pointer moved): it still lies above the I/O registers, or still
 // comes from the pair given; else nothing is known of what the line changes.
-void Offset(Values& next, const Values& before, int r, bool pair, bool lowOnly) {
+void Offset(Values& next, const Values& before, int r, bool pair) {
   const int low = r & ~1;
-  const PairAddress a = AddressIn(before, low, lowOnly);
+  const PairAddress a = AddressIn(before, low);
   const std::size_t l = static_cast<std::size_t>(low);
   if (Above(a)) {
     next[l] = next[l + 1] = kMemory;
@@ -145,10 +143,10 @@ void Offset(Values& next, const Values& before, int r, bool pair, bool lowOnly) 
 }
 
 // A value a routine returns, where it is called with `caller`'s values.
-std::uint16_t Returned(std::uint16_t v, const Values& caller, bool lowOnly) {
+std::uint16_t Returned(std::uint16_t v, const Values& caller) {
   if ((v & kKind) != kEntry) return v;
   const int r = v & 0xff;
-  const PairAddress a = AddressIn(caller, r & ~1, lowOnly);
+  const PairAddress a = AddressIn(caller, r & ~1);
   if (Above(a)) return kMemory;
   if (a.kind == PairAddress::kGiven) return static_cast<std::uint16_t>(kEntry | (a.value + (r & 1)));
   return kAny;
@@ -195,7 +193,7 @@ std::optional<CodeReach> CodeMap::From(const std::string& label, std::optional<s
     Routine r = RoutineReach(*line);
     const Values start = StartValues(true);
     for (int low = 0; low < 32; ++low)
-      if ((r.storesThrough >> low & 1) != 0 && !Above(AddressIn(start, low, lowOnly_)))
+      if ((r.storesThrough >> low & 1) != 0 && !Above(AddressIn(start, low)))
         StoreAnywhere(r.reach, false, {rampz_, eind_});
     return r.reach;
   }
@@ -379,7 +377,7 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
       if (merged.zero != state.zero) merged.zero = -1;
       merged.calm &= state.calm;
       merged.pushedCalm &= state.pushedCalm;
-      Meet(merged.value, state.value, lowOnly_);
+      Meet(merged.value, state.value);
       for (std::size_t k = 0; k < kPushedValues; ++k)
         if (merged.pushed[k] != state.pushed[k]) merged.pushed[k] = kAny;
       if (merged == s->second) continue;
@@ -434,7 +432,7 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
       valueSet[static_cast<std::size_t>(r)] = true;
     };
     auto offset = [&](int r, bool pair) {
-      Offset(next.value, state.value, r, pair, lowOnly_);
+      Offset(next.value, state.value, r, pair);
       const int low = r & ~1;
       valueSet[static_cast<std::size_t>(low)] = valueSet[static_cast<std::size_t>(low + 1)] = true;
     };
@@ -551,7 +549,7 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
         storeAnywhere(second);
     } else if ((m == "st" || m == "std") && l.count == 2) {
       if (const auto through = StoreThrough(view_, m, ops[0], i)) {
-        const PairAddress a = AddressIn(state.value, through->low, lowOnly_);
+        const PairAddress a = AddressIn(state.value, through->low);
         if (a.kind == PairAddress::kExact && through->offset)
           storeAt(a.value + *through->offset, second);
         else if (Above(a))
@@ -621,7 +619,7 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
         returns = true;
         routine.returned = back ? state.value : Values{};
       } else {
-        Meet(routine.returned, back ? state.value : Values{}, lowOnly_);
+        Meet(routine.returned, back ? state.value : Values{});
       }
       continue;
     }
@@ -655,8 +653,8 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
         // with what it is given here (a null address it tests and passes over).
         bool givenLow = false;
         for (int p = 0; p < 32; ++p)
-          if ((routineCalled.storesThrough >> p & 1) != 0 && AddressIn(state.value, p, lowOnly_).kind == PairAddress::kExact &&
-              !Above(AddressIn(state.value, p, lowOnly_)))
+          if ((routineCalled.storesThrough >> p & 1) != 0 && AddressIn(state.value, p).kind == PairAddress::kExact &&
+              !Above(AddressIn(state.value, p)))
             givenLow = true;
         if (givenLow) routineCalled = RoutineReach(*callee, &state.value);
         const Routine& called = routineCalled;
@@ -674,7 +672,7 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
         if (givenLow) routine.storesThrough |= called.storesThrough;
         for (int low = 0; low < 32 && !givenLow; ++low) {
           if ((called.storesThrough >> low & 1) == 0) continue;
-          const PairAddress a = AddressIn(state.value, low, lowOnly_);
+          const PairAddress a = AddressIn(state.value, low);
           if (a.kind == PairAddress::kGiven)
             routine.storesThrough |= 1u << a.value;
           else if (!Above(a))
@@ -683,7 +681,7 @@ void CodeMap::Walk(std::size_t start, Routine& routine, std::optional<std::size_
         if (called.open || r.unknown) next.value.fill(kAny);
         for (std::size_t k = 0; k < 32; ++k)
           if (r.written.test(k))
-            next.value[k] = givenLow ? called.returned[k] : Returned(called.returned[k], state.value, lowOnly_);
+            next.value[k] = givenLow ? called.returned[k] : Returned(called.returned[k], state.value);
       }
       go(after, next);
       continue;

@@ -177,7 +177,7 @@ void EmitSoftInputComRoutine(CompilerState& st, int com) {
 
 ;////// Soft Input on Com# ///////////////
 _SIC#:\tldi\t\txl,byte1({BUF})
-\t\t{XH}
+\t\tldi\t\txh,byte2({BUF})
 \t\tldi\t\tr25,0x06
 _InS#:\tmov\t\tzh,r25
 _InL#:\trcall\t_Com#I
@@ -201,8 +201,7 @@ _InB#:\tcp\t\tr25,zh
 \t\tsbiw\txl,0x01
 \t\trjmp\t_InL#)",
                com,
-               {{"BUF", buffer},
-                {"XH", st.dev.RamEnd > 255 ? "ldi\\t\\txh,byte2(" + buffer + ")" : std::string("clr\\t\\txh")}});
+               {{"BUF", buffer}});
 }
 
 void EmitSoftInputBinAllRoutine(CompilerState& st, int com) {

@@ -9,8 +9,6 @@
 
 namespace qbc {
 
-using textrows::kNoY16;
-using textrows::kY16;
 using textrows::Rows;
 using textrows::SepStyle;
 
@@ -30,9 +28,7 @@ void EmitStrToNumRoutine(CompilerState& st) {
       {"_Sb2Nm", "mov", "r18,r20"},
       {"", "rjmp", "_StrN0"},
       {"_StrNm", "ldi", lo},
-      {"", "ldi", hi, kY16},
-      // One-byte RAM addresses: xh must still be 0 (the hex routines use it as scratch).
-      {"", "clr", "xh", kNoY16},
+      {"", "ldi", hi},
       {"_St2Nm", "clr", "r18"},
       {"_StrN0", "clt", ""},
       {"", "clr", "r19"},

@@ -31,10 +31,7 @@ void EmitInputRoutine(CompilerState& st, int uart) {
   st.out.Line();
   st.out.Line(";////// Input /////////////////////////////");
   WriteUartText(st, std::string("_Input#:\\tldi\\t\\txl,byte1(") + kInputBuffer + ")", uart);
-  if (st.dev.RamEnd > 255)
-    st.out.Instr(Sep::kWide, "ldi", std::string("xh,byte2(") + kInputBuffer + ")");
-  else
-    st.out.Instr(Sep::kWide, "clr", "xh");  // nothing else clears it, and X reads both halves
+  st.out.Instr(Sep::kWide, "ldi", std::string("xh,byte2(") + kInputBuffer + ")");
   st.out.Instr(Sep::kWide, "ldi", "r25,0x06");
   // r24 keeps the capacity of the destination: a backspace with nothing stored is ignored,
   // so X never moves before the text.

@@ -4,10 +4,6 @@
 
 namespace qbc {
 
-namespace {
-bool LargeRam(const CompilerState& st) { return st.dev.RamEnd > 256; }
-}  // namespace
-
 // _Fdp: the text in _s2tmp, where the code that calls it reads it. With _fmtC = 0 the
 // scientific text without decimals (copied from _s1tmp by _Ffmt's copy); otherwise _Fstr
 // with _fmtC + _fmtD decimals (at most 6) and the fixed-point rewrite by _Ffmt.
@@ -40,15 +36,14 @@ _Fdp2:  rcall   _Fstr
 // after the point; Z reads _s1tmp, X writes _s2tmp.
 void EmitFloatFormatRoutine(CompilerState& st) {
   AsmWriter& out = st.out;
-  const bool large = LargeRam(st);
   auto z_to_s1 = [&](const char* label) {
     out.Instr(label, Sep::kColumn, "ldi", "zl,byte1(_s1tmp)");
-    if (large) out.Instr(Sep::kColumn, "ldi", "zh,byte2(_s1tmp)");
+    out.Instr(Sep::kColumn, "ldi", "zh,byte2(_s1tmp)");
   };
   out.Line();
   z_to_s1("_Ffmt");
   out.Instr(Sep::kColumn, "ldi", "xl,byte1(_s2tmp)");
-  if (large) out.Instr(Sep::kColumn, "ldi", "xh,byte2(_s2tmp)");
+  out.Instr(Sep::kColumn, "ldi", "xh,byte2(_s2tmp)");
   out.Text(R"(
         ld      r18,Z
         cpi     r18,0x45
@@ -141,7 +136,7 @@ _Ffm20: ld      r18,Z+
 _Ffm21: ret)");
   z_to_s1("_Ffm50");
   out.Instr(Sep::kColumn, "ldi", "xl,byte1(_s2tmp)");
-  if (large) out.Instr(Sep::kColumn, "ldi", "xh,byte2(_s2tmp)");
+  out.Instr(Sep::kColumn, "ldi", "xh,byte2(_s2tmp)");
   out.Text(R"(
         ldi     r19,0x0E
 _Ffm51: ld      r18,Z+

@@ -10,7 +10,7 @@ _Mfil:\tst\t\tX+,zl
 \t\tdec\t\tzh
 \t\tbrne\t_Mfil
 \t\tret)");
-  if (st.dev.RamEnd <= 255) return;
+  if (st.dev.ByteAddresses()) return;
   // A block of the larger SRAMs may be longer than 256 bytes: the count in r25:r24, where
   // 0 fills nothing (sbiw of 0 only sets the zero flag by the count).
   st.out.Text(R"(
@@ -26,7 +26,7 @@ _MfW2:\tret)");
 // (or 256) bytes over the whole SRAM.
 void EmitMemCopyRoutine(CompilerState& st) {
   st.out.Line();
-  if (st.dev.RamEnd > 256) {
+  if (!st.dev.ByteAddresses()) {
     st.out.Text(R"(
 ;////// MemCopy ///////////////////////////
 _MemC:\tmov\t\tr19,r24
@@ -42,7 +42,6 @@ _Mem2:\tret)");
   st.out.Text(R"(
 ;////// MemCopy ///////////////////////////
 _MemC:\tclr\t\tzh
-\t\tclr\t\txh
 \t\ttst\t\tr24
 \t\tbreq\t_Mem2
 _Mem1:\tld\t\tr19,X+

@@ -9,9 +9,7 @@
 namespace qbc {
 
 using textrows::kLead;
-using textrows::kNoY16;
 using textrows::kSep1;
-using textrows::kY16;
 using textrows::Row;
 using textrows::Rows;
 
@@ -19,15 +17,13 @@ namespace {
 
 // ---- pieces shared by the forms -------------------------------------------------------
 
-// Closing lines: Z = text address, Y restored, r6 restored where it was saved. Where Y
-// is one byte wide, zh is cleared: the formatted form may stop with digits of the value
-// left in zh (an integer part wider than _fmtC), and Z must address the text.
-Rows CloseRows(std::string_view label, bool saved_r6, bool formatted) {
+// Closing lines: Z = text address (both bytes from Y: zh may still hold digits of the
+// value), Y restored, r6 restored where it was saved.
+Rows CloseRows(std::string_view label, bool saved_r6) {
   Rows r = {{label, "mov", "zl,yl"}};
   if (saved_r6) r.push_back({"", "pop", "r6"});
-  r.push_back({"", "mov", "zh,yh", kY16});
-  if (formatted) r.push_back({"", "clr", "zh", kNoY16});
-  r.push_back({"", "pop", "yh", kY16});
+  r.push_back({"", "mov", "zh,yh"});
+  r.push_back({"", "pop", "yh"});
   r.push_back({"", "pop", "yl"});
   r.push_back({"", "ret", ""});
   return r;
@@ -145,7 +141,7 @@ Rows ByteRows(bool formatted) {
       {"_B2str", "clr", "zh"},
       {"", "clt", ""},
       {"", "push", "yl"},
-      {"", "push", "yh", kY16},
+      {"", "push", "yh"},
       {"", "st", "-Y,zh"},
   };
   if (!formatted) {
@@ -167,7 +163,7 @@ Rows ByteRows(bool formatted) {
         {"", "dec", "r25", kLead},
         {"", "brne", "_N2st4", kLead},
     };
-    const Rows close = CloseRows("_N2st3", false, false);
+    const Rows close = CloseRows("_N2st3", false);
   return textrows::Join({&entry, &body, &kDigit8, &tail, &close});
   }
   const Rows head = {{"", "lds", "r25,_fmtD"}};
@@ -189,7 +185,7 @@ Rows ByteRows(bool formatted) {
       {"", "brne", "_N2str"},
       {"_N2st8", "ret", ""},
   };
-  const Rows close = CloseRows("_N2st3", false, false);  // zh is the carry register: 0
+  const Rows close = CloseRows("_N2st3", false);
   return textrows::Join({&entry, &head, &frac, &fill, &close, &kDigit8, &sub_tail});
 }
 
@@ -226,7 +222,7 @@ Rows IntRows(bool formatted) {
   if (!formatted) {
     const Rows start = {
         {"_W2st4", "push", "yl"},
-        {"", "push", "yh", kY16},
+        {"", "push", "yh"},
         {"", "push", "r6"},
         {"", "clr", "r6"},
         {"", "st", "-Y,r6"},
@@ -245,12 +241,12 @@ Rows IntRows(bool formatted) {
         {"", "dec", "r25", kLead},
         {"", "brne", "_N2st4", kLead},
     };
-    const Rows close = CloseRows("_N2st3", true, false);
+    const Rows close = CloseRows("_N2st3", true);
     return textrows::Join({&entries_plain, &kNegate16, &start, &kDigit16, &tail, &sign, &close});
   }
   const Rows start = {
       {"_W2st4", "push", "yl"},
-      {"", "push", "yh", kY16},
+      {"", "push", "yh"},
       {"", "push", "r6"},
       {"", "lds", "r25,_fmtD"},
       {"", "clr", "r6"},
@@ -279,7 +275,7 @@ Rows IntRows(bool formatted) {
       {"", "brne", "_N2str"},
       {"", "ret", ""},
   };
-  const Rows close = CloseRows("_N2st3", true, true);
+  const Rows close = CloseRows("_N2st3", true);
   return textrows::Join({&entries_fmt, &kNegate16, &start, &frac, &fill, &sign, &close,
                          &kDigit16, &sub_tail});
 }
@@ -318,7 +314,7 @@ Rows LongRows(bool formatted) {
     };
     const Rows start = {
         {"_L2str", "push", "yl"},
-        {"", "push", "yh", kY16},
+        {"", "push", "yh"},
         {"", "push", "r6"},
         {"", "clr", "r6"},
         {"", "st", "-Y,r6"},
@@ -339,7 +335,7 @@ Rows LongRows(bool formatted) {
         {"", "dec", "r25", kLead},
         {"", "brne", "_N2st4", kLead},
     };
-    const Rows close = CloseRows("_L2st3", true, false);
+    const Rows close = CloseRows("_L2st3", true);
     return textrows::Join({&entries, &kNegate32, &start, &kDigit32, &tail, &sign, &close});
   }
   const Rows entries = {
@@ -357,7 +353,7 @@ Rows LongRows(bool formatted) {
   };
   const Rows start = {
       {"_L2str", "push", "yl"},
-      {"", "push", "yh", kY16},
+      {"", "push", "yh"},
       {"", "push", "r6"},
       {"", "lds", "r25,_fmtD"},
       {"", "clr", "r6"},
@@ -390,7 +386,7 @@ Rows LongRows(bool formatted) {
       {"", "brne", "_L2st4"},
       {"", "ret", ""},
   };
-  const Rows close = CloseRows("_L2st3", true, true);
+  const Rows close = CloseRows("_L2st3", true);
   return textrows::Join({&entries, &kNegate32, &start, &frac, &fill, &sign, &close,
                          &kDigit32, &sub_tail});
 }
@@ -421,7 +417,7 @@ void EmitNumToHexRoutine(CompilerState& st) {
   // place of its own, and Y moves only by single st -Y steps.
   static const Rows kRows = {
       {"_ToHL", "push", "yl"},
-      {"", "push", "yh", kY16},
+      {"", "push", "yh"},
       {"", "clr", "xl"},
       {"", "st", "-Y,xl"},
       {"", "rcall", "_ToHex"},
@@ -432,21 +428,20 @@ void EmitNumToHexRoutine(CompilerState& st) {
       {"", "mov", "zl,r19"},
       {"", "rjmp", "_ToH1"},
       {"_ToHW", "push", "yl"},
-      {"", "push", "yh", kY16},
+      {"", "push", "yh"},
       {"", "clr", "xl"},
       {"", "st", "-Y,xl"},
       {"", "rcall", "_ToHex"},
       {"", "mov", "zl,zh"},
       {"", "rjmp", "_ToH1"},
       {"_ToHB", "push", "yl"},
-      {"", "push", "yh", kY16},
+      {"", "push", "yh"},
       {"", "clr", "xl"},
       {"", "st", "-Y,xl"},
       {"_ToH1", "rcall", "_ToHex"},
       {"", "mov", "zl,yl"},
-      {"", "mov", "zh,yh", kY16},
-      {"", "clr", "zh", kNoY16},  // zh still holds a byte of the value
-      {"", "pop", "yh", kY16},
+      {"", "mov", "zh,yh"},
+      {"", "pop", "yh"},
       {"", "pop", "yl"},
       {"", "ret", ""},
       // One byte as two digits, the low one first (the text grows downwards).

@@ -6,18 +6,13 @@
 
 namespace qbc {
 
-namespace {
-
-// 16-bit pointer lines are needed once SRAM reaches past address 255.
-bool WidePointers(const CompilerState& st) { return st.dev.RamEnd > 256; }
-
-}  // namespace
-
 // Bubble sort of unsigned bytes, largest first. Fewer than two elements leave the array
 // as it is: the passes below need a neighbouring pair and would run below the array and
 // wrap the pass counter otherwise.
 void EmitSortRoutine(CompilerState& st) {
-  const bool wide = WidePointers(st);
+  // (X holds the whole address; where addresses are bytes the end's sum cannot carry and
+  // xh already holds its high byte)
+  const bool wide = !st.dev.ByteAddresses();
   st.out.Line();
   st.out.Text(R"(
 ;////// Sort in SRAM /////////////////////
@@ -32,7 +27,7 @@ _Sort:\tcpi\t\tzl,0x02
   st.out.Text(R"(\t\tmov\t\txl,zl)");
   if (wide) st.out.Text(R"(\t\tmov\t\txh,zh)");
   st.out.Text(R"(_Sor3:\tmov\t\tzl,xl)");
-  if (wide) st.out.Text(R"(\t\tmov\t\tzh,xh)");
+  st.out.Text(R"(\t\tmov\t\tzh,xh)");
   st.out.Text(R"(
 \t\tmov\t\tr25,r24
 _Sor1:\tld\t\tr22,Z

@@ -7,7 +7,7 @@
 
 namespace qbc {
 
-using textrows::kBigRam;
+using textrows::kWordAddresses;
 using textrows::Row;
 using textrows::Rows;
 
@@ -227,7 +227,7 @@ void EmitInstrRoutine(CompilerState& st) {
       {"", "", "        mov     zl,r18"},
       {"", "", "        mov     zh,r19"},
       {"", "", "        sub     xl,r21"},
-      {"", "", "        sbci    xh,0x00", kBigRam},
+      {"", "", "        sbci    xh,0x00", kWordAddresses},
       {"", "", "        clr     r21"},
       {"", "", "        rjmp    _Inst2"},
       {"", "", "_Inst3: brtc    _Inst4"},

@@ -85,11 +85,11 @@ void CompileWriteAll(CompilerState& st) {
   }
   kit::ExpectComma(st);
   CheckBlockCount(st);
-  const std::uint8_t count = ParseExpression(st, kTypeByte);
+  ParseExpression(st, kTypeByte);
   if (variable) {
     const auto end = st.src.TokenIndex;
     st.src.TokenIndex = name;
-    EmitLoadVarAddress(st, "x", count);
+    EmitLoadVarAddress(st, "x");
     st.src.TokenIndex = end;
   }
   CallLibrary(st, "_I2WA", NeedI2cWriteAll);

@@ -66,9 +66,9 @@ std::string ReadBusBeforeComma(CompilerState& st) {
 }
 
 // The buffer of a count form: its address into X.
-void LoadBufferAddress(CompilerState& st, std::uint8_t wanted) {
+void LoadBufferAddress(CompilerState& st) {
   if (st.Tok().Kind == kTokName)
-    EmitLoadVarAddress(st, "x", wanted);
+    EmitLoadVarAddress(st, "x");
   else
     CompileError(st, "Only variable can be before comma!");
 }
@@ -77,7 +77,7 @@ void LoadBufferAddress(CompilerState& st, std::uint8_t wanted) {
 // count is compiled: an array element in the count is reached through X. `wanted` comes
 // in as the type the caller wants and goes out as the type the count went on in.
 void LoadBufferAndCount(CompilerState& st, std::uint8_t& wanted) {
-  LoadBufferAddress(st, wanted);
+  LoadBufferAddress(st);
   ExpectToken(st, ",");
   st.out.Instr(Sep::kNarrow, "push", "xl");
   st.out.Instr(Sep::kNarrow, "push", "xh");

@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::string_view kCannotRead = "Can not read into this variable!";
 
-bool WideRam(const CompilerState& st) { return st.dev.RamEnd > 255; }
-
 bool IsNumber16(std::uint8_t t) { return t == kTypeByte || t == kTypeInteger || t == kTypeWord; }
 
 // An unreadable target: reported, the rest of the statement is passed over.
@@ -51,9 +49,9 @@ std::uint8_t ElementAddressIntoX(CompilerState& st, std::string_view notArray, s
   }
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  const bool wide = WideRam(st);
+  const bool wide = !st.dev.ByteAddresses();
   // (a number wanted goes on in the wanted type: the loads have widened it)
-  wanted = ParseSum(st, wide ? kTypeWord : kTypeByte);
+  wanted = ParseSum(st, st.dev.AddressValueType());
   ExpectToken(st, ")");
   if (type == kTypeInteger || type == kTypeWord) {
     st.out.Instr(Sep::kWide, "lsl", "zl");
@@ -61,7 +59,7 @@ std::uint8_t ElementAddressIntoX(CompilerState& st, std::string_view notArray, s
   }
   EmitArrayElementAddress(st, name);
   st.out.Instr(Sep::kWide, "mov", "xl,zl");
-  st.out.Instr(Sep::kWide, wide ? "mov" : "clr", wide ? "xh,zh" : "xh");
+  st.out.Instr(Sep::kWide, "mov", "xh,zh");
   return type;
 }
 
@@ -106,10 +104,7 @@ void StoreElement(CompilerState& st, std::uint8_t type) {
 void LocalStringIntoX(CompilerState& st, const LocalVarRecord& v) {
   const int disp = FrameReadDisplacement(st, v);
   st.out.Instr(Sep::kWide, "ldd", "xl,y+" + std::to_string(disp));
-  if (WideRam(st))
-    st.out.Instr(Sep::kWide, "ldd", "xh,y+" + std::to_string(disp + 1));
-  else
-    st.out.Instr(Sep::kWide, "clr", "xh");
+  st.out.Instr(Sep::kWide, "ldd", "xh,y+" + std::to_string(disp + 1));
 }
 
 void LoadStringTarget(CompilerState& st, const std::string& name, int length) {
@@ -165,9 +160,9 @@ void EmitInputArrayElement(CompilerState& st, const InputSource& src) {
   }
   // The line input and the conversion use X.
   st.out.Instr(Sep::kNarrow, "push", "xl");
-  if (WideRam(st)) st.out.Instr(Sep::kNarrow, "push", "xh");
+  st.out.Instr(Sep::kNarrow, "push", "xh");
   ReadNumber(st, src, NeedStrToNum);
-  if (WideRam(st)) st.out.Instr(Sep::kWide, "pop", "xh");
+  st.out.Instr(Sep::kWide, "pop", "xh");
   st.out.Instr(Sep::kWide, "pop", "xl");
   StoreElement(st, type);
 }
@@ -284,11 +279,11 @@ void EmitInputBinTarget(CompilerState& st, const InputSource& src, std::uint8_t&
 
 // The InputBin list of `src`, entered on its first item.
 void EmitInputBinList(CompilerState& st, const InputSource& src) {
-  // (the type the last value went on in, which the address of a counted form is loaded as)
+  // (the type the last value went on in)
   std::uint8_t wanted = kTypeNone;
   while (!AtUartListEnd(st)) {
     if (st.TokText(1) == ",") {
-      wanted = EmitUartBlockCall(st, src.blockReceive, src.blockFlag, wanted);
+      wanted = EmitUartBlockCall(st, src.blockReceive, src.blockFlag);
       st.used.Set(src.receiveFlag);
       continue;
     }

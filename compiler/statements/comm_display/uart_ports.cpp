@@ -51,10 +51,10 @@ bool UartPresent(CompilerState& st, int uart) {
 
 bool AtUartListEnd(CompilerState& st) { return kit::AtStatementEnd(st) || IsWord(st.Tok(), "else"); }
 
-std::uint8_t EmitUartBlockCall(CompilerState& st, const std::string& label, UsedFlag flag, std::uint8_t wanted) {
-  wanted = EmitBlockOperands(st, wanted);
+std::uint8_t EmitUartBlockCall(CompilerState& st, const std::string& label, UsedFlag flag) {
+  const std::uint8_t worked = EmitBlockOperands(st);
   CallLibrary(st, label, flag);
-  return wanted;
+  return worked;
 }
 
 bool StartUartStatement(CompilerState& st, int uart, void (*softForm)(CompilerState&)) {

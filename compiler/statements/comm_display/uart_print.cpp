@@ -114,12 +114,12 @@ void CompilePrintBinStatement(CompilerState& st, int uart) {
   const UartPort& port = UartPortOf(uart);
   CheckBaudSet(st, static_cast<std::uint8_t>(uart));
   const std::string chr = UartLabel(port, "_Pch");
-  // (the type the last value went on in, which the address of a counted form is loaded as)
+  // (the type the last value went on in)
   std::uint8_t worked = kTypeNone;
   while (!AtUartListEnd(st)) {
     if (st.TokText(1) == ",") {
       // var, count: the count's bytes from the variable's address on, on this UART.
-      worked = EmitUartBlockCall(st, UartLabel(port, "_PBAll"), port.printBinAll, worked);
+      worked = EmitUartBlockCall(st, UartLabel(port, "_PBAll"), port.printBinAll);
       st.used.Set(port.crlf);
       continue;
     }

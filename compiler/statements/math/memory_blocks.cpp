@@ -15,9 +15,10 @@ namespace qbc {
 
 namespace {
 
-// Pointers take a high byte where the SRAM reaches beyond 255.
-bool WideAddress(const CompilerState& st) { return st.dev.RamEnd > 255; }
-std::uint8_t AddressType(const CompilerState& st) { return WideAddress(st) ? kTypeWord : kTypeByte; }
+// Addresses and counts of SRAM bytes are values of the address type (a byte where every
+// SRAM address fits one).
+bool WideAddress(const CompilerState& st) { return !st.dev.ByteAddresses(); }
+std::uint8_t AddressType(const CompilerState& st) { return st.dev.AddressValueType(); }
 
 void PushAddress(CompilerState& st) {
   st.out.Instr(Sep::kNarrow, "push", "zl");
@@ -25,7 +26,7 @@ void PushAddress(CompilerState& st) {
 }
 
 void PopAddressIntoX(CompilerState& st) {
-  if (WideAddress(st)) st.out.Instr(Sep::kWide, "pop", "xh");
+  EmitAddressHigh(st, Sep::kWide, "xh", "pop");
   st.out.Instr(Sep::kWide, "pop", "xl");
 }
 
@@ -42,7 +43,7 @@ bool LeavesXAlone(CompilerState& st) {
 void LoadVariableAddressZ(CompilerState& st) {
   const int k = FindLocalVar(st, st.TokText());
   if (k == 0 || st.sym.LocalVars[k - 1].VarType == kTypeString || st.sym.LocalVars[k - 1].Storage == kStorageFlash) {
-    EmitLoadVarAddress(st, "z", kTypeWord);
+    EmitLoadVarAddress(st, "z");
     return;
   }
   // Y plus the displacement, added as the subtraction of its negative
@@ -68,7 +69,7 @@ void LoadBlockAddressZ(CompilerState& st) {
 void LoadCountKeepingAddress(CompilerState& st, std::uint8_t countType) {
   if (LeavesXAlone(st)) {
     st.out.Instr(Sep::kWide, "mov", "xl,zl");
-    if (WideAddress(st)) st.out.Instr(Sep::kWide, "mov", "xh,zh");
+    EmitAddressHigh(st, Sep::kWide, "xh", "mov", "zh");
     kit::LoadValue(st, countType);
     return;
   }
@@ -179,7 +180,11 @@ void CompileMemLoadStatement(CompilerState& st) {
   const std::uint8_t first = ParseSum(st, kTypeNone);
   const std::uint8_t width = pointer ? std::uint8_t{kTypeByte} : first;
   st.out.Instr(Sep::kWide, "mov", "xl,zl");
-  if (WideAddress(st)) st.out.Instr(Sep::kWide, "mov", "xh,zh");
+  // (an address held in a byte has no high byte; VarPtr's and a word's have theirs)
+  if (first == kTypeByte)
+    st.out.Instr(Sep::kWide, "clr", "xh");
+  else
+    st.out.Instr(Sep::kWide, "mov", "xh,zh");
   while (st.TokText() == ",") {
     ++st.src.TokenIndex;
     if (st.Tok().Kind == kTokString) {

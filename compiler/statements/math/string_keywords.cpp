@@ -30,23 +30,23 @@ std::uint8_t CompileAscFunction(CompilerState& st, std::uint8_t wanted) {
   ExpectToken(st, "(");
   ParseSum(st, kTypeNone);
   const std::uint8_t type = st.sticky.OperandType;
-  const bool wide = st.dev.RamEnd > 255;
   if (st.TokText() == ",") {
     ++st.src.TokenIndex;
     // the text's address waits while the position is computed (an element may use X, a
-    // flash table read RAMPZ)
+    // flash table read RAMPZ); the text may lie in flash, where its address takes two
+    // bytes on every chip, so the position is a word and its sum takes the carry
     const bool page = type == kTypeFlashString && st.dev.NeedRampz;
     if (page) {
       st.out.Instr(Sep::kWide, "in", "r24,RAMPZ");
       st.out.Instr(Sep::kNarrow, "push", "r24");
     }
     st.out.Instr(Sep::kNarrow, "push", "zl");
-    if (wide) st.out.Instr(Sep::kNarrow, "push", "zh");
-    kit::LoadValue(st, wide ? kTypeWord : kTypeByte);
-    if (wide) st.out.Instr(Sep::kWide, "pop", "r25");
+    st.out.Instr(Sep::kNarrow, "push", "zh");
+    kit::LoadValue(st, kTypeWord);
+    st.out.Instr(Sep::kWide, "pop", "r25");
     st.out.Instr(Sep::kWide, "pop", "r24");
     st.out.Instr(Sep::kWide, "add", "zl,r24");
-    if (wide) st.out.Instr(Sep::kWide, "adc", "zh,r25");
+    st.out.Instr(Sep::kWide, "adc", "zh,r25");
     // position 1 is the first character
     if (page) {
       // A text across 64 KB: the carry of the sum and the borrow of the step back go into

@@ -13,8 +13,8 @@ void CheckBlockCount(CompilerState& st) {
   if (count && *count < 1) ReportInPlace(st, "Must be from 1 to 255!");
 }
 
-std::uint8_t EmitBlockOperands(CompilerState& st, std::uint8_t wanted) {
-  EmitLoadVarAddress(st, "x", wanted);
+std::uint8_t EmitBlockOperands(CompilerState& st) {
+  EmitLoadVarAddress(st, "x");
   kit::ExpectComma(st);
   st.out.Instr(Sep::kNarrow, "push", "xl");
   st.out.Instr(Sep::kNarrow, "push", "xh");

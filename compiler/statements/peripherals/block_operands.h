@@ -16,9 +16,7 @@ void CheckBlockCount(CompilerState& st);
 
 // The named variable's address into X and the count (a byte) into zl.
 // X waits on the stack while the count is compiled: an array element in the count
-// reaches its element through X. `wanted` is the type the statement's values were last
-// wanted in (on a chip with at most 256 bytes of SRAM a word clears xh); returns the type
-// the count went on in.
-std::uint8_t EmitBlockOperands(CompilerState& st, std::uint8_t wanted);
+// reaches its element through X. Returns the type the count went on in.
+std::uint8_t EmitBlockOperands(CompilerState& st);
 
 }  // namespace qbc

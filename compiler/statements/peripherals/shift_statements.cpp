@@ -16,7 +16,7 @@ void CompileShiftOutStatement(CompilerState& st) {
   st.expr.StatementContext = true;
   ++st.src.TokenIndex;
   if (IsBlockForm(st)) {
-    EmitBlockOperands(st, kTypeNone);
+    EmitBlockOperands(st);
     CallLibrary(st, "_SOAll", NeedShiftOutAll);
     return;
   }

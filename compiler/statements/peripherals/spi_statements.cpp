@@ -56,7 +56,7 @@ bool ReceiveElement(CompilerState& st, std::uint8_t& wanted) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   CheckConstantArrayIndex(st, v);
-  kit::LoadValue(st, st.dev.RamEnd > 255 ? kTypeWord : kTypeByte);
+  kit::LoadValue(st, st.dev.AddressValueType());
   ExpectToken(st, ")");
   EmitPushArrayIndex(st);
   st.expr.IndexOnStack = true;
@@ -74,7 +74,7 @@ bool ReceiveElement(CompilerState& st, std::uint8_t& wanted) {
 void ReceiveString(CompilerState& st, const GlobalVarRecord& v) {
   st.out.Instr(Sep::kWide, "ldi", "r25," + Dec(v.ElementSize - 1));
   st.out.Instr(Sep::kWide, "ldi", "xl,byte1(" + v.Name + ")");
-  if (st.dev.RamEnd > 255) st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + v.Name + ")");
+  st.out.Instr(Sep::kWide, "ldi", "xh,byte2(" + v.Name + ")");
   CallLibrary(st, "_SPIst", NeedSPIst);
 }
 
@@ -120,12 +120,12 @@ void CompileSpiInStatement(CompilerState& st) {
   st.sticky.SkipOperandPush = false;
   st.sticky.OperandType = kTypeByte;
   ++st.src.TokenIndex;
-  // (the type the last value was loaded as, which the address of a counted form is loaded as)
+  // (the type the last value was loaded as)
   std::uint8_t wanted = kTypeNone;
   while (!kit::AtStatementEnd(st)) {
     bool ok = true;
     if (IsBlockForm(st)) {
-      wanted = EmitBlockOperands(st, wanted);
+      wanted = EmitBlockOperands(st);
       CallLibrary(st, "_SPIal", NeedSPIal);
     } else if (st.Tok().Kind == kTokCallName) {
       ok = ReceiveElement(st, wanted);
@@ -150,7 +150,7 @@ void CompileSpiOutStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   st.used.Set(NeedSpiOut);
   if (IsBlockForm(st)) {
-    EmitBlockOperands(st, kTypeNone);
+    EmitBlockOperands(st);
     CallLibrary(st, "_SpAll", NeedSpiOutAll);
     return;
   }
