@@ -94,9 +94,6 @@ class Generator {
     // formatted text the model does not write.
     format_ = r_.Chance(12);
     if (format_) o_.floats = false;
-    // On a chip whose SRAM ends below 0x100 every text and list pointer is wrong (an open
-    // fault): its programs hold neither unless the open faults are asked for.
-    if (chip.ramEnd < 0x100 && !o_.openFaults) o_.strings = o_.arrays = false;
     // The hardware stack where SRAM is scarce (the runner gives a program what qbc asks),
     // and blocks one deep and shorter expressions in 2 KB of flash.
     if (chip.sram < 256) p_.stack = 24;
