@@ -20,7 +20,7 @@ namespace qbc {
 namespace {
 
 // The divisors a program divides by most (the magnitudes of the negative ones are among them).
-const std::uint64_t kCommon[] = {3, 5, 7, 10, 60, 100, 255, 1000, 10000, 32767};
+const std::uint64_t kCommon[] = {3, 5, 7, 10, 60, 100, 255, 1000, 3600, 10000, 32767, 86400, 1000000};
 
 std::string Describe(const ProductPlan& p) {
   return "m " + std::to_string(p.multiplier) + " >> " + std::to_string(p.p) + ", columns " + std::to_string(p.columns) +

@@ -29,11 +29,14 @@ ProductPlan DivisionProductPlan(std::uint8_t type, std::int64_t divisor, bool re
 bool HasConstantDivisionSites(const CompilerState& st);
 
 // Once the program is written: a division whose lines stand at more than one site may take
-// less flash as one routine the sites call (the dividend moved into the working registers
-// first). Each site stays inline where the program's flash stays within what calls of the
-// division routines would take, `routineWords` giving what the routines of the types named
-// would add (0 for one the program links anyway); a lone site always stays inline. The sites
-// that call a routine are written over, and the routines written at the end of the text.
+// less flash as one routine the sites call (the dividend moved to where the routine takes
+// it). A lone site stays inline, and so do the sites of a division whose lines take at most
+// a word more a site than the routine's call; the others call a routine of their own. The
+// program may not take more flash than with calls of the division routines at every site
+// (`routineWords` gives what the routines of the types named would add, 0 for one the
+// program links anyway): where it would, the sites of some divisions call those routines.
+// The sites that call a routine are written over, and the routines written at the end of
+// the text.
 void ShareConstantDivisions(CompilerState& st,
                             const std::function<int(const std::vector<std::uint8_t>& types)>& routineWords);
 
