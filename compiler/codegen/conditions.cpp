@@ -25,6 +25,7 @@
 #include "compiler/codegen/type_registers.h"
 #include "compiler/frontend/meta_pins.h"
 #include "compiler/frontend/numeric_constants.h"
+#include "compiler/codegen/frame_vars.h"
 
 namespace qbc {
 
@@ -125,10 +126,12 @@ BitPlace CurrentBitPlace(CompilerState& st) {
 // A bit whose number a variable holds: 0 or 1 into bit 0 of r24 (X, zl and r23 are used).
 void LoadVariableBitAtRunTime(CompilerState& st, const BitPlace& p) {
   const int numberLocal = FindLocalVar(st, p.Bit);
-  if (numberLocal != 0)
-    st.out.Instr(Sep::kWide, "ldd", "zl,y+" + std::to_string(FrameDisplacement(st, numberLocal)));
-  else
+  if (numberLocal != 0) {
+    const FrameReach reach(st, FrameDisplacement(st, numberLocal), 1);
+    st.out.Instr(Sep::kWide, "ldd", "zl," + reach.Y(0));
+  } else {
     st.out.Instr(Sep::kWide, "lds", "zl," + p.Bit);
+  }
   if (const int local = FindLocalVar(st, p.Register); local != 0) {
     EmitVarBitPointer(st, "", FrameDisplacement(st, local), VarTypeBytes(st.sym.LocalVars[local - 1].VarType));
   } else {
@@ -153,7 +156,8 @@ int LoadVariableBitByte(CompilerState& st, const BitPlace& p, const std::string&
   const int bit = BitNumber(st, p.Bit);
   const int byteIndex = bit < 0 ? 0 : bit / 8;
   if (const int local = FindLocalVar(st, p.Register); local != 0) {
-    st.out.Instr(Sep::kWide, "ldd", reg + ",y+" + std::to_string(FrameDisplacement(st, local) + byteIndex));
+    const FrameReach reach(st, FrameDisplacement(st, local) + byteIndex, 1);
+    st.out.Instr(Sep::kWide, "ldd", reg + "," + reach.Y(0));
   } else {
     st.out.Instr(Sep::kWide, "lds", reg + "," + p.Register + (byteIndex > 0 ? "+" + std::to_string(byteIndex) : ""));
   }
@@ -571,10 +575,10 @@ void EmitLoadConditionVariable(CompilerState& st, const std::string& name, std::
 }
 
 void EmitLoadConditionFrameVar(CompilerState& st, int index, std::uint8_t wanted) {
-  const int d = FrameDisplacement(st, index);
   const std::uint8_t t = CompareType(st, wanted);
   const std::uint8_t o = st.sticky.OperandType;
-  auto y = [&](int k) { return ",y+" + std::to_string(d + k); };
+  const FrameReach reach(st, FrameDisplacement(st, index), NumericTypeBytes(t));
+  auto y = [&](int k) { return "," + reach.Y(k); };
   switch (t) {
     case kTypeBit:
     case kTypeByte:

@@ -25,6 +25,7 @@
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/frontend/source_reader.h"
+#include "compiler/codegen/frame_vars.h"
 
 namespace qbc {
 
@@ -38,9 +39,9 @@ struct Counter {
 
 void LoadCounter(CompilerState& st, const Counter& c, bool wide) {
   if (c.Local != 0) {
-    const int d = FrameDisplacement(st, c.Local);
-    st.out.Instr(Sep::kWide, "ldd", "zl,y+" + std::to_string(d));
-    if (wide) st.out.Instr(Sep::kWide, "ldd", "zh,y+" + std::to_string(d + 1));
+    const FrameReach reach(st, FrameDisplacement(st, c.Local), wide ? 2 : 1);
+    st.out.Instr(Sep::kWide, "ldd", "zl," + reach.Y(0));
+    if (wide) st.out.Instr(Sep::kWide, "ldd", "zh," + reach.Y(1));
   } else {
     st.out.Instr(Sep::kWide, "lds", "zl," + c.Name);
     if (wide) st.out.Instr(Sep::kWide, "lds", "zh," + c.Name + "+1");
@@ -49,9 +50,10 @@ void LoadCounter(CompilerState& st, const Counter& c, bool wide) {
 
 void StoreCounter(CompilerState& st, const Counter& c, bool wide) {
   if (c.Local != 0) {
-    const int d = FrameDisplacement(st, c.Local);
-    st.out.Instr(Sep::kWide, "std", "y+" + std::to_string(d) + ",zl");
-    if (wide) st.out.Instr(Sep::kWide, "std", "y+" + std::to_string(d + 1) + ",zh");
+    // (the end test reads the flags of the step: r24, the step's, is free)
+    const FrameReach reach(st, FrameDisplacement(st, c.Local), wide ? 2 : 1, "r24");
+    st.out.Instr(Sep::kWide, "std", reach.Y(0) + ",zl");
+    if (wide) st.out.Instr(Sep::kWide, "std", reach.Y(1) + ",zh");
   } else {
     st.out.Instr(Sep::kWide, "sts", c.Name + ",zl");
     if (wide) st.out.Instr(Sep::kWide, "sts", c.Name + "+1,zh");

@@ -8,6 +8,7 @@
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/operand_store.h"
+#include "compiler/codegen/procedures.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/codegen/integer_to_float.h"
 #include "compiler/codegen/y_room.h"
@@ -21,13 +22,18 @@ namespace qbc {
 
 namespace {
 
-constexpr int kFrameReach = 63;  // largest ldd/std displacement
+constexpr int kFrameReach = 63;  // largest ldd/std displacement and adiw/sbiw operand
 
-// Reports a displacement beyond the reach of ldd/std once per statement position, without
-// moving the token index (the expression goes on).
-void CheckReach(CompilerState& st, int displacement, int bytes, const std::string& name) {
-  if (displacement + bytes - 1 <= kFrameReach) return;
-  ReportInPlace(st, "Frame too big: " + SourceName(name) + " is out of reach of Y (more than 63 bytes)!");
+// Y moved by `bytes` (up where positive): adiw/sbiw as far as two of them go, else the
+// subtraction of the count from the pair.
+void MoveY(CompilerState& st, int bytes) {
+  const int n = bytes < 0 ? -bytes : bytes;
+  if (n <= 2 * kFrameReach) {
+    EmitAdjustPair(st, bytes > 0 ? "adiw" : "sbiw", "yl", n);
+    return;
+  }
+  st.out.Instr(Sep::kNarrow, "subi", "yl,byte1(" + Dec(-bytes) + ")");
+  if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kNarrow, "sbci", "yh,byte2(" + Dec(-bytes) + ")");
 }
 
 int ReadDisplacement(CompilerState& st, const LocalVarRecord& v) {
@@ -46,9 +52,30 @@ int WriteDisplacement(CompilerState& st, const LocalVarRecord& v) {
   return d;
 }
 
-std::string Y(int d) { return "y+" + Dec(d); }
+std::string YOperand(int d) { return "y+" + Dec(d); }
 
 }  // namespace
+
+FrameReach::FrameReach(CompilerState& st, int first, int bytes, const char* keepFlagsIn)
+    : st_(st), first_(first), keepFlagsIn_(keepFlagsIn) {
+  const int last = first + (bytes > 0 ? bytes : 1) - 1;
+  if (last <= kFrameReach) {
+    back_ = true;
+    return;
+  }
+  shift_ = last - kFrameReach;
+  if (keepFlagsIn_ != nullptr) st_.out.Instr(Sep::kWide, "in", std::string(keepFlagsIn_) + ",0x3f");
+  MoveY(st_, shift_);
+}
+
+std::string FrameReach::Y(int k) const { return YOperand(first_ - shift_ + k); }
+
+void FrameReach::PutBack() {
+  if (back_) return;
+  back_ = true;
+  MoveY(st_, -shift_);
+  if (keepFlagsIn_ != nullptr) st_.out.Instr(Sep::kWide, "out", "0x3f," + std::string(keepFlagsIn_));
+}
 
 int FrameReadDisplacement(CompilerState& st, const LocalVarRecord& v) { return ReadDisplacement(st, v); }
 
@@ -68,8 +95,8 @@ void EmitLoadFlashTableAddress(CompilerState& st, int localIndex, const Register
   const LocalVarRecord& v = st.sym.LocalVars[localIndex - 1];
   const int d = ReadDisplacement(st, v);
   const int bytes = FrameSlotBytes(st, v);
-  CheckReach(st, d, bytes, v.Name);
-  for (int k = 0; k < bytes; ++k) st.out.Instr(Sep::kWide, "ldd", std::string(regs[static_cast<std::size_t>(k)]) + "," + Y(d + k));
+  const FrameReach reach(st, d, bytes);
+  for (int k = 0; k < bytes; ++k) st.out.Instr(Sep::kWide, "ldd", std::string(regs[static_cast<std::size_t>(k)]) + "," + reach.Y(k));
 }
 
 void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
@@ -84,19 +111,20 @@ void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
   // A bit parameter or local is a byte holding 0 or 1.
   const bool bitVar = t == kTypeBit;
   if (bitVar) t = kTypeByte;
-  CheckReach(st, d, FrameSlotBytes(st, v), v.Name);
+  // (Y goes back before the conversion's call)
+  FrameReach reach(st, d, FrameSlotBytes(st, v));
 
-  auto ld = [&](const char* reg, int k) { st.out.Instr(Sep::kWide, "ldd", std::string(reg) + "," + Y(d + k)); };
+  auto ld = [&](const char* reg, int k) { st.out.Instr(Sep::kWide, "ldd", std::string(reg) + "," + reach.Y(k)); };
   auto floatBytes = [&](const RegisterSet& regs) {
     EmitEachByte(st, "ldd", {4, regs}, ByteOrder::LowFirst,
-                 [&](std::string_view reg, int k) { return std::string(reg) + "," + Y(d + k); });
+                 [&](std::string_view reg, int k) { return std::string(reg) + "," + reach.Y(k); });
   };
 
   const bool skip = st.sticky.SkipOperandPush;
   const ValueRegisters regs = IntegerValue(w, skip);
   const bool integerSource = t >= kTypeByte && t <= kTypeLong;
   auto widened = [&](int bytes) {
-    EmitWidenedRead(st, "ldd", regs.regs, NumericTypeBytes(t), bytes, [&](int k) { return Y(d + k); });
+    EmitWidenedRead(st, "ldd", regs.regs, NumericTypeBytes(t), bytes, [&](int k) { return reach.Y(k); });
   };
   if (t == kTypeFloat && w >= (skip ? kTypeByte : kTypeBit) && w <= kTypeLong) {
     st.used.Set(NeedFloatCore);
@@ -119,7 +147,8 @@ void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
     if (t == kTypeFloat) {
       st.used.Set(NeedFloatCore);
       floatBytes(skip ? kFloatLeftRegisters : kFloatRegisters);
-    } else if (EmitIntegerToFloat(st, t, IntegerInFrame(d)) && skip) {
+    } else if (EmitIntegerToFloat(st, t, {"ldd", [&](int k) { return reach.Y(k); }, true, [&] { reach.PutBack(); }}) &&
+               skip) {
       // The second operand of a float operator lies in r18..r21.
       EmitCall(st, "_Fba");
     }
@@ -127,6 +156,7 @@ void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
     ld("zl", 0);
     ld("zh", 1);
   }
+  reach.PutBack();
 
   EmitConvertFromFloat(st, wanted);
 }
@@ -141,8 +171,8 @@ void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& b
   const int d = ReadDisplacement(st, v);
   st.sticky.OperandType = kTypeBit;
   EmitLoadBitOf(st, FrameSlotBytes(st, v), bit, [&](const std::string& reg, int byteIndex) {
-    CheckReach(st, d + byteIndex, 1, v.Name);
-    st.out.Instr(Sep::kWide, "ldd", reg + "," + Y(d + byteIndex));
+    const FrameReach reach(st, d + byteIndex, 1);
+    st.out.Instr(Sep::kWide, "ldd", reg + "," + reach.Y(0));
   }, wanted);
 }
 
@@ -151,7 +181,7 @@ void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::st
   if (k == 0) return;
   const LocalVarRecord& v = st.sym.LocalVars[k - 1];
   const int d = WriteDisplacement(st, v);
-  CheckReach(st, d, FrameSlotBytes(st, v), v.Name);
+  FrameReach reach(st, d, FrameSlotBytes(st, v));
   const std::uint8_t w = type;
   switch (w) {
     case kTypeBit:
@@ -163,14 +193,15 @@ void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::st
       // from the registers a global of the type is stored from
       const RegisterSet from = StoredRegisters(st, w, reg);
       EmitEachByte(st, "std", {NumericTypeBytes(w), from}, ByteOrder::LowFirst,
-                   [&](std::string_view r, int b) { return Y(d + b) + "," + std::string(r); });
+                   [&](std::string_view r, int b) { return reach.Y(b) + "," + std::string(r); });
       break;
     }
     case kTypeString: {
       // The slot holds the address of the string's text: copy the text at Z there, at most
       // the declared length.
-      st.out.Instr(Sep::kWide, "ldd", "xl," + Y(d));
-      st.out.Instr(Sep::kWide, "ldd", "xh," + Y(d + 1));
+      st.out.Instr(Sep::kWide, "ldd", "xl," + reach.Y(0));
+      st.out.Instr(Sep::kWide, "ldd", "xh," + reach.Y(1));
+      reach.PutBack();
       st.out.Instr(Sep::kWide, "ldi", "r20," + Dec(v.StrLen));
       if (st.sticky.OperandType == kTypeFlashString || st.expr.OperandInFlash) {
         st.used.Set(NeedStoreStrConst);
@@ -193,10 +224,10 @@ void EmitStoreFrameVarBit(CompilerState& st, const std::string& name, const std:
   const int n = BitTextValue(st, bit);
   const bool wide = v.VarType >= kTypeInteger && v.VarType <= kTypeLong && n >= 0 && n < 8 * VarTypeBytes(v.VarType);
   const int byte = wide ? n / 8 : 0;
-  CheckReach(st, d + byte, 1, v.Name);
-  st.out.Instr(Sep::kWide, "ldd", "zl," + Y(d + byte));
+  const FrameReach reach(st, d + byte, 1);
+  st.out.Instr(Sep::kWide, "ldd", "zl," + reach.Y(0));
   st.out.Instr(Sep::kWide, "bld", "zl," + (wide ? Dec(n % 8) : bit));
-  st.out.Instr(Sep::kWide, "std", Y(d + byte) + ",zl");
+  st.out.Instr(Sep::kWide, "std", reach.Y(0) + ",zl");
 }
 
 }  // namespace qbc

@@ -2,9 +2,10 @@
 // Parameters and locals of procedures: they live in the procedure's frame on the software
 // stack Y and are read with ldd and written with std at a displacement from Y.
 //
-// A variable's first byte lies at Y + FrameSize - FrameOffset; while the arguments of a
-// call are being pushed (ArgStackOffset bytes so far) reads add those bytes. ldd/std reach
-// 63 bytes: a variable beyond that is a compile error.
+// A variable's first byte lies at Y + FrameSize - FrameOffset; while the code holds room
+// below Y (ArgStackOffset bytes: the arguments of a call being pushed, a number's text kept
+// aside, scratch copies) reads add those bytes. ldd/std reach 63 bytes above Y: a slot
+// further up is reached through FrameReach.
 #include <cstdint>
 #include <string>
 
@@ -41,5 +42,31 @@ bool HasNumberBits(const LocalVarRecord& v);
 // The Y displacement at which the current procedure reads frame variable `v` now (the
 // argument bytes pushed so far included).
 int FrameReadDisplacement(CompilerState& st, const LocalVarRecord& v);
+
+// The bytes `first` .. `first + bytes - 1` above Y, reached with ldd/std. Where they lie
+// beyond the 63 bytes those reach (a frame pushed away by the room the code holds below Y,
+// a frame of more than 63 bytes), Y is brought up for the accesses, the fewest bytes that
+// bring the last one within reach, and put back after: a handler never works on the
+// interrupted code's Y, and nothing writes below Y in between (no call may be written
+// while Y is up). Both moves change the arithmetic flags (not T); `keepFlagsIn` names a
+// register free to keep SREG in where the flags live on past the accesses.
+class FrameReach {
+ public:
+  FrameReach(CompilerState& st, int first, int bytes, const char* keepFlagsIn = nullptr);
+  ~FrameReach() { PutBack(); }
+  FrameReach(const FrameReach&) = delete;
+  FrameReach& operator=(const FrameReach&) = delete;
+  // The operand "y+N" of byte k of the bytes reached.
+  std::string Y(int k) const;
+  // Y back where it was (once; the destructor does it where it was not done before).
+  void PutBack();
+
+ private:
+  CompilerState& st_;
+  int first_;
+  int shift_ = 0;
+  const char* keepFlagsIn_;
+  bool back_ = false;
+};
 
 }  // namespace qbc

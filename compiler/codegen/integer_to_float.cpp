@@ -8,15 +8,11 @@
 namespace qbc {
 
 IntegerBytes IntegerInWorkRegisters() {
-  return {"mov", [](int k) { return std::string(kWorkRegisters[k]); }, false};
+  return {"mov", [](int k) { return std::string(kWorkRegisters[k]); }, false, {}};
 }
 
 IntegerBytes IntegerAt(const std::string& name) {
-  return {"lds", [name](int k) { return ByteAddress(name, k); }, true};
-}
-
-IntegerBytes IntegerInFrame(int displacement) {
-  return {"ldd", [displacement](int k) { return "y+" + Dec(displacement + k); }, true};
+  return {"lds", [name](int k) { return ByteAddress(name, k); }, true, {}};
 }
 
 namespace {
@@ -54,6 +50,7 @@ bool EmitIntegerToFloat(CompilerState& st, std::uint8_t type, const IntegerBytes
   const ValueRegisters a = CurrentValue(kTypeFloat);
   const int stored = NumericTypeBytes(type);
   for (int k = 0; k < stored; ++k) st.out.Instr(Sep::kWide, from.mnemonic, std::string(a.regs[k]) + "," + from.source(k));
+  if (from.read) from.read();
   if (type == kTypeInteger && from.inMemory) {
     SignWordByBranches(st);
   } else if (type == kTypeInteger) {

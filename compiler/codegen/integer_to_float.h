@@ -11,18 +11,20 @@
 
 namespace qbc {
 
-// Where the integer's bytes are read from: one line "mnemonic  r2x,source(k)" for byte k.
+// Where the integer's bytes are read from: one line "mnemonic  r2x,source(k)" for byte k;
+// `read`, where given, is called once they are (before any other line).
 struct IntegerBytes {
   std::string_view mnemonic;
   std::function<std::string(int k)> source;
   bool inMemory = false;
+  std::function<void()> read;
 };
 
 // From the work registers (zl, zh, r18, r19).
 IntegerBytes IntegerInWorkRegisters();
-// From memory: a global variable at `name` (lds) or the frame slot at y+`displacement` (ldd).
+// From memory: a global variable at `name` (lds). (A frame slot's are read with "ldd" at
+// its FrameReach operands.)
 IntegerBytes IntegerAt(const std::string& name);
-IntegerBytes IntegerInFrame(int displacement);
 
 // How the bytes above a shorter integer are written. The generators write each form
 // somewhat differently; every form gives the same float.

@@ -308,8 +308,9 @@ void EmitLoadFrameAddress(CompilerState& st, int localIndex, const std::string& 
   }
   const std::string lo = reg == "z" ? "zl" : "xl";
   const std::string hi = reg == "z" ? "zh" : "xh";
-  st.out.Instr(Sep::kWide, "ldd", lo + ",y+" + Dec(offset));
-  st.out.Instr(Sep::kWide, "ldd", hi + ",y+" + Dec(offset + 1));
+  const FrameReach reach(st, offset, 2);
+  st.out.Instr(Sep::kWide, "ldd", lo + "," + reach.Y(0));
+  st.out.Instr(Sep::kWide, "ldd", hi + "," + reach.Y(1));
 }
 
 void EmitLoadVarAddress(CompilerState& st, const std::string& reg) {

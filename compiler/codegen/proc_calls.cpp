@@ -141,10 +141,12 @@ void EmitCallerStringArgArea(CompilerState& st, const std::string& callerName, s
   } else if (last == nullptr) {
     EmitStringArgArea(st, offset);
   } else {
-    const int d = FrameReadDisplacement(st, *last);
     const int past = last->StrLen + offset;
-    st.out.Instr(Sep::kWide, "ldd", "xl,y+" + Dec(d));
-    st.out.Instr(Sep::kWide, "ldd", "xh,y+" + Dec(d + 1));
+    {
+      const FrameReach reach(st, FrameReadDisplacement(st, *last), 2);
+      st.out.Instr(Sep::kWide, "ldd", "xl," + reach.Y(0));
+      st.out.Instr(Sep::kWide, "ldd", "xh," + reach.Y(1));
+    }
     st.out.Instr(Sep::kWide, "subi", "xl,byte1(-" + Dec(past) + ")");
     st.out.Instr(Sep::kWide, "sbci", "xh,byte2(-" + Dec(past) + ")");
   }

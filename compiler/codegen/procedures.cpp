@@ -21,21 +21,7 @@ namespace qbc {
 
 namespace {
 
-constexpr int kFrameReach = 63;  // largest ldd/std displacement and adiw/sbiw operand
-
-// Every variable of the current procedure must lie within reach of ldd/std.
-void CheckFrameReach(CompilerState& st) {
-  const ProcRecord& p = st.sym.Procs[st.sym.CurrentSubIndex];
-  for (int i = 1; i <= st.sym.LocalVarCount; ++i) {
-    const LocalVarRecord& v = st.sym.LocalVars[i];
-    if (v.OwnerProc != st.sym.CurrentSubName) continue;
-    const int last = p.FrameSize - v.FrameOffset + FrameSlotBytes(st, v) - 1;
-    if (last > kFrameReach) {
-      ReportInPlace(st, "Frame of " + UpperText(SourceName(p.Name)) + " too big: more than 63 bytes!");
-      return;
-    }
-  }
-}
+constexpr int kAdjustReach = 63;  // largest adiw/sbiw operand
 
 // A string local's slot holds the address of its text, which lies in the frame right
 // above the slot: point the slot at it and make the text empty.
@@ -48,8 +34,11 @@ void EmitStringLocalSetUp(CompilerState& st, int firstLocal) {
     st.out.Instr(Sep::kWide, "mov", "zl,yl");
     st.out.Instr(Sep::kWide, "mov", "zh,yh");
     EmitAdjustPair(st, "adiw", "zl", d + 2);
-    st.out.Instr(Sep::kWide, "std", "y+" + Dec(d) + ",zl");
-    st.out.Instr(Sep::kWide, "std", "y+" + Dec(d + 1) + ",zh");
+    {
+      const FrameReach reach(st, d, 2);
+      st.out.Instr(Sep::kWide, "std", reach.Y(0) + ",zl");
+      st.out.Instr(Sep::kWide, "std", reach.Y(1) + ",zh");
+    }
     st.out.Instr(Sep::kWide, "clr", "r24");
     st.out.Instr(Sep::kWide, "st", "Z,r24");
   }
@@ -123,7 +112,6 @@ BodyFrame DeclareBodyFrame(CompilerState& st) {
   ProcRecord& p = st.sym.Procs[st.sym.CurrentSubIndex];
   p.LocalBytes = static_cast<std::uint8_t>(frame.localBytes);
   p.VarCount = static_cast<std::uint8_t>(p.ParamCount + count);
-  CheckFrameReach(st);
   return frame;
 }
 
@@ -134,7 +122,7 @@ void EmitBodyFrameEntry(CompilerState& st, const BodyFrame& frame) {
 
 void EmitAdjustPair(CompilerState& st, const char* mnemonic, const char* pair, int bytes) {
   while (bytes > 0) {
-    const int n = bytes > kFrameReach ? kFrameReach : bytes;
+    const int n = bytes > kAdjustReach ? kAdjustReach : bytes;
     st.out.Instr(Sep::kNarrow, mnemonic, std::string(pair) + "," + Dec(n));
     bytes -= n;
   }

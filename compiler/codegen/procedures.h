@@ -42,7 +42,7 @@ int FindFirstLocalOfSub(CompilerState& st);
 bool EnterDefinition(CompilerState& st, const std::string& kind, const std::string& name, int k);
 
 // The frame of a body: the "local" lines after its definition line (which must end first)
-// declared, counted in the current procedure's record and checked for reach.
+// declared and counted in the current procedure's record.
 struct BodyFrame {
   int localBytes = 0;
   int firstLocal = 0;  // LocalVars index of the first local

@@ -14,6 +14,7 @@
 #include "compiler/base/labels.h"
 #include "compiler/base/names.h"
 #include "compiler/base/symbols.h"
+#include "compiler/codegen/frame_vars.h"
 
 namespace qbc {
 
@@ -36,10 +37,9 @@ struct Destination {
 
 void LoadX(CompilerState& st, const Destination& d) {
   if (d.localIndex != 0) {
-    const LocalVarRecord& v = st.sym.LocalVars[d.localIndex - 1];
-    const int disp = st.sym.Procs[st.sym.CurrentSubIndex].FrameSize - v.FrameOffset + st.expr.ArgStackOffset;
-    st.out.Instr(Sep::kWide, "ldd", "xl,y+" + std::to_string(disp));
-    st.out.Instr(Sep::kWide, "ldd", "xh,y+" + std::to_string(disp + 1));
+    const FrameReach reach(st, FrameReadDisplacement(st, st.sym.LocalVars[d.localIndex - 1]), 2);
+    st.out.Instr(Sep::kWide, "ldd", "xl," + reach.Y(0));
+    st.out.Instr(Sep::kWide, "ldd", "xh," + reach.Y(1));
     return;
   }
   st.out.Instr(Sep::kWide, "ldi", "xl,byte1(" + d.name + ")");

@@ -20,6 +20,7 @@
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/operand_store.h"
 #include "compiler/codegen/statement_kit.h"
+#include "compiler/codegen/frame_vars.h"
 
 namespace qbc {
 
@@ -154,9 +155,9 @@ void CompileStep(CompilerState& st, bool up) {
     return;
   }
   if (local != 0) {
-    const int d = FrameDisplacement(st, local);
-    st.out.Instr(Sep::kWide, "ldd", "zl,y+" + std::to_string(d));
-    if (wide) st.out.Instr(Sep::kWide, "ldd", "zh,y+" + std::to_string(d + 1));
+    const FrameReach reach(st, FrameDisplacement(st, local), wide ? 2 : 1);
+    st.out.Instr(Sep::kWide, "ldd", "zl," + reach.Y(0));
+    if (wide) st.out.Instr(Sep::kWide, "ldd", "zh," + reach.Y(1));
   } else {
     st.out.Instr(Sep::kWide, "lds", "zl," + name);
     if (wide) st.out.Instr(Sep::kWide, "lds", "zh," + name + "+1");
@@ -166,9 +167,9 @@ void CompileStep(CompilerState& st, bool up) {
   else
     st.out.Instr(Sep::kWide, up ? "inc" : "dec", "zl");
   if (local != 0) {
-    const int d = FrameDisplacement(st, local);
-    st.out.Instr(Sep::kWide, "std", "y+" + std::to_string(d) + ",zl");
-    if (wide) st.out.Instr(Sep::kWide, "std", "y+" + std::to_string(d + 1) + ",zh");
+    const FrameReach reach(st, FrameDisplacement(st, local), wide ? 2 : 1);
+    st.out.Instr(Sep::kWide, "std", reach.Y(0) + ",zl");
+    if (wide) st.out.Instr(Sep::kWide, "std", reach.Y(1) + ",zh");
   } else {
     st.out.Instr(Sep::kWide, "sts", name + ",zl");
     if (wide) st.out.Instr(Sep::kWide, "sts", name + "+1,zh");

@@ -121,23 +121,6 @@ End Sub
   EXPECT_NE(c.report.find("Sub OTHER not declared!"), std::string::npos) << c.report;
 }
 
-// ldd/std reach 63 bytes past Y: a frame beyond that is a compile error, not an assembler
-// failure.
-TEST(ProcLines, FrameOutOfReachOfYIsACompileError) {
-  auto c = test::CompileBasic(Head() + R"(
-Declare Sub S(a As Long, b As Long)
-S(1, 2)
-End
-Sub S(a As Long, b As Long)
-  Local p As Long, q As Long, r As Long, s1 As Long, t As Long, u As Long, v As Long
-  Local w1 As Long, x1 As Long, y1 As Long, z1 As Long, k As Long, m As Long, n As Long, o As Byte
-  a = 1
-End Sub
-)");
-  EXPECT_GE(c.error_count, 1) << c.report;
-  EXPECT_NE(c.report.find("Frame of S too big: more than 63 bytes!"), std::string::npos) << c.report;
-}
-
 TEST(ProcLines, InterruptHandlerLines) {
   auto c = test::CompileBasic(Head() + R"(
 Declare Interrupt Int0()
@@ -329,12 +312,28 @@ TEST(FrameVars, BitsOfEveryNumberVariable) {
   EXPECT_EQ(f.st.out.Str(), Lines({I2("ldd", "zl,y+4"), I2("bld", "zl,5"), I2("std", "y+4,zl")}));
 }
 
-TEST(FrameVars, ReadBeyondTheReachOfYIsReported) {
+// ldd and std reach 63 bytes above Y: a slot further up (a frame pushed away by the bytes
+// held below Y, a frame of more than 63 bytes) is reached with Y brought up as far as it
+// must for the slot's last byte, and put back before anything else (a routine called would
+// write below the Y brought up). It was refused ("out of reach of Y").
+TEST(FrameVars, ASlotBeyondTheReachOfLddIsReachedWithYBroughtUp) {
   FrameFixture f;
+  f.st.dev.RamEnd = 0x4ff;
   f.st.sym.Procs[0].FrameSize = 66;
-  f.Load(1, kTypeByte);
-  EXPECT_EQ(f.st.ErrorCount, 1);
-  EXPECT_NE(f.report.Text().find("out of reach of Y"), std::string::npos) << f.report.Text();
+  EXPECT_EQ(f.Load(1, kTypeByte), Lines({I1("adiw", "yl,1"), I2("ldd", "zl,y+63"), I1("sbiw", "yl,1")}));
+  EXPECT_EQ(f.Load(3, kTypeLong, false, 200),
+            Lines({I1("subi", "yl,byte1(-200)"), I1("sbci", "yh,byte2(-200)"), I2("ldd", "zl,y+60"),
+                   I2("ldd", "zh,y+61"), I2("ldd", "r18,y+62"), I2("ldd", "r19,y+63"), I1("subi", "yl,byte1(200)"),
+                   I1("sbci", "yh,byte2(200)")}));
+  const std::string toFloat = f.Load(2, kTypeFloat, false, 1);
+  EXPECT_NE(toFloat.find(Lines({I1("adiw", "yl,1"), I2("ldd", "r22,y+62"), I2("ldd", "r23,y+63"), I1("sbiw", "yl,1")})),
+            std::string::npos)
+      << toFloat;
+  EXPECT_LT(toFloat.find("sbiw"), toFloat.find("_Fs2f")) << toFloat;
+  f.st.out.Clear();
+  EmitStoreFrameVar(f.st, "b", "zl", kTypeByte);
+  EXPECT_EQ(f.st.out.Str(), Lines({I1("adiw", "yl,1"), I2("std", "y+63,zl"), I1("sbiw", "yl,1")}));
+  EXPECT_EQ(f.st.ErrorCount, 0) << f.report.Text();
 }
 
 }  // namespace

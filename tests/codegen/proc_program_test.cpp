@@ -341,6 +341,71 @@ End Sub
   EXPECT_EQ(run->Byte("b"), 7);
 }
 
+// A frame of more than the 63 bytes ldd and std reach above Y (109 bytes: every parameter
+// and Local but the z's lies beyond): they are read and written with Y brought up over the
+// bytes between (such a frame was refused: "Frame of BIG too big"). The step of a For counter beyond keeps its flags for the end
+// test, across the end of the counter's range.
+TEST_P(ProcProgram, AFrameBeyondTheReachOfLddAndStdIsReadAndWrittenWhole) {
+  const std::string src = Head(GetParam()) + R"(
+Dim Rb As Byte, Rw As Word, Rl As Long, Ri As Integer, Rf As Float, Rs As String * 20, Rt As Byte, Rk As Byte
+Dim Rc As Word, Rn As Long, Re As Byte, Rbit As Byte
+Declare Sub Big(p As Long, q As Word, e As Byte)
+Declare Function Sum3(a As Long, b As Word, c As Byte) As Long
+Rk = 0
+Rt = 0
+Rbit = 0
+Big(100000, 60000, 5)
+End
+Function Sum3(a As Long, b As Word, c As Byte) As Long
+  Return a + b + c
+End Function
+Sub Big(p As Long, q As Word, e As Byte)
+  Local s As String * 20, w As Word, i As Integer, f As Float, b As Byte, k As Word
+  Local z1 As Long, z2 As Long, z3 As Long, z4 As Long, z5 As Long, z6 As Long, z7 As Long, z8 As Long
+  Local z9 As Long, z10 As Long, z11 As Long, z12 As Long, z13 As Long, z14 As Long, z15 As Long, z16 As Long
+  Local z17 As Long
+  z8 = 1
+  Rl = p
+  Rb = e
+  w = q + 1
+  Rc = w
+  i = -5
+  Incr i
+  Incr i
+  Decr i
+  Ri = i
+  For k = 65533 To 65535
+    Incr Rk
+  Next
+  For b = 250 To 255
+    Incr Rt
+  Next
+  e.3 = 1
+  Re = e
+  If e.3 = 1 Then Rbit = 1
+  s = "far"
+  s = s + "ther"
+  Rs = s
+  f = p
+  Rf = f * 2
+  Rn = Sum3(p, q, e) + z8
+End Sub
+)";
+  auto run = RunBasic(src, GetParam());
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->Long("rl"), 100000u);
+  EXPECT_EQ(run->Byte("rb"), 5);
+  EXPECT_EQ(run->Word("rc"), 60001);
+  EXPECT_EQ(run->Integer("ri"), -4);
+  EXPECT_EQ(run->Byte("rk"), 3);
+  EXPECT_EQ(run->Byte("rt"), 6);
+  EXPECT_EQ(run->Byte("re"), 13);
+  EXPECT_EQ(run->Byte("rbit"), 1);
+  EXPECT_EQ(Text(*run, "rs"), "farther");
+  EXPECT_EQ(run->FloatBits("rf"), Bits(200000.0f));
+  EXPECT_EQ(run->Long("rn"), 100000u + 60000 + 13 + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ProcProgram, ::testing::Values("m8", "m88"));
 
 }  // namespace

@@ -77,6 +77,24 @@ std::unique_ptr<BasicRun> RunLargestArray(const Case& c) {
   return RunBasicWith(Program(c.declarations, largest, c.work, c.procedures), o);
 }
 
+// The array comes back whole, and the deepest byte written below Y lies within the counted
+// room; `near`: and within `near` bytes of it.
+void ExpectWholeWithinRoom(const Case& c, int near) {
+  SCOPED_TRACE(c.what);
+  auto run = RunLargestArray(c);
+  ASSERT_TRUE(run && run->ok) << (run ? run->Diagnostics().substr(0, 800) : "");
+  EXPECT_EQ(run->sim->Output(), c.printed + "0\r\n") << "array bytes written over (the count printed last)";
+  // Y starts at RAMEND - $stack; the byte at Y is neither stack's.
+  const std::uint32_t y = kRamEnd - kStack;
+  const int room = run->compiled.main_y_room;
+  const auto lowest = run->sim->LowestWritten(y - static_cast<std::uint32_t>(room), y - 1);
+  const int used = lowest ? static_cast<int>(y - *lowest) : 0;
+  EXPECT_LE(used, room);
+  if (near >= 0) {
+    EXPECT_GE(used, room - near) << "counted " << room << " bytes, used " << used;
+  }
+}
+
 TEST(MainYRoom, TheLargestArrayTheCheckAllowsComesBackWhole) {
   const std::string s118(118, 'q');
   const Case cases[] = {
@@ -98,19 +116,33 @@ TEST(MainYRoom, TheLargestArrayTheCheckAllowsComesBackWhole) {
       {"a string assignment that reads its target", "Dim S As String * 100\n",
        "S = \"ab\"\nS = \"x\" + S\nPrint S\n", "", "xab\r\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto run = RunLargestArray(c);
-    ASSERT_TRUE(run && run->ok) << (run ? run->Diagnostics().substr(0, 800) : "");
-    EXPECT_EQ(run->sim->Output(), c.printed + "0\r\n") << "array bytes written over (the count printed last)";
-    // Y starts at RAMEND - $stack; the byte at Y is neither stack's.
-    const std::uint32_t y = kRamEnd - kStack;
-    const int room = run->compiled.main_y_room;
-    const auto lowest = run->sim->LowestWritten(y - static_cast<std::uint32_t>(room), y - 1);
-    const int used = lowest ? static_cast<int>(y - *lowest) : 0;
-    EXPECT_LE(used, room);
-    EXPECT_GE(used, room - 4) << "counted " << room << " bytes, used " << used;
-  }
+  for (const Case& c : cases) ExpectWholeWithinRoom(c, 4);
+}
+
+// A number's text kept aside below Y for a text compare (as wide as the widest Format makes
+// it: 255 places where a variable gives them and a LeadChar fills them, 70 for Format(70,
+// 0)) pushes the frame beyond the 63 bytes ldd and std reach: a Local or parameter read on
+// the right is still read, Y brought up over the text for the read. These were refused
+// ("Frame too big: v is out of reach of Y").
+TEST(MainYRoom, AFrameVariableIsReadWhereverTheRoomBelowYPutsIt) {
+  const std::string procedures =
+      "Sub Cmp(v As Byte, w As Long)\n  Local i As Byte, f As Float\n  i = v + 1\n  f = w\n"
+      "  If Str(T) = Str(v) Then Print \"v\" Else Print \"not v\"\n"
+      "  If Str(T) = Str(i) Then Print \"i\" Else Print \"not i\"\n"
+      "  If Str(L) = Str(w) Then Print \"w\" Else Print \"not w\"\n"
+      "  If Str(L) = Str(w + v) Then Print \"w+v\"\n"
+      "  If Str(T) = Str(f) Then Print \"f\"\nEnd Sub\n";
+  const std::string declarations =
+      "Declare Sub Cmp(v As Byte, w As Long)\nDim T As Byte, L As Long, D As Byte\n";
+  const std::string calls = "T = 7\nL = 123456\nCmp(7, 123456)\nCmp(6, 5)\nFormat(0, 0)\n";
+  const std::string printed = "v\r\nnot i\r\nw\r\nnot v\r\ni\r\nnot w\r\n";
+  const Case cases[] = {
+      {"places from a variable, filled", declarations, "LeadChar = \"*\"\nD = 5\nFormat(D, 0)\n" + calls, procedures,
+       printed},
+      {"Format(70, 0)", declarations, "Format(70, 0)\n" + calls, procedures, printed},
+  };
+  // (the kept text is counted as wide as the Format can make it: far above these values')
+  for (const Case& c : cases) ExpectWholeWithinRoom(c, -1);
 }
 
 // The number routines build their text below Y, last character first, and leave it there

@@ -102,9 +102,9 @@ void StoreElement(CompilerState& st, std::uint8_t type) {
 
 // Text address of a string local into X.
 void LocalStringIntoX(CompilerState& st, const LocalVarRecord& v) {
-  const int disp = FrameReadDisplacement(st, v);
-  st.out.Instr(Sep::kWide, "ldd", "xl,y+" + std::to_string(disp));
-  st.out.Instr(Sep::kWide, "ldd", "xh,y+" + std::to_string(disp + 1));
+  const FrameReach reach(st, FrameReadDisplacement(st, v), 2);
+  st.out.Instr(Sep::kWide, "ldd", "xl," + reach.Y(0));
+  st.out.Instr(Sep::kWide, "ldd", "xh," + reach.Y(1));
 }
 
 void LoadStringTarget(CompilerState& st, const std::string& name, int length) {
