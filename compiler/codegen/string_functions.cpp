@@ -6,6 +6,7 @@
 #include "compiler/codegen/string_lines.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/type_registers.h"
+#include "compiler/codegen/statement_kit.h"
 #include "compiler/codegen/y_room.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
@@ -266,6 +267,16 @@ std::uint8_t CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
   return wanted == kTypeNone ? std::uint8_t{kTypeByte} : wanted;
 }
 
+namespace {
+
+// The most characters a part of a text holds: a count written as a constant bounds it (as
+// the byte it is passed as), else the text does.
+YBytes PartBound(CompilerState& st, const YBytes& text, std::optional<std::int32_t> count) {
+  return count ? TextAtMost(st, text, static_cast<int>(*count & 0xFF)) : text;
+}
+
+}  // namespace
+
 std::uint8_t CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
@@ -278,6 +289,7 @@ std::uint8_t CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
   PushZ(st);
   if (inner) st.out.Instr(Sep::kNarrow, "push", "r20");
   ExpectToken(st, ",");
+  const std::optional<std::int32_t> count = kit::ConstantArgument(st);
   CompileByteArg(st);
   ExpectToken(st, ")");
   strlines::SubstringLimitFromZl(st);
@@ -293,7 +305,7 @@ std::uint8_t CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
   PopPair(st, "zl", "zh");
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
-  st.Cells<YRoomCells>().TextBound = bound;
+  st.Cells<YRoomCells>().TextBound = PartBound(st, bound, count);
   return wanted;
 }
 
@@ -302,7 +314,7 @@ namespace {
 // The opening that Right and Mid share: "(", the string, its address and its length pushed
 // (at most a substring's count), ",", and the first count in zl. Returns the string's kind;
 // `bound`: the most characters the string holds.
-std::uint8_t CompileStringAndLengthArgs(CompilerState& st, YBytes& bound) {
+std::uint8_t CompileStringAndLengthArgs(CompilerState& st, YBytes& bound, std::optional<std::int32_t>& count) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   const std::uint8_t t = CompileStringArg(st);
@@ -313,6 +325,7 @@ std::uint8_t CompileStringAndLengthArgs(CompilerState& st, YBytes& bound) {
   if (t == kTypeSubstring) ClampLengthToSubstring(st);
   st.out.Instr(Sep::kNarrow, "push", "zl");
   ExpectToken(st, ",");
+  count = kit::ConstantArgument(st);
   CompileByteArg(st);
   return t;
 }
@@ -322,7 +335,8 @@ std::uint8_t CompileStringAndLengthArgs(CompilerState& st, YBytes& bound) {
 std::uint8_t CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
   YBytes bound;
-  CompileStringAndLengthArgs(st, bound);
+  std::optional<std::int32_t> count;
+  CompileStringAndLengthArgs(st, bound, count);
   ExpectToken(st, ")");
   // r23 = length; n = min(n, length); Z = start + length - n.
   const std::string fits = NewLabel(st);
@@ -343,17 +357,19 @@ std::uint8_t CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   st.out.Instr(Sep::kWide, "mov", "zh,r25");
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
-  st.Cells<YRoomCells>().TextBound = bound;
+  st.Cells<YRoomCells>().TextBound = PartBound(st, bound, count);
   return wanted;
 }
 
 std::uint8_t CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
   YBytes bound;
-  const std::uint8_t t = CompileStringAndLengthArgs(st, bound);
+  std::optional<std::int32_t> start, count;
+  const std::uint8_t t = CompileStringAndLengthArgs(st, bound, start);
   st.out.Instr(Sep::kNarrow, "push", "zl");
   if (st.TokText() == ",") {
     ++st.src.TokenIndex;
+    count = kit::ConstantArgument(st);
     CompileByteArg(st);
   } else {
     st.out.Instr(Sep::kWide, "ldi", "zl,0xff");  // Mid(s, start): the rest of the string
@@ -394,7 +410,7 @@ std::uint8_t CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
   }
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
-  st.Cells<YRoomCells>().TextBound = bound;
+  st.Cells<YRoomCells>().TextBound = PartBound(st, bound, count);
   return wanted;
 }
 

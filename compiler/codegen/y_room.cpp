@@ -87,6 +87,13 @@ int YBytesOf(const CompilerState& st, const YBytes& b) {
   return bytes;
 }
 
+YBytes TextAtMost(CompilerState& st, const YBytes& text, int chars) {
+  if (text.texts.empty()) return {std::min(text.bytes, chars), {}};
+  // (a routine's text counts its terminator, a copy of `chars` characters one more)
+  NoteWidthRead(st.Cells<NumberFormatCells>());
+  return chars + 1 < YBytesOf(st, text) ? YBytes{chars, {}} : text;
+}
+
 int WidestNumberText(const CompilerState& st) {
   int most = kFloatTextBytes;
   for (const RoutineText& t : kRoutineTexts) most = std::max(most, RoutineYBytes(st, t.label));

@@ -71,6 +71,10 @@ int RoutineYBytes(const CompilerState& st, std::string_view label);
 bool LeavesYText(std::string_view label);
 // The bytes below Y that `b` stands for, once every statement is compiled.
 int YBytesOf(const CompilerState& st, const YBytes& b);
+// The bound of a part of the text `text` bounds that holds at most `chars` characters (a
+// Left, Mid or Right whose count is a constant): a copy of it takes no more than they do.
+// Read while statements are being compiled, as WidestNumberTextBytes is.
+YBytes TextAtMost(CompilerState& st, const YBytes& text, int chars);
 // The most bytes any number's text takes, its terminator included: the widest a number
 // routine builds with the widest format, or a float's text. Read while statements are still
 // being compiled (the size of an area a text is kept in): the compilation notes it, and a

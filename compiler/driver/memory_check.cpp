@@ -18,22 +18,26 @@ namespace qbc {
 
 namespace {
 
-// Where the depth is not known for recursion alone: the recursive routine (a procedure
+// Where the depth is not known for recursion alone: each recursive routine (a procedure
 // by its name, else the label) and what one level of it takes on each stack.
 std::string RecursionNote(CompilerState& st, const CodeMap& code, const StackDepth& main) {
-  const std::vector<std::string> labels = code.View().LabelsOfStep(*main.recursive);
-  if (labels.empty()) return "";
-  std::string name = UpperText(labels.front());
-  int frames = 0;
-  for (const std::string& label : labels) {
-    if (const int k = FindSub(st, label); k != 0) {
-      name = UpperText(SourceName(st.sym.Procs[k - 1].Name));
-      frames = YRoomPerLevel(st, k - 1);
-      break;
+  std::string note;
+  for (const auto& [step, level] : main.recursions) {
+    const std::vector<std::string> labels = code.View().LabelsOfStep(step);
+    if (labels.empty()) continue;
+    std::string name = UpperText(labels.front());
+    int frames = 0;
+    for (const std::string& label : labels) {
+      if (const int k = FindSub(st, label); k != 0) {
+        name = UpperText(SourceName(st.sym.Procs[k - 1].Name));
+        frames = YRoomPerLevel(st, k - 1);
+        break;
+      }
     }
+    note += (note.empty() ? " (" : "; ") + std::string("recursive ") + name + " takes " + std::to_string(level) +
+            " bytes of $stack and " + std::to_string(frames) + " bytes below Y at each level";
   }
-  return " (recursive " + name + " takes " + std::to_string(main.levelBytes) + " bytes of $stack and " +
-         std::to_string(frames) + " bytes below Y at each level)";
+  return note.empty() ? note : note + ")";
 }
 
 }  // namespace

@@ -282,6 +282,79 @@ TEST(ProgramStack, RecursionNamesTheRoutineAndWhatALevelTakes) {
   EXPECT_EQ(six.frames - five.frames, frames);
 }
 
+// With several recursive routines the note names each, with what one level of it takes on
+// each stack (it named one: FACT at 1 byte below Y a level, where RSUM takes 8). Each
+// routine's figures are those one level more takes on the chip.
+TEST(ProgramStack, RecursionNamesEachRecursiveRoutine) {
+  struct Routine {
+    const char* name;
+    const char* call;  // with N for the depth: its result in R (N = 4, then 5)
+    long four, five;
+    // One level more takes what the note says (FIB's second call pushes its first result
+    // but goes two levels less deep: the note's level is the most a level takes)
+    bool exact = true;
+  };
+  const Routine routines[] = {
+      {"FACT", "R = Fact(N)\n", 24, 120},  {"RSUM", "R = Rsum(N)\n", 10, 15},
+      {"FIB", "R = Fib(N)\n", 3, 5, false}, {"POWR", "R = Powr(3, N)\n", 81, 243},
+      {"CNT", "G = 0\nCnt(N)\nR = G\n", 4, 5}, {"FALL", "Fall(N)\nR = F\n", 4, 5},
+  };
+  const std::string procedures =
+      "Function Fact(n As Byte) As Long\n  If n <= 1 Then\n    Return 1\n  Else\n    Return n * Fact(n - 1)\n"
+      "  End If\nEnd Function\n"
+      "Function Rsum(n As Long) As Long\n  Local m As Long\n  If n = 0 Then\n    Return 0\n  Else\n    m = n - 1\n"
+      "    Return n + Rsum(m)\n  End If\nEnd Function\n"
+      "Function Fib(n As Byte) As Word\n  If n < 2 Then\n    Return n\n  Else\n    Return Fib(n - 1) + Fib(n - 2)\n"
+      "  End If\nEnd Function\n"
+      "Function Powr(b As Word, e As Byte) As Word\n  Local t As Word\n  If e = 0 Then\n    Return 1\n  Else\n"
+      "    t = Powr(b, e - 1)\n    Return t * b\n  End If\nEnd Function\n"
+      "Sub Cnt(n As Byte)\n  If n > 0 Then\n    Incr G\n    Cnt(n - 1)\n  End If\nEnd Sub\n"
+      "Sub Fall(n As Integer)\n  Local x As Float, y As Integer\n  y = n\n  If y > 0 Then\n    F = F + 1\n"
+      "    Fall(y - 1)\n  End If\nEnd Sub\n";
+  const std::string declarations =
+      "Declare Function Fact(n As Byte) As Long\nDeclare Function Rsum(n As Long) As Long\n"
+      "Declare Function Fib(n As Byte) As Word\nDeclare Function Powr(b As Word, e As Byte) As Word\n"
+      "Declare Sub Cnt(n As Byte)\nDeclare Sub Fall(n As Integer)\n"
+      "Dim R As Long, G As Byte, F As Integer, N As Byte\nF = 0\n";
+  auto program = [&](const std::string& calls, int n) {
+    return Head(120) + declarations + "N = " + std::to_string(n) + "\n" + calls + "End\n" + procedures;
+  };
+  std::string all;
+  for (const Routine& r : routines) all += r.call;
+  const CompiledBasic c = CompileBasic(program(all, 4));
+  EXPECT_EQ(c.error_count, 0) << c.report;
+  ASSERT_NE(c.report.find("stack depth not known: $stack not checked (recursive "), std::string::npos) << c.report;
+  SimOptions o;
+  o.mcu = "atmega88";
+  o.frequency = 8'000'000;
+  for (const Routine& r : routines) {
+    SCOPED_TRACE(r.name);
+    std::smatch m;
+    const std::regex figures(std::string("recursive ") + r.name +
+                             R"( takes (\d+) bytes of \$stack and (\d+) bytes below Y at each level[;)])");
+    ASSERT_TRUE(std::regex_search(c.report, m, figures)) << c.report;
+    const int hardware = std::stoi(m[1].str()), frames = std::stoi(m[2].str());
+    struct Used {
+      int hardware, frames;
+    };
+    const auto used = [&](int n) {
+      auto run = RunBasicWith(program(r.call, n), o);
+      EXPECT_TRUE(run->ok) << run->Diagnostics().substr(0, 600);
+      EXPECT_EQ(static_cast<long>(run->Long("r")), n == 4 ? r.four : r.five);
+      const std::uint32_t y = run->sim->RamEnd() - 120;
+      const auto lowest = run->sim->LowestWritten(y - 300, y - 1);
+      return Used{static_cast<int>(run->sim->DeepestStack()), lowest ? static_cast<int>(y - *lowest) : 0};
+    };
+    const Used four = used(4), five = used(5);
+    EXPECT_LE(five.hardware - four.hardware, hardware);
+    EXPECT_LE(five.frames - four.frames, frames);
+    if (r.exact) {
+      EXPECT_EQ(five.hardware - four.hardware, hardware);
+      EXPECT_EQ(five.frames - four.frames, frames);
+    }
+  }
+}
+
 // A vector the library's own handler takes ($com1's INT0 and OVF0, $rc5's OVF0, $dtmf's
 // OVF1) failed in the assembler ("Can't redefine label IntN6") with no source line; it is
 // refused at the program's handler declaration, whichever line comes first.

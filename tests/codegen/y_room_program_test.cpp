@@ -115,6 +115,11 @@ TEST(MainYRoom, TheLargestArrayTheCheckAllowsComesBackWhole) {
        "S1 = \"" + s118 + "\"\nS2 = S1\nIf Mid(S1, 1, 118) = Mid(S2, 1, 118) Then Print \"same\"\n", "", "same\r\n"},
       {"a string assignment that reads its target", "Dim S As String * 100\n",
        "S = \"ab\"\nS = \"x\" + S\nPrint S\n", "", "xab\r\n"},
+      // (counted at their counts, where the compare copied their texts' declared lengths)
+      {"Mid, Left and Right with constant counts compared", "Dim S1 As String * 60, S2 As String * 60, X As Byte\n",
+       "S1 = \"abcdefgh\"\nS2 = \"xcdefgha\"\nX = 3\nIf Mid(S1, X, 2) = Mid(S2, 2, 2) Then Print \"mid\"\n"
+       "If Left(S1, 3) = Right(S2, 3) Then Print \"ends\"\nIf Left(S1, 1) = Right(S2, 1) Then Print \"one\"\n",
+       "", "mid\r\none\r\n"},
   };
   for (const Case& c : cases) ExpectWholeWithinRoom(c, 4);
 }

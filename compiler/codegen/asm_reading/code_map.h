@@ -61,12 +61,11 @@ struct CodeReach {
 struct StackDepth {
   int bytes = 0;
   bool known = true;
-  // Not known for recursion alone: the routine that calls itself (its first stack step:
-  // AsmView::LabelsOfStep names it) and the most bytes one level of it takes (its pushes
-  // and calls on the way back to it, return addresses included).
-  std::optional<std::size_t> recursive;
-  int levelBytes = 0;
-  bool onlyRecursion() const { return !known && recursive.has_value(); }
+  // Not known for recursion alone: each routine that calls itself (by its first stack
+  // step: AsmView::LabelsOfStep names it) with the most bytes one level of it takes (its
+  // pushes and calls on the way back to it, return addresses included).
+  std::map<std::size_t, int> recursions;
+  bool onlyRecursion() const { return !known && !recursions.empty(); }
   static StackDepth NotKnown() {
     StackDepth d;
     d.known = false;

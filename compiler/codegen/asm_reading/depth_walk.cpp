@@ -81,11 +81,11 @@ StackDepth CodeMap::RoutineDepth(std::size_t first) const {
   // followed.
   if (depthWalking_.count(first) != 0) {
     StackDepth recursion = StackDepth::NotKnown();
-    recursion.recursive = first;
+    int& level = recursion.recursions[first];
     bool on = false;
     for (const auto& [routine, bytes] : openCalls_) {
       on = on || routine == first;
-      if (on) recursion.levelBytes += bytes;
+      if (on) level += bytes;
     }
     return recursion;
   }
@@ -205,10 +205,8 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
             result.bytes = std::max(result.bytes, depth + returnBytes_ + d.bytes);
           } else if (d.onlyRecursion()) {
             result.known = false;
-            if (!result.recursive || d.levelBytes > result.levelBytes) {
-              result.recursive = d.recursive;
-              result.levelBytes = d.levelBytes;
-            }
+            for (const auto& [routine, level] : d.recursions)
+              result.recursions[routine] = std::max(result.recursions[routine], level);
           } else {
             unknown();
           }
@@ -226,7 +224,7 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
     }
   }
   if (aboveEntry && !lessOnTheWay) unknown();
-  if (other) result.recursive.reset();
+  if (other) result.recursions.clear();
   return result;
 }
 
