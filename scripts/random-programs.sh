@@ -13,5 +13,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   bash "$root/scripts/build.sh" >&2
 fi
 cmake --build "$build" --target random_programs qbc >&2
+# (each program's room below Y is held against the code qbc writes for it)
+export QBC_CHECK_Y_ROOM=1
 jobs=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
 exec "$build/tests/random_programs" --jobs "$jobs" "$@"

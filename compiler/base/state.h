@@ -391,6 +391,10 @@ struct SourceFileTable {
 struct Environment {
   std::string InstallDir;      // installation folder: tmp.tmp, inc/
   std::string DocumentFolder;  // folder of the document being compiled ($include, .asm)
+  // The room below Y each body's code takes, read from the finished text, must lie within
+  // what the compiler counted for it: a difference fails the compilation (the tests and the
+  // random programs ask for it: QBC_CHECK_Y_ROOM; y_room_check.h).
+  bool CheckYRoom = false;
 
   // The installation's inc folder (no "/" at its end): the device definition files, and
   // the assembler front end, which names it to avra as an include folder (-I).

@@ -30,6 +30,8 @@ struct CallGraphCells {
     // pushed for the calls around it still being built): the callee's frame lies below
     // them (y_room.h).
     int YBelow = 0;
+    // Where its call line begins (an output anchor).
+    std::size_t Anchor = 0;
   };
   std::vector<Call> Calls;
   // The argument area (the main program's or the handlers') loaded for a call made in a

@@ -299,6 +299,7 @@ void CompileSubCall(CompilerState& st, const std::string& name) {
   ParseCallArgs(st, caller.name, caller.index);
   st.Cells<CallGraphCells>().Calls[call].ArgCopyEnd = st.expr.StringArgAreaTop;
   const int bytes = ParameterBytes(st.sym.Procs[k - 1]);
+  st.Cells<CallGraphCells>().Calls[call].Anchor = st.out.Anchor();
   st.out.Instr(Sep::kNarrow, st.mn.CallMnemonic, name);
   EmitAdjustPair(st, "adiw", "yl", bytes);
   MakeCurrent(st, caller);
@@ -340,6 +341,7 @@ void CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_
   ParseCallArgs(st, caller.name, caller.index);
   st.Cells<CallGraphCells>().Calls[call].ArgCopyEnd = st.expr.StringArgAreaTop;
   const int bytes = ParameterBytes(st.sym.Procs[k - 1]);
+  st.Cells<CallGraphCells>().Calls[call].Anchor = st.out.Anchor();
   st.out.Instr(Sep::kNarrow, st.mn.CallMnemonic, name);
   EmitResultConversion(st, wanted, result);
   EmitAdjustPair(st, "adiw", "yl", bytes);

@@ -63,7 +63,7 @@ void SubstringLimitFromZl(CompilerState& st) {
 namespace qbc::strlines {
 
 void CopySubstringToScratch(CompilerState& st, const char* sizeReg, const YBytes& textBound) {
-  HoldYScratch(st, textBound);
+  const YBytes copy = HoldYScratch(st, textBound, sizeReg);
   const std::string fits = NewLabel(st);
   st.out.Instr(Sep::kNarrow, "push", "xl");
   st.out.Instr(Sep::kNarrow, "push", "xh");
@@ -82,6 +82,7 @@ void CopySubstringToScratch(CompilerState& st, const char* sizeReg, const YBytes
   st.out.Instr(Sep::kWide, "mov", std::string(sizeReg) + ",r20");
   st.out.Instr(Sep::kNarrow, "pop", "zh");
   st.out.Instr(Sep::kNarrow, "pop", "zl");
+  NoteYMoveDown(st, copy);
   st.out.Instr(Sep::kWide, "sub", "yl,r20");
   if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kNarrow, "sbci", "yh,0x00");
   st.out.Instr(Sep::kWide, "mov", "xl,yl");
@@ -101,7 +102,7 @@ void TakeScratchBelowY(CompilerState& st, int bytes) {
 }
 
 void CharacterToScratch(CompilerState& st, const char* reg, bool intoX, const char* sizeReg) {
-  HoldYScratch(st, {1, {}});
+  HoldYScratch(st, {1, {}}, sizeReg);
   st.out.Instr(Sep::kWide, "clr", "r23");
   st.out.Instr(Sep::kWide, "st", "-Y,r23");
   st.out.Instr(Sep::kWide, "st", std::string("-Y,") + reg);
@@ -111,11 +112,11 @@ void CharacterToScratch(CompilerState& st, const char* reg, bool intoX, const ch
 }
 
 void ReleaseScratch(CompilerState& st, std::initializer_list<const char*> sizeRegs) {
-  ReleaseYScratch(st, static_cast<int>(sizeRegs.size()));
   // SREG (I/O 0x3f) is kept around the additions: the branch after the compare reads it.
   st.out.Instr(Sep::kWide, "in", "r23,0x3f");
   if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kWide, "ldi", "r24,0x00");
   for (const char* reg : sizeRegs) {
+    ReleaseYScratch(st, reg);
     st.out.Instr(Sep::kWide, "add", std::string("yl,") + reg);
     if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kWide, "adc", "yh,r24");
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "compiler/base/decl_text.h"
@@ -37,9 +38,9 @@ const RoutineText* FindRoutineText(std::string_view label) {
 
 YBytes YBytesHeld(const CompilerState& st) {
   YBytes held{st.expr.ArgStackOffset, {}};
-  for (const YBytes& copy : st.Cells<YRoomCells>().Held) {
-    held.bytes += copy.bytes;
-    held.texts.insert(held.texts.end(), copy.texts.begin(), copy.texts.end());
+  for (const YCopy& copy : st.Cells<YRoomCells>().Held) {
+    held.bytes += copy.bytes.bytes;
+    held.texts.insert(held.texts.end(), copy.bytes.texts.begin(), copy.bytes.texts.end());
   }
   return held;
 }
@@ -53,19 +54,35 @@ void NoteYRoom(CompilerState& st, const YBytes& extra) {
   own = std::max(own, at.bytes);
 }
 
-void HoldYScratch(CompilerState& st, const YBytes& chars) {
+YBytes HoldYScratch(CompilerState& st, const YBytes& chars, const std::string& sizeRegister) {
   // (the terminator: a text of a routine counts its own)
   const YBytes copy{chars.texts.empty() ? std::min(chars.bytes, kUnknownText) + 1 : chars.bytes, chars.texts};
   NoteYRoom(st, copy);
-  st.Cells<YRoomCells>().Held.push_back(copy);
+  st.Cells<YRoomCells>().Held.push_back({copy, sizeRegister});
+  return copy;
 }
 
-void ReleaseYScratch(CompilerState& st, int copies) {
-  std::vector<YBytes>& held = st.Cells<YRoomCells>().Held;
-  held.resize(held.size() > static_cast<std::size_t>(copies) ? held.size() - static_cast<std::size_t>(copies) : 0);
+void ReleaseYScratch(CompilerState& st, const std::string& sizeRegister) {
+  YRoomCells& cells = st.Cells<YRoomCells>();
+  for (auto it = cells.Held.rbegin(); it != cells.Held.rend(); ++it) {
+    if (it->sizeRegister != sizeRegister) continue;
+    cells.Moves.push_back({st.out.Anchor(), it->bytes, false});
+    cells.Held.erase(std::next(it).base());
+    return;
+  }
+}
+
+void NoteYMoveDown(CompilerState& st, const YBytes& bytes) {
+  st.Cells<YRoomCells>().Moves.push_back({st.out.Anchor(), bytes, true});
 }
 
 bool LeavesYText(std::string_view label) { return FindRoutineText(label) != nullptr; }
+
+std::vector<std::pair<std::string, int>> RoutineYTexts(const CompilerState& st) {
+  std::vector<std::pair<std::string, int>> texts;
+  for (const RoutineText& t : kRoutineTexts) texts.emplace_back(t.label, RoutineYBytes(st, t.label));
+  return texts;
+}
 
 int RoutineYBytes(const CompilerState& st, std::string_view label) {
   const RoutineText* t = FindRoutineText(label);
@@ -119,9 +136,7 @@ int YBytesHeldNow(CompilerState& st) {
   return YBytesOf(st, held);
 }
 
-namespace {
-
-int OwnRoom(const CompilerState& st, int body) {
+int OwnYRoom(const CompilerState& st, int body) {
   const auto& own = st.Cells<YRoomCells>().Own;
   const auto notes = own.find(body);
   if (notes == own.end()) return 0;
@@ -130,12 +145,10 @@ int OwnRoom(const CompilerState& st, int body) {
   return most;
 }
 
-}  // namespace
-
 int YRoom(const CompilerState& st, int body) {
   return DeepestChain(
       st, body, [&](const CallGraphCells::Call& c) { return c.YBelow + FrameBytes(st, c.Callee); },
-      [&](int from) { return OwnRoom(st, from); });
+      [&](int from) { return OwnYRoom(st, from); });
 }
 
 int YRoomPerLevel(const CompilerState& st, int proc) {

@@ -35,16 +35,40 @@ struct YBytes {
   std::vector<std::string> texts;
 };
 
+// A scratch copy held below Y: its bytes, and the register its code keeps its size in.
+struct YCopy {
+  YBytes bytes;
+  std::string sizeRegister;
+};
+
+// A line that moves Y by a count the text cannot say (a register's): where the line begins
+// (an output anchor), the most bytes it moves, and whether down.
+struct YMove {
+  std::size_t anchor = 0;
+  YBytes bytes;
+  bool down = true;
+};
+
 struct YRoomCells {
   // By body (kMainProgram, or the Procs index of a procedure or handler), the notes of its
   // own code (its calls of procedures aside): for each set of routine texts held (their
   // labels, as a key), the most other bytes held with them.
   std::map<int, std::map<std::vector<std::string>, int>> Own;
   // The scratch copies held below Y by the statement being compiled, in the order made.
-  std::vector<YBytes> Held;
+  std::vector<YCopy> Held;
+  // Every line that moves Y by a register's count, for the reading of the text.
+  std::vector<YMove> Moves;
   // The most characters the text the last operand loaded holds: a string variable's
   // declared length, a number routine's text; kUnknownText where it is not known.
   YBytes TextBound;
+  // What the walk of the finished text found (y_room_check.h), where it could follow the
+  // code: the most each body's own code takes below its frame (the arguments it pushes
+  // among it), and the bytes below the caller's frame at each call (CallGraphCells::Calls
+  // index: its YBelow and the arguments pushed for it); whether the program's own lines
+  // move Y.
+  std::map<int, int> WalkedOwn;
+  std::map<int, int> WalkedCalls;
+  bool ProgramMovesY = false;
 };
 
 // A text whose length is not known: a copy of it takes at most the 255 bytes a count
@@ -55,10 +79,14 @@ inline constexpr int kUnknownText = 254;
 // the calls being built and the scratch copies held): a routine's text, a copy.
 void NoteYRoom(CompilerState& st, const YBytes& extra);
 // A scratch copy of a text of at most `chars` characters made below Y (with its
-// terminator), held until released.
-void HoldYScratch(CompilerState& st, const YBytes& chars);
-// The last `copies` scratch copies given back.
-void ReleaseYScratch(CompilerState& st, int copies);
+// terminator), its size kept in `sizeRegister`, held until released; returns its bytes.
+YBytes HoldYScratch(CompilerState& st, const YBytes& chars, const std::string& sizeRegister);
+// The last copy held whose size `sizeRegister` keeps given back: the next line moves Y up
+// by that register.
+void ReleaseYScratch(CompilerState& st, const std::string& sizeRegister);
+// The next line moves Y down by a register's count, at most `bytes`: the reading of the
+// text learns that count here.
+void NoteYMoveDown(CompilerState& st, const YBytes& bytes);
 // The bytes the code being compiled holds below its frame now, the texts of routines
 // aside (a call records them: the callee's frame lies below them).
 YBytes YBytesHeld(const CompilerState& st);
@@ -69,6 +97,9 @@ YBytes YBytesHeld(const CompilerState& st);
 int RoutineYBytes(const CompilerState& st, std::string_view label);
 // Whether the routine leaves a text below Y (RoutineYBytes is not 0 for it).
 bool LeavesYText(std::string_view label);
+// Every routine that leaves a text below Y (its label in lower case) with its bytes, once
+// every statement is compiled.
+std::vector<std::pair<std::string, int>> RoutineYTexts(const CompilerState& st);
 // The bytes below Y that `b` stands for, once every statement is compiled.
 int YBytesOf(const CompilerState& st, const YBytes& b);
 // The bound of a part of the text `text` bounds that holds at most `chars` characters (a
@@ -89,6 +120,9 @@ bool NumberTextsBelowY(const CompilerState& st);
 // The bytes the code being compiled holds below Y now, the texts of routines counted as
 // wide as they can be made (read as WidestNumberTextBytes is).
 int YBytesHeldNow(CompilerState& st);
+// The most bytes below its frame the notes of `body`'s own code hold (its calls aside),
+// once every statement is compiled.
+int OwnYRoom(const CompilerState& st, int body);
 // The most bytes below the frame of `body` that running it takes: its own code's and, for
 // each call it makes, what it holds below its frame then, the callee's frame and the
 // callee's own figure (a procedure already on the chain adds nothing again: recursion is

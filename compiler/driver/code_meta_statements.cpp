@@ -10,6 +10,7 @@
 #include "compiler/codegen/goto_targets.h"
 #include "compiler/statements/peripherals/meta_peripheral.h"
 #include "compiler/frontend/meta_pins.h"
+#include "compiler/frontend/program_asm_cells.h"
 #include "compiler/frontend/source_files.h"
 #include "compiler/frontend/source_reader.h"
 #include "compiler/driver/statement_loop.h"
@@ -41,11 +42,25 @@ bool ContainsEndWord(std::string_view line) {
   return false;
 }
 
+// The program's own assembler lines written while it lives (ProgramAsmCells).
+class ProgramAsm {
+ public:
+  explicit ProgramAsm(CompilerState& st) : st_(st), begin_(st.out.Anchor()) {}
+  ~ProgramAsm() { st_.Cells<ProgramAsmCells>().Blocks.emplace_back(begin_, st_.out.Anchor()); }
+  ProgramAsm(const ProgramAsm&) = delete;
+  ProgramAsm& operator=(const ProgramAsm&) = delete;
+
+ private:
+  CompilerState& st_;
+  std::size_t begin_;
+};
+
 // $asm: copies the raw lines up to the first one holding "$end" (not written), each after
 // one TAB. A source that ends inside the block is a compile error, not a failure.
 void CompileAsmBlock(CompilerState& st) {
   ++st.src.TokenIndex;
   ExpectToken(st, "<EOL>");
+  const ProgramAsm lines(st);
   for (;;) {
     if (SourceFileAtEnd(st, st.src.SourceFileNumber)) {
       CompileError(st, "Missing \"$END ASM\"");
@@ -113,6 +128,7 @@ void CompileIncludeAsm(CompilerState& st) {
   const int file = OpenSourceText(st, path, std::move(text));
   st.out.Line();
   st.out.Line(";-------IncludedAsm: " + name);
+  const ProgramAsm lines(st);
   while (!SourceFileAtEnd(st, file)) {
     std::string line = ReadRawSourceLine(st, file);
     NoteAsmLabel(st, line);

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <exception>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -167,6 +168,8 @@ bool CompileOnce(CompilerState& st, const std::string& documentPath, const std::
 void CompileProgram(CompilerState& st, const std::string& documentPath, const std::string& installDir,
                     int sourceCopyFd) {
   ConnectDriverEntries(st);
+  // (the tests and the random programs ask for the check of the room below Y)
+  if (const char* check = std::getenv("QBC_CHECK_Y_ROOM"); check != nullptr && *check != '\0') st.env.CheckYRoom = true;
   OutputFile output;
   WidestFormat widest;
   try {

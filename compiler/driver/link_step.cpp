@@ -4,6 +4,7 @@
 #include "compiler/codegen/far_jumps.h"
 #include "compiler/codegen/proc_calls.h"
 #include "compiler/codegen/string_pool.h"
+#include "compiler/codegen/y_room_check.h"
 
 #include "compiler/base/decl_text.h"
 #include "compiler/driver/link_order.h"
@@ -54,6 +55,7 @@ void EmitLibraryAndSummary(CompilerState& st) {
     // hardware stack, what each handler's code does, where the data end and where the
     // labels and relative jumps lie.
     const CodeMap code = ProgramCodeMap(st);
+    if (st.ErrorCount == 0) CheckYRoomAgainstText(st, code);
     const bool handlers = ProgramHasHandlers(st);
     const HandlerMemory memory = handlers ? FinishHandlers(st, code) : HandlerMemory{};
     CheckProgramMemory(st, code, memory);

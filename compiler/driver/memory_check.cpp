@@ -11,6 +11,7 @@
 #include "compiler/base/text_rows.h"
 #include "compiler/codegen/call_graph.h"
 #include "compiler/codegen/y_room.h"
+#include "compiler/codegen/y_room_check.h"
 #include "compiler/frontend/number_format_cells.h"
 #include "compiler/frontend/stack_cells.h"
 
@@ -53,7 +54,7 @@ void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMem
   // (a variable that alone runs past RAMEND was refused at its Dim).
   const long ram = static_cast<long>(st.dev.RamEnd) - st.dev.RamStart + 1;
   const long data = std::max<long>(code.DataEnd(), st.dev.RamStart) - st.dev.RamStart;
-  const long frames = YRoom(st, kMainProgram);
+  const long frames = RoomBelowY(st, kMainProgram);
   const long need = data + handlers.stackAreaBytes + frames + 1 + stack;
   if (need > ram && !(data > ram && st.sym.VariableBeyondRamEnd)) {
     std::string message = "Not enough SRAM for the variables, frames and stacks (" + std::to_string(need) + " of " +
@@ -72,11 +73,13 @@ void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMem
   // the string arguments of main's calls, which begin at its lowest byte and grow up
   // towards the pushes.
   const auto main = code.DepthFrom("_Reset");
-  if (!main || !main->known || !handlers.hardwareKnown) {
-    // (an indirect jump or call, recursion, a write of SP, code the reading cannot follow)
+  if (!main || !main->known || !handlers.hardwareKnown || ProgramMovesY(st)) {
+    // (an indirect jump or call, recursion, a write of SP, code the reading cannot follow,
+    // the program's own lines moving Y)
     MemoryCheckCells& cells = st.Cells<MemoryCheckCells>();
     cells.stackUnchecked = true;
-    if (main && main->onlyRecursion() && handlers.hardwareKnown) cells.recursion = RecursionNote(st, code, *main);
+    if (main && main->onlyRecursion() && handlers.hardwareKnown && !ProgramMovesY(st))
+      cells.recursion = RecursionNote(st, code, *main);
     return;
   }
   const long hardware = main->bytes + handlers.hardwareBytes + DeepestArgCopies(st);

@@ -160,6 +160,22 @@ void EmitVectorTable(CompilerState& st) {
   st.out.Label("_Reset");
 }
 
+// Y lowered below the hardware stack's $stack bytes.
+void EmitYSetUp(CompilerState& st) {
+  const std::string& text = st.cfg.StackSize;
+  if (!IsWholeNumberText(text)) return;  // no usable $stack: reported by the first pass
+  const double s = LeadingNumber(text);
+  if (s > 126) {
+    // the statement loop still starts on the first statement
+    ReportInPlace(st, "126 bytes max for Stack!");
+  } else if (s > 63) {
+    st.out.Instr(Sep::kNarrow, "sbiw", "yl,63");
+    st.out.Instr(Sep::kNarrow, "sbiw", "yl, " + std::to_string(static_cast<long>(s) - 63));
+  } else {
+    st.out.Instr(Sep::kNarrow, "sbiw", "yl," + text);
+  }
+}
+
 void EmitStackSetUp(CompilerState& st) {
   StackCells& setUp = st.Cells<StackCells>();
   setUp.SetUpMarked = true;
@@ -174,18 +190,8 @@ void EmitStackSetUp(CompilerState& st) {
   if (DeviceSymbolValue(st, "sph")) st.out.Instr(Sep::kWide, "out", "SPL+1,yh");
   setUp.SetUpEnd = st.out.Anchor();
 
-  const std::string& text = st.cfg.StackSize;
-  if (!IsWholeNumberText(text)) return;  // no usable $stack: reported by the first pass
-  const double s = LeadingNumber(text);
-  if (s > 126) {
-    // the statement loop still starts on the first statement
-    ReportInPlace(st, "126 bytes max for Stack!");
-  } else if (s > 63) {
-    st.out.Instr(Sep::kNarrow, "sbiw", "yl,63");
-    st.out.Instr(Sep::kNarrow, "sbiw", "yl, " + std::to_string(static_cast<long>(s) - 63));
-  } else {
-    st.out.Instr(Sep::kNarrow, "sbiw", "yl," + text);
-  }
+  EmitYSetUp(st);
+  setUp.YSetUpEnd = st.out.Anchor();
 }
 
 // JTAG off: JTD written twice within four cycles (the second write takes it). A chip

@@ -16,6 +16,9 @@ struct StackCells {
   bool SetUpMarked = false;
   std::size_t SetUpBegin = 0;
   std::size_t SetUpEnd = 0;
+  // The end of the start-up's setting of Y (from SetUpBegin): below it the main program's
+  // room below Y begins.
+  std::size_t YSetUpEnd = 0;
 };
 
 }  // namespace qbc

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -122,6 +123,32 @@ inline bool MayWriteStackPointer(std::string_view mnemonic, std::string_view ope
   if (!name && first != '_') return true;
   for (; k + 1 < operands.size() && operands[k] != ',' && operands[k] != ';'; ++k)
     if ((operands[k] | 0x20) == 's' && (operands[k + 1] | 0x20) == 'p') return true;
+  return false;
+}
+
+// Whether an instruction's operands (as written after its mnemonic, perhaps followed by a
+// comment) name Y: the pointer (Y, -Y, Y+, Y+q) or one of its registers (yl, yh, r28,
+// r29), in any letter case, or a name of `aliases` (in lower case: .def names of those).
+// Few lines do: the software stack's.
+inline bool NamesY(std::string_view operands, const std::unordered_set<std::string>& aliases) {
+  std::size_t k = 0;
+  while (k < operands.size() && operands[k] != ';') {
+    if (!AsmLabelChar(operands[k])) {
+      ++k;
+      continue;
+    }
+    const std::size_t start = k;
+    while (k < operands.size() && AsmLabelChar(operands[k])) ++k;
+    const std::string_view w = operands.substr(start, k - start);
+    const char a = static_cast<char>(w[0] | 0x20);
+    if (a == 'y' && (w.size() == 1 || (w.size() == 2 && ((w[1] | 0x20) == 'l' || (w[1] | 0x20) == 'h')))) return true;
+    if (a == 'r' && w.size() == 3 && w[1] == '2' && (w[2] == '8' || w[2] == '9')) return true;
+    if (!aliases.empty()) {
+      std::string lower(w);
+      for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (aliases.count(lower) != 0) return true;
+    }
+  }
   return false;
 }
 

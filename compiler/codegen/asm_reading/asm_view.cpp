@@ -165,13 +165,14 @@ class AsmView::Reader {
     const StackStep step = v_.keep_ == Keep::kLayout ? StackStep::kOn
                            : MayWriteStackPointer(mnemonic, raw.substr(n)) ? StackStep::kStackPointer
                                                                           : StackStepOf(mnemonic, form_);
+    const bool y = v_.keep_ != Keep::kLayout && NamesY(raw.substr(n), yAliases_);
     // (the code of a line that only pushes, pops or goes on is read only where it is kept)
-    if (v_.keep_ == Keep::kStack && GoesOn(step)) {
+    if (v_.keep_ == Keep::kStack && !y && GoesOn(step)) {
       GoOn(step, words);
       return true;
     }
-    const bool read = v_.keep_ == Keep::kAll || (v_.keep_ == Keep::kStack && Leads(step));
-    Place(read ? TrimBlanks(Code(raw.substr(m))) : std::string_view(), false, words, step);
+    const bool read = v_.keep_ == Keep::kAll || (v_.keep_ == Keep::kStack && (Leads(step) || y));
+    Place(read ? TrimBlanks(Code(raw.substr(m))) : std::string_view(), false, words, step, y);
     return true;
   }
 
@@ -227,7 +228,8 @@ class AsmView::Reader {
     const auto [mnemonic, operands] = FirstWord(line);
     const std::uint32_t words = InstructionWords(mnemonic, operands.data(), operands.size());
     Place(line, false, words,
-          MayWriteStackPointer(mnemonic, operands) ? StackStep::kStackPointer : StackStepOf(mnemonic, form_));
+          MayWriteStackPointer(mnemonic, operands) ? StackStep::kStackPointer : StackStepOf(mnemonic, form_),
+          NamesY(operands, yAliases_));
   }
 
   void Label(std::string_view label) {
@@ -259,18 +261,19 @@ class AsmView::Reader {
   }
 
   // A line of the code segment that takes `words` words.
-  void Place(std::string_view code, bool data, std::uint32_t words, StackStep step) {
+  // `y`: the line names Y (a step alone, its code kept).
+  void Place(std::string_view code, bool data, std::uint32_t words, StackStep step, bool y = false) {
     if (v_.keep_ == Keep::kAll) {
       for (const std::string& l : pendingCode_) v_.labels_.emplace(l, v_.lines_.size());
       v_.lines_.push_back({code, data, block_, position_, address_});
     }
     pendingCode_.clear();
-    if (v_.keep_ != Keep::kLayout && !data && GoesOn(step)) {
+    if (v_.keep_ != Keep::kLayout && !data && !y && GoesOn(step)) {
       GoOn(step, words);
       return;
     }
     if (v_.keep_ != Keep::kLayout) {
-      Step(code, data ? StackStep::kData : step, words);
+      Step(code, data ? StackStep::kData : step, words, y);
       ++stepLines_;
     }
     address_ += words;
@@ -294,9 +297,9 @@ class AsmView::Reader {
   }
 
   // The line's part in the stack steps where it may begin one.
-  void Step(std::string_view code, StackStep step, std::uint32_t words) {
-    bool begins = !stepOpen_ || Leads(step);
-    bool closes = closeAfterNext_ || Leads(step);
+  void Step(std::string_view code, StackStep step, std::uint32_t words, bool y) {
+    bool begins = !stepOpen_ || Leads(step) || y;
+    bool closes = closeAfterNext_ || Leads(step) || y;
     closeAfterNext_ = step == StackStep::kSkip;  // (the line after the next one is a way in)
     // A jump to the program counter read before: its line begins a step; one that lands
     // inside the line makes it a step alone (no line begins there).
@@ -314,6 +317,7 @@ class AsmView::Reader {
       s.address = address_;
       s.block = block_;
       s.step = step;
+      s.y = y;
       s.leastPush = kNoPush;
       if (step == StackStep::kJump || step == StackStep::kBranch || step == StackStep::kCall) NoteTarget(s);
       v_.steps_.push_back(s);
@@ -454,7 +458,11 @@ class AsmView::Reader {
       }
     } else if (w == ".def") {
       auto [name, value] = NameAndValue(rest, true);
-      if (!name.empty()) v_.aliases_[name].push_back({position_, std::string(value)});
+      if (!name.empty()) {
+        // (a name of one of Y's registers makes the lines it stands in name Y)
+        if (NamesY(value, {})) yAliases_.insert(name);
+        v_.aliases_[name].push_back({position_, std::string(value)});
+      }
     } else if (w == ".equ" || w == ".set") {
       auto [name, value] = NameAndValue(rest, true);
       if (!name.empty()) Define(name, value);
@@ -595,6 +603,7 @@ class AsmView::Reader {
   std::vector<std::string> pendingCode_;
   std::vector<std::string> pending_;
   std::unordered_set<std::string> defined_;  // labels and symbols so far, for .ifdef
+  std::unordered_set<std::string> yAliases_;  // .def names of yl, yh, r28 or r29
 };
 
 AsmView::AsmView(std::string_view text, AsmFiles files, Keep keep, Text kept, Steps steps)
@@ -739,8 +748,10 @@ std::optional<std::size_t> AsmView::OutputOffset(std::string_view piece) const {
   return static_cast<std::size_t>(p - begin);
 }
 
-std::optional<std::size_t> AsmView::OutputLineStart(std::size_t i) const {
-  std::optional<std::size_t> at = OutputOffset(lines_[i].code);
+std::optional<std::size_t> AsmView::OutputLineStart(std::size_t i) const { return OutputLineBegin(lines_[i].code); }
+
+std::optional<std::size_t> AsmView::OutputLineBegin(std::string_view piece) const {
+  std::optional<std::size_t> at = OutputOffset(piece);
   if (!at) return std::nullopt;
   while (*at > 0 && output_[*at - 1] != '\n') --*at;
   return at;

@@ -87,8 +87,8 @@ class AsmView {
     std::uint32_t step = 0;     // a label's: the stack step its line begins
   };
   // The code as the depth of the hardware stack sees it: the code lines in their order,
-  // cut into steps. A step is one line that jumps, branches, skips, calls, returns or is
-  // data, or a run of lines that only push, pop or go on to the next line, which a way
+  // cut into steps. A step is one line that jumps, branches, skips, calls, returns, is data
+  // or names Y (the walk of the room below Y reads it), or a run of lines that only push, pop or go on to the next line, which a way
   // enters only at its first line (a label's line, the lines after a skip's next line and
   // the line a jump to the program counter names, read as the text is, begin a step).
   struct StackLine {
@@ -104,6 +104,7 @@ class AsmView {
     std::int32_t net = 0;
     StackStep step = StackStep::kOn;
     bool single = true;   // one line
+    bool y = false;       // a line that names Y or one of its registers (a step alone)
     bool namesPc = false;  // a line whose target operand names the program counter
   };
   static constexpr std::int32_t kNoPush = INT32_MAX;
@@ -144,6 +145,8 @@ class AsmView {
   // Where a piece of the text read (a view this reading gave) stands in the output;
   // nullopt for a piece of an included file or a macro.
   std::optional<std::size_t> OutputOffset(std::string_view piece) const;
+  // Where the output's line holding such a piece begins; nullopt as for OutputOffset.
+  std::optional<std::size_t> OutputLineBegin(std::string_view piece) const;
 
   const std::vector<RelativeJump>& RelativeJumps() const { return jumps_; }
   // Where a label of the code segment (lower case) lies; nullopt for none.

@@ -73,6 +73,44 @@ struct StackDepth {
   }
 };
 
+// How far the code from a label takes the software stack Y below the Y it starts with:
+// its own lines and the library routines it calls (each routine's figure worked out once;
+// one already being walked, further down, adds nothing again), and where Y stands at each
+// call of a procedure (whose own code is walked from its own label).
+struct YReading {
+  int bytes = 0;  // the deepest Y goes below the entry's
+  int net = 0;    // where Y stands when it returns, from the entry's
+  // The deepest Y stands below the entry's at each of the calls YFacts::calls names (by
+  // the number the compiler gave it): the code called there is not walked.
+  std::map<int, int> calls;
+  // Every way the code can go was followed; where not (an indirect jump or call, a target
+  // the text does not give, code running into data), the figures are those of the ways
+  // followed, and `why` says where the first one ended.
+  bool whole = true;
+  // A change of Y in the compiler's own lines the walk does not follow (`why` says which):
+  // the figures say nothing.
+  bool yUnread = false;
+  // The program's own lines ($asm, the files they include) move Y: the figures say nothing.
+  bool program = false;
+  std::string why;
+};
+
+// What the text does not say of Y, for its walk: the lines that move Y by a register's
+// count (by where they begin in the output: the most bytes they move, down negative), the
+// calls of procedures (by where they begin: the compiler's number of the call), the
+// library routines that leave a text below their caller's Y (by label, in lower case: its
+// bytes), the program's own assembler lines (output ranges) and the start-up's lines that
+// set Y (an output range: no room); whether every SRAM address fits a byte (a move of Y
+// there may take its low byte alone: DeviceProfile::ByteAddresses).
+struct YFacts {
+  std::map<std::size_t, int> moves;
+  std::map<std::size_t, int> calls;
+  std::unordered_map<std::string, int> routineTexts;
+  std::vector<std::pair<std::size_t, std::size_t>> programLines;
+  std::pair<std::size_t, std::size_t> setUp{0, 0};
+  bool byteAddresses = false;
+};
+
 class CodeMap {
  public:
   // `text`: the whole output, read as avra reads it (asm_view.h; `files` tells where its
@@ -94,6 +132,11 @@ class CodeMap {
   // The output from `begin` to `end` sets the stack up (the start-up's loads of SP): its
   // writes of SP leave the depth known.
   void SetStackSetUp(std::size_t begin, std::size_t end) { setUp_ = {begin, end}; }
+  // The facts the walk of Y takes from the compiler (YFacts).
+  void SetYFacts(YFacts facts) { yFacts_ = std::move(facts); }
+  // How far below its entry's Y the code from `label` takes Y (y_walk.cpp); nullopt when
+  // no code line carries that label.
+  std::optional<YReading> YFrom(const std::string& label) const;
   // The size a data segment line gives the cell `label` (".byte N").
   std::optional<int> CellBytes(const std::string& label) const;
   // The address past the last byte the data segment reserves one cell after the other
@@ -168,6 +211,12 @@ class CodeMap {
   mutable std::vector<std::pair<std::size_t, int>> openCalls_;
   std::pair<std::size_t, std::size_t> setUp_{0, 0};
   std::int64_t sp_ = -1;  // the I/O address of SP (SPL), -1: the text gives none
+  // The walk of Y: the facts, each routine's figure and the routines being walked.
+  YFacts yFacts_;
+  mutable std::unordered_map<std::size_t, YReading> yRoutines_;
+  mutable std::set<std::size_t> yWalking_;
+  YReading RoutineY(std::size_t first) const;
+  YReading WalkY(std::size_t first) const;
   // Whether a step of kind StackStep::kStackPointer writes SP outside the set-up.
   bool WritesStackPointer(const AsmView::StackLine& s) const;
 };

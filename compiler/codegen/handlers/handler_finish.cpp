@@ -10,6 +10,7 @@
 #include "compiler/base/line_errors.h"
 #include "compiler/codegen/call_graph.h"
 #include "compiler/codegen/y_room.h"
+#include "compiler/codegen/y_room_check.h"
 #include "compiler/codegen/handlers/handler_areas.h"
 #include "compiler/codegen/handlers/handler_frame.h"
 #include "compiler/codegen/handlers/save_sets.h"
@@ -77,7 +78,7 @@ HandlerPlan Plan(const CompilerState& st, const Planned& p, const CodeMap& code,
 // the frame (y_room.h).
 int AreaBytes(const CompilerState& st, const Planned& p) {
   if (!p.plan.ownStack) return 0;
-  int bytes = FrameBytes(st, p.handler->Proc) + YRoom(st, p.handler->Proc);
+  int bytes = FrameBytes(st, p.handler->Proc) + RoomBelowY(st, p.handler->Proc);
   for (const auto& kept : p.plan.keptCells) bytes += kept.second;
   if (p.plan.keepArgArea) bytes += p.plan.argAreaBytes;
   return bytes;
@@ -115,6 +116,7 @@ CodeMap ProgramCodeMap(const CompilerState& st) {
                handlers ? AsmView::Text::kCopied : AsmView::Text::kStays);
   if (const StackCells& setUp = st.Cells<StackCells>(); setUp.SetUpMarked)
     code.SetStackSetUp(st.out.AnchorPosition(setUp.SetUpBegin), st.out.AnchorPosition(setUp.SetUpEnd));
+  code.SetYFacts(YRoomFacts(st));
   return code;
 }
 
