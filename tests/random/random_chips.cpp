@@ -44,7 +44,9 @@ std::map<std::string, long> DeviceNumbers(const std::string& path) {
 std::optional<Chip> ReadChip(const std::string& name, const std::string& simavr) {
   const std::map<std::string, long> n = DeviceNumbers(std::string(QBC_BIN_DIR) + "/inc/" + name + "def.inc");
   auto has = [&](const char* key) { return n.count(key) != 0; };
-  if (!has("RAMEND") || !has("RAMSTART") || !has("FLASHEND") || !has("E2END")) return std::nullopt;
+  if (!has("RAMEND") || !has("RAMSTART") || !has("FLASHEND") || !has("E2END") || !has("TOV0") ||
+      !(has("TIFR0") || has("TIFR")))
+    return std::nullopt;
   Chip c;
   c.name = name;
   c.simavr = simavr;
@@ -54,6 +56,8 @@ std::optional<Chip> ReadChip(const std::string& name, const std::string& simavr)
   c.sram = c.ramEnd - static_cast<int>(n.at("RAMSTART")) + 1;
   c.flash = 2 * (static_cast<int>(n.at("FLASHEND")) + 1);
   c.eeprom = static_cast<int>(n.at("E2END")) + 1;
+  c.timerFlags = has("TIFR0") ? "TIFR0" : "TIFR";
+  c.overflowBit = static_cast<int>(n.at("TOV0"));
   return c;
 }
 

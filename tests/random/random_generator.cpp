@@ -93,6 +93,10 @@ class Generator {
     // Some programs set the number format (Format, LeadChar): they have no Floats, whose
     // formatted text the model does not write.
     format_ = r_.Chance(12);
+    // Some programs have a Timer0 handler whose body is generated too: they set no number
+    // format, which would reach the handler's texts at any time.
+    handler_ = r_.Chance(o_.handlers);
+    if (handler_) format_ = false;
     if (format_) o_.floats = false;
     // The hardware stack where SRAM is scarce (the runner gives a program what qbc asks),
     // and blocks one deep and shorter expressions in 2 KB of flash.
@@ -108,27 +112,39 @@ class Generator {
 
   Program Build() {
     Declare();
+    if (handler_) DeclareHandler();
     for (size_t i = 0; i < p_.procs.size(); ++i) FillProc(static_cast<int>(i));
     Scope top;
     // Every global starts with a value of its own: the chip's SRAM is not cleared.
     for (size_t v = 0; v < p_.vars.size(); ++v) {
-      if (p_.vars[v].proc >= 0) continue;
+      if (p_.vars[v].proc >= 0 || p_.vars[v].handler) continue;
       const int n = std::max(1, p_.vars[v].count);
       for (int k = 0; k < n; ++k) {
         p_.main.push_back(InitOf(static_cast<int>(v), p_.vars[v].count ? k : -1));
         p_.main.back().init = true;
       }
     }
-    // The first EEPROM bytes get values of their own (the chip's EEPROM starts erased).
-    for (int a = 0; a < kEeBytes; a += 4) {
-      Stmt s = NewStmt(Stmt::K::WriteEE, top);
-      s.index = NumE(a);
-      s.value = NumE(r_.Range(65536, 2147483647));  // a Long: four bytes
-      p_.main.push_back(s);
+    if (handler_) {
+      Stmt on = NewStmt(Stmt::K::HandlerOn, top);
+      on.var = counter_;
+      on.proc = static_cast<int>(p_.procs.size()) - 1;
+      on.pinned = true;
+      p_.main.push_back(on);
     }
+    // The first EEPROM bytes get values of their own (the chip's EEPROM starts erased);
+    // the handler, which writes and reads bytes of its own, is running by then.
+    FillEeprom(p_.main, top, 0);
     // Sized to the chip: about one statement for every 800 bytes of flash, at most 20.
     const int statements = o_.statements > 0 ? o_.statements : std::clamp(p_.chip.flash / 800, 4, 20);
     for (int i = 0; i < statements; ++i) AddStatement(p_.main, top);
+    if (handler_) {
+      // however short the main program, the handler runs a few times
+      Stmt wait = NewStmt(Stmt::K::HandlerWait, top);
+      wait.var = counter_;
+      wait.count = 3;
+      wait.pinned = true;
+      p_.main.push_back(wait);
+    }
     Settle();
     if (o_.floats && r_.Chance(3)) Refusal();
     return p_;
@@ -229,6 +245,7 @@ class Generator {
     for (int k = 0; k < procs; ++k) {
       Proc pr;
       pr.isFunction = r_.Chance(50);
+      pr.confined = handler_ && r_.Chance(60);
       pr.name = (pr.isFunction ? "Fn" : "Sb") + std::to_string(++names_);
       const std::vector<Ty> types = NumericTypes();
       if (pr.isFunction) pr.result = r_.Pick(types);
@@ -242,18 +259,81 @@ class Generator {
         const Ty t = r_.Chance(8) ? Ty::Bit : r_.Pick(types);
         p_.procs[pi].params.push_back(AddVar("P" + Letter(t), t, 0, pi, true));
       }
-      for (int n = r_.Below(3); n > 0; --n) {
-        if (o_.strings && r_.Chance(15)) {
-          p_.procs[pi].locals.push_back(StringVar("Ks", 0, pi, false));
-          continue;
-        }
-        const Ty t = r_.Pick(types);
-        p_.procs[pi].locals.push_back(AddVar("K" + Letter(t), t, 0, pi, false));
-      }
+      DrawLocals(pi, 15);
     }
   }
 
+  // Up to two Locals of a procedure, a text among them in `text` cases of a hundred.
+  void DrawLocals(int pi, int text) {
+    const std::vector<Ty> types = NumericTypes();
+    for (int n = r_.Below(3); n > 0; --n) {
+      if (o_.strings && r_.Chance(text)) {
+        p_.procs[pi].locals.push_back(StringVar("Ks", 0, pi, false));
+        continue;
+      }
+      const Ty t = r_.Pick(types);
+      p_.procs[pi].locals.push_back(AddVar("K" + Letter(t), t, 0, pi, false));
+    }
+  }
+
+  // The Timer0 overflow handler, the last procedure: globals of its own and a counter of
+  // its runs, Locals, a save level (a minimum: the handler keeps what it changes).
+  void DeclareHandler() {
+    Proc h;
+    h.name = "Ovf0";
+    h.isHandler = true;
+    static const std::vector<std::string> saves = {"", "0", "1", "2", "3", "4", "All"};
+    h.save = r_.Pick(saves);
+    h.rearm = r_.Below(129);  // every 1,024 to 2,048 cycles
+    p_.procs.push_back(h);
+    const int hi = static_cast<int>(p_.procs.size()) - 1;
+    counter_ = AddVar("Hn", Ty::Word, 0, -1, false);
+    std::vector<int> own = {counter_};
+    const std::vector<Ty> types = NumericTypes();
+    for (int n = 1 + r_.Below(3); n > 0; --n) {
+      const Ty t = r_.Chance(10) ? Ty::Bit : r_.Pick(types);
+      own.push_back(AddVar("H" + Letter(t), t, 0, -1, false));
+    }
+    if (o_.arrays && r_.Chance(30)) {
+      const Ty t = r_.Pick(types);
+      own.push_back(AddVar("Ha" + Letter(t), t, 2 + r_.Below(3), -1, false));
+    }
+    if (o_.strings && r_.Chance(50)) own.push_back(StringVar("Hs", 0, -1, false));
+    for (int v : own) p_.vars[v].handler = true;
+    DrawLocals(hi, 25);
+  }
+
+  // Each run counts itself and sets every variable of the handler first, so that after any
+  // number of runs they hold what one run leaves.
+  void FillHandler(int hi) {
+    Scope sc;
+    sc.proc = hi;
+    sc.depth = 1;
+    Block body;
+    Stmt count = NewStmt(Stmt::K::Incr, sc);
+    count.var = counter_;
+    count.pinned = true;
+    body.push_back(count);
+    for (size_t v = 0; v < p_.vars.size(); ++v) {
+      if (!p_.vars[v].handler || static_cast<int>(v) == counter_) continue;
+      const int n = std::max(1, p_.vars[v].count);
+      for (int k = 0; k < n; ++k) {
+        body.push_back(InitOf(static_cast<int>(v), p_.vars[v].count ? k : -1));
+        body.back().init = true;
+      }
+    }
+    for (int v : p_.procs[hi].locals) {
+      body.push_back(InitOf(v, -1));
+      body.back().init = true;
+    }
+    FillEeprom(body, sc, kEeBytes);
+    const int n = 1 + r_.Below(4);
+    for (int i = 0; i < n; ++i) AddStatement(body, sc);
+    p_.procs[hi].body = std::move(body);
+  }
+
   void FillProc(int pi) {
+    if (p_.procs[pi].isHandler) return FillHandler(pi);
     Scope sc;
     sc.proc = pi;
     sc.depth = 1;
@@ -355,6 +435,7 @@ class Generator {
       if (intOnly_ && v.ty == Ty::Float) continue;
       if ((v.count > 0) != arrays) continue;
       if (v.proc >= 0 && v.proc != sc.proc) continue;
+      if (v.proc < 0 && !SeesGlobal(sc, static_cast<int>(i))) continue;
       if (v.name.rfind("Gd", 0) == 0) continue;
       if (v.ty == Ty::Bit && !bits_) continue;
       out.push_back(static_cast<int>(i));
@@ -387,14 +468,40 @@ class Generator {
     return Constant();
   }
 
+  // The globals a statement reads and writes: the handler its own, a confined procedure
+  // none, the others the program's (the handler's counter none).
+  bool SeesGlobal(const Scope& sc, int v) const {
+    if (v == counter_) return false;
+    if (sc.proc < 0) return !p_.vars[v].handler;
+    const Proc& pr = p_.procs[sc.proc];
+    return !pr.confined && p_.vars[v].handler == pr.isHandler;
+  }
+
+  // The handler and what it calls: confined to their own variables.
+  bool Confined(const Scope& sc) const {
+    return sc.proc >= 0 && (p_.procs[sc.proc].isHandler || p_.procs[sc.proc].confined);
+  }
+
+  // A statement that changes nothing but its procedure's own variables: in a Function or
+  // in the handler's reach.
+  bool Closed(const Scope& sc) const { return Confined(sc) || (sc.proc >= 0 && p_.procs[sc.proc].isFunction); }
+
+  bool InHandler(const Scope& sc) const { return sc.proc >= 0 && p_.procs[sc.proc].isHandler; }
+
+  // Where ReadEE may stand: the main program's bytes never change in a confined procedure
+  // (the handler may call it while the main program writes them).
+  bool OwnEeprom(const Scope& sc) const { return InHandler(sc) || !Confined(sc); }
+
   // The Functions a statement may call: those declared before the procedure it is in
-  // (no recursion).
+  // (no recursion), never the handler; in the handler's reach the confined ones.
   std::vector<int> Callable(const Scope& sc, bool functions) const {
     std::vector<int> out;
     const int limit = sc.proc < 0 ? static_cast<int>(p_.procs.size()) : sc.proc;
-    for (int i = 0; i < limit; ++i)
+    for (int i = 0; i < limit; ++i) {
+      if (p_.procs[i].isHandler || (Confined(sc) && !p_.procs[i].confined)) continue;
       if (p_.procs[i].isFunction == functions && !(functions && intOnly_ && p_.procs[i].result == Ty::Float))
         out.push_back(i);
+    }
     return out;
   }
 
@@ -448,7 +555,10 @@ class Generator {
   ExprP BuiltinE(const Scope& sc, int depth) {
     Expr e;
     e.k = Expr::K::Builtin;
-    switch (r_.Weighted({12, 10, 8, 6, 6, 10, 8, 10, o_.strings ? 14 : 0, o_.floats && !intOnly_ ? 10 : 0})) {
+    // The handler reads and writes EEPROM bytes of its own; the procedures it may call none
+    // (the main program calls them too, at any time)
+    switch (r_.Weighted({12, 10, 8, 6, 6, OwnEeprom(sc) ? 10 : 0, 8, 10, o_.strings ? 14 : 0,
+                         o_.floats && !intOnly_ ? 10 : 0})) {
       case 8: return TextNumber(sc);
       case 9: {
         static const std::vector<std::string> fs = {"Int", "Fract", "Sqr", "Sqrt"};
@@ -541,6 +651,7 @@ class Generator {
       const Var& v = p_.vars[i];
       if (v.ty != Ty::String || (v.count > 0) != arrays) continue;
       if (v.proc >= 0 && v.proc != sc.proc) continue;
+      if (v.proc < 0 && !SeesGlobal(sc, static_cast<int>(i))) continue;
       out.push_back(static_cast<int>(i));
     }
     return out;
@@ -696,16 +807,30 @@ class Generator {
   // A function's argument: a place of its own.
   ExprP ArgPlace(const Scope& sc, int depth) { return Place(Ex(sc, depth - 1), false); }
 
-  // The EEPROM's first 16 bytes are written at the start; ReadEE and WriteEE stay there.
+  // The EEPROM's first 16 bytes are written at the start; ReadEE and WriteEE of the main
+  // program and its procedures stay there. The handler's are the 16 bytes after them,
+  // which it writes first each time it runs.
   static constexpr int kEeBytes = 16;
 
   ExprP EeAddress(const Scope& sc) {
-    if (r_.Chance(70)) return NumE(r_.Below(kEeBytes - 3));
+    const int base = InHandler(sc) ? kEeBytes : 0;
+    if (r_.Chance(70)) return NumE(base + r_.Below(kEeBytes - 3));
     std::vector<int> ints;
     for (int v : Visible(sc, false))
       if (IsInteger(p_.vars[v].ty) && p_.vars[v].ty != Ty::Bit) ints.push_back(v);
-    if (ints.empty()) return NumE(0);
-    return BinE(Op::Mod, VarE(r_.Pick(ints)), NumE(kEeBytes - 3));
+    if (ints.empty()) return NumE(base);
+    ExprP offset = BinE(Op::Mod, VarE(r_.Pick(ints)), NumE(kEeBytes - 3));
+    return base ? BinE(Op::Add, NumE(base), offset) : offset;
+  }
+
+  // Four Longs of its own that fill a run of EEPROM bytes.
+  void FillEeprom(Block& b, const Scope& sc, int base) {
+    for (int a = 0; a < kEeBytes; a += 4) {
+      Stmt s = NewStmt(Stmt::K::WriteEE, sc);
+      s.index = NumE(base + a);
+      s.value = NumE(r_.Range(65536, 2147483647));  // a Long: four bytes
+      b.push_back(s);
+    }
   }
 
   std::int64_t ShiftCount() {
@@ -888,10 +1013,11 @@ class Generator {
   void AddStatement(Block& b, const Scope& sc) {
     const bool nest = sc.depth < o_.depth;
     const bool in_function = sc.proc >= 0 && p_.procs[sc.proc].isFunction;
-    const bool print = p_.chip.hasUart && !in_function;
+    const bool print = p_.chip.hasUart && !Closed(sc);
     const std::vector<int> subs = in_function ? std::vector<int>{} : Callable(sc, false);
     switch (r_.Weighted({40, nest ? 10 : 0, nest ? 8 : 0, nest ? 5 : 0, nest ? 6 : 0, 8, print ? 10 : 0,
-                         subs.empty() ? 0 : 6, in_function ? 0 : 4, 4, format_ ? 4 : 0})) {
+                         subs.empty() ? 0 : InHandler(sc) ? 24 : 6, Closed(sc) && !InHandler(sc) ? 0 : 4, 4,
+                         format_ ? 4 : 0})) {
       case 10: {
         // places 1 to 7 and 0 to 4 decimals: the widest text (a sign, the places, the point
         // and the decimals) stays within the 14 bytes of a number's text
@@ -1054,8 +1180,7 @@ class Generator {
   }
 
   void WhileStmt(Block& b, const Scope& sc) {
-    const bool in_function = sc.proc >= 0 && p_.procs[sc.proc].isFunction;
-    if (in_function) return;
+    if (Closed(sc)) return;  // its guard is a global
     const int guard = AddVar("Gd", Ty::Byte, 0, -1, false);
     Stmt init = NewStmt(Stmt::K::Assign, sc);
     init.var = guard;
@@ -1241,7 +1366,7 @@ class Generator {
   int InitialCount() const {
     int n = 0;
     for (const Var& v : p_.vars)
-      if (v.proc < 0 && v.name.rfind("Gd", 0) != 0) n += std::max(1, v.count);
+      if (v.proc < 0 && !v.handler && v.name.rfind("Gd", 0) != 0) n += std::max(1, v.count);
     return n;
   }
 
@@ -1249,6 +1374,8 @@ class Generator {
   GenOptions o_;
   bool intOnly_ = false;
   bool format_ = false;  // the program sets the number format
+  bool handler_ = false;  // the program has a Timer0 handler
+  int counter_ = -1;      // the handler's counter of runs
   // Bits stand where a Bit is wanted (a Bit target or parameter, a test against 0 or 1, a
   // Print item of their own); in an expression a Bit worked as a Long is refused.
   bool bits_ = false;

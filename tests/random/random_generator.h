@@ -15,6 +15,7 @@ struct GenOptions {
   bool strings = true;
   bool arrays = true;
   bool procs = true;
+  int handlers = 25;  // programs in a hundred with a generated Timer0 handler
   // Also the constructs of faults found and not fixed yet (docs/random-programs.md lists
   // them under "Open").
   bool openFaults = false;

@@ -588,6 +588,14 @@ class Machine {
     ModelResult r;
     try {
       RunBlock(p_.main);
+      // The handler works on its own variables alone and sets them first each time it
+      // runs: after any number of runs they hold what one run leaves.
+      if (handler_ >= 0) {
+        // a short run (at most a few ten thousand cycles), so that the handler runs many
+        // times
+        budget_ = steps_ + kHandlerSteps;
+        CallProc(handler_, {});
+      }
       r.ok = true;
     } catch (const Open& o) {
       r.ok = false;
@@ -617,7 +625,7 @@ class Machine {
           r.compared[i].resize(r.bytes[i].size(), false);
         }
       }
-      r.known[i] = known;
+      r.known[i] = known && static_cast<int>(i) != counter_;
     }
     return r;
   }
@@ -1168,8 +1176,12 @@ class Machine {
   }
 
   void Exec(const Stmt& s) {
-    if (++steps_ > budget_) Fail("runs too long");
     const int outer = cur_;
+    if (++steps_ > budget_) {
+      // the statement that holds this one ran too long, or this one where none holds it
+      if (outer < 0) cur_ = s.id;
+      Fail("runs too long");
+    }
     cur_ = s.id;
     const Var* target = s.var >= 0 ? &p_.vars[s.var] : nullptr;
     switch (s.k) {
@@ -1248,6 +1260,16 @@ class Machine {
         decimals_ = s.decimals;
         break;
       case Stmt::K::LeadChar: fill_ = s.word.empty() ? 0 : s.word[0]; break;
+      case Stmt::K::HandlerOn: {
+        // how often the handler runs depends on time: its counter is not compared
+        Val zero;
+        zero.set = true;
+        Store(s, zero);
+        handler_ = s.proc;
+        counter_ = s.var;
+        break;
+      }
+      case Stmt::K::HandlerWait: break;
     }
     cur_ = outer;
   }
@@ -1385,6 +1407,9 @@ class Machine {
   int decimals_ = 0;
   char fill_ = 0;
   // The String variable a text assignment is writing, and the call depth it runs at.
+  static constexpr std::uint64_t kHandlerSteps = 100;
+  int handler_ = -1;  // the interrupt handler, once started
+  int counter_ = -1;  // its counter of runs
   bool formats_ = false;    // the program holds a Format or LeadChar
   bool formatted_ = false;  // the program holds a Format
 };

@@ -177,6 +177,10 @@ class Writer {
                " , " + p_.vars[s.var].name + ")";
       case Stmt::K::Format: return "Format(" + std::to_string(s.count) + " , " + std::to_string(s.decimals) + ")";
       case Stmt::K::LeadChar: return "LeadChar = \"" + s.word + "\"";
+      case Stmt::K::HandlerOn:
+        return p_.vars[s.var].name + " = 0 : Enable " + p_.procs[s.proc].name + " : Enable Interrupts : Start Timer0";
+      case Stmt::K::HandlerWait:
+        return "While " + p_.vars[s.var].name + " < " + std::to_string(s.count) + " : Wend : Disable Interrupts";
     }
     return "?";
   }
@@ -281,6 +285,7 @@ std::string ParamList(const Program& p, const Proc& pr) {
 }
 
 std::string Signature(const Program& p, const Proc& pr) {
+  if (pr.isHandler) return "Interrupt " + pr.name + "()" + (pr.save.empty() ? "" : " , Save " + pr.save);
   std::string t = (pr.isFunction ? "Function " : "Sub ") + pr.name + ParamList(p, pr);
   if (pr.isFunction) t += std::string(" As ") + TyName(pr.result);
   return t;
@@ -298,7 +303,10 @@ std::string ProgramText(const Program& p) {
   std::ostringstream out;
   out << "$device = " << p.chip.name << "\n$clock = 8\n$stack = " << p.stack << "\n";
   if (p.chip.hasUart) out << "$baud = 38400\n";
-  for (const Proc& pr : p.procs) out << "Declare " << Signature(p, pr) << "\n";
+  for (const Proc& pr : p.procs) {
+    if (pr.isHandler) out << "$timer0 = timer , prescale = 8\nDeclare Interrupt " << pr.name << "()\n";
+    if (!pr.isHandler) out << "Declare " << Signature(p, pr) << "\n";
+  }
   for (const ConstDecl& c : p.consts) out << "Const " << c.name << " = " << c.spelling << "\n";
   // Dim lines of a few variables each, as people write them.
   std::string line;
@@ -333,7 +341,12 @@ std::string ProgramText(const Program& p) {
       out << loc << "\n";
     }
     w.Blk(pr.body, 1, out);
-    out << (pr.isFunction ? "End Function\n" : "End Sub\n");
+    // The handler runs again when Timer0 next overflows, counted from its end: the main
+    // program goes on between its runs however long one takes (an overflow while it ran
+    // is dropped).
+    if (pr.isHandler)
+      out << "  Timer0 = " << pr.rearm << " : " << p.chip.timerFlags << " = " << (1 << p.chip.overflowBit) << "\n";
+    out << (pr.isHandler ? "End Interrupt\n" : pr.isFunction ? "End Function\n" : "End Sub\n");
   }
   return out.str();
 }
@@ -387,7 +400,7 @@ struct Pruner {
     for (const Stmt& s : b) {
       if (skipInits && s.init) continue;
       if (s.var >= 0) vars[s.var] = true;
-      if (s.k == Stmt::K::CallSub) MarkProc(s.proc);
+      if (s.proc >= 0) MarkProc(s.proc);
       for (const ExprP& e : {s.index, s.value, s.from, s.to}) Mark(e);
       for (const Cond& c : s.conds)
         for (const Cmp& m : c.terms) {
@@ -420,7 +433,7 @@ struct Pruner {
   void Renumber(Block& b) const {
     for (Stmt& s : b) {
       if (s.var >= 0) s.var = varMap[s.var];
-      if (s.k == Stmt::K::CallSub) s.proc = procMap[s.proc];
+      if (s.proc >= 0) s.proc = procMap[s.proc];
       s.index = Renumber(s.index);
       s.value = Renumber(s.value);
       s.from = Renumber(s.from);

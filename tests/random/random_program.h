@@ -24,6 +24,7 @@ struct Var {
   int len = 0;     // declared length of a String
   int proc = -1;   // owning procedure; -1 for a global
   bool param = false;
+  bool handler = false;  // a global only the interrupt handler uses
 };
 
 enum class Notation : std::uint8_t { Dec, Hex, Bin, Named };
@@ -106,6 +107,8 @@ struct Stmt {
     Rotate,   // Rotate(word, count, var)
     Format,   // Format(count, decimals): the number format of the texts made after it runs
     LeadChar, // LeadChar = "word": the character that fills a formatted number's places
+    HandlerOn,    // var = 0, the handler's interrupt and the timer started (proc: the handler)
+    HandlerWait,  // waits until the handler ran `count` times (var: its counter), interrupts off
   };
   K k = K::Assign;
   int id = 0;  // unique within the program
@@ -145,6 +148,14 @@ struct ConstDecl {
 struct Proc {
   std::string name;
   bool isFunction = false;
+  // The interrupt handler: its name is the vector's, `save` its save level ("" for none).
+  bool isHandler = false;
+  std::string save;
+  int rearm = 0;  // the handler's last line: Timer0 = rearm, and the overflow flag cleared (the
+                 // next run 8 * (256 - rearm) cycles on)
+  // Works on its own parameters and locals alone (no global, no Print, no EEPROM), so that
+  // the handler may call it.
+  bool confined = false;
   Ty result = Ty::Byte;
   std::vector<int> params;  // indices into Program::vars
   std::vector<int> locals;
@@ -161,6 +172,10 @@ struct Chip {
   int ramEnd = 0x4FF;     // the last SRAM address
   int flash = 8192;       // bytes of flash
   int eeprom = 512;
+  // The register holding Timer0's overflow flag (TIFR0, or TIFR where the timers share
+  // one) and the flag's bit.
+  std::string timerFlags = "TIFR0";
+  int overflowBit = 0;
 };
 
 const Chip* FindChip(const std::string& name);

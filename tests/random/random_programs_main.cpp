@@ -1,6 +1,6 @@
 // Checks the compiler on random programs against the host model:
 //   random_programs [--count N] [--seed S] [--chip NAME[,NAME...]] [--qbc PATH] [--jobs J]
-//                   [--reports K] [--open-faults] [--show] [--work DIR]
+//                   [--reports K] [--open-faults] [--handlers] [--show] [--work DIR]
 //   random_programs --program S [--chip NAME]   prints the program of seed S and what the
 //                                               model says it sends
 //   random_programs --run FILE.bas [--chip NAME] [--qbc PATH]   compiles and runs a
@@ -49,8 +49,8 @@ struct Options {
 int Usage(const char* why) {
   std::cerr << "random_programs: " << why << "\n"
             << "usage: random_programs [--count N] [--seed S] [--chip NAME[,NAME...]] [--qbc PATH] [--jobs J]\n"
-            << "                       [--reports K] [--open-faults] [--show] [--work DIR]\n"
-            << "       random_programs --program S [--chip NAME] [--open-faults]\n"
+            << "                       [--reports K] [--open-faults] [--handlers] [--show] [--work DIR]\n"
+            << "       random_programs --program S [--chip NAME] [--open-faults] [--handlers]\n"
             << "       random_programs --run FILE.bas [--chip NAME] [--qbc PATH]\n"
             << "chips:";
   for (const rp::Chip& c : rp::Chips()) std::cerr << " " << c.name;
@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
         print_seed = std::stoull(value());
       } else if (a == "--open-faults") {
         o.gen.openFaults = true;
+      } else if (a == "--handlers") {
+        o.gen.handlers = 100;
       } else if (a == "--show") {
         o.show = true;
       } else if (a == "--work") {

@@ -1,8 +1,8 @@
 // Random programs on the simulator against the host model (docs/random-programs.md): fixed
-// seeds on chips with and without the multiplier, split into parts of a few seconds each. Each part compiles through a copy of the
-// installation of its own, so that it never waits for another build's lock, and limits a
-// compile by the processor time it takes, not by the clock: its verdict and its time do not
-// depend on what runs beside it. QBC_EXHAUSTIVE_TESTS=1 takes 30 times the seeds;
+// seeds on chips with and without the multiplier, split into parts of a few seconds each.
+// Each part compiles through a copy of the installation of its own, so that it never waits
+// for another build's lock, and limits a compile by the processor time it takes, not by the
+// clock: its verdict and its time do not depend on what runs beside it. QBC_EXHAUSTIVE_TESTS=1 takes 30 times the seeds;
 // scripts/random-programs.sh runs as many as asked, in parallel.
 #include <gtest/gtest.h>
 
@@ -22,13 +22,16 @@ namespace {
 
 // Seeds from 1000 on, in parts of 20: 100 on the chips most programs are written for, 40
 // on the others that add what those lack (three-byte return addresses and flash past 64 KB,
-// the older register layout, SRAM ending below 0x100).
+// the older register layout, SRAM ending below 0x100). A quarter of them hold a Timer0
+// handler; the parts of handlers hold one in every program, on a chip with the multiplier
+// and a UART, one without either, and one with three-byte return addresses.
 constexpr int kSeedsPerPart = 20;
 constexpr int kExhaustiveFactor = 30;
 
 struct Part {
   const char* chip;
   int index;  // from 0
+  bool handlers = false;  // every program has a handler
 };
 
 std::vector<Part> Parts() {
@@ -37,10 +40,15 @@ std::vector<Part> Parts() {
   std::vector<Part> parts;
   for (const auto& [chip, count] : chips)
     for (int k = 0; k < count; ++k) parts.push_back({chip, k});
+  for (const char* chip : {"m88", "tn85", "m2560"}) parts.push_back({chip, 0, true});
   return parts;
 }
 
-void PrintTo(const Part& part, std::ostream* os) { *os << part.chip << " part " << part.index + 1; }
+std::string PartName(const Part& part) {
+  return std::string(part.chip) + (part.handlers ? "_handlers" : "") + "_part" + std::to_string(part.index + 1);
+}
+
+void PrintTo(const Part& part, std::ostream* os) { *os << PartName(part); }
 
 class RandomPrograms : public ::testing::TestWithParam<Part> {};
 
@@ -52,7 +60,9 @@ TEST_P(RandomPrograms, FixedSeedsLeaveWhatTheModelSays) {
   const int count = kSeedsPerPart * (std::getenv("QBC_EXHAUSTIVE_TESTS") ? kExhaustiveFactor : 1);
   const std::uint64_t first = 1000 + static_cast<std::uint64_t>(GetParam().index * count);
   for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(count); ++seed) {
-    const Program p = Generate(seed, *chip);
+    GenOptions options;
+    if (GetParam().handlers) options.handlers = 100;
+    const Program p = Generate(seed, *chip, options);
     const ModelResult m = RunModel(p);
     ASSERT_TRUE(m.ok) << "seed " << seed << ": " << m.why << "\n" << ProgramText(p);
     const Verdict v = runner.Check(p, m);
@@ -63,9 +73,7 @@ TEST_P(RandomPrograms, FixedSeedsLeaveWhatTheModelSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPrograms, ::testing::ValuesIn(Parts()),
-                         [](const ::testing::TestParamInfo<Part>& part) {
-                           return std::string(part.param.chip) + "_part" + std::to_string(part.param.index + 1);
-                         });
+                         [](const ::testing::TestParamInfo<Part>& part) { return PartName(part.param); });
 
 }  // namespace
 }  // namespace qbc::random_programs
