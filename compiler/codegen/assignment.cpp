@@ -254,9 +254,9 @@ bool ReadGlobalTarget(CompilerState& st, int g, AssignmentTarget& t) {
 // in r23, kept on the stack while the right side is computed.
 void ReadRegisterBitAtRunTime(CompilerState& st, AssignmentTarget& t) {
   ParseSum(st, kTypeByte);
-  EmitCall(st, "_VaBit");
+  // (one of the register's eight, as Set, Reset and Toggle take it)
+  EmitBitMaskOfNumber(st);
   st.out.Instr(Sep::kNarrow, "push", "r23");  // the right side may use r23 (the divide routines do)
-  st.used.Set(NeedBitMask);
   t.bitAtRunTime = true;
 }
 

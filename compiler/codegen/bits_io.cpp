@@ -44,6 +44,10 @@ void EmitVarBitPointer(CompilerState& st, const std::string& label, int frameDis
     st.out.Instr(Sep::kWide, "subi", "xl,byte1(-(" + label + "))");
     st.out.Instr(Sep::kWide, "sbci", "xh,byte2(-(" + label + "))");
   }
+  EmitBitMaskOfNumber(st);
+}
+
+void EmitBitMaskOfNumber(CompilerState& st) {
   st.out.Instr(Sep::kWide, "andi", "zl,0x07");
   CallLibrary(st, "_VaBit", NeedBitMask);
 }
@@ -61,9 +65,7 @@ void EmitLoadBitVar(CompilerState& st, const std::string& name, std::uint8_t wan
     CompileError(st, "Not allowed for Long!");
     return;
   }
-  // a bit wanted as a bit is also 0 or 1 in the low byte
-  if (w >= kTypeBit && w <= kTypeWord)
-    EmitBitAsNumber(st, st.sticky.SkipOperandPush ? kLeftRegisters : kWorkRegisters, w == kTypeBit ? std::uint8_t{kTypeByte} : w);
+  EmitBitAsNumber(st, st.sticky.SkipOperandPush ? kLeftRegisters : kWorkRegisters, w);
 }
 
 void EmitLoadBitOf(CompilerState& st, int bytes, const std::string& bit, const VarByteLoader& loadByte,
@@ -77,11 +79,9 @@ void EmitLoadBitOf(CompilerState& st, int bytes, const std::string& bit, const V
     // beyond the variable the bit would be read from the next one
     ReportInPlace(st, "From 0 to 7!");
   }
-  if (w >= kTypeBit && w <= kTypeLong) {
+  if (BitGivenAs(w)) {
     loadByte(lo, v >= 8 && v < 8 * bytes ? v / 8 : 0);
     st.out.Instr(Sep::kWide, "bst", lo + "," + (v >= 0 ? Dec(v % 8) : bit));
-    // a bit operand of a logic operator is combined in bit 0, as a port bit is
-    if (w == kTypeBit) EmitBitLogic(st);
     EmitBitAsNumber(st, s ? kLeftRegisters : kWorkRegisters, w);
   }
 }
@@ -109,23 +109,12 @@ void EmitLoadPortBit(CompilerState& st, const std::string& name, const std::stri
   RegisterBitOnDevice(st, name, BitTextValue(st, bit));
   // wanted in no particular type (a Select Case selector): the bit itself
   const std::uint8_t w = wanted == 0 ? std::uint8_t{kTypeBit} : wanted;
-  if (w < kTypeBit || w > kTypeLong) return;
+  if (!BitGivenAs(w)) return;
   const bool s = st.sticky.SkipOperandPush;
   const std::string lo = s ? "r24" : "zl";
   EmitRegisterRead(st, UpperText(name), lo, Reach::kInOut);
   st.out.Instr(Sep::kWide, "bst", lo + "," + b + st.out.CommentIndent + ";store zl,bit " + b + " to T flag");
-  if (w == kTypeBit) EmitBitLogic(st);
-  if (w >= kTypeByte) {
-    st.out.Instr(Sep::kWide, "clr", lo);
-    st.out.Instr(Sep::kWide, "bld", lo + ",0" + st.out.CommentIndent + ";store T flag to zl bit 0");
-  }
-  EmitClearBytes(st, IntegerValue(w, s), 1, NumericTypeBytes(w));
-}
-
-void EmitBitLogic(CompilerState& st) {
-  const std::string& t = st.TokText();
-  if (t == "and" || t == "or" || t == "xor" || t == "<EOL>" || st.sticky.LogicOperatorSeen)
-    st.out.Instr(Sep::kWide, "bld", st.sticky.SkipOperandPush ? "r24,0" : "zl,0");
+  EmitBitAsNumber(st, s ? kLeftRegisters : kWorkRegisters, w);
 }
 
 void EmitStoreIoRegister(CompilerState& st, const std::string& name) {

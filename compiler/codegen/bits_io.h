@@ -26,8 +26,6 @@ void EmitLoadBitOf(CompilerState& st, int bytes, const std::string& bit, const V
 void EmitLoadVarBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted);
 void EmitLoadIoRegister(CompilerState& st, const std::string& name, std::uint8_t wanted);
 void EmitLoadPortBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted);
-// Copies T into bit 0 of zl (r24) when a logic operator takes the bit.
-void EmitBitLogic(CompilerState& st);
 void EmitStoreIoRegister(CompilerState& st, const std::string& name);
 // Stores T into one bit of a register.
 void EmitStoreBit(CompilerState& st, const std::string& name, const std::string& bit);
@@ -39,5 +37,9 @@ void EmitStoreVarBit(CompilerState& st, const std::string& name, const std::stri
 // global `label`, or the frame variable at Y + `frameDisplacement` when `label` is empty;
 // `bytes` is its size, within which the number is kept (a word takes bits 0..15).
 void EmitVarBitPointer(CompilerState& st, const std::string& label, int frameDisplacement, int bytes);
+
+// For a bit number held in zl at run time: r23 := the mask of bit (zl mod 8), the bit of
+// one byte or register it numbers (zl is used up).
+void EmitBitMaskOfNumber(CompilerState& st);
 
 }  // namespace qbc

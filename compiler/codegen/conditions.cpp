@@ -123,7 +123,13 @@ BitPlace CurrentBitPlace(CompilerState& st) {
           st.expr.BitOperandIsGlobal};
 }
 
+// Whether the bit's number is held in a variable (read when the condition runs).
+bool BitNumberAtRunTime(CompilerState& st, const BitPlace& p) {
+  return BitNumber(st, p.Bit) < 0 && IsBitNumberVariable(st, p.Bit);
+}
+
 // A bit whose number a variable holds: 0 or 1 into bit 0 of r24 (X, zl and r23 are used).
+// A register's bit is one of its eight, as in an expression.
 void LoadVariableBitAtRunTime(CompilerState& st, const BitPlace& p) {
   const int numberLocal = FindLocalVar(st, p.Bit);
   if (numberLocal != 0) {
@@ -132,13 +138,16 @@ void LoadVariableBitAtRunTime(CompilerState& st, const BitPlace& p) {
   } else {
     st.out.Instr(Sep::kWide, "lds", "zl," + p.Bit);
   }
-  if (const int local = FindLocalVar(st, p.Register); local != 0) {
+  if (p.IsIo) {
+    EmitBitMaskOfNumber(st);
+    EmitRegisterRead(st, UpperText(p.Register), "r24", Reach::kInOut);
+  } else if (const int local = FindLocalVar(st, p.Register); local != 0) {
     EmitVarBitPointer(st, "", FrameDisplacement(st, local), VarTypeBytes(st.sym.LocalVars[local - 1].VarType));
   } else {
     const int g = FindGlobalVar(st, p.Register);
     EmitVarBitPointer(st, p.Register, 0, VarTypeBytes(g != 0 ? st.sym.GlobalVars[g].VarType : std::uint8_t{kTypeByte}));
   }
-  st.out.Instr(Sep::kWide, "ld", "r24,X");
+  if (!p.IsIo) st.out.Instr(Sep::kWide, "ld", "r24,X");
   st.out.Instr(Sep::kWide, "and", "r24,r23");
   st.out.Instr(Sep::kNarrow, "breq", "PC+0x02");
   st.out.Instr(Sep::kWide, "ldi", "r24,0x01");
@@ -148,7 +157,7 @@ void LoadVariableBitAtRunTime(CompilerState& st, const BitPlace& p) {
 // global), and the bit's number within that byte. A bit number held in a variable leaves
 // the bit itself in bit 0 of r24 (`reg` is then r24).
 int LoadVariableBitByte(CompilerState& st, const BitPlace& p, const std::string& reg) {
-  if (BitNumber(st, p.Bit) < 0 && IsBitNumberVariable(st, p.Bit)) {
+  if (BitNumberAtRunTime(st, p)) {
     LoadVariableBitAtRunTime(st, p);
     if (reg != "r24") st.out.Instr(Sep::kWide, "mov", reg + ",r24");
     return 0;
@@ -167,10 +176,10 @@ int LoadVariableBitByte(CompilerState& st, const BitPlace& p, const std::string&
 // Writes the skip that passes over the caller's jump line: taken when the bit is set
 // (`skipWhenSet`) or clear.
 void EmitBitSkip(CompilerState& st, const BitPlace& p, bool skipWhenSet) {
-  if (p.IsIo) {
+  if (p.IsIo && !BitNumberAtRunTime(st, p)) {
     EmitBitSkip(st, BitOf(UpperText(p.Register), p.Bit, BitTextValue(st, p.Bit), MaskText::kHex), skipWhenSet, "r24",
                 Reach::kInOut);
-  } else if (p.IsVarBit) {
+  } else if (p.IsVarBit || p.IsIo) {
     const int bit = LoadVariableBitByte(st, p, "r24");
     st.out.Instr(Sep::kNarrow, skipWhenSet ? "sbrs" : "sbrc", "r24," + std::to_string(bit));
   } else if (p.IsBitVar) {
@@ -180,10 +189,10 @@ void EmitBitSkip(CompilerState& st, const BitPlace& p, bool skipWhenSet) {
 
 // The value (0 or 1) of a bit operand into `reg`.
 void EmitBitToRegister(CompilerState& st, const BitPlace& p, const std::string& reg) {
-  if (p.IsIo) {
+  if (p.IsIo && !BitNumberAtRunTime(st, p)) {
     EmitRegisterRead(st, UpperText(p.Register), reg, Reach::kInOut);
     st.out.Instr(Sep::kWide, "bst", reg + "," + p.Bit);
-  } else if (p.IsVarBit) {
+  } else if (p.IsVarBit || p.IsIo) {
     const int bit = LoadVariableBitByte(st, p, reg);
     st.out.Instr(Sep::kWide, "bst", reg + "," + std::to_string(bit));
   } else {
@@ -511,6 +520,9 @@ void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t 
     } else if (st.Tok().Kind == kTokNumber && IsBitIndexDigit(bit)) {
       st.expr.BitOperandBit = bit;
       RegisterBitOnDevice(st, name, bit[0] - '0');
+    } else if (st.Tok().Kind == kTokName && IsBitNumberVariable(st, bit)) {
+      // a bit number held in a variable, read when the condition runs
+      st.expr.BitOperandBit = bit;
     } else {
       ReportInPlace(st, "From 0 to 7!");
       st.expr.BitOperandBit = "0";

@@ -127,6 +127,14 @@ std::uint8_t RangeType(double low, double high) {
   return low >= -32768 && high <= 32767 ? kTypeInteger : kTypeLong;
 }
 
+// A bit standing alone (a Bit variable, a variable's or a register's bit) is compared as a
+// bit, with 0, 1 or another bit; a bit among other operands counts as a Byte, as anywhere.
+bool LoneBit(const Span& s) { return s.bit && s.onlyBits && !s.operation && !s.logicalNot; }
+
+// Bits joined by And, Or, Xor and Not alone are a bit where nothing else gives a type (the
+// complement of a bit is 0 or 1); a sign or a sum makes them numbers: -Tv is -1.
+bool BitLogic(const Span& s) { return s.onlyBits && !s.carries; }
+
 // The narrowest type of the gathered range (0 when no operand had one).
 std::uint8_t SpanType(const Span& s) {
   if (s.isFloat) return kTypeFloat;
@@ -689,7 +697,7 @@ std::uint8_t CommonExpressionType(CompilerState& st, ExpressionReach reach) {
   Span s;
   scan.Expression(reach, s);
   Settle(st, s);
-  if (!s.operation || s.failed || s.onlyBits) return kTypeNone;
+  if (!s.operation || s.failed || BitLogic(s)) return kTypeNone;
   return SpanType(s);
 }
 
@@ -724,7 +732,7 @@ ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach re
   if (s.failed) return work;
   if (wanted == kTypeNone) {
     // (a Not is worked in the type of its operand's values: Not Abs(16) in a Byte)
-    if ((s.operation || s.logicalNot) && !s.onlyBits) work.type = SpanType(s);
+    if ((s.operation || s.logicalNot) && !BitLogic(s)) work.type = SpanType(s);
   } else if (wanted == kTypeFloat && s.bits && !s.isFloat) {
     // bits are combined in the integer type that holds the operands, then converted
     if (s.any) work.type = SpanType(s);
@@ -824,7 +832,7 @@ std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases, Select
   Settle(st, s, &caseValues);
   values = {};
   if (!s.failed && !s.isFloat) values = {s.low, s.high, s.any};
-  if ((!cases.any && cases.patterns.empty()) || s.failed || s.isFloat || s.bit || (!s.any && !s.placeWidth))
+  if ((!cases.any && cases.patterns.empty()) || s.failed || s.isFloat || LoneBit(s) || (!s.any && !s.placeWidth))
     return kTypeNone;
   // (an operand read in the width the selector is worked in, ReadEE, has none of its own)
   const std::uint8_t own = SpanType(s);
@@ -931,7 +939,7 @@ ComparisonTyping TypeComparison(CompilerState& st) {
     typing.rightNumberText = right.numberText && !right.operation;
     return typing;
   }
-  if (left.bit || right.bit) return typing;
+  if (LoneBit(left) || LoneBit(right)) return typing;
   // A float on the left makes a float comparison of its own; integers on the left against
   // a float on the right are compared as floats, since the left type would cut the
   // fraction (5 < 5.5 would be false).

@@ -9,6 +9,8 @@ namespace qbc::kit {
 bool EmitNumberToText(CompilerState& st, std::uint8_t type, LongTextLabel spelling) {
   std::string_view label;
   switch (type) {
+    // (a bit is 0 or 1 in the low byte: the text of that Byte)
+    case kTypeBit:
     case kTypeByte: label = "_B2Str"; CallLibrary(st, label, NeedByteToStr); break;
     case kTypeInteger: label = "_I2Str"; CallLibrary(st, label, NeedIntToStr); break;
     case kTypeWord: label = "_W2Str"; CallLibrary(st, label, NeedIntToStr); break;

@@ -46,17 +46,18 @@ struct VariableBitNumber {
   // T holds the bit.
   void Finish() {
     if (!callerSkip) st.out.Instr(Sep::kWide, "pop", "r24");
-    EmitBitAsNumber(st, callerSkip ? kLeftRegisters : kWorkRegisters, callerWanted);
+    EmitBitAsNumber(st, callerSkip ? kLeftRegisters : kWorkRegisters, callerWanted == 0 ? std::uint8_t{kTypeBit} : callerWanted);
     st.sticky.SkipOperandPush = callerSkip;
     st.sticky.OperandType = kTypeBit;
     StepPastIndexToken(st);
   }
 
   // The value is in zl and the bit number in r24: shift the bit down to bit 0 (a bit
-  // number of 0 takes no shift: the routine would shift 256 times) and copy it into T.
+  // number of 0 takes no shift: the routine would shift 256 times) and copy it into T. A
+  // register's bit is one of its eight, as Set, Reset and Toggle take it.
   void ShiftForm() {
     const std::string none = NewLabel(st);
-    st.out.Instr(Sep::kWide, "tst", "r24");
+    st.out.Instr(Sep::kWide, "andi", "r24,0x07");
     st.out.Instr(Sep::kNarrow, "breq", none);
     EmitCall(st, "_VaBiL");
     EmitLabel(st, none);
@@ -98,6 +99,9 @@ void LoadBitNumber(CompilerState& st, int lk, int gi, const std::string& name) {
 std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
   std::string name = st.TokText();
   ++st.src.TokenIndex;
+  // A bit asked for in no type gives its own, as a variable's loader does: the bit, 0 or 1
+  // in the low byte.
+  const auto bitOperand = [&wanted] { return wanted != 0 ? wanted : std::uint8_t{kTypeBit}; };
 
   if (int d = FindDefAlias(st, name); d != 0) {
     const DefRecord& def = st.sym.Defs[d];
@@ -108,6 +112,7 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
     } else {
       st.sticky.OperandType = kTypeBit;
       EmitLoadPortBit(st, def.Register, def.Bit, wanted);
+      return bitOperand();
     }
     return wanted;
   }
@@ -126,13 +131,13 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
         EmitVarBitPointer(st, "", FrameReadDisplacement(st, v), FrameSlotBytes(st, v));
         st.out.Instr(Sep::kWide, "ld", "r24,X");
         vb.MaskForm();
-        return wanted;
+        return bitOperand();
       }
       // any other name: nothing is written and the name stays current, as for a global
       if (st.Tok().Kind == kTokName && FindConst(st, bit) == 0) return wanted;
       EmitLoadFrameVarBit(st, k, bit, wanted);
       ++st.src.TokenIndex;
-      return wanted;
+      return bitOperand();
     }
     st.expr.LoadedVarClass = kFrameVar;
     st.expr.LoadedVarKind = kLoadedLocal;
@@ -186,7 +191,7 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
         ++st.src.TokenIndex;
         EmitLoadVarBit(st, name, bit, wanted);
       }
-      return wanted;
+      return bitOperand();
     }
     if (st.sticky.OperandType != kTypeString) wanted = EmitLoadVariable(st, name, wanted);
     return wanted;
@@ -218,7 +223,7 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
         ++st.src.TokenIndex;
         EmitLoadPortBit(st, name, bit, wanted);
       }
-      return wanted;
+      return bitOperand();
     }
     EmitLoadIoRegister(st, name, wanted);
     return wanted;

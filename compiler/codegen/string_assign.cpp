@@ -152,6 +152,7 @@ void StoreTerm(CompilerState& st, const Destination& dest, std::uint8_t wanted) 
   };
 
   switch (type) {
+    case kTypeBit:
     case kTypeByte:
     case kTypeInteger:
     case kTypeWord:

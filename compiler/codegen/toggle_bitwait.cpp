@@ -2,7 +2,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/decl_text.h"
-#include "compiler/base/flags/core_flags.h"
+#include "compiler/codegen/bits_io.h"
 #include "compiler/base/labels.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/binary_operators.h"
@@ -42,9 +42,7 @@ void CompileToggleStatement(CompilerState& st) {
     } else {
       ParseSum(st, kTypeByte);
       // a bit computed at run time is one of the register's eight, as Set and Reset take it
-      st.out.Instr(Sep::kWide, "andi", "zl,0x07");
-      EmitCall(st, "_VaBit");
-      st.used.Set(NeedBitMask);
+      EmitBitMaskOfNumber(st);
       runtimeBit = true;
     }
   }

@@ -1,6 +1,7 @@
 #include "compiler/codegen/type_registers.h"
 
 #include "compiler/codegen/emit_lines.h"
+#include "compiler/codegen/integer_to_float.h"
 
 namespace qbc {
 
@@ -146,8 +147,23 @@ void EmitWidenedRead(CompilerState& st, std::string_view mnemonic, const Registe
   EmitClearBytes(st, {wanted, dest}, stored, wanted);
 }
 
+bool BitGivenAs(std::uint8_t wanted) {
+  return (wanted >= kTypeBit && wanted <= kTypeLong) || wanted == kTypeFloat || wanted == kTypeString;
+}
+
 void EmitBitAsNumber(CompilerState& st, const RegisterSet& regs, std::uint8_t wanted) {
-  if (wanted < kTypeByte || wanted > kTypeLong) return;
+  if (wanted == kTypeString) wanted = kTypeBit;
+  if (wanted == kTypeFloat) {
+    // 0.0 or 1.0: the bit as the Byte it counts as, converted as a Byte is; as the left
+    // operand of a float operator it then lies in B
+    st.out.Instr(Sep::kWide, "clr", "zl");
+    st.out.Instr(Sep::kWide, "bld", "zl,0");
+    if (EmitIntegerToFloat(st, kTypeByte, IntegerInWorkRegisters()) && regs[0] == kLeftRegisters[0])
+      EmitCall(st, "_Fba");
+    return;
+  }
+  // a bit wanted as a bit is 0 or 1 in the low byte too, whatever reads it there
+  if (wanted < kTypeBit || wanted > kTypeLong) return;
   const std::string lo(regs[0]);
   st.out.Instr(Sep::kWide, "clr", lo);
   st.out.Instr(Sep::kWide, "bld", lo + ",0");

@@ -110,8 +110,13 @@ void EmitClearBytes(CompilerState& st, const ValueRegisters& v, int from, int to
 void EmitWidenedRead(CompilerState& st, std::string_view mnemonic, const RegisterSet& dest, int stored, int wanted,
                      const std::function<std::string(int k)>& address);
 
-// The bit in T as the number 0 or 1 of type `wanted` in the integer registers of `v`
-// (nothing for a type outside byte..long).
+// The bit in T as the number 0 or 1 of type `wanted` in the integer registers `regs` (a
+// bit wanted as a bit too, in the low byte), or as the float 0.0 or 1.0 in A (in B when
+// `regs` are the left operand's); a bit wanted in a text as a bit; nothing for any other
+// type.
 void EmitBitAsNumber(CompilerState& st, const RegisterSet& regs, std::uint8_t wanted);
+// Whether a bit is given in type `wanted` by EmitBitAsNumber: a number's type, or a text's
+// (a term of a text takes the bit as a number, whose decimal text it is).
+bool BitGivenAs(std::uint8_t wanted);
 
 }  // namespace qbc

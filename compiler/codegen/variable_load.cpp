@@ -41,7 +41,7 @@ std::uint8_t EmitLoadVariable(CompilerState& st, const std::string& n, std::uint
   const bool s = st.sticky.SkipOperandPush;
   const std::string r0 = s ? "r24" : "zl";
 
-  if (ot == kTypeBit && w >= kTypeBit && w <= kTypeLong) {
+  if (ot == kTypeBit && BitGivenAs(w)) {
     EmitLoadBitVar(st, n, w);
   } else if (ot == kTypeFloat && w >= kTypeBit && w <= kTypeLong) {
     // Float to integer, moved into the registers of the integer type: the value goes on

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/basic_program.h"
 
@@ -128,6 +130,75 @@ TEST(BitOperands, ConstantBitsOfWideLocals) {
   EXPECT_EQ(run->Long("rl"), 0x20100000u);
   EXPECT_EQ(run->Byte("q"), 3);
   EXPECT_EQ(run->Byte("h"), 1);
+}
+
+}  // namespace
+}  // namespace qbc::test
+
+namespace qbc::test {
+namespace {
+
+// Lines that each print one thing after the common set-up (B = 200, I = -5, Tv = 1, bit 2
+// of PORTB set), run in one program; what each printed is compared line by line.
+void ExpectBitLines(const std::vector<std::pair<const char*, const char*>>& lines) {
+  std::string body = std::string(kHead) + "$baud = 38400\n" +
+                     "Dim B As Byte, I As Integer, W As Word, K As Byte, Tv As Bit, F As Float, S As String * 12\n"
+                     "B = 200 : I = -5 : W = 0 : K = 3 : Tv = 1 : Set PORTB.2\n";
+  std::string expected;
+  for (const auto& [code, printed] : lines) {
+    body += std::string(code) + "\n";
+    expected += std::string(printed) + "\r\n";
+  }
+  auto run = RunBasic(body + "End\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->sim->Output(), expected);
+}
+
+// A bit (a Bit variable, a variable's bit, a register's bit) is 0 or 1 wherever its value
+// is taken: a Print item, Str's argument, a text's term, a Float, a sign's operand. Each
+// line printed the other bits of the byte the bit came from, an empty text, a float of the
+// registers' leftovers, or the bit without its sign.
+TEST(BitOperands, ABitIsZeroOrOneWhereverItsValueIsTaken) {
+  ExpectBitLines({
+      {"Print B.7", "1"},                                   // 201: the byte with bit 0 set
+      {"Print I.15", "1"},                                  // 255
+      {"Print B.K", "1"},                                   // the variable's byte
+      {"Print PORTB.2 ; PORTB.1", "10"},                    // 5 and 4: the register
+      {"S = Str(PORTB.2) + Str(B.K) + Tv + \".\" : Print S", "111."},  // "" "" ""
+      {"F = B.3 * 2.5 : Print F", " 2.500000E+00"},          // the registers' leftovers
+      {"F = Tv + 0.5 : Print F", " 1.500000E+00"},
+      {"F = PORTB.2 : Print F", " 1.000000E+00"},
+      {"Print -Tv", "-1"},                                  // 1
+      {"Print -B.6", "-1"},                                 // 1
+      {"Print (Not Tv)", "0"},                              // bits alone combine as a bit
+      {"WriteEE(0 , -B.7) : W = ReadEE(0) : Print W", "65535"},  // the byte 255 and one more
+  });
+}
+
+// A bit among other operands counts as a Byte in a comparison and a selector, as in any
+// other place: the other side decides the type compared in. The If was refused ("Constant
+// 300 does not fit a Byte!"), the selector worked as a Byte (Not 3 = 252, not 65532).
+TEST(BitOperands, ABitAmongOperandsDoesNotNarrowAComparison) {
+  ExpectBitLines({
+      {"If B + Tv < 300 Then Print \"lt\"", "lt"},
+      {"If B.3 + W = 256 Then Print \"no\" Else Print \"ne\"", "ne"},
+      {"K = 3\nSelect Case (Not K) * Tv\nCase < 12345 : Print \"small\"\nCase Else : Print \"65532\"\nEnd Select",
+       "65532"},
+  });
+}
+
+// A register's bit numbered by a variable is one of its eight (the number taken modulo 8),
+// as Set, Reset and Toggle take it, in an expression, a condition and as an assignment's
+// target alike. The condition was refused ("From 0 to 7!"), the target and the operand
+// took no bit for a number of 8 or more.
+TEST(BitOperands, ARegisterBitNumberedByAVariableIsOneOfItsEight) {
+  ExpectBitLines({
+      {"K = 10 : If PORTB.K = 1 Then Print \"set\"", "set"},
+      {"K = 1 : If PORTB.K = 0 Then Print \"clear\"", "clear"},
+      {"K = 18 : B = PORTB.K : Print B", "1"},
+      {"K = 9 : PORTB.K = 1 : Print PORTB", "6"},
+      {"K = 8 : PORTB.K = 1 : K = 17 : Toggle PORTB.K : Print PORTB", "5"},
+  });
 }
 
 }  // namespace

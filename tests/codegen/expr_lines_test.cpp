@@ -367,8 +367,8 @@ TEST(Operands, RegisterBitsByAddressAndByName) {
   Gen g;
   // extended I/O is read with lds; a device bit name is its number
   EXPECT_EQ(g.Assign("b = ucsr0a.udre0"),
-            (Lines{"_lds_zl,UCSR0A", "_bst_zl,5_.;store zl,bit 5 to T flag", "_clr_zl",
-                   "_bld_zl,0_.;store T flag to zl bit 0", "_sts_b,zl"}));
+            (Lines{"_lds_zl,UCSR0A", "_bst_zl,5_.;store zl,bit 5 to T flag", "_clr_zl", "_bld_zl,0",
+                   "_sts_b,zl"}));
   EXPECT_EQ(g.Assign("portb.3 = 1"), (Lines{"_sbi_PORTB,3"}));
   EXPECT_EQ(g.Assign("portb.pb3 = 0"), (Lines{"_cbi_PORTB,3"}));
   // an I/O register above 0x1F is read and written with in/out

@@ -6,7 +6,6 @@
 #include "compiler/base/source_names.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
-#include "compiler/base/flags/core_flags.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/bits_io.h"
 #include "compiler/codegen/emit_lines.h"
@@ -49,8 +48,7 @@ bool IsConstantBitText(CompilerState& st) {
 // through r24 by its address.
 void EmitRuntimeRegisterBit(CompilerState& st, const std::string& reg, int address, bool set) {
   ParseSum(st, kTypeByte);
-  st.out.Instr(Sep::kWide, "andi", "zl,0x07");
-  CallLibrary(st, "_VaBit", NeedBitMask);
+  EmitBitMaskOfNumber(st);
   EmitRegisterRead(st, reg, "r24", Reach::kData);
   if (set) {
     st.out.Instr(Sep::kWide, "or", "r24,r23");
