@@ -13,14 +13,42 @@ void StartLine(CompilerState& st, const char* directive) {
   st.out.InstrOpen(Sep::kNarrow, directive);
 }
 
-// Writes one value: a string as its text and a terminating zero byte.
-void WriteValue(CompilerState& st, std::uint8_t type) {
-  if (type == kTypeString || type == kTypeFlashString) {
-    st.out.Put("\"" + st.TokText() + "\",0");
+// A list of texts: each text and its terminating 0 byte, read back by counting the
+// terminators. The assembler pads a .db line of an odd count of bytes with a 0, which would
+// read as one more, empty, text: where a source line ends after an odd count, the last
+// terminator opens the next line instead.
+int EmitTextList(CompilerState& st) {
+  int values = 0;
+  int lineBytes = 0;
+  auto put = [&](const std::string& piece, int bytes) {
+    st.out.Put((lineBytes == 0 ? "" : ",") + piece);
+    lineBytes += bytes;
+  };
+  StartLine(st, ".db");
+  for (;;) {
+    const std::string text = st.TokText();
+    if (!text.empty()) put("\"" + text + "\"", static_cast<int>(text.size()));
     if (st.TokText(1) != "<EOL>") ++st.src.TokenIndex;
-    return;
+    ++values;
+    if (st.TokText() != ",") {
+      put("0", 1);
+      st.out.Line();
+      if (st.TokText() != "<EOL>" && st.TokText(1) == "<EOL>") ++st.src.TokenIndex;
+      return values;
+    }
+    ++st.src.TokenIndex;  // past ","
+    if (st.TokText() != "<EOL>") {
+      put("0", 1);
+      continue;
+    }
+    const bool even = (lineBytes + 1) % 2 == 0;
+    if (even) put("0", 1);
+    st.out.Line();
+    CheckStatementEnd(st);
+    StartLine(st, ".db");
+    lineBytes = 0;
+    if (!even) put("0", 1);
   }
-  EmitTableElement(st, type);
 }
 
 }  // namespace
@@ -40,12 +68,13 @@ int EmitDataList(CompilerState& st, const std::string& label, std::uint8_t& elem
       ++st.src.TokenIndex;
       return 0;
   }
+  if (elementType == kTypeString || elementType == kTypeFlashString) return EmitTextList(st);
   const bool byteList = elementType == kTypeByte;
   StartLine(st, directive);
   int valuesOnLine = 0;
   int values = 0;
   for (;;) {
-    WriteValue(st, elementType);
+    EmitTableElement(st, elementType);
     ++valuesOnLine;
     ++values;
     // The writers stay on the last value of a line and step past any other value.

@@ -167,7 +167,9 @@ void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
   // of more than 255 elements; it is widened into the type wanted (a Long, a Float).
   strlines::WidenResult(st, 2, false, wanted, false);
   const bool wantedNumber = (wanted >= kTypeByte && wanted <= kTypeLong) || wanted == kTypeFloat;
-  const std::uint8_t own = sixteen || count > 255 ? kTypeWord : kTypeByte;
+  // (its own type is that of the indexes, as its typing counts them: Find16 in a table of
+  // up to 255 elements is a Byte too)
+  const std::uint8_t own = count > 255 ? kTypeWord : kTypeByte;
   st.sticky.OperandType = wantedNumber ? wanted : own;
 }
 

@@ -234,7 +234,8 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
 }
 
 void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted) {
-  if (wanted >= kTypeString || st.sticky.OperandType != kTypeFloat) return;
+  // (wanted in no type, or as a text's term, a Float stays one)
+  if (wanted == kTypeNone || wanted >= kTypeString || st.sticky.OperandType != kTypeFloat) return;
   // a bit takes bit 0 of the whole number, as it takes bit 0 of a byte
   const std::uint8_t w = wanted == kTypeBit ? std::uint8_t{kTypeByte} : wanted;
   EmitCall(st, "_Fxsf");

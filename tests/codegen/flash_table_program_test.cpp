@@ -187,3 +187,59 @@ TEST(FlashTableDeclaredLate, ASecondListOfValuesIsRefusedAtItsLine) {
 
 }  // namespace
 }  // namespace qbc::test
+
+namespace qbc::test {
+namespace {
+
+// A table of texts holds empty texts too, over lines that end after an odd count of bytes
+// (the assembler pads such a line with a 0 byte, which read as one more text): each
+// element is the text its list gives. Elements 2 and on were the next ones before.
+TEST(FlashTableTexts, EmptyTextsAndLinesOfOddLengthKeepEveryElementInItsPlace) {
+  for (const char* dev : {"m8", "m128"}) {
+    const std::string src = std::string("$device = ") + dev +
+                            "\n$clock = 8\n$stack = 32\n"
+                            "Dim Ts(7) As Flash String * 3, S0 As String * 3, S1 As String * 3, S2 As String * 3\n"
+                            "Dim S3 As String * 3, S4 As String * 3, S5 As String * 3, S6 As String * 3, K As Byte\n"
+                            "K = 2\n"
+                            "S0 = Ts(0) : S1 = Ts(1) : S2 = Ts(K) : S3 = Ts(3) : S4 = Ts(4) : S5 = Ts(5) : S6 = Ts(6)\n"
+                            "End\n"
+                            "Ts = \"\", \"Z\", \"\",\n"
+                            "\"ab\",\n"
+                            "\"\", \"cde\", \"q\"\n";
+    auto run = RunBasic(src, std::string("atmega") + (dev + 1));
+    ASSERT_TRUE(run->ok) << run->Diagnostics();
+    const char* const want[] = {"", "Z", "", "ab", "", "cde", "q"};
+    for (int k = 0; k < 7; ++k) {
+      const std::string var = "s" + std::to_string(k);
+      std::string got;
+      for (int i = 0; i < 4 && run->Byte(var, i) != 0; ++i) got += static_cast<char>(run->Byte(var, i));
+      EXPECT_EQ(got, want[k]) << dev << " element " << k;
+    }
+  }
+}
+
+// An element of a table of Floats, a Byte table's search in a place of its own type: a
+// Float printed or written as it is (it was converted into an integer of no type, and
+// printed the registers' leftovers), Find16 in a table of up to 255 elements a Byte, as
+// its typing counts it (WriteEE and Poke wrote two bytes).
+TEST(FlashTableWide, ElementsAndSearchesWhereNoTypeIsWanted) {
+  const std::string src =
+      "$device = m88\n$clock = 8\n$stack = 32\n$baud = 38400\n"
+      "Dim Tf(4) As Flash Float, Tw(3) As Flash Word, K As Byte, Pb(2) As Byte, E As Word\n"
+      "K = 3 : Pb(0) = 7 : Pb(1) = 7\n"
+      "Print Tf(3)\nPrint Tf(K) + 1\n"
+      "WriteEE(0 , 65535) : WriteEE(0 , Find16(2000 , Tw)) : E = ReadEE(0)\n"
+      "Poke(VarPtr(Pb) , Find16(3000 , Tw))\n"
+      "End\n"
+      "Tf = -7.25, 0.5, -7.25, -2.5\n"
+      "Tw = 1000, 2000, 3000\n";
+  auto run = RunBasic(src, "atmega88");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->sim->Output(), "-2.500000E+00\r\n-1.500000E+00\r\n");
+  EXPECT_EQ(run->Word("e"), 0xFF02);  // one byte written over 0xFFFF
+  EXPECT_EQ(run->Byte("pb"), 3);
+  EXPECT_EQ(run->Byte("pb", 1), 7);
+}
+
+}  // namespace
+}  // namespace qbc::test

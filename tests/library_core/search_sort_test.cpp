@@ -261,8 +261,9 @@ INSTANTIATE_TEST_SUITE_P(AllForms, Find,
 
 // ---------------------------------------------------------------- string list
 
-// Strings as the assembler lays out one ".db" line each: the text, its zero and, when that
-// makes an odd number of bytes, one padding zero.
+// Strings as a table's data list lays them out: each text and its terminating zero, one
+// after the other (the list keeps a line's count of bytes even, so the assembler adds no
+// padding byte); an empty text is its terminator alone.
 struct StringList {
   std::vector<uint8_t> bytes;
   std::vector<uint16_t> starts;
@@ -274,13 +275,13 @@ StringList Layout(const std::vector<std::string>& strings) {
     l.starts.push_back(static_cast<uint16_t>(l.bytes.size()));
     l.bytes.insert(l.bytes.end(), s.begin(), s.end());
     l.bytes.push_back(0);
-    if (l.bytes.size() % 2) l.bytes.push_back(0);
   }
+  if (l.bytes.size() % 2) l.bytes.push_back(0);
   return l;
 }
 
 void CheckStringList(bool post_increment) {
-  const std::vector<std::string> strings = {"abc", "de", "f", "ghij", "k", "lmnopqrstuvwxyz", "xy", "z"};
+  const std::vector<std::string> strings = {"abc", "", "de", "f", "", "", "ghij", "k", "lmnopqrstuvwxyz", "xy", "z"};
   StringList l = Layout(strings);
   std::vector<std::vector<uint8_t>> cases;
   for (size_t i = 0; i < strings.size(); ++i) cases.push_back({static_cast<uint8_t>(i)});
@@ -296,7 +297,7 @@ void CheckStringList(bool post_increment) {
   }
 }
 
-TEST(FindStrConst, PicksTheNthStringAcrossPaddingZeros) { CheckStringList(true); }
+TEST(FindStrConst, PicksTheNthStringEmptyOnesToo) { CheckStringList(true); }
 TEST(FindStrConst, PicksTheNthStringWithoutPostIncrement) { CheckStringList(false); }
 
 TEST(FindStrConst, HasNoEmptyLineBeforeItsHeader) {

@@ -152,22 +152,20 @@ static void EmitFscFlashRead(CompilerState& st) {
   WriteFlashReadLines(st, st.out.OperandSeparator, Sep::kWide, "r0", false);
 }
 
+// Z := the address of text number r24 of a table of texts: past r24 terminators, every
+// one a text of its own (an empty text is its terminator alone; the data list leaves no
+// padding byte between two texts).
 void EmitFindStrConstRoutine(CompilerState& st) {
   st.out.Text(R"(
 ;////// Find Str Const ////////////////////
 _FSC:   tst     r24
-        breq    _FSC1)");
+        breq    _FSC1
+_FSC2:)");
   EmitFscFlashRead(st);
   st.out.Text(R"(
         tst     r0
-        breq    _FSC2
-        rjmp    _FSC
-_FSC2:  dec     r24)");
-  EmitFscFlashRead(st);
-  st.out.Text(R"(
-        tst     r0
-        breq    _FSC
-        sbiw    zl,0x01
+        brne    _FSC2
+        dec     r24
         rjmp    _FSC
 _FSC1:  ret)");
 }
