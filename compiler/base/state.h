@@ -238,7 +238,6 @@ struct ExpressionCells {
   bool MemCopyMode = false;
   bool IfConditionActive = false;
   bool ExpressionTermOnly = false;
-  bool InParenExpr = false;
   bool InParamList = false;
   bool InDimList = false;
   bool StrDestPushed = false;

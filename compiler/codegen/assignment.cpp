@@ -423,7 +423,6 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t) {
 void CompileAssignmentForms(CompilerState& st) {
   const bool callerSkip = st.sticky.SkipOperandPush;
   st.sticky.SkipOperandPush = false;
-  st.expr.InParenExpr = false;
   st.expr.IndexOnStack = false;
   st.sticky.OperandType = 0;
 

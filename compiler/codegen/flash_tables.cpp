@@ -341,7 +341,6 @@ void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t wanted
 
 void ParseTableIndex(CompilerState& st) {
   // the index of a program-memory address: 16 bits, or 24 bits where RAMPZ is needed
-  st.expr.InParenExpr = true;
   ParseExpression(st, st.dev.NeedRampz ? kTypeLong : kTypeWord);
   // A byte, integer or word index comes widened to zh only: its third byte is 0, not
   // what r18 last held (the element's page would be wrong).

@@ -172,10 +172,8 @@ std::uint8_t CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
   EmitAddressHigh(st, Sep::kWide, "xh", "mov", "zh");
   st.out.Instr(Sep::kWide, "ld", "zl,X+");
   if (caller == kTypeInteger || caller == kTypeWord) {
-    if (st.expr.InParenExpr)
-      st.out.Instr(Sep::kWide, "clr", "zh");
-    else
-      st.out.Instr(Sep::kWide, "ld", "zh,X");
+    // the two bytes at the address where the level around is worked as one of these
+    st.out.Instr(Sep::kWide, "ld", "zh,X");
   } else if (caller == kTypeLong || caller == kTypeFloat) {
     // the byte, widened: L = Peek(A) kept whatever zh, r18 and r19 held
     strlines::WidenResult(st, 1, false, caller, false);

@@ -589,6 +589,7 @@ TEST(ExpressionTyping, ReadEEIsReadInTheWidthOfItsComparison) {
 TEST(ExpressionTyping, PeekIsAsWideAsAWordItIsWantedIn) {
   auto run = RunProgram(
       "Dim P(2) As Byte , W1 As Word , W2 As Word , W3 As Word , B1 As Byte , L1 As Long , K1 As Byte , K2 As Byte\n"
+      "Dim W4 As Word , T(1) As Flash Byte\n"
       "P(0) = &H50 : P(1) = &HC3 : K1 = 0 : K2 = 0\n"
       "W1 = Peek(VarPtr(P))\n"
       "W2 = Peek(VarPtr(P)) / 2\n"
@@ -597,7 +598,9 @@ TEST(ExpressionTyping, PeekIsAsWideAsAWordItIsWantedIn) {
       "L1 = -1 : L1 = Peek(VarPtr(P)) / 2\n"
       "If Peek(VarPtr(P)) = 50000 Then K1 = 1\n"
       "If Peek(VarPtr(P)) = &H50 Then K2 = 1\n"
-      "End\n");
+      "W4 = T(0) + Peek(VarPtr(P))\n"  // after a table's element too (it read one byte)
+      "End\n"
+      "T = 1\n");
   ASSERT_TRUE(run->ok) << run->Diagnostics();
   EXPECT_EQ(run->Word("w1"), 0xC350);
   EXPECT_EQ(run->Word("w2"), 0xC350 / 2);
@@ -606,6 +609,7 @@ TEST(ExpressionTyping, PeekIsAsWideAsAWordItIsWantedIn) {
   EXPECT_EQ(run->Long("l1"), 0x50u / 2);  // a Long takes the byte
   EXPECT_EQ(run->Byte("k1"), 1);           // beside a Word, the two bytes
   EXPECT_EQ(run->Byte("k2"), 1);           // beside a Byte, the byte
+  EXPECT_EQ(run->Word("w4"), 0xC351);
 }
 
 // Lines that each print one item, run in one program after `declarations`; what each
