@@ -252,7 +252,12 @@ void CompileForStatement(CompilerState& st) {
       ++st.src.TokenIndex;
     }
     const int stepConst = st.Tok().Kind == kTokName ? FindConst(st, st.TokText()) : 0;
-    const std::string stepText = stepConst != 0 ? st.sym.Constants[stepConst].Value : st.TokText();
+    std::string stepText = stepConst != 0 ? st.sym.Constants[stepConst].Value : st.TokText();
+    if (stepConst != 0 && stepText.size() > 1 && stepText[0] == '-') {
+      // a constant whose value is negative steps down, as the number written with its sign
+      negative = !negative;
+      stepText.erase(0, 1);
+    }
     if ((st.Tok().Kind == kTokNumber || stepConst != 0) && !stepText.empty() &&
         stepText.find_first_not_of("0123456789") == std::string::npos) {
       // A number, or a named constant's value. A step beyond the counter's range would

@@ -173,6 +173,17 @@ TEST(ForNext, StepByANamedConstant) {
   if (r.sim) {
     EXPECT_EQ(r.Byte("c"), 11);
   }
+  // A constant whose value is negative steps down, and a minus before it up again; it was
+  // "Must be numeric constant".
+  auto down = test::RunProgram(
+      "const dn = -3\ndim b as byte, i as integer, c as byte, s as integer, d as byte\nc = 0\ns = 0\nd = 0\n"
+      "for b = 10 to 1 step dn\nincr c\nnext\nfor i = -4 to 5 step -dn\ns = s + i\nnext\n"
+      "for b = 2 to 0 step dn\nincr d\nnext\n");
+  if (down.sim) {
+    EXPECT_EQ(down.Byte("c"), 4);     // 10, 7, 4, 1
+    EXPECT_EQ(down.Int("s"), 2);  // -4, -1, 2, 5
+    EXPECT_EQ(down.Byte("d"), 1);     // 2
+  }
   auto e = test::CompileOnly("dim b as byte, n as byte\nfor b = 1 to 9 step n\nnext\n");
   EXPECT_NE(e.report.find("Must be numeric constant"), std::string::npos) << e.report;
 }
