@@ -80,6 +80,7 @@ std::uint8_t ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWant
   const std::uint8_t wanted = callerWanted == 0 ? v.VarType : callerWanted;
   if (v.VarType == kTypeString) {
     st.Cells<YRoomCells>().TextBound = {v.ElementSize - 1, {}};
+    st.sticky.StrOperandLength = static_cast<std::uint8_t>(v.ElementSize - 1);
     st.out.Instr(Sep::kWide, "ldi", "zl," + Dec(v.ElementSize));
     const bool wide = !st.dev.ByteAddresses();
     if (wide) st.out.Instr(Sep::kWide, "clr", "zh");

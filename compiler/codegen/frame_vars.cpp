@@ -107,7 +107,10 @@ void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
   const int d = ReadDisplacement(st, v);
   std::uint8_t t = v.Storage == kStorageFlash ? std::uint8_t{kTypeWord} : v.VarType;
   st.sticky.OperandType = t;
-  if (t == kTypeString) st.Cells<YRoomCells>().TextBound = {v.StrLen, {}};
+  if (t == kTypeString) {
+    st.Cells<YRoomCells>().TextBound = {v.StrLen, {}};
+    st.sticky.StrOperandLength = v.StrLen;
+  }
   // A bit parameter or local is a byte holding 0 or 1.
   const bool bitVar = t == kTypeBit;
   if (bitVar) t = kTypeByte;

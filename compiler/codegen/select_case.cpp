@@ -161,6 +161,8 @@ void CompileSelectStatement(CompilerState& st) {
   // (in the type its Case values need when they pass its own, else as it comes)
   Selector sel;
   const std::uint8_t worked = SelectorType(st, CaseValuesAhead(st), sel.Values);
+  // (a variable's loader gives its declared length; any other text has none here)
+  st.sticky.StrOperandLength = 0;
   ParseSum(st, worked);
   sel.Type = worked != kTypeNone ? worked : st.sticky.OperandType;
   switch (sel.Type) {

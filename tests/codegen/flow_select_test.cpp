@@ -134,6 +134,47 @@ end select
   }
 }
 
+// A selector of one character is that character's code; any other text selector, an
+// array's element or a Sub's local too, is compared as a text whatever the text read
+// before it: after a String * 1, an element's selector was taken for one character and
+// its text Case values refused ("Unsupported operation!").
+TEST(FlowSelect, TextSelectorsOfElementsAndLocalsAreTexts) {
+  auto r = test::RunProgram(R"(
+declare sub pick(n as byte)
+dim c as string * 1, a(3) as string * 6, o as string * 6, t as string * 6, q1 as byte, q2 as byte, q3 as byte
+c = "x" : o = "kiwi" : a(2) = "kiwi" : q1 = 0 : q3 = 0
+t = c
+select case a(2)
+case "pear", o
+  q1 = 1
+case else
+  q1 = 2
+end select
+t = c
+pick(1)
+select case c
+case "x"
+  q3 = 1
+end select
+end
+sub pick(n as byte)
+  local l as string * 6
+  l = "pear"
+  t = c
+  select case l
+  case o
+    q2 = 1
+  case "pear" to "plum"
+    q2 = 2
+  end select
+end sub
+)");
+  if (!r.sim) return;
+  EXPECT_EQ(r.Byte("q1"), 1);
+  EXPECT_EQ(r.Byte("q2"), 2);
+  EXPECT_EQ(r.Byte("q3"), 1);
+}
+
 }  // namespace
 }  // namespace qbc
 
