@@ -15,6 +15,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/float/float_func_fixture.h"
@@ -86,57 +87,59 @@ const Chip kChips[] = {{"m88", floattime::kMega88, floattime::kMega88Cells},
 
 class FloatFunctionOnChip : public ::testing::TestWithParam<Chip> {};
 
-TEST_P(FloatFunctionOnChip, EveryFunctionOverItsDomainOnTheChip) {
-  const Chip& chip = GetParam();
+// One test a chip and function: each stays far within the suite's time limit on a busy
+// machine, where all of them in one test came near it.
+class FloatFunctionOverItsDomain : public ::testing::TestWithParam<std::tuple<Chip, std::size_t>> {};
+
+TEST_P(FloatFunctionOverItsDomain, OnTheChip) {
+  const Chip& chip = std::get<0>(GetParam());
+  const Held& h = HeldFunctions()[std::get<1>(GetParam())];
   const std::size_t n = Exhaustive() ? 3000 : 300;
   const bool libc = floattime::HaveAvrGcc();
   const std::string library = Library(chip.cells);
   std::printf("\n  %-8s %9s %8s %8s | %9s %8s %8s\n", chip.name, "max ulp", ">2 ulp", "cycles", "avr-libc", ">2 ulp",
               "cycles");
-  for (const Held& h : HeldFunctions()) {
-    SCOPED_TRACE(floatref::Name(h.fn));
-    const floattime::Function& f = Entry(h.fn);
-    const floatref::Args args = floatref::Arguments(h.fn, n);
-    const floattime::Operands ops = floattime::OperandsOf(args);
-    const floattime::Timed ours = floattime::RunOurs(library, f.ours, ops, chip.timing);
-    ASSERT_EQ(ours.error, "");
-    ASSERT_EQ(ours.results.size(), n);
-    floatref::Errors e;
-    double cycles = 0;
-    int mismatches = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto [x, y] = args[i];
-      const float r = floatref::FromBits(ours.results[i]);
-      const float m = h.model(x, y);
-      if (!floatfn::SameFloat(r, m) && ++mismatches <= 5)
-        ADD_FAILURE() << "(" << x << ", " << y << ") = " << r << " " << floatfn::Hex(r) << ", model " << m << " "
-                      << floatfn::Hex(m);
-      e.Add(x, y, r, floatref::Exact(h.fn, x, y));
-      cycles += ours.cycles[i];
-    }
-    cycles /= static_cast<double>(n);
-    EXPECT_LE(e.max_ulp, h.max_ulp) << "worst at (" << e.worst_x << ", " << e.worst_y << ")";
-    EXPECT_LE(e.Share(), h.over2_share);
-    std::printf("  %-8s %9.3f %7.3f%% %8.0f", floatref::Name(h.fn), e.max_ulp, 100 * e.Share(), cycles);
-    if (!libc) {
-      std::printf(" | avr-gcc is not installed\n");
-      continue;
-    }
-    const floattime::Timed theirs = floattime::RunAvrLibc(f.libm, ops, floattime::kLibmDegToRad, chip.timing);
-    ASSERT_EQ(theirs.error, "");
-    ASSERT_EQ(theirs.results.size(), n);
-    floatref::Errors le;
-    double libc_cycles = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      le.Add(args[i].first, args[i].second, floatref::FromBits(theirs.results[i]),
-             floatref::Exact(h.fn, args[i].first, args[i].second));
-      libc_cycles += theirs.cycles[i];
-    }
-    libc_cycles /= static_cast<double>(n);
-    std::printf(" | %9.3g %7.3f%% %8.0f\n", le.max_ulp, 100 * le.Share(), libc_cycles);
-    EXPECT_LE(e.Share(), le.Share()) << "more results beyond 2 ulps than avr-libc's";
-    EXPECT_LE(cycles, h.cycle_ratio * libc_cycles) << "slower than " << h.cycle_ratio << " times avr-libc's";
+  const floattime::Function& f = Entry(h.fn);
+  const floatref::Args args = floatref::Arguments(h.fn, n);
+  const floattime::Operands ops = floattime::OperandsOf(args);
+  const floattime::Timed ours = floattime::RunOurs(library, f.ours, ops, chip.timing);
+  ASSERT_EQ(ours.error, "");
+  ASSERT_EQ(ours.results.size(), n);
+  floatref::Errors e;
+  double cycles = 0;
+  int mismatches = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto [x, y] = args[i];
+    const float r = floatref::FromBits(ours.results[i]);
+    const float m = h.model(x, y);
+    if (!floatfn::SameFloat(r, m) && ++mismatches <= 5)
+      ADD_FAILURE() << "(" << x << ", " << y << ") = " << r << " " << floatfn::Hex(r) << ", model " << m << " "
+                    << floatfn::Hex(m);
+    e.Add(x, y, r, floatref::Exact(h.fn, x, y));
+    cycles += ours.cycles[i];
   }
+  cycles /= static_cast<double>(n);
+  EXPECT_LE(e.max_ulp, h.max_ulp) << "worst at (" << e.worst_x << ", " << e.worst_y << ")";
+  EXPECT_LE(e.Share(), h.over2_share);
+  std::printf("  %-8s %9.3f %7.3f%% %8.0f", floatref::Name(h.fn), e.max_ulp, 100 * e.Share(), cycles);
+  if (!libc) {
+    std::printf(" | avr-gcc is not installed\n");
+    return;
+  }
+  const floattime::Timed theirs = floattime::RunAvrLibc(f.libm, ops, floattime::kLibmDegToRad, chip.timing);
+  ASSERT_EQ(theirs.error, "");
+  ASSERT_EQ(theirs.results.size(), n);
+  floatref::Errors le;
+  double libc_cycles = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    le.Add(args[i].first, args[i].second, floatref::FromBits(theirs.results[i]),
+           floatref::Exact(h.fn, args[i].first, args[i].second));
+    libc_cycles += theirs.cycles[i];
+  }
+  libc_cycles /= static_cast<double>(n);
+  std::printf(" | %9.3g %7.3f%% %8.0f\n", le.max_ulp, 100 * le.Share(), libc_cycles);
+  EXPECT_LE(e.Share(), le.Share()) << "more results beyond 2 ulps than avr-libc's";
+  EXPECT_LE(cycles, h.cycle_ratio * libc_cycles) << "slower than " << h.cycle_ratio << " times avr-libc's";
 }
 
 // The arguments the reduction works on, from pi/4 to 2^24: there the reduction's products
@@ -170,6 +173,13 @@ TEST_P(FloatFunctionOnChip, TrigonometryOfReducedArgumentsWithinTheirCycles) {
 
 INSTANTIATE_TEST_SUITE_P(Chips, FloatFunctionOnChip, ::testing::ValuesIn(kChips),
                          [](const ::testing::TestParamInfo<Chip>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Chips, FloatFunctionOverItsDomain,
+                         ::testing::Combine(::testing::ValuesIn(kChips),
+                                            ::testing::Range(std::size_t{0}, HeldFunctions().size())),
+                         [](const ::testing::TestParamInfo<std::tuple<Chip, std::size_t>>& i) {
+                           return std::string(std::get<0>(i.param).name) + "_" +
+                                  floatref::Name(HeldFunctions()[std::get<1>(i.param)].fn);
+                         });
 
 // Odd functions give -f(x) for -x and even ones f(x), bit for bit, on the chip.
 TEST(FloatFunctionReference, OddAndEvenFunctionsAreSymmetricBitForBit) {
