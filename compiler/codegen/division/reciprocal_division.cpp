@@ -533,6 +533,26 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
   return s;
 }
 
+// The cheaper of a plan's sum added from the lowest column up and with the top column
+// first, each followed by `extract`'s lines for the quotient (an order whose sum leaves
+// the quotient where `extract` cannot take it is passed over).
+template <class ExtractQuotient>
+std::optional<Run> CheaperSumOrder(const ProductPlan& plan, const SumRegisters& r, ExtractQuotient extract) {
+  std::optional<Run> best;
+  for (const bool topFirst : {false, true}) {
+    const std::optional<Sum> sum = SumParts(plan, r, topFirst);
+    if (!sum) continue;
+    Run c = sum->run;
+    try {
+      c.Append(extract(*sum));
+    } catch (const std::logic_error&) {
+      continue;
+    }
+    if (!best || c.Cycles() < best->Cycles()) best = std::move(c);
+  }
+  return best;
+}
+
 // Each plan of `plans` written by `make` (nothing where its registers do not suffice); the
 // one of the fewest cycles, the first of them.
 struct PlanChoice {
@@ -591,24 +611,17 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, bool leftHeld
   const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), [&](const ProductPlan& plan) -> std::optional<Run> {
     std::optional<Run> best;
     for (const Layout& layout : layouts) {
-      for (const bool topFirst : {false, true}) {
-        const std::optional<Sum> sum = SumParts(plan, {x, {"r22", "r23"}, layout.bytes, layout.zero}, topFirst);
-        if (!sum) continue;
-        Run c = sum->run;
+      std::optional<Run> c = CheaperSumOrder(plan, {x, {"r22", "r23"}, layout.bytes, layout.zero}, [&](const Sum& sum) {
         // (a left shift's top byte: a register the quotient does not come from)
         std::string spare = "r21";
         for (const char* candidate : {"r21", "r20", "r22", "r23"})
-          if (std::find(sum->value.begin(), sum->value.end(), candidate) == sum->value.end()) {
+          if (std::find(sum.value.begin(), sum.value.end(), candidate) == sum.value.end()) {
             spare = candidate;
             break;
           }
-        try {
-          c.Append(Extract(sum->value, sum->carry, plan.p % 8, q, need, !remainder, spare));
-        } catch (const std::logic_error&) {
-          continue;
-        }
-        if (!best || c.Cycles() < best->Cycles()) best = std::move(c);
-      }
+        return Extract(sum.value, sum.carry, plan.p % 8, q, need, !remainder, spare);
+      });
+      if (c && (!best || c->Cycles() < best->Cycles())) best = std::move(c);
     }
     return best;
   });
@@ -661,20 +674,10 @@ Division Long(std::int64_t divisor, bool remainder, bool leftHeld) {
   for (int pos = 0; pos < 8; ++pos) bytes.push_back(sumBytes[static_cast<std::size_t>(pos % 4)]);
   // a magnitude up to 2^31 always has a multiplier of 32 bits
   const PlanChoice chosen = CheapestPlan(ProductPlans(d, 32, largest, 0), [&](const ProductPlan& plan) -> std::optional<Run> {
-    std::optional<Run> best;
-    for (const bool topFirst : {false, true}) {
-      const std::optional<Sum> sum = SumParts(plan, {x, {"r20", "r21", "r22", "r23"}, bytes, "r26"}, topFirst);
-      if (!sum) continue;
-      Run c = sum->run;
-      // a quotient into the magnitude's registers, or, for a remainder, into the sum's
-      try {
-        c.Append(Extract(sum->value, sum->carry, plan.p % 8, remainder ? sumBytes : working, need, !remainder, "r7"));
-      } catch (const std::logic_error&) {
-        continue;
-      }
-      if (!best || c.Cycles() < best->Cycles()) best = std::move(c);
-    }
-    return best;
+    // a quotient into the magnitude's registers, or, for a remainder, into the sum's
+    return CheaperSumOrder(plan, {x, {"r20", "r21", "r22", "r23"}, bytes, "r26"}, [&](const Sum& sum) {
+      return Extract(sum.value, sum.carry, plan.p % 8, remainder ? sumBytes : working, need, !remainder, "r7");
+    });
   });
   o.Append(chosen.run);
   if (remainder) {
