@@ -132,9 +132,10 @@ std::uint8_t RangeType(double low, double high) {
 bool LoneBit(const Span& s) { return s.bit && s.onlyBits && !s.operation && !s.logicalNot; }
 
 // Bits joined by And, Or, Xor and Not alone are a bit where nothing else gives a type (the
-// complement of a bit is 0 or 1); a sign or a sum makes them numbers: -Tv is -1. (Operands
-// none of which gives a range leave the type to the place, signs and sums too.)
-bool BitLogic(const Span& s) { return s.onlyBits && !(s.bit && s.carries); }
+// complement of a bit is 0 or 1); a sign or a sum makes them numbers: -Tv is -1, and so
+// does a quotient or a remainder, which the division leaves as a number. (Operands none of
+// which gives a range leave the type to the place, signs and sums too.)
+bool BitLogic(const Span& s) { return s.onlyBits && !(s.bit && (s.carries || s.divides)); }
 
 // The narrowest type of the gathered range (0 when no operand had one).
 std::uint8_t SpanType(const Span& s) {

@@ -175,6 +175,20 @@ TEST(BitOperands, ABitIsZeroOrOneWhereverItsValueIsTaken) {
   });
 }
 
+// A quotient or a remainder of bits is a number (the division leaves it in a register),
+// not a bit: where a statement takes the type of its value from the value itself, WriteEE
+// wrote the T flag (the last bit loaded) in its place, and Hex refused it. Bits joined by
+// And, Or, Xor alone stay a bit.
+TEST(BitOperands, AQuotientOfBitsIsANumber) {
+  ExpectBitLines({
+      {"WriteEE(1 , PORTB.2 Mod B.3) : K = ReadEE(1) : Print K", "0"},
+      {"WriteEE(2 , B.0 / Tv) : K = ReadEE(2) : Print K", "0"},
+      {"Print Hex(Tv Mod B.3)", "00"},
+      {"WriteEE(3 , Tv Or B.0) : K = ReadEE(3) : Print K", "1"},
+      {"WriteEE(4 , Tv) : K = ReadEE(4) : Print K", "1"},
+  });
+}
+
 // A bit among other operands counts as a Byte in a comparison and a selector, as in any
 // other place: the other side decides the type compared in. The If was refused ("Constant
 // 300 does not fit a Byte!"), the selector worked as a Byte (Not 3 = 252, not 65532).
