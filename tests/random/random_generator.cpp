@@ -6,46 +6,15 @@
 #include <random>
 #include <set>
 
+#include "tests/random/random_gen_forms.h"
+#include "tests/random/random_gen_host.h"
 #include "tests/random/random_model.h"
 
 namespace qbc::random_programs {
 
-namespace {
-
-// mt19937_64's output is fixed by the standard, so a seed makes the same program on
-// every host (the standard's distributions are not, so none is used).
-class Rng {
- public:
-  explicit Rng(std::uint64_t seed) : g_(seed) {}
-  std::uint64_t Next() { return g_(); }
-  int Below(int n) { return n <= 1 ? 0 : static_cast<int>(g_() % static_cast<std::uint64_t>(n)); }
-  bool Chance(int percent) { return Below(100) < percent; }
-  std::int64_t Range(std::int64_t lo, std::int64_t hi) {
-    return lo + static_cast<std::int64_t>(g_() % static_cast<std::uint64_t>(hi - lo + 1));
-  }
-  template <class T>
-  const T& Pick(const std::vector<T>& v) {
-    return v[static_cast<size_t>(Below(static_cast<int>(v.size())))];
-  }
-  // An index drawn by weights.
-  int Weighted(const std::vector<int>& w) {
-    int total = 0;
-    for (int x : w) total += x;
-    int r = Below(total);
-    for (size_t i = 0; i < w.size(); ++i) {
-      if (r < w[i]) return static_cast<int>(i);
-      r -= w[i];
-    }
-    return 0;
-  }
-
- private:
-  std::mt19937_64 g_;
-};
-
 ExprP MakeE(Expr e) { return std::make_shared<const Expr>(std::move(e)); }
 
-ExprP NumE(std::int64_t v, Notation n = Notation::Dec) {
+ExprP NumE(std::int64_t v, Notation n) {
   Expr e;
   e.k = Expr::K::Num;
   e.num = v;
@@ -61,6 +30,9 @@ ExprP VarE(int var) {
 }
 
 ExprP Unary(Expr::K k, ExprP a) {
+  // the Long range's bottom (&H80000000, 32-digit &B) negated is 2147483648, which fits no
+  // integer type and is refused: it stays as it is
+  if (k == Expr::K::Neg && a->k == Expr::K::Num && a->num == -2147483648LL) return a;
   Expr e;
   e.k = k;
   e.a = {std::move(a)};
@@ -75,15 +47,9 @@ ExprP BinE(Op op, ExprP a, ExprP b) {
   return MakeE(std::move(e));
 }
 
-// What a statement may do where it stands: the procedure it is in, its nesting, and the
-// variables it must not change (loop counters and guards that enclose it).
-struct Scope {
-  int proc = -1;
-  int depth = 0;
-  std::set<int> frozen;
-};
+namespace {
 
-class Generator {
+class Generator : public GenHost {
  public:
   Generator(std::uint64_t seed, const Chip& chip, const GenOptions& o) : r_(seed), o_(o) {
     p_.chip = chip;
@@ -92,7 +58,7 @@ class Generator {
     if (chip.flash <= 4096) o_.floats = false;
     // Some programs set the number format (Format, LeadChar): they have no Floats, whose
     // formatted text the model does not write.
-    format_ = r_.Chance(12);
+    format_ = r_.Chance(15);
     // Some programs have a Timer0 handler whose body is generated too: they set no number
     // format, which would reach the handler's texts at any time.
     handler_ = r_.Chance(o_.handlers);
@@ -110,14 +76,20 @@ class Generator {
     if (chip.flash > 131072 && r_.Chance(60)) p_.farCode = r_.Chance(50) ? 0x8100 : 0x10100;
   }
 
+  Rng& R() override { return r_; }
+  Program& P() override { return p_; }
+  const GenOptions& Options() const override { return o_; }
+  bool InFunction(const Scope& sc) const override { return sc.proc >= 0 && p_.procs[sc.proc].isFunction; }
+
   Program Build() {
     Declare();
+    forms_.Declare();
     if (handler_) DeclareHandler();
     for (size_t i = 0; i < p_.procs.size(); ++i) FillProc(static_cast<int>(i));
     Scope top;
     // Every global starts with a value of its own: the chip's SRAM is not cleared.
     for (size_t v = 0; v < p_.vars.size(); ++v) {
-      if (p_.vars[v].proc >= 0 || p_.vars[v].handler) continue;
+      if (p_.vars[v].proc >= 0 || p_.vars[v].handler || p_.vars[v].flash) continue;
       const int n = std::max(1, p_.vars[v].count);
       for (int k = 0; k < n; ++k) {
         p_.main.push_back(InitOf(static_cast<int>(v), p_.vars[v].count ? k : -1));
@@ -146,7 +118,10 @@ class Generator {
       p_.main.push_back(wait);
     }
     Settle();
-    if (o_.floats && r_.Chance(3)) Refusal();
+    if (o_.floats && r_.Chance(3))
+      Refusal();
+    else if (r_.Chance(10))
+      forms_.Refusal();
     return p_;
   }
 
@@ -171,7 +146,7 @@ class Generator {
  private:
   // ------------------------------------------------------------------ declarations
 
-  int AddVar(const std::string& prefix, Ty t, int count, int proc, bool param) {
+  int AddVar(const std::string& prefix, Ty t, int count, int proc, bool param) override {
     Var v;
     v.name = prefix + std::to_string(++names_);
     v.ty = t;
@@ -354,7 +329,7 @@ class Generator {
 
   // ------------------------------------------------------------------ constants
 
-  std::int64_t ConstValue() {
+  std::int64_t ConstValue() override {
     static const std::vector<std::int64_t> small = {0, 1, 2, 3, 5, 7, 10, 13, 16, 100};
     static const std::vector<std::int64_t> byte_edge = {127, 128, 200, 254, 255};
     static const std::vector<std::int64_t> word = {256, 300, 1000, 4095, 12345, 32767, 32768, 40000, 65535};
@@ -379,7 +354,8 @@ class Generator {
     value = std::strtof(spelling.c_str(), nullptr);
   }
 
-  ExprP Constant() {
+  ExprP Constant() override {
+    if (r_.Chance(4)) return forms_.EdgeConstant();
     if (r_.Chance(12)) {
       const int c = r_.Below(static_cast<int>(p_.consts.size()));
       const ConstDecl& d = p_.consts[static_cast<size_t>(c)];
@@ -427,7 +403,7 @@ class Generator {
 
   // ------------------------------------------------------------------ expressions
 
-  std::vector<int> Visible(const Scope& sc, bool arrays) const {
+  std::vector<int> Visible(const Scope& sc, bool arrays) const override {
     std::vector<int> out;
     for (size_t i = 0; i < p_.vars.size(); ++i) {
       const Var& v = p_.vars[i];
@@ -443,7 +419,7 @@ class Generator {
     return out;
   }
 
-  ExprP Index(const Scope& sc, int count) {
+  ExprP Index(const Scope& sc, int count) override {
     if (r_.Chance(55)) return NumE(r_.Below(count));
     std::vector<int> ints;
     for (int v : Visible(sc, false))
@@ -452,7 +428,9 @@ class Generator {
     return BinE(Op::Mod, VarE(r_.Pick(ints)), NumE(count));
   }
 
-  ExprP Leaf(const Scope& sc) {
+  ExprP Leaf(const Scope& sc) override {
+    if (r_.Chance(8))
+      if (ExprP e = forms_.Leaf(sc, intOnly_)) return e;
     const std::vector<int> scalars = Visible(sc, false);
     const std::vector<int> arrays = Visible(sc, true);
     const int pick = r_.Weighted({50, arrays.empty() ? 0 : 12, 38});
@@ -477,8 +455,13 @@ class Generator {
     return !pr.confined && p_.vars[v].handler == pr.isHandler;
   }
 
+  bool Sees(const Scope& sc, int v) const override {
+    const int proc = p_.vars[v].proc;
+    return proc >= 0 ? proc == sc.proc : SeesGlobal(sc, v);
+  }
+
   // The handler and what it calls: confined to their own variables.
-  bool Confined(const Scope& sc) const {
+  bool Confined(const Scope& sc) const override {
     return sc.proc >= 0 && (p_.procs[sc.proc].isHandler || p_.procs[sc.proc].confined);
   }
 
@@ -494,7 +477,7 @@ class Generator {
 
   // The Functions a statement may call: those declared before the procedure it is in
   // (no recursion), never the handler; in the handler's reach the confined ones.
-  std::vector<int> Callable(const Scope& sc, bool functions) const {
+  std::vector<int> Callable(const Scope& sc, bool functions) const override {
     std::vector<int> out;
     const int limit = sc.proc < 0 ? static_cast<int>(p_.procs.size()) : sc.proc;
     for (int i = 0; i < limit; ++i) {
@@ -519,7 +502,7 @@ class Generator {
     return args;
   }
 
-  ExprP Ex(const Scope& sc, int depth) {
+  ExprP Ex(const Scope& sc, int depth) override {
     if (depth <= 0 || r_.Chance(35)) return Leaf(sc);
     const std::vector<int> fns = Callable(sc, true);
     switch (r_.Weighted({70, 6, 3, 10, fns.empty() ? 0 : 6})) {
@@ -600,7 +583,7 @@ class Generator {
         if (vars.empty()) return Leaf(sc);
         e.text = r_.Chance(60) ? "Shift" : "Rotate";
         e.word = r_.Chance(50) ? "left" : "right";
-        e.a = {NumE(ShiftCount()), VarE(r_.Pick(vars))};
+        e.a = {e.text == "Shift" ? forms_.ShiftCount(sc, ShiftCount()) : NumE(ShiftCount()), VarE(r_.Pick(vars))};
         break;
       }
       case 0: {
@@ -608,6 +591,10 @@ class Generator {
         // A single operand, negated or not: Abs of a sum depends on a width the docs do
         // not fix.
         ExprP a = Leaf(sc);
+        // (Abs works its argument in a signed type as wide as the place: a bit there would be
+        // a Long's, and Peek would read as wide)
+        for (int k = 0; k < 8 && !forms_.PlainOperand(*a); ++k) a = Leaf(sc);
+        if (!forms_.PlainOperand(*a)) a = NumE(r_.Below(100));
         if (r_.Chance(30)) a = Unary(Expr::K::Neg, a);
         e.a = {a};
         break;
@@ -645,11 +632,11 @@ class Generator {
     return MakeE(std::move(e));
   }
 
-  std::vector<int> TextVars(const Scope& sc, bool arrays) const {
+  std::vector<int> TextVars(const Scope& sc, bool arrays) const override {
     std::vector<int> out;
     for (size_t i = 0; i < p_.vars.size(); ++i) {
       const Var& v = p_.vars[i];
-      if (v.ty != Ty::String || (v.count > 0) != arrays) continue;
+      if (v.ty != Ty::String || (v.count > 0) != arrays || v.flash) continue;
       if (v.proc >= 0 && v.proc != sc.proc) continue;
       if (v.proc < 0 && !SeesGlobal(sc, static_cast<int>(i))) continue;
       out.push_back(static_cast<int>(i));
@@ -658,7 +645,7 @@ class Generator {
   }
 
   // A string variable or element to read (nullptr when the scope has none).
-  ExprP TextVar(const Scope& sc) {
+  ExprP TextVar(const Scope& sc) override {
     const std::vector<int> scalars = TextVars(sc, false), arrays = TextVars(sc, true);
     if (!arrays.empty() && (scalars.empty() || r_.Chance(25))) {
       const int a = r_.Pick(arrays);
@@ -672,15 +659,15 @@ class Generator {
     return VarE(r_.Pick(scalars));
   }
 
-  ExprP TextSource(const Scope& sc) {
+  ExprP TextSource(const Scope& sc) override {
     ExprP v = r_.Chance(70) ? TextVar(sc) : nullptr;
     return v ? v : Literal();
   }
 
-  ExprP SmallCount() { return NumE(r_.Below(6)); }
-
   // A number standing as one term of a text: a variable, an element or a number.
   ExprP NumberTerm(const Scope& sc) {
+    if (r_.Chance(8))
+      if (ExprP bit = forms_.BitLeaf(sc)) return bit;
     const std::vector<int> scalars = Visible(sc, false);
     if (!scalars.empty() && r_.Chance(70)) return VarE(r_.Pick(scalars));
     return NumE(ConstValue());
@@ -714,7 +701,9 @@ class Generator {
     Expr e;
     e.k = Expr::K::Builtin;
     switch (r_.Weighted({30, 20, 12, 6, 8, 6, 6, 6, 6})) {
-      case 0: return TextSource(sc);
+      case 0:
+        if (ExprP table = forms_.TableText(sc)) return table;
+        return TextSource(sc);
       case 1: return Literal();
       case 2:
         e.text = "Str";
@@ -737,7 +726,8 @@ class Generator {
         if (!v) return Literal();
         const int kind = r_.Below(3);
         e.text = kind == 0 ? "Left" : (kind == 1 ? "Right" : "Mid");
-        e.a = kind == 2 ? std::vector<ExprP>{v, NumE(1 + r_.Below(4)), SmallCount()} : std::vector<ExprP>{v, SmallCount()};
+        e.a = kind == 2 ? std::vector<ExprP>{v, forms_.Position(sc, 1, 4), forms_.Position(sc, 0, 5)}
+                        : std::vector<ExprP>{v, forms_.Position(sc, 0, 5)};
         break;
       }
       default:
@@ -773,14 +763,14 @@ class Generator {
       case 1:
         e.text = "Asc";
         e.a = {TextSource(sc)};
-        if (r_.Chance(50)) e.a.push_back(NumE(1 + r_.Below(3)));
+        if (r_.Chance(50)) e.a.push_back(forms_.Position(sc, 1, 3));
         break;
       case 2: {
         ExprP v = TextVar(sc);  // the text searched is a variable
         if (!v) return NumE(r_.Below(10));
         e.text = "Instr";
         e.a = {v, r_.Chance(70) ? Literal() : TextSource(sc)};
-        if (r_.Chance(30)) e.a.insert(e.a.begin(), NumE(1 + r_.Below(3)));
+        if (r_.Chance(30)) e.a.insert(e.a.begin(), forms_.Position(sc, 1, 3));
         break;
       }
       case 3:
@@ -898,14 +888,14 @@ class Generator {
   }
 
   // One place's expression: a Float in it (or a Float wanted) takes the bit operations out.
-  ExprP Place(ExprP e, bool floatWanted) {
+  ExprP Place(ExprP e, bool floatWanted) override {
     if (floatWanted || FloatIn(e)) return WithoutBitOps(e);
     return e;
   }
 
   // ------------------------------------------------------------------ statements
 
-  Stmt NewStmt(Stmt::K k, const Scope& sc) {
+  Stmt NewStmt(Stmt::K k, const Scope& sc) override {
     Stmt s;
     s.k = k;
     s.id = ++ids_;
@@ -913,7 +903,7 @@ class Generator {
     return s;
   }
 
-  Stmt InitOf(int var, int element) {
+  Stmt InitOf(int var, int element) override {
     Scope sc;
     sc.proc = p_.vars[var].proc;
     Stmt s = NewStmt(Stmt::K::Assign, sc);
@@ -945,12 +935,12 @@ class Generator {
 
   // Targets a statement may change: in a Function only its own parameters and locals
   // (a Function used in an expression changes nothing the expression reads).
-  std::vector<int> Targets(const Scope& sc, bool arrays, const std::vector<Ty>& types) {
+  std::vector<int> Targets(const Scope& sc, bool arrays, const std::vector<Ty>& types) override {
     std::vector<int> out;
     bits_ = true;
     const bool in_function = sc.proc >= 0 && p_.procs[sc.proc].isFunction;
     for (int v : Visible(sc, arrays)) {
-      if (sc.frozen.count(v)) continue;
+      if (sc.frozen.count(v) || p_.vars[v].flash) continue;
       if (p_.vars[v].name.rfind("Fc", 0) == 0 || p_.vars[v].name.rfind("Kc", 0) == 0) continue;
       if (in_function && p_.vars[v].proc != sc.proc) continue;
       if (std::find(types.begin(), types.end(), p_.vars[v].ty) == types.end()) continue;
@@ -967,8 +957,10 @@ class Generator {
     for (int x : Visible(sc, false))
       if (p_.vars[x].ty == Ty::Bit) bits.push_back(x);
     bits_ = false;
-    if (!bits.empty() && r_.Chance(10)) {
-      c.l = VarE(r_.Pick(bits));
+    ExprP bit = r_.Chance(6) ? forms_.BitLeaf(sc) : nullptr;
+    if (!bits.empty() && r_.Chance(10)) bit = VarE(r_.Pick(bits));
+    if (bit) {
+      c.l = bit;
       c.rel = r_.Chance(50) ? Rel::Eq : Rel::Ne;
       c.r = NumE(r_.Below(2));
       return c;
@@ -982,7 +974,8 @@ class Generator {
           Expr e;
           e.k = Expr::K::Builtin;
           e.text = r_.Chance(50) ? "Left" : "Mid";
-          e.a = e.text == "Left" ? std::vector<ExprP>{v, SmallCount()} : std::vector<ExprP>{v, NumE(1 + r_.Below(3)), SmallCount()};
+          e.a = e.text == "Left" ? std::vector<ExprP>{v, forms_.Position(sc, 0, 5)}
+                                 : std::vector<ExprP>{v, forms_.Position(sc, 1, 3), forms_.Position(sc, 0, 5)};
           c.l = MakeE(std::move(e));
         }
         c.r = TextSource(sc);
@@ -1000,7 +993,7 @@ class Generator {
     return c;
   }
 
-  Cond Condition(const Scope& sc) {
+  Cond Condition(const Scope& sc) override {
     Cond c;
     const int n = 1 + (r_.Chance(35) ? 1 + r_.Below(2) : 0);
     for (int i = 0; i < n; ++i) {
@@ -1010,14 +1003,15 @@ class Generator {
     return c;
   }
 
-  void AddStatement(Block& b, const Scope& sc) {
+  void AddStatement(Block& b, const Scope& sc) override {
     const bool nest = sc.depth < o_.depth;
     const bool in_function = sc.proc >= 0 && p_.procs[sc.proc].isFunction;
     const bool print = p_.chip.hasUart && !Closed(sc);
     const std::vector<int> subs = in_function ? std::vector<int>{} : Callable(sc, false);
     switch (r_.Weighted({40, nest ? 10 : 0, nest ? 8 : 0, nest ? 5 : 0, nest ? 6 : 0, 8, print ? 10 : 0,
                          subs.empty() ? 0 : InHandler(sc) ? 24 : 6, Closed(sc) && !InHandler(sc) ? 0 : 4, 4,
-                         format_ ? 4 : 0})) {
+                         format_ ? 10 : 0, 16})) {
+      case 11: forms_.AddStatement(b, sc); return;
       case 10: {
         // places 1 to 7 and 0 to 4 decimals: the widest text (a sign, the places, the point
         // and the decimals) stays within the 14 bytes of a number's text
@@ -1028,6 +1022,8 @@ class Generator {
           static const std::vector<std::string> fills = {"*", " ", "0", "#", "x"};
           s.k = Stmt::K::LeadChar;
           s.word = r_.Pick(fills);
+        } else {
+          forms_.FormatPlaces(s, sc);
         }
         b.push_back(s);
         return;
@@ -1046,6 +1042,10 @@ class Generator {
         s.var = r_.Pick(targets);
         s.word = r_.Chance(50) ? "left" : "right";
         s.count = ShiftCount();
+        if (s.k == Stmt::K::Shift) {
+          ExprP count = forms_.ShiftCount(sc, s.count);
+          if (count->k != Expr::K::Num) s.value = count;
+        }
         b.push_back(s);
         return;
       }
@@ -1074,12 +1074,19 @@ class Generator {
       s.value = Place(Leaf(sc), p_.procs[sc.proc].result == Ty::Float);
       return s;
     }
-    Block b;
-    while (b.empty()) AddStatement(b, sc);
-    // A loop comes with the statements around it; the place takes the loop itself.
-    for (Stmt& s : b)
-      if (s.k == Stmt::K::For || s.k == Stmt::K::While) return s;
-    return b.front();
+    for (;;) {
+      Block b;
+      while (b.empty()) AddStatement(b, sc);
+      // A loop comes with the statements around it; the place takes the loop itself (a
+      // jump whose label stays behind is drawn again).
+      const Stmt* pick = &b.front();
+      for (const Stmt& s : b)
+        if (s.k == Stmt::K::For || s.k == Stmt::K::While || FormsGen::IsLoop(s)) {
+          pick = &s;
+          break;
+        }
+      if (FormsGen::SelfContained(*pick)) return *pick;
+    }
   }
 
   Stmt Assignment(const Scope& sc) {
@@ -1129,7 +1136,7 @@ class Generator {
     return s;
   }
 
-  Block Body(const Scope& sc) {
+  Block Body(const Scope& sc) override {
     Block b;
     const int n = 1 + r_.Below(2);
     for (int i = 0; i < n; ++i) AddStatement(b, sc);
@@ -1153,6 +1160,7 @@ class Generator {
     if (down) step = -step;
     s.hasStep = step != 1 || r_.Chance(20);
     s.step = step;
+    forms_.NamedStep(s);
     const int passes = 1 + r_.Below(5);
     std::int64_t start;
     switch (r_.Below(3)) {
@@ -1173,6 +1181,7 @@ class Generator {
     Scope in = sc;
     in.depth++;
     in.frozen.insert(s.var);
+    in.loops.push_back("For");
     s.blocks = {Body(in)};
     b.push_back(s);
     // What the counter holds after the loop is not said: it is set again.
@@ -1200,6 +1209,7 @@ class Generator {
     Scope in = sc;
     in.depth++;
     in.frozen.insert(guard);
+    in.loops.push_back("While");
     Stmt step = NewStmt(Stmt::K::Incr, in);
     step.var = guard;
     step.pinned = true;
@@ -1211,7 +1221,7 @@ class Generator {
   }
 
   // An expression without Floats (a Float selector is refused).
-  ExprP IntEx(const Scope& sc, int depth) {
+  ExprP IntEx(const Scope& sc, int depth) override {
     intOnly_ = true;
     ExprP e = Ex(sc, depth);
     intOnly_ = false;
@@ -1359,15 +1369,11 @@ class Generator {
       });
       if (!done) break;
     }
-    // Give up on the rest: a program of the initial assignments only.
-    p_.main.resize(std::min(p_.main.size(), static_cast<size_t>(InitialCount())));
-  }
-
-  int InitialCount() const {
-    int n = 0;
-    for (const Var& v : p_.vars)
-      if (v.proc < 0 && !v.handler && v.name.rfind("Gd", 0) != 0) n += std::max(1, v.count);
-    return n;
+    // Give up on the rest: a program of the initial assignments only (and the handler's
+    // start and the wait for its runs).
+    std::erase_if(p_.main, [](const Stmt& s) {
+      return !s.init && s.k != Stmt::K::HandlerOn && s.k != Stmt::K::HandlerWait;
+    });
   }
 
   Rng r_;
@@ -1383,6 +1389,7 @@ class Generator {
   int names_ = 0;
   int ids_ = 0;
   std::map<int, Scope> scopes_;
+  FormsGen forms_{*this};
 };
 
 }  // namespace

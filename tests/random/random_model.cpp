@@ -9,22 +9,11 @@
 #include <map>
 #include <stdexcept>
 
+#include "tests/random/random_model_forms.h"
+
 namespace qbc::random_programs {
 
 namespace {
-
-// A step the docs leave open: the statement that took it and why.
-struct Open {
-  int stmt;
-  std::string why;
-};
-
-struct Val {
-  bool set = false;
-  std::int64_t i = 0;
-  float f = 0;
-  std::string s;
-};
 
 std::int64_t MinOf(Ty t) {
   switch (t) {
@@ -77,7 +66,11 @@ struct Span {
   }
 };
 
-bool IsHigh16(const Expr& e) { return e.k == Expr::K::Num && e.nota == Notation::Hex && e.num < 0 && e.num >= -32768; }
+// (a spelling of its own with more than four digits is a 32-bit number)
+bool IsHigh16(const Expr& e) {
+  return e.k == Expr::K::Num && e.nota == Notation::Hex && e.num < 0 && e.num >= -32768 &&
+         (e.text.empty() || e.text.size() <= 6);
+}
 
 // The narrowest type that holds every value: a Float when one operand is a Float; else
 // Byte or Word when none can be negative; Integer or Long when one can.
@@ -101,17 +94,6 @@ bool Fits(const Span& s, Ty t) {
   if (!s.any) return true;
   const Ty u = t == Ty::Bit ? Ty::Byte : t;
   return s.lo >= MinOf(u) && s.hi <= MaxOf(u);
-}
-
-std::int64_t Wrap(std::int64_t v, Ty t) {
-  switch (t) {
-    case Ty::Bit:
-    case Ty::Byte: return v & 0xFF;
-    case Ty::Word: return v & 0xFFFF;
-    case Ty::Integer: return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
-    case Ty::Long: return static_cast<std::int32_t>(static_cast<std::uint32_t>(v & 0xFFFFFFFF));
-    default: return v;
-  }
 }
 
 enum class Place { Assign, Compare, Print };
@@ -179,6 +161,60 @@ class Typing {
     if (x == Ty::Float || pv.span.flt) return Ty::Float;
     if (Fits(pv.span, x)) return x == Ty::Bit ? Ty::Byte : x;
     return Narrowest(pv.span);
+  }
+
+  // The type the compiler works one level of a place in: the whole expression of an
+  // assignment (wanted as its target), one side of a comparison (wanted as the type the
+  // comparison is worked in), an expression in parentheses (wanted as the level around it
+  // is worked in); it decides how many bytes an operand of the level reads (Peek). The
+  // wanted type where every operand fits it, or where the operators only add, subtract,
+  // multiply and combine bits and every constant fits its registers; a quotient, a
+  // remainder or a bit operation of operands never negative in the narrower type that
+  // holds them; else the type that holds the operands (docs: "Assignments"). The values
+  // are those of AssignType's: only the low bytes are kept.
+  Ty LevelType(const ExprP& e, Ty wanted, Place pl) {
+    if (wanted == Ty::Float || wanted == Ty::String) return wanted;
+    const Ty t = wanted == Ty::Bit ? Ty::Byte : wanted;
+    const Ty outer = target;
+    target = t;
+    const PlaceValues pv = ReadPlace({e}, pl);
+    target = outer;
+    if (pv.span.flt) return Ty::Float;
+    Operators ops;
+    Walk(e, ops, pv.word);
+    if (!ops.operation) return t;
+    if (!ops.carries && !ops.negation && pv.span.any && pv.span.lo >= 0) {
+      const Ty own = Narrowest(pv.span);
+      if (TyBytes(own) < TyBytes(t)) return own;
+    }
+    if (Fits(pv.span, t)) return t;
+    const double lo = t == Ty::Byte ? -128 : t == Ty::Long ? -2147483648.0 : -32768;
+    const double hi = t == Ty::Byte ? 255 : t == Ty::Long ? 4294967295.0 : 65535;
+    if (!ops.divides && ops.lo >= lo && ops.hi <= hi) return t;
+    return Narrowest(pv.span);
+  }
+
+  // The type of a number where nothing around it gives one (a Print item, Str's and Hex's
+  // argument, WriteEE's and Poke's value): the type that holds its operands' values, a
+  // constant standing alone the type of its digits, bits joined by And, Or, Xor and Not
+  // alone a bit (Print (Not Tv) prints 0 or 1).
+  Ty OwnType(const ExprP& e, const Span& span) const {
+    Ty w = Narrowest(span);
+    LoneType(e, w);
+    return BitLogic(*e) ? Ty::Bit : w;
+  }
+
+  bool BitLogic(const Expr& e) const {
+    switch (e.k) {
+      case Expr::K::Var:
+      case Expr::K::Elem: return p_.vars[e.var].ty == Ty::Bit;
+      case Expr::K::BitOf:
+      case Expr::K::PortBit: return true;
+      case Expr::K::Not: return BitLogic(*e.a[0]);
+      case Expr::K::Bin:
+        return (e.op == Op::And || e.op == Op::Or || e.op == Op::Xor) && BitLogic(*e.a[0]) && BitLogic(*e.a[1]);
+      default: return false;
+    }
   }
 
   // The type of a constant standing alone, the type of its digits (Hex(-32768) and
@@ -258,6 +294,8 @@ class Typing {
         return;
       case Expr::K::Builtin: BuiltinSpan(*e, pl, s); return;
       case Expr::K::Call: s.AddType(p_.procs[e->var].result); return;
+      case Expr::K::BitOf:
+      case Expr::K::PortBit: s.AddType(Ty::Bit); return;
     }
   }
 
@@ -295,7 +333,55 @@ class Typing {
       return;
     }
     if (f == "Shift" || f == "Rotate") return s.AddType(p_.vars[e.a[1]->var].ty);
+    // Peek a Byte, a Word where an Integer or Word is its target; VarPtr a Word; Find8 and
+    // Find16 the indexes of their table (0 when the value is not there)
+    if (f == "Peek") return s.Add(0, target == Ty::Integer || target == Ty::Word ? 65535 : 255);
+    if (f == "VarPtr") return s.AddType(Ty::Word);
+    if (f == "Find8" || f == "Find16") return s.Add(0, p_.vars[e.a[1]->var].count);
     LeftOpen("no typing rule for " + f);
+  }
+
+  // The operators of one place (not those of the arguments and indexes in it, each a
+  // place of its own) and its constants' values.
+  struct Operators {
+    bool operation = false;  // operands joined by an operator, a sign or a Not
+    bool carries = false;    // + - * or a sign: a result that may pass the operands' type
+    bool negation = false;   // a Not
+    bool divides = false;    // / or Mod
+    double lo = 0, hi = 0;   // the constants written
+  };
+
+  void Walk(const ExprP& e, Operators& ops, bool word) {
+    switch (e->k) {
+      case Expr::K::Num: {
+        const double v = static_cast<double>(IsHigh16(*e) && word ? e->num + 65536 : e->num);
+        ops.lo = std::min(ops.lo, v);
+        ops.hi = std::max(ops.hi, v);
+        return;
+      }
+      case Expr::K::Neg:
+        if (e->a[0]->k == Expr::K::Num && e->a[0]->nota != Notation::Named) {
+          const double v = -static_cast<double>(IsHigh16(*e->a[0]) && word ? e->a[0]->num + 65536 : e->a[0]->num);
+          ops.lo = std::min(ops.lo, v);
+          ops.hi = std::max(ops.hi, v);
+          return;  // a negative number
+        }
+        ops.operation = ops.carries = true;
+        Walk(e->a[0], ops, word);
+        return;
+      case Expr::K::Not:
+        ops.operation = ops.negation = true;
+        Walk(e->a[0], ops, word);
+        return;
+      case Expr::K::Bin:
+        ops.operation = true;
+        if (e->op == Op::Add || e->op == Op::Sub || e->op == Op::Mul) ops.carries = true;
+        if (e->op == Op::Div || e->op == Op::Mod) ops.divides = true;
+        Walk(e->a[0], ops, word);
+        Walk(e->a[1], ops, word);
+        return;
+      default: return;
+    }
   }
 
   const Program& p_;
@@ -356,7 +442,7 @@ class Lint {
     switch (e->k) {
       case Expr::K::Var:
       case Expr::K::Elem:
-        if (p_.vars[e->var].ty == Ty::Bit && (w == Ty::Long || w == Ty::Float))
+        if (p_.vars[e->var].ty == Ty::Bit && w == Ty::Long)
           Refuse(p_.vars[e->var].name + " (a Bit) worked as a " + TyName(w));
         if (e->k == Expr::K::Elem) Assign(e->a[0], Ty::Word);
         return;
@@ -381,8 +467,12 @@ class Lint {
         }
         if (e->text == "MakeWord" || e->text == "Bcd" || e->text == "FromBcd") {
           for (const ExprP& a : e->a) Assign(a, Ty::Byte);
-        } else if (e->text == "Msb" || e->text == "ReadEE") {
+        } else if (e->text == "Msb" || e->text == "ReadEE" || e->text == "Peek") {
           Assign(e->a[0], Ty::Word);
+        } else if (e->text == "Shift" || e->text == "Rotate") {
+          Assign(e->a[0], Ty::Byte);
+        } else if (e->text == "Find8" || e->text == "Find16") {
+          Assign(e->a[0], e->text == "Find8" ? Ty::Byte : Ty::Word);
         }
         return;
       case Expr::K::Call: Args(e->var, e->a); return;
@@ -419,6 +509,8 @@ class Lint {
         }
         return;
       case Expr::K::Builtin:
+        // (Hex takes a Byte, Integer, Word or Long: a bit alone is refused)
+        if (e->text == "Hex" && t_.BitLogic(*e->a[0])) Refuse("Hex of a bit");
         if (e->text == "Str" || e->text == "Hex") return Own(e->a[0]);
         if (e->text == "Chr") return Assign(e->a[0], Ty::Byte);
         if (e->text == "UCase" || e->text == "LCase") return TextPlaces(e->a[0]);
@@ -475,12 +567,20 @@ class Lint {
     Operands(e, t_.AssignType(e, x));
   }
 
-  // A Bit is compared with 0 or 1 only ("Only 0 or 1!").
-  void BitCompare(const ExprP& a, const ExprP& b) {
-    if ((a->k == Expr::K::Var || a->k == Expr::K::Elem) && p_.vars[a->var].ty == Ty::Bit) {
-      const bool zero_one = b->k == Expr::K::Num && (b->num == 0 || b->num == 1);
-      if (!zero_one) Refuse("a Bit compared with " + ExprText(p_, b));
-    }
+  // A bit standing alone: a Bit variable, a variable's bit, a register's bit.
+  bool LoneBit(const ExprP& e) const {
+    return ((e->k == Expr::K::Var || e->k == Expr::K::Elem) && p_.vars[e->var].ty == Ty::Bit) ||
+           e->k == Expr::K::BitOf || e->k == Expr::K::PortBit;
+  }
+
+  // A bit standing alone on one side of a comparison is compared with = or <> ("Just = or
+  // <> here!") against 0, 1 ("Only 0 or 1!") or another bit.
+  void BitCompare(const Cmp& m) {
+    if (!LoneBit(m.l) && !LoneBit(m.r)) return;
+    const ExprP& other = LoneBit(m.l) ? m.r : m.l;
+    const bool zero_one = other->k == Expr::K::Num && (other->num == 0 || other->num == 1);
+    if (m.rel != Rel::Eq && m.rel != Rel::Ne) Refuse("a bit compared by " + std::string(RelText(m.rel)));
+    if (!zero_one && !(LoneBit(m.l) && LoneBit(m.r))) Refuse("a bit compared with " + ExprText(p_, other));
   }
 
   void Together(const std::vector<ExprP>& es) {
@@ -503,6 +603,7 @@ class Lint {
         case Stmt::K::Return: Assign(s.value, result); break;
         case Stmt::K::If:
         case Stmt::K::While:
+        case Stmt::K::Do:
           for (const Cond& c : s.conds)
             for (const Cmp& m : c.terms) {
               if (IsTextish(m.l) || IsTextish(m.r)) {
@@ -510,8 +611,7 @@ class Lint {
                 TextPlaces(m.r);
                 continue;
               }
-              BitCompare(m.l, m.r);
-              BitCompare(m.r, m.l);
+              BitCompare(m);
               Together({m.l, m.r});
             }
           break;
@@ -531,6 +631,19 @@ class Lint {
           break;
         }
         case Stmt::K::Select: {
+          if (IsTextish(s.value)) {
+            // a selector of one character is that character's code: its Case values are
+            // characters written alone ("Unsupported operation!" for any other text)
+            const bool character = (s.value->k == Expr::K::Var || s.value->k == Expr::K::Elem) && p_.vars[s.value->var].len == 1;
+            TextPlaces(s.value);
+            for (const CaseArm& arm : s.arms)
+              for (const ExprP& e : arm.values) {
+                if (character && !(e->k == Expr::K::Text && e->text.size() == 1))
+                  Refuse("a one-character selector against " + ExprText(p_, e));
+                TextPlaces(e);
+              }
+            break;
+          }
           const Ty w = TypeSelect(t_, s).worked;
           Operands(s.value, w);
           for (const CaseArm& arm : s.arms)
@@ -551,6 +664,27 @@ class Lint {
           Operands(s.value, Narrowest(t_.ReadPlace({s.value}, Place::Print).span));
           break;
         }
+        case Stmt::K::Poke: Own(s.value); break;
+        case Stmt::K::On: Assign(s.value, Ty::Word); break;
+        case Stmt::K::BitSet: Assign(s.value, Ty::Byte); break;
+        case Stmt::K::Shift:
+        case Stmt::K::Rotate:
+          if (s.value) Assign(s.value, Ty::Byte);
+          break;
+        case Stmt::K::Format:
+          if (s.from) {
+            Assign(s.from, Ty::Byte);
+            Assign(s.to, Ty::Byte);
+          }
+          break;
+        case Stmt::K::List:
+          for (const ExprP& e : s.args) {
+            if (target == Ty::String)
+              TextPlaces(e);
+            else
+              Assign(e, Ty::Byte);
+          }
+          break;
         default: break;
       }
       for (const Block& inner : s.blocks) Blk(inner, result);
@@ -567,20 +701,29 @@ class Lint {
 struct Frame {
   std::map<int, std::vector<Val>> vars;
   Val result;
+  // The result's registers hold the last Return's value: nothing has run since.
+  bool fresh = false;
 };
 
-class Machine {
+class Machine : public ModelHost {
  public:
   Machine(const Program& p, std::uint64_t budget) : p_(p), typing_(p), budget_(budget) {
     typing_.stmt = &cur_;
     globals_.resize(p.vars.size());
-    for (size_t i = 0; i < p.vars.size(); ++i)
-      if (p.vars[i].proc < 0) globals_[i].resize(std::max(1, p.vars[i].count));
+    for (size_t i = 0; i < p.vars.size(); ++i) {
+      if (p.vars[i].flash)
+        globals_[i] = FormsModel::TableCells(p.vars[i]);
+      else if (p.vars[i].proc < 0)
+        globals_[i].resize(std::max(1, p.vars[i].count));
+    }
     eeprom_.assign(static_cast<size_t>(p.chip.eeprom), 0xFF);
     eepromSet_.assign(eeprom_.size(), false);
     ForEachStmt(const_cast<Program&>(p), [&](Stmt& s) {
       formats_ = formats_ || s.k == Stmt::K::Format || s.k == Stmt::K::LeadChar;
-      formatted_ = formatted_ || s.k == Stmt::K::Format;
+      // (the number routines format where a Format gives places: other than 0, or from a
+      // variable; places written as the number 0 give none)
+      const bool places = s.from ? !(s.from->k == Expr::K::Num && s.from->num == 0) : s.count != 0;
+      formatted_ = formatted_ || (s.k == Stmt::K::Format && places);
     });
   }
 
@@ -601,7 +744,15 @@ class Machine {
       r.ok = false;
       r.badStmt = o.stmt;
       r.why = o.why;
+    } catch (const ExitSignal& x) {
+      r.badStmt = cur_;
+      r.why = "Exit " + x.word + " outside its block";
+    } catch (const GotoSignal& g) {
+      r.badStmt = cur_;
+      r.why = "a Goto to " + g.label + ", no label of an enclosing block";
     }
+    r.port = forms_.Port();
+    r.met = forms_.Met();
     r.steps = steps_;
     r.uart = uart_;
     r.eeprom.assign(eeprom_.size(), -1);
@@ -612,7 +763,7 @@ class Machine {
     r.known.assign(p_.vars.size(), false);
     for (size_t i = 0; i < p_.vars.size(); ++i) {
       const Var& v = p_.vars[i];
-      if (v.proc >= 0) continue;
+      if (v.proc >= 0 || v.flash) continue;  // (a flash table is no SRAM)
       bool known = true;
       for (const Val& c : globals_[i]) {
         known = known && c.set;
@@ -631,7 +782,19 @@ class Machine {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& why) { throw Open{cur_, why}; }
+  [[noreturn]] void Fail(const std::string& why) override { throw Open{cur_, why}; }
+
+  // ------------------------------------------------------------------ ModelHost
+
+  Val OwnValue(const ExprP& e, Ty& type) override {
+    const PlaceValues pv = typing_.ReadPlace({e}, Place::Print);
+    type = typing_.OwnType(e, pv.span);
+    return ValueIn(e, Place::Print, type, pv.word);
+  }
+  void CallSub(int proc) override { CallProc(proc, {}); }
+  void Tick() override {
+    if (++steps_ > budget_) Fail("runs too long");
+  }
 
   static void AppendBytes(const Var& v, const Val& c, std::vector<std::uint8_t>& out) {
     if (v.ty == Ty::String) {
@@ -644,17 +807,17 @@ class Machine {
     for (int k = 0; k < TyBytes(v.ty); ++k) out.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
   }
 
-  std::vector<Val>& Cells(int var) {
+  std::vector<Val>& Cells(int var) override {
     if (p_.vars[var].proc < 0) return globals_[var];
     auto& cells = frames_.back().vars[var];
     if (cells.empty()) cells.resize(std::max(1, p_.vars[var].count));
     return cells;
   }
 
-  Val& Cell(int var, const ExprP& index) {
+  Val& Cell(int var, const ExprP& index) override {
     std::vector<Val>& cells = Cells(var);
     if (!index) return cells[0];
-    const std::int64_t k = AssignValue(index, Ty::Word).i;
+    const std::int64_t k = AssignValueAt(index, Ty::Word, 0).i;
     if (k < 0 || k >= static_cast<std::int64_t>(cells.size())) Fail("index " + std::to_string(k) + " out of range");
     return cells[static_cast<size_t>(k)];
   }
@@ -693,6 +856,20 @@ class Machine {
     return r;
   }
 
+  // Operand i of e: an expression the text writes in parentheses is a level of its own,
+  // wanted as the level around it is worked (what its operands read: Peek).
+  Val EvalOperand(const Expr& e, size_t i, Ty w) {
+    const ExprP& c = e.a[i];
+    const int floor = e.k == Expr::K::Bin ? ExprLevel(e) + (i ? 1 : 0) : e.k == Expr::K::Not ? kSumLevel : kTermLevel + 1;
+    if (ExprLevel(*c) >= floor || w == Ty::Float) return EvalIn(c, w);
+    PlaceCtx& place = places_.back();
+    const Ty outer = place.worked;
+    place.worked = typing_.LevelType(c, outer, place.kind);
+    const Val v = EvalIn(c, w);
+    places_.back().worked = outer;
+    return v;
+  }
+
   // The value of e worked in type w.
   Val EvalIn(const ExprP& e, Ty w) {
     Val r;
@@ -718,7 +895,7 @@ class Machine {
         return Convert(Read(e->var, e->k == Expr::K::Elem ? e->a[0] : nullptr), v.ty, w);
       }
       case Expr::K::Neg: {
-        const Val a = EvalIn(e->a[0], w);
+        const Val a = EvalOperand(*e, 0, w);
         if (w == Ty::Float) {
           // no routine leaves -0: a zero is +0 whatever its sign would be
           r.f = a.f == 0 ? 0.0f : -a.f;
@@ -729,12 +906,12 @@ class Machine {
       }
       case Expr::K::Not: {
         if (w == Ty::Float) Fail("Not of a Float");
-        r.i = Wrap(~EvalIn(e->a[0], w).i, w);
+        r.i = Wrap(~EvalOperand(*e, 0, w).i, w);
         return r;
       }
       case Expr::K::Bin: {
-        const Val a = EvalIn(e->a[0], w);
-        const Val b = EvalIn(e->a[1], w);
+        const Val a = EvalOperand(*e, 0, w);
+        const Val b = EvalOperand(*e, 1, w);
         if (w == Ty::Float) {
           switch (e->op) {
             case Op::Add: r.f = a.f + b.f; break;
@@ -783,6 +960,13 @@ class Machine {
         const Proc& pr = p_.procs[e->var];
         const Val v = CallProc(e->var, e->a);
         return Convert(v, pr.result, w);
+      }
+      case Expr::K::BitOf:
+      case Expr::K::PortBit: {
+        Val bit;
+        bit.set = true;
+        bit.i = forms_.BitValue(*e);
+        return Convert(bit, Ty::Byte, w);
       }
     }
     Fail("unknown expression");
@@ -836,7 +1020,9 @@ class Machine {
     if (f == "Asc") {
       own = Ty::Byte;
       const std::string t = Text(e.a[0]);
-      const std::int64_t at = e.a.size() > 1 ? ByteArg(e.a[1]) : 1;
+      // (the position is added to the text's address: worked as a Word, a negative
+      // Integer is far past the text)
+      const std::int64_t at = e.a.size() > 1 ? AssignValue(e.a[1], Ty::Word).i : 1;
       if (at < 1 || at > static_cast<std::int64_t>(t.size())) Fail("Asc outside the text");
       r.i = static_cast<unsigned char>(t[static_cast<size_t>(at - 1)]);
       return r;
@@ -867,7 +1053,7 @@ class Machine {
     if (f == "Shift" || f == "Rotate") {
       const Var& v = p_.vars[e.a[1]->var];
       own = v.ty;
-      r.i = ShiftValue(f == "Shift", e.word == "left", Read(e.a[1]->var, nullptr).i, e.a[0]->num, v.ty);
+      r.i = ShiftValue(f == "Shift", e.word == "left", Read(e.a[1]->var, nullptr).i, ByteArg(e.a[0]), v.ty);
       return r;
     }
     if (f == "Abs") {
@@ -875,7 +1061,13 @@ class Machine {
       // result its magnitude.
       const PlaceValues a = typing_.ReadPlace({e.a[0]}, Place::Print);
       const Ty t = Narrowest(a.span);
-      const Val v = ValueIn(e.a[0], Place::Print, t, a.word);
+      // (its operands are wanted in a signed type that holds their values and those of the
+      // type Abs is wanted in: what Peek reads)
+      Span held = a.span;
+      if (place.worked != Ty::Float && place.worked != Ty::String) held.AddType(place.worked);
+      const Ty width = held.flt ? Ty::Float : Narrowest(held);
+      const Val v = ValueIn(e.a[0], Place::Print, t, a.word,
+                            width == Ty::Byte ? Ty::Integer : width == Ty::Word ? Ty::Long : width);
       if (t == Ty::Float) {
         own = Ty::Float;
         r.f = std::fabs(v.f);
@@ -911,6 +1103,7 @@ class Machine {
       r.i = ((b >> 4) * 10 + (b & 15)) & 0xFF;
       return r;
     }
+    if (forms_.Builtin(e, place.worked, own, r)) return r;
     Fail("no model of " + f);
   }
 
@@ -988,26 +1181,25 @@ class Machine {
   // of its operands, a Float with six decimals.
   std::string NumberText(const ExprP& e) {
     const PlaceValues pv = typing_.ReadPlace({e}, Place::Print);
-    Ty w = Narrowest(pv.span);
-    typing_.LoneType(e, w);
+    const Ty w = typing_.OwnType(e, pv.span);
     const Val v = ValueIn(e, Place::Print, w, pv.word);
     return w == Ty::Float ? FloatTextHere(v.f) : IntText(v.i, w);
   }
 
   // The text of an integer of type w. In a program with a Format: whole until a Format has
   // run; then the sign, the fill character (LeadChar's, none before one ran) up to the
-  // places, the lowest `places` digits of the whole part (at least one), and the point and
-  // the decimals when there are decimals (Format(3 , 2) writes -5 as -**0.05 after
-  // LeadChar = "*", 123456 as 234.56). In a program with LeadChar and no Format, once a
+  // places, the lowest `places` digits of the whole part (at least one; all of them, with
+  // no fill, where the places are 0), and the point and the decimals when there are
+  // decimals (Format(3 , 2) writes -5 as -**0.05 after LeadChar = "*", 123456 as 234.56). In a program with LeadChar and no Format, once a
   // LeadChar has run: the sign and the digits filled up to 3 places for a Byte, 5 for an
   // Integer or a Word, 10 for a Long (-**5 for the Integer -5).
   std::string IntText(std::int64_t v, Ty w) const {
-    if (!formatted_ && fill_) {
+    if (!formatted_ && !fill_) return std::to_string(v);
+    if (!formatted_) {
       const std::string digits = std::to_string(v < 0 ? -v : v);
       const size_t places = TyBytes(w) == 1 ? 3 : (TyBytes(w) == 2 ? 5 : 10);
       return (v < 0 ? "-" : "") + std::string(places > digits.size() ? places - digits.size() : 0, fill_) + digits;
     }
-    if (places_count_ == 0) return std::to_string(v);
     std::uint64_t m = static_cast<std::uint64_t>(v < 0 ? -v : v);
     std::string frac;
     if (decimals_ > 0) {
@@ -1018,7 +1210,8 @@ class Machine {
       m /= scale;
     }
     std::string whole = std::to_string(m);
-    const auto places = static_cast<size_t>(places_count_);
+    // (no places: the whole part as it is, unfilled)
+    const size_t places = places_count_ == 0 ? whole.size() : static_cast<size_t>(places_count_);
     if (whole.size() > places) whole = whole.substr(whole.size() - places);
     const std::string fill = fill_ && whole.size() < places ? std::string(places - whole.size(), fill_) : "";
     return (v < 0 ? "-" : "") + fill + whole + frac;
@@ -1033,7 +1226,7 @@ class Machine {
 
   std::int64_t ByteArg(const ExprP& e) { return AssignValue(e, Ty::Byte).i; }
 
-  std::string Text(const ExprP& e) {
+  std::string Text(const ExprP& e) override {
     switch (e->k) {
       case Expr::K::Text: return e->text;
       case Expr::K::Var:
@@ -1056,8 +1249,7 @@ class Machine {
     if (f == "Hex") {
       // two, four or eight upper-case digits by the type of the operands
       const PlaceValues pv = typing_.ReadPlace({e->a[0]}, Place::Print);
-      Ty w = Narrowest(pv.span);
-      typing_.LoneType(e->a[0], w);
+      const Ty w = typing_.OwnType(e->a[0], pv.span);
       if (w == Ty::Float) Fail("Hex of a Float");
       const Val v = ValueIn(e->a[0], Place::Print, w, pv.word);
       char buf[16];
@@ -1105,19 +1297,31 @@ class Machine {
   }
 
   // The value an assignment to a target of type x stores (docs: "Assignments").
-  Val AssignValue(const ExprP& e, Ty x) {
+  Val AssignValue(const ExprP& e, Ty x) override { return AssignValueAt(e, x, kSumLevel); }
+
+  // `floor`: the lowest precedence level the text writes without parentheses there (the
+  // right side of an assignment, an index: any; an argument: a sum), for the levels an
+  // operand is wanted in.
+  Val AssignValueAt(const ExprP& e, Ty x, int floor) {
     bool word = false;
     const Ty w = typing_.AssignType(e, x, &word);
-    places_.push_back({Place::Assign, x, w, word});
+    places_.push_back({Place::Assign, x, w, word, w == Ty::Float ? w : TopLevel(e, typing_.LevelType(e, x, Place::Assign), Place::Assign, floor)});
     const Val v = EvalIn(e, w);
     places_.pop_back();
     return Convert(v, w, x);
   }
 
+  // A place's whole expression written in parentheses is a level of its own within it.
+  Ty TopLevel(const ExprP& e, Ty worked, Place pl, int floor) {
+    return ExprLevel(*e) < floor && worked != Ty::Float ? typing_.LevelType(e, worked, pl) : worked;
+  }
+
   // The value of a place without a target (a comparison, a Print item, a selector) worked
   // in w.
-  Val ValueIn(const ExprP& e, Place pl, Ty w, bool word = false) {
-    places_.push_back({pl, Ty::String, w, word});
+  // `worked`: the type its operands are wanted in where another than w (String: w).
+  Val ValueIn(const ExprP& e, Place pl, Ty w, bool word = false, Ty worked = Ty::String) {
+    if (worked == Ty::String) worked = TopLevel(e, pl == Place::Compare ? typing_.LevelType(e, w, pl) : w, pl, kSumLevel);
+    places_.push_back({pl, Ty::String, w, word, worked});
     const Val v = EvalIn(e, w);
     places_.pop_back();
     return v;
@@ -1153,7 +1357,7 @@ class Machine {
     return false;
   }
 
-  bool Holds(const Cond& c) {
+  bool Holds(const Cond& c) override {
     for (size_t i = 0; i < c.terms.size(); ++i) {
       const bool t = Compare(c.terms[i]);
       if (i + 1 == c.terms.size()) return t;
@@ -1165,8 +1369,19 @@ class Machine {
 
   // ------------------------------------------------------------------ statements
 
-  void RunBlock(const Block& b) {
-    for (const Stmt& s : b) Exec(s);
+  // A Goto to a label of this block goes on from the label; one to a label further out
+  // leaves the block.
+  void RunBlock(const Block& b) override {
+    for (size_t i = 0; i < b.size(); ++i) {
+      try {
+        Exec(b[i]);
+      } catch (const GotoSignal& g) {
+        size_t at = 0;
+        while (at < b.size() && !(b[at].k == Stmt::K::Label && b[at].word == g.label)) ++at;
+        if (at == b.size()) throw;
+        i = at;
+      }
+    }
   }
 
   void Store(const Stmt& s, const Val& v) {
@@ -1183,6 +1398,10 @@ class Machine {
       Fail("runs too long");
     }
     cur_ = s.id;
+    // A Function's result is the Return that ran last where nothing ran after it (the end
+    // of the Function, or an Exit Function, follows it).
+    if (!frames_.empty() && s.k != Stmt::K::Return && s.k != Stmt::K::Exit && s.k != Stmt::K::Label)
+      frames_.back().fresh = false;
     const Var* target = s.var >= 0 ? &p_.vars[s.var] : nullptr;
     switch (s.k) {
       case Stmt::K::Assign: {
@@ -1194,11 +1413,11 @@ class Machine {
           if (v.s.size() > static_cast<size_t>(target->len)) v.s.resize(static_cast<size_t>(target->len));
           Store(s, v);
         } else if (target->ty == Ty::Bit) {
-          const Val v = AssignValue(s.value, Ty::Byte);
+          const Val v = AssignValueAt(s.value, Ty::Byte, 0);
           if (v.i > 1) Fail("a Bit set to " + std::to_string(v.i));
           Store(s, v);
         } else {
-          Store(s, AssignValue(s.value, target->ty));
+          Store(s, AssignValueAt(s.value, target->ty, 0));
         }
         break;
       }
@@ -1211,7 +1430,12 @@ class Machine {
       }
       case Stmt::K::While:
         while (Holds(s.conds[0])) {
-          RunBlock(s.blocks[0]);
+          try {
+            RunBlock(s.blocks[0]);
+          } catch (const ExitSignal& x) {
+            if (x.word != "While") throw;
+            break;
+          }
           cur_ = s.id;
           if (++steps_ > budget_) Fail("runs too long");
         }
@@ -1230,14 +1454,14 @@ class Machine {
       case Stmt::K::Return: {
         if (frames_.empty()) Fail("Return outside a Function");
         frames_.back().result = AssignValue(s.value, returnType_.back());
+        frames_.back().fresh = true;
         break;
       }
       case Stmt::K::WriteEE: {
         // the value keeps its own type: its bytes from the address up, lowest first
         const std::int64_t a = AssignValue(s.index, Ty::Word).i;
         const PlaceValues pv = typing_.ReadPlace({s.value}, Place::Print);
-        Ty w = Narrowest(pv.span);
-        typing_.LoneType(s.value, w);
+        const Ty w = typing_.OwnType(s.value, pv.span);
         if (w == Ty::Float) Fail("WriteEE of a Float");
         const std::int64_t v = ValueIn(s.value, Place::Print, w, pv.word).i;
         for (int k = 0; k < TyBytes(w); ++k) {
@@ -1250,14 +1474,18 @@ class Machine {
       }
       case Stmt::K::Shift:
       case Stmt::K::Rotate: {
+        // (a count worked out first, the variable read after it)
+        const std::int64_t count = s.value ? ByteArg(s.value) : s.count;
         Val& c = Cell(s.var, nullptr);
         if (!c.set) Fail(target->name + " shifted before it is set");
-        c.i = ShiftValue(s.k == Stmt::K::Shift, s.word == "left", c.i, s.count, target->ty);
+        c.i = ShiftValue(s.k == Stmt::K::Shift, s.word == "left", c.i, count, target->ty);
         break;
       }
       case Stmt::K::Format:
-        places_count_ = static_cast<int>(s.count);
-        decimals_ = s.decimals;
+        places_count_ = static_cast<int>(s.from ? ByteArg(s.from) : s.count);
+        decimals_ = s.from ? static_cast<int>(ByteArg(s.to)) : s.decimals;
+        // (a number's text of a few places: the check keeps Print's output short)
+        if (places_count_ > 10 || decimals_ > 6) Fail("a Format wider than the check writes");
         break;
       case Stmt::K::LeadChar: fill_ = s.word.empty() ? 0 : s.word[0]; break;
       case Stmt::K::HandlerOn: {
@@ -1270,13 +1498,16 @@ class Machine {
         break;
       }
       case Stmt::K::HandlerWait: break;
+      default:
+        if (!forms_.Exec(s)) Fail(std::string("no model of ") + StatementLine(p_, s));
+        break;
     }
     cur_ = outer;
   }
 
   void RunFor(const Stmt& s) {
     const Var& v = p_.vars[s.var];
-    Store(s, AssignValue(s.from, v.ty));
+    Store(s, AssignValueAt(s.from, v.ty, 0));
     // The end is worked in the type that holds it and the counter, as If W <= End
     // compares them, and brought into the counter's range.
     Span counter;
@@ -1297,7 +1528,13 @@ class Machine {
     if (s.step > 0 ? c.i > end : c.i < end) Fail("a For loop whose start is past its end");
     for (;;) {
       const std::int64_t before = Cell(s.var, nullptr).i;
-      RunBlock(s.blocks[0]);
+      try {
+        RunBlock(s.blocks[0]);
+      } catch (const ExitSignal& x) {
+        // left where it stood
+        if (x.word != "For") throw;
+        break;
+      }
       cur_ = s.id;
       if (++steps_ > budget_) Fail("runs too long");
       Val& cc = Cell(s.var, nullptr);
@@ -1313,6 +1550,7 @@ class Machine {
   }
 
   void RunSelect(const Stmt& s) {
+    if (IsText(s.value)) return RunTextSelect(s);
     const SelectTyping st = TypeSelect(typing_, s);
     const Ty w = st.worked;
     auto in = [&](const ExprP& e) { return ValueIn(e, Place::Compare, w, st.valueWord.at(e.get())); };
@@ -1336,6 +1574,31 @@ class Machine {
     if (s.hasElse) RunBlock(s.elseBody);
   }
 
+  // A text selector: each Case compares texts as a text comparison does.
+  void RunTextSelect(const Stmt& s) {
+    const std::string sel = Text(s.value);
+    auto holds = [&](const ExprP& e, Rel rel) {
+      Val a, b;
+      a.i = TextOrder(sel, Text(e));
+      return Holds(a, b, Ty::Long, rel);
+    };
+    for (const CaseArm& arm : s.arms) {
+      bool match = false;
+      switch (arm.kind) {
+        case CaseArm::Kind::Values:
+          for (const ExprP& e : arm.values) match = match || holds(e, Rel::Eq);
+          break;
+        case CaseArm::Kind::Range: match = holds(arm.values[0], Rel::Ge) && holds(arm.values[1], Rel::Le); break;
+        case CaseArm::Kind::Relation: match = holds(arm.values[0], arm.rel); break;
+      }
+      if (match) {
+        RunBlock(arm.body);
+        return;
+      }
+    }
+    if (s.hasElse) RunBlock(s.elseBody);
+  }
+
   void RunPrint(const Stmt& s) {
     if (!p_.chip.hasUart) Fail("Print on a chip without a UART");
     for (const PrintItem& it : s.items) {
@@ -1345,8 +1608,7 @@ class Machine {
         uart_ += Text(it.e);
       } else {
         const PlaceValues pv = typing_.ReadPlace({it.e}, Place::Print);
-        Ty w = Narrowest(pv.span);
-        typing_.LoneType(it.e, w);
+        const Ty w = typing_.OwnType(it.e, pv.span);
         const Val v = ValueIn(it.e, Place::Print, w, pv.word);
         uart_ += w == Ty::Float ? FloatTextHere(v.f) : IntText(v.i, w);
       }
@@ -1376,11 +1638,16 @@ class Machine {
     if (frames_.size() > 8) Fail("calls nested too deep");
     frames_.push_back(std::move(f));
     returnType_.push_back(pr.result);
-    RunBlock(pr.body);
+    try {
+      RunBlock(pr.body);
+    } catch (const ExitSignal& x) {
+      if (x.word != (pr.isFunction ? "Function" : "Sub")) throw;
+    }
     Val r = frames_.back().result;
+    const bool fresh = frames_.back().fresh;
     frames_.pop_back();
     returnType_.pop_back();
-    if (pr.isFunction && !r.set) Fail(pr.name + " returned no value");
+    if (pr.isFunction && (!r.set || !fresh)) Fail(pr.name + " ends without a Return right before");
     return r;
   }
 
@@ -1397,12 +1664,14 @@ class Machine {
     Ty target;  // String: none
     Ty w;
     bool word = false;  // its four-digit &H constants from &H8000 on are Words
+    Ty worked = Ty::Byte;  // the type the level being worked out is worked in (Typing::LevelType)
   };
   std::vector<PlaceCtx> places_;
   std::vector<std::uint8_t> eeprom_;
   std::vector<bool> eepromSet_;
   std::string uart_;
-  // The number format: places (0: numbers whole), decimals and the fill character.
+  FormsModel forms_{p_, *this};
+  // The number format: places (0: the whole part unfilled), decimals and the fill character.
   int places_count_ = 0;
   int decimals_ = 0;
   char fill_ = 0;
@@ -1411,7 +1680,7 @@ class Machine {
   int handler_ = -1;  // the interrupt handler, once started
   int counter_ = -1;  // its counter of runs
   bool formats_ = false;    // the program holds a Format or LeadChar
-  bool formatted_ = false;  // the program holds a Format
+  bool formatted_ = false;  // the program holds a Format that gives places
 };
 
 }  // namespace

@@ -30,6 +30,8 @@ struct ModelResult {
   std::vector<bool> known;
   std::string uart;
   std::vector<int> eeprom;  // every EEPROM byte the program wrote (-1: not written)
+  int port = -1;            // PORTB's bits as the program left them (-1: not used)
+  std::vector<std::string> met;  // what the run met of the forms counted (random_forms_count.h)
   std::uint64_t steps = 0;
 };
 

@@ -22,6 +22,17 @@ const char* TyName(Ty t) {
 bool IsInteger(Ty t) { return t != Ty::Float && t != Ty::String; }
 bool IsSigned(Ty t) { return t == Ty::Integer || t == Ty::Long; }
 
+std::int64_t Wrap(std::int64_t v, Ty t) {
+  switch (t) {
+    case Ty::Bit: return v & 1;
+    case Ty::Byte: return v & 0xFF;
+    case Ty::Word: return v & 0xFFFF;
+    case Ty::Integer: return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
+    case Ty::Long: return static_cast<std::int32_t>(static_cast<std::uint32_t>(v & 0xFFFFFFFF));
+    default: return v;
+  }
+}
+
 int TyBytes(Ty t) {
   switch (t) {
     case Ty::Bit:
@@ -83,6 +94,8 @@ int Level(const Expr& e) {
 }
 
 std::string NumText(const Expr& e) {
+  // a spelling of its own (leading zeros, the digits of a width's edge)
+  if ((e.nota == Notation::Hex || e.nota == Notation::Bin) && !e.text.empty()) return e.text;
   switch (e.nota) {
     case Notation::Named: return e.text;
     case Notation::Hex: {
@@ -173,16 +186,43 @@ class Writer {
       case Stmt::K::WriteEE: return "WriteEE(" + E(s.index, kSumLevel) + " , " + E(s.value, kSumLevel) + ")";
       case Stmt::K::Shift:
       case Stmt::K::Rotate:
-        return std::string(s.k == Stmt::K::Shift ? "Shift(" : "Rotate(") + s.word + " , " + std::to_string(s.count) +
-               " , " + p_.vars[s.var].name + ")";
-      case Stmt::K::Format: return "Format(" + std::to_string(s.count) + " , " + std::to_string(s.decimals) + ")";
+        return std::string(s.k == Stmt::K::Shift ? "Shift(" : "Rotate(") + s.word + " , " +
+               (s.value ? E(s.value, kSumLevel) : std::to_string(s.count)) + " , " + p_.vars[s.var].name + ")";
+      case Stmt::K::Format:
+        if (s.from) return "Format(" + E(s.from, kSumLevel) + " , " + E(s.to, kSumLevel) + ")";
+        return "Format(" + std::to_string(s.count) + " , " + std::to_string(s.decimals) + ")";
       case Stmt::K::LeadChar: return "LeadChar = \"" + s.word + "\"";
       case Stmt::K::HandlerOn:
         return p_.vars[s.var].name + " = 0 : Enable " + p_.procs[s.proc].name + " : Enable Interrupts : Start Timer0";
       case Stmt::K::HandlerWait:
         return "While " + p_.vars[s.var].name + " < " + std::to_string(s.count) + " : Wend : Disable Interrupts";
+      default: return FormHead(s);
     }
     return "?";
+  }
+
+  // The statements of the forms added to the first ones: loops and jumps, bits, memory.
+  std::string FormHead(const Stmt& s) const {
+    switch (s.k) {
+      case Stmt::K::Do: return "Do";
+      case Stmt::K::Exit: return "Exit " + s.word;
+      case Stmt::K::Label: return s.word + ":";
+      case Stmt::K::Goto: return "Goto " + s.word;
+      case Stmt::K::On: {
+        std::string t = "On " + E(s.value, kSumLevel) + (s.labels.empty() ? "" : " Goto");
+        for (size_t i = 0; i < s.labels.size(); ++i) t += (i ? " , " : " ") + s.labels[i];
+        for (size_t i = 0; i < s.procs.size(); ++i) t += (i ? " , " : " ") + p_.procs[s.procs[i]].name + "()";
+        return t;
+      }
+      case Stmt::K::Swap: return "Swap " + p_.vars[s.var].name + (s.var2 >= 0 ? " , " + p_.vars[s.var2].name : "");
+      case Stmt::K::SetBit: return "Set " + E(s.place);
+      case Stmt::K::ResetBit: return "Reset " + E(s.place);
+      case Stmt::K::Toggle: return "Toggle " + E(s.place);
+      case Stmt::K::BitSet: return E(s.place) + " = " + E(s.value);
+      case Stmt::K::Poke: return "Poke(" + E(s.index, kSumLevel) + " , " + E(s.value, kSumLevel) + ")";
+      case Stmt::K::List: return p_.vars[s.var].name + " = " + Args(s.args);
+      default: return "?";
+    }
   }
 
   void Statement(const Stmt& s, int depth, std::ostringstream& out) const {
@@ -209,6 +249,12 @@ class Writer {
         out << ind << Head(s) << "\n";
         Blk(s.blocks[0], depth + 1, out);
         out << ind << "Next\n";
+        return;
+      case Stmt::K::Do:
+        out << ind << "Do\n";
+        Blk(s.blocks[0], depth + 1, out);
+        out << ind << "Loop" << (s.conds.empty() ? "" : " " + (s.word.empty() ? "While" : s.word) + " " + CondText(s.conds[0]))
+            << "\n";
         return;
       case Stmt::K::Select:
         out << ind << Head(s) << "\n";
@@ -260,6 +306,10 @@ class Writer {
         return t + ")";
       }
       case Expr::K::Call: return p_.procs[e.var].name + Args(e.a);
+      case Expr::K::BitOf:
+      case Expr::K::PortBit:
+        return (e.k == Expr::K::BitOf ? p_.vars[e.var].name : e.text) + "." +
+               (e.a.empty() ? std::to_string(e.num) : E(e.a[0], kFactorLevel));
     }
     return "?";
   }
@@ -270,7 +320,7 @@ class Writer {
 void DimLine(const Program& p, const Var& v, std::string& t) {
   t += v.name;
   if (v.count) t += "(" + std::to_string(v.count) + ")";
-  t += std::string(" As ") + TyName(v.ty);
+  t += std::string(" As ") + (v.flash ? "Flash " : "") + TyName(v.ty);
   if (v.ty == Ty::String) t += " * " + std::to_string(v.len);
   (void)p;
 }
@@ -325,6 +375,22 @@ std::string ProgramText(const Program& p) {
   Writer w(p);
   w.Blk(p.main, 0, out);
   out << "End\n";
+  // the flash tables' elements
+  for (const Var& v : p.vars) {
+    if (!v.flash) continue;
+    out << v.name << " = ";
+    for (int k = 0; k < v.count; ++k) {
+      // eight values a line (a line that goes on ends with ","; a Byte line an even count)
+      if (k) out << (k % 8 == 0 ? ",\n" : ", ");
+      if (v.ty == Ty::String)
+        out << "\"" << v.texts[static_cast<size_t>(k)] << "\"";
+      else if (k < static_cast<int>(v.texts.size()) && !v.texts[static_cast<size_t>(k)].empty())
+        out << v.texts[static_cast<size_t>(k)];  // a Float's spelling
+      else
+        out << v.data[static_cast<size_t>(k)];
+    }
+    out << "\n";
+  }
   if (p.farCode) {
     char org[48];
     std::snprintf(org, sizeof org, "$asm\n.ORG 0x%X\n$end asm\n", static_cast<unsigned>(p.farCode));
@@ -382,7 +448,7 @@ struct Pruner {
 
   void Mark(const ExprP& e) {
     if (!e) return;
-    if (e->k == Expr::K::Var || e->k == Expr::K::Elem) vars[e->var] = true;
+    if (e->k == Expr::K::Var || e->k == Expr::K::Elem || e->k == Expr::K::BitOf) vars[e->var] = true;
     if (e->k == Expr::K::Call) MarkProc(e->var);
     if (e->nota == Notation::Named)
       for (size_t i = 0; i < p.consts.size(); ++i)
@@ -401,7 +467,9 @@ struct Pruner {
       if (skipInits && s.init) continue;
       if (s.var >= 0) vars[s.var] = true;
       if (s.proc >= 0) MarkProc(s.proc);
-      for (const ExprP& e : {s.index, s.value, s.from, s.to}) Mark(e);
+      if (s.var2 >= 0) vars[s.var2] = true;
+      for (int pr : s.procs) MarkProc(pr);
+      for (const ExprP& e : {s.index, s.value, s.from, s.to, s.place}) Mark(e);
       for (const Cond& c : s.conds)
         for (const Cmp& m : c.terms) {
           Mark(m.l);
@@ -413,7 +481,7 @@ struct Pruner {
         for (const ExprP& e : arm.values) Mark(e);
       if (!s.stepName.empty())
         for (size_t i = 0; i < p.consts.size(); ++i)
-          if (p.consts[i].name == s.stepName) consts[i] = true;
+          if (p.consts[i].name == s.stepName || "-" + p.consts[i].name == s.stepName) consts[i] = true;
       for (const Block& inner : s.blocks) Mark(inner);
       for (const CaseArm& arm : s.arms) Mark(arm.body);
       Mark(s.elseBody);
@@ -425,7 +493,7 @@ struct Pruner {
   ExprP Renumber(const ExprP& e) const {
     if (!e) return e;
     Expr c = *e;
-    if (c.k == Expr::K::Var || c.k == Expr::K::Elem) c.var = varMap[c.var];
+    if (c.k == Expr::K::Var || c.k == Expr::K::Elem || c.k == Expr::K::BitOf) c.var = varMap[c.var];
     if (c.k == Expr::K::Call) c.var = procMap[c.var];
     for (ExprP& a : c.a) a = Renumber(a);
     return std::make_shared<const Expr>(std::move(c));
@@ -434,6 +502,9 @@ struct Pruner {
     for (Stmt& s : b) {
       if (s.var >= 0) s.var = varMap[s.var];
       if (s.proc >= 0) s.proc = procMap[s.proc];
+      if (s.var2 >= 0) s.var2 = varMap[s.var2];
+      for (int& pr : s.procs) pr = procMap[pr];
+      s.place = Renumber(s.place);
       s.index = Renumber(s.index);
       s.value = Renumber(s.value);
       s.from = Renumber(s.from);

@@ -16,6 +16,8 @@ const char* TyName(Ty t);
 bool IsInteger(Ty t);  // Bit, Byte, Integer, Word, Long
 bool IsSigned(Ty t);   // Integer, Long
 int TyBytes(Ty t);     // bytes of one value (a String: 0, its length decides)
+// v cut to the bits of t as the chip keeps them (an Integer or a Long signed).
+std::int64_t Wrap(std::int64_t v, Ty t);
 
 struct Var {
   std::string name;
@@ -25,6 +27,11 @@ struct Var {
   int proc = -1;   // owning procedure; -1 for a global
   bool param = false;
   bool handler = false;  // a global only the interrupt handler uses
+  // A flash table (Dim T(n) As Flash Type): its elements, written after End as a data list
+  // (numbers in `data`, a String table's texts in `texts`, Floats by their spelling).
+  bool flash = false;
+  std::vector<std::int64_t> data;
+  std::vector<std::string> texts;
 };
 
 enum class Notation : std::uint8_t { Dec, Hex, Bin, Named };
@@ -49,6 +56,8 @@ struct Expr {
     Bin,      // a[0] op a[1]
     Builtin,  // text(a...): Abs, MakeWord, Len, Mid, ...
     Call,     // a Function: procs[var](a...)
+    BitOf,    // var.num, or var.a[0] (a bit number in a variable): one bit of a variable
+    PortBit,  // text.num (PORTB.2), or text.a[0]: one bit of an I/O register
   };
   K k = K::Num;
   std::int64_t num = 0;
@@ -109,6 +118,18 @@ struct Stmt {
     LeadChar, // LeadChar = "word": the character that fills a formatted number's places
     HandlerOn,    // var = 0, the handler's interrupt and the timer started (proc: the handler)
     HandlerWait,  // waits until the handler ran `count` times (var: its counter), interrupts off
+    Do,       // Do / blocks[0] / Loop [While conds[0]] (word: another word than While)
+    Exit,     // Exit word (Do, For, While, Sub, Function)
+    Label,    // word: (a label of Goto and On)
+    Goto,     // Goto word
+    On,       // On value Goto labels... or On value procs[0]() , procs[1]() ...
+    Swap,     // Swap var [, var2]
+    SetBit,   // Set place (a Bit variable, a variable's bit, a port bit)
+    ResetBit, // Reset place
+    Toggle,   // Toggle place (a port bit)
+    BitSet,   // place = value (a variable's bit or a port bit as the target)
+    Poke,     // Poke(index, value)
+    List,     // var = (args...): a whole array filled from a list
   };
   K k = K::Assign;
   int id = 0;  // unique within the program
@@ -130,6 +151,12 @@ struct Stmt {
   std::string word;   // Shift/Rotate direction
   std::int64_t count = 1;  // Shift/Rotate count; Format's places
   int decimals = 0;        // Format's decimals
+  // Format's places and decimals, Shift's count written as expressions (from, to, value)
+  // where they are set.
+  std::vector<std::string> labels;  // On .. Goto's labels
+  std::vector<int> procs;           // On's Subs (each called without arguments)
+  int var2 = -1;                    // Swap's second variable
+  ExprP place;                      // the bit of SetBit, ResetBit, Toggle and BitSet
   int limit = 0;      // While: the guard's bound
   bool pinned = false;  // kept by the reducer (a loop guard's step)
   // A variable's first value: the reducer takes it away only with the variable, since the

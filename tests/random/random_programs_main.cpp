@@ -5,6 +5,8 @@
 //                                               model says it sends
 //   random_programs --run FILE.bas [--chip NAME] [--qbc PATH]   compiles and runs a
 //                                               document, prints what the chip sent
+//   random_programs --forms [--count N] [--seed S] [--chip NAME]   how many of the programs
+//                                               hold each form (docs/random-programs.md)
 // Program i (0 <= i < N) is made from seed S + i for the chip i mod the chips given.
 // Exit status 0 when no program differs, 1 when one does, 2 for a usage error.
 #include <poll.h>
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/random/random_forms_count.h"
 #include "tests/random/random_generator.h"
 #include "tests/random/random_model.h"
 #include "tests/random/random_runner.h"
@@ -52,6 +55,7 @@ int Usage(const char* why) {
             << "                       [--reports K] [--open-faults] [--handlers] [--show] [--work DIR]\n"
             << "       random_programs --program S [--chip NAME] [--open-faults] [--handlers]\n"
             << "       random_programs --run FILE.bas [--chip NAME] [--qbc PATH]\n"
+            << "       random_programs --forms [--count N] [--seed S] [--chip NAME[,NAME...]] [--open-faults]\n"
             << "chips:";
   for (const rp::Chip& c : rp::Chips()) std::cerr << " " << c.name;
   std::cerr << "\n";
@@ -133,6 +137,7 @@ int main(int argc, char** argv) {
   Options o;
   std::optional<std::uint64_t> print_seed;
   std::string run_file;
+  bool forms = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -160,6 +165,8 @@ int main(int argc, char** argv) {
         o.gen.openFaults = true;
       } else if (a == "--handlers") {
         o.gen.handlers = 100;
+      } else if (a == "--forms") {
+        forms = true;
       } else if (a == "--show") {
         o.show = true;
       } else if (a == "--work") {
@@ -178,6 +185,21 @@ int main(int argc, char** argv) {
     const rp::ModelResult m = rp::RunModel(p);
     std::cout << rp::ProgramText(p) << "--- the model: " << (m.ok ? "runs to its end" : "stops: " + m.why) << "\n"
               << m.uart;
+    return 0;
+  }
+  if (forms) {
+    // per form, the programs of the seeds that hold it
+    std::map<std::string, std::uint64_t> held;
+    for (std::uint64_t i = 0; i < o.count; ++i) {
+      const rp::Chip* c = rp::FindChip(o.chips[i % o.chips.size()]);
+      if (!c) return Usage("unknown chip");
+      const rp::Program p = rp::Generate(o.seed + i, *c, o.gen);
+      for (const std::string& f : rp::FormsHeld(p, rp::RunModel(p))) held[f]++;
+    }
+    for (const std::string& f : rp::FormNames())
+      std::printf("%6llu  %s\n", static_cast<unsigned long long>(held[f]), f.c_str());
+    std::printf("of %llu programs (seeds %llu to %llu)\n", static_cast<unsigned long long>(o.count),
+                static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(o.seed + o.count - 1));
     return 0;
   }
   if (o.qbc.empty()) o.qbc = QBC_BIN_DIR "/qbc";

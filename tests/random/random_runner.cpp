@@ -37,6 +37,11 @@ namespace {
 constexpr rlim_t kCompileCpuSeconds = 60;
 // A compile that waits without working (it should never) is stopped after this long.
 constexpr int kCompileWallSeconds = 1200;
+// qbc's note where it cannot follow the program's calls to their depth, and the $stack a
+// program is given then: the deepest main program of a chip with scarce SRAM, with the
+// handler's registers and an On's call on top, needs well below it.
+constexpr std::string_view kStackUnknown = "stack depth not known";
+constexpr int kUncheckedStack = 48;
 
 // Runs argv in `cwd` with stdout and stderr into `out`; the exit status, -1 when it could
 // not run, -2 when it ran past its processor time or the clock's limit (then it is killed
@@ -242,6 +247,12 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
     }
     report.clear();
     const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report);
+    // An On .. Sub calls through a table, whose depth qbc does not follow: it says so and
+    // leaves $stack unchecked, so a scarce one is widened to what any such program needs.
+    if (rc == 0 && attempt < 2 && p.stack < kUncheckedStack && report.find(kStackUnknown) != std::string::npos) {
+      p.stack = kUncheckedStack;
+      continue;
+    }
     if (rc == 0) break;
     static const std::regex need(R"(\$stack too small: calls and interrupts need (\d+) bytes!)");
     std::smatch sm;
@@ -250,6 +261,7 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
       continue;
     }
     if (report.find("Not enough SRAM") != std::string::npos || report.find("is too big!") != std::string::npos ||
+        report.find("beyond RAMEND") != std::string::npos ||
         report.find("Segment start above allowed high address") != std::string::npos) {
       v.kind = Verdict::Kind::TooBig;
       v.detail = report;
@@ -319,6 +331,12 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
   for (size_t a = 0; a < m.eeprom.size() && a < ee.size(); ++a)
     if (m.eeprom[a] >= 0 && ee[a] != m.eeprom[a])
       d << "  EEPROM byte " << a << ": chip " << static_cast<int>(ee[a]) << ", model " << m.eeprom[a] << "\n";
+  if (m.port >= 0) {
+    // the bits 0 to 3 of PORTB (its PORT register follows PIN and DDR)
+    const std::uint32_t pin = sim.PinRegister('B');
+    const int chip = pin ? sim.Sram(pin + 2) & 0x0F : -1;
+    if (chip != (m.port & 0x0F)) d << "  PORTB bits 0 to 3: chip " << chip << ", model " << (m.port & 0x0F) << "\n";
+  }
   if (p.chip.hasUart && sim.Output() != m.uart) {
     const std::string& c = sim.Output();
     size_t at = 0;

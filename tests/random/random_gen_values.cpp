@@ -1,0 +1,257 @@
+// Values: constants at the edges of every width in decimals, &H and &B; text positions,
+// shift counts and Format's places in variables; For steps written as constants' names;
+// and the statements the compiler must refuse.
+#include <algorithm>
+
+#include "tests/random/random_gen_forms.h"
+
+namespace qbc::random_programs {
+
+namespace {
+
+struct Edge {
+  std::int64_t value;    // as the docs read the spelling
+  const char* spelling;  // empty: the value in decimals
+};
+
+// Both sides of each range: Byte, Integer, Word, Long; &H of four digits is a 16-bit
+// two's complement number, of five to eight digits a 32-bit one; &B its binary value (of
+// 32 digits, the Long of those bits).
+const std::vector<Edge> kEdges = {
+    {0, ""},
+    {1, ""},
+    {127, ""},
+    {128, ""},
+    {255, ""},
+    {256, ""},
+    {32767, ""},
+    {32768, ""},
+    {65535, ""},
+    {65536, ""},
+    {2147483647, ""},
+    {255, "&HFF"},
+    {256, "&H100"},
+    {32767, "&H7FFF"},
+    {-32768, "&H8000"},
+    {-1, "&HFFFF"},
+    {65536, "&H10000"},
+    {65535, "&H0FFFF"},
+    {255, "&H00FF"},
+    {65535, "&H0000FFFF"},
+    {2147483647, "&H7FFFFFFF"},
+    {-2147483648LL, "&H80000000"},
+    {-1, "&HFFFFFFFF"},
+    {0, "&H0"},
+    {255, "&B11111111"},
+    {256, "&B100000000"},
+    {32767, "&B111111111111111"},
+    {32768, "&B1000000000000000"},
+    {65535, "&B1111111111111111"},
+    {65536, "&B10000000000000000"},
+    {2147483647, "&B1111111111111111111111111111111"},
+    {-2147483648LL, "&B10000000000000000000000000000000"},
+    {-1, "&B11111111111111111111111111111111"},
+    {0, "&B0"},
+};
+
+// The negative side: a minus before the number.
+const std::vector<std::int64_t> kNegativeEdges = {1, 128, 129, 255, 256, 32767, 32768, 32769, 65535, 65536, 2147483647,
+                                                  2147483648LL};
+
+}  // namespace
+
+ExprP FormsGen::EdgeConstant() {
+  Rng& r = h_.R();
+  if (r.Chance(25)) return Unary(Expr::K::Neg, NumE(r.Pick(kNegativeEdges)));
+  const Edge& e = r.Pick(kEdges);
+  Expr x;
+  x.k = Expr::K::Num;
+  x.num = e.value;
+  x.text = e.spelling;
+  x.nota = x.text.empty() ? Notation::Dec : (x.text[1] == 'H' ? Notation::Hex : Notation::Bin);
+  ExprP c = MakeE(std::move(x));
+  return r.Chance(10) ? Unary(Expr::K::Neg, c) : c;
+}
+
+namespace {
+
+std::vector<int> Counts(GenHost& h, const Scope& sc) {
+  std::vector<int> out;
+  for (int v : h.Visible(sc, false)) {
+    const Ty t = h.P().vars[static_cast<size_t>(v)].ty;
+    if (t == Ty::Byte || t == Ty::Integer || t == Ty::Word) out.push_back(v);
+  }
+  return out;
+}
+
+}  // namespace
+
+ExprP FormsGen::Position(const Scope& sc, int lo, int hi) {
+  Rng& r = h_.R();
+  const std::vector<int> counts = Counts(h_, sc);
+  if (counts.empty() || r.Chance(55)) return NumE(lo + r.Below(hi - lo + 1));
+  if (r.Chance(40)) return VarE(r.Pick(counts));
+  // a variable's value brought into the text's range
+  ExprP m = BinE(Op::Mod, VarE(r.Pick(counts)), NumE(hi - lo + 1));
+  return lo ? BinE(Op::Add, m, NumE(lo)) : m;
+}
+
+ExprP FormsGen::ShiftCount(const Scope& sc, std::int64_t constant) {
+  Rng& r = h_.R();
+  const std::vector<int> counts = Counts(h_, sc);
+  if (counts.empty() || r.Chance(60)) return NumE(constant);
+  if (r.Chance(50)) return VarE(r.Pick(counts));
+  return BinE(Op::Mod, VarE(r.Pick(counts)), NumE(1 + r.Below(40)));
+}
+
+void FormsGen::FormatPlaces(Stmt& s, const Scope& sc) {
+  Rng& r = h_.R();
+  if (r.Chance(25)) {
+    s.count = 0;  // numbers whole again
+    return;
+  }
+  // A variable's places make the compiler keep room for a text of 255 places below Y:
+  // on a chip with 1 KB of SRAM or more.
+  if (h_.P().chip.sram < 1024 || !r.Chance(50)) return;
+  const std::vector<int> counts = Counts(h_, sc);
+  if (counts.empty()) return;
+  auto arg = [&](int span) -> ExprP {
+    switch (r.Below(3)) {
+      case 0: return NumE(r.Below(span));
+      case 1: return VarE(r.Pick(counts));
+      default: return BinE(Op::Mod, VarE(r.Pick(counts)), NumE(span));
+    }
+  };
+  s.from = arg(9);
+  s.to = arg(5);
+}
+
+void FormsGen::NamedStep(Stmt& s) {
+  Rng& r = h_.R();
+  if (!s.hasStep || !r.Chance(25)) return;
+  Program& p = h_.P();
+  ConstDecl c;
+  c.name = "Stp" + std::to_string(++labels_);
+  // a negative step as the name of a negative constant, or as a minus before a name
+  const bool negativeName = s.step < 0 && r.Chance(50);
+  c.num = negativeName ? s.step : std::llabs(s.step);
+  c.spelling = std::to_string(c.num);
+  p.consts.push_back(c);
+  s.stepName = (s.step < 0 && !negativeName ? "-" : "") + c.name;
+}
+
+bool FormsGen::Refusal() {
+  Rng& r = h_.R();
+  Program& p = h_.P();
+  Scope top;
+  std::vector<int> ints, longs, bits, floats;
+  for (size_t i = 0; i < p.vars.size(); ++i) {
+    const Var& v = p.vars[i];
+    if (v.proc >= 0 || v.count || v.flash || v.name.rfind("Gd", 0) == 0) continue;
+    if (v.ty == Ty::Byte || v.ty == Ty::Integer || v.ty == Ty::Word) ints.push_back(static_cast<int>(i));
+    if (v.ty == Ty::Long) longs.push_back(static_cast<int>(i));
+    if (v.ty == Ty::Bit) bits.push_back(static_cast<int>(i));
+    if (v.ty == Ty::Float && !v.handler) floats.push_back(static_cast<int>(i));
+  }
+  if (ints.empty()) return false;
+  Stmt s = h_.NewStmt(Stmt::K::Assign, top);
+  switch (r.Below(10)) {
+    case 9: {
+      // a Float has no compare of the Case form
+      if (floats.empty()) return false;
+      s.k = Stmt::K::Select;
+      s.value = VarE(r.Pick(floats));
+      CaseArm arm;
+      arm.kind = CaseArm::Kind::Values;
+      arm.values = {NumE(1)};
+      s.arms = {arm};
+      p.refusal = "a Select Case of a Float";
+      break;
+    }
+    case 8: {
+      // the language's Do loop is tested with Loop While only
+      s.k = Stmt::K::Do;
+      s.word = "Until";
+      s.conds = {Cond{{{VarE(r.Pick(ints)), Rel::Gt, NumE(3)}}, {}}};
+      Stmt step = h_.NewStmt(Stmt::K::Incr, top);
+      step.var = r.Pick(ints);
+      s.blocks = {Block{step}};
+      p.refusal = "a Loop Until";
+      break;
+    }
+    case 0: {
+      s.k = Stmt::K::For;
+      s.var = h_.AddVar("Fcb", Ty::Byte, 0, -1, false);
+      s.from = NumE(1);
+      s.to = NumE(5);
+      s.hasStep = true;
+      s.stepName = p.vars[static_cast<size_t>(r.Pick(ints))].name;
+      s.blocks = {Block{}};
+      p.refusal = "a For step from a variable";
+      break;
+    }
+    case 1:
+      s.k = Stmt::K::Rotate;
+      s.var = r.Pick(ints);
+      s.word = r.Chance(50) ? "left" : "right";
+      s.value = VarE(r.Pick(ints));
+      p.refusal = "a Rotate count from a variable";
+      break;
+    case 2:
+      if (longs.empty()) return false;
+      s.k = Stmt::K::Swap;
+      s.var = r.Pick(longs);
+      p.refusal = "a Swap of a Long";
+      break;
+    case 3: {
+      if (longs.empty()) return false;
+      s.k = r.Chance(50) ? Stmt::K::SetBit : Stmt::K::ResetBit;
+      Expr e;
+      e.k = Expr::K::BitOf;
+      e.var = r.Pick(longs);
+      e.num = r.Below(32);
+      s.place = MakeE(std::move(e));
+      p.refusal = "a Set or Reset of a Long's bit";
+      break;
+    }
+    case 4:
+      if (bits.empty()) return false;
+      s.k = Stmt::K::Toggle;
+      s.place = VarE(r.Pick(bits));
+      p.refusal = "a Toggle of a Bit variable (Toggle takes an I/O register's bit)";
+      break;
+    case 5:
+      s.k = Stmt::K::Exit;
+      s.word = r.Pick(std::vector<std::string>{"For", "Do", "While", "Sub", "Function"});
+      p.refusal = "an Exit outside its block";
+      break;
+    case 6:
+      s.k = Stmt::K::Goto;
+      s.word = "Nowhere" + std::to_string(++labels_);
+      p.refusal = "a Goto to a label the program does not have";
+      break;
+    default: {
+      s.var = r.Pick(longs.empty() ? ints : longs);
+      Expr e;
+      e.k = Expr::K::Num;
+      e.nota = r.Chance(50) ? Notation::Dec : Notation::Hex;
+      e.text = e.nota == Notation::Hex ? "&H100000000" : "";
+      e.num = e.nota == Notation::Hex ? 0x100000000LL : 2147483649LL;
+      s.value = e.nota == Notation::Hex ? MakeE(std::move(e)) : Unary(Expr::K::Neg, MakeE(std::move(e)));
+      p.refusal = "a constant beyond every integer type";
+      break;
+    }
+  }
+  p.mustRefuse = s.id;
+  const size_t at = static_cast<size_t>(r.Below(static_cast<int>(p.main.size()) + 1));
+  p.main.insert(p.main.begin() + static_cast<std::ptrdiff_t>(at), s);
+  return true;
+}
+
+ExprP FormsGen::Leaf(const Scope& sc, bool intOnly) {
+  (void)intOnly;
+  if (h_.R().Chance(50)) return BitLeaf(sc);
+  return MemoryLeaf(sc);
+}
+
+}  // namespace qbc::random_programs
