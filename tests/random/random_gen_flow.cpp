@@ -261,7 +261,7 @@ void FormsGen::OnStmt(Block& b, const Scope& sc) {
   if (!h_.InFunction(sc))
     for (int p : h_.Callable(sc, false))
       if (h_.P().procs[static_cast<size_t>(p)].params.empty()) subs.push_back(p);
-  if (!subs.empty() && r.Chance(45)) {
+  if (!subs.empty() && r.Chance(60)) {
     for (int k = 0; k < entries; ++k) s.procs.push_back(r.Pick(subs));
     b.push_back(s);
     return;

@@ -44,7 +44,7 @@ void FormsGen::Declare() {
   Rng& r = h_.R();
   Program& p = h_.P();
   // a Sub without parameters, which On can call
-  if (h_.Options().procs && r.Chance(40)) {
+  if (h_.Options().procs && r.Chance(60)) {
     Proc sub;
     sub.name = "Sp" + std::to_string(++labels_);
     p.procs.push_back(sub);

@@ -120,7 +120,7 @@ class Generator : public GenHost {
     Settle();
     if (o_.floats && r_.Chance(3))
       Refusal();
-    else if (r_.Chance(10))
+    else if (r_.Chance(15))
       forms_.Refusal();
     return p_;
   }
