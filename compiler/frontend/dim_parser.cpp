@@ -19,9 +19,14 @@ constexpr int kMaxGlobalVars = 255;
 constexpr int kMaxBitVars = 16;
 
 // The rest of a Dim item up to the next "," or the end of the statement (a ":" starts the
-// next statement and is left for the caller).
-void SkipToItemEnd(CompilerState& st) {
+// next statement and is left for the caller). An item read without an error ends there:
+// a word after it is refused, not dropped; after an error the rest is passed over quietly.
+void SkipToItemEnd(CompilerState& st, int errorsBefore) {
   HoldOnLine(st);
+  if (st.ErrorCount == errorsBefore && !IsWord(st.Tok(), ",") && !IsWord(st.Tok(), ":") && !AtLineEnd(st)) {
+    ReportUnexpectedText(st);
+    HoldOnLine(st);
+  }
   while (!IsWord(st.Tok(), ",") && !IsWord(st.Tok(), ":") && !AtLineEnd(st)) ++st.src.TokenIndex;
 }
 
@@ -70,6 +75,7 @@ void ParseDimList(CompilerState& st) {
 
 void ParseDimVariable(CompilerState& st) {
   st.expr.StringVarFlag = false;
+  const int errorsBefore = st.ErrorCount;
   long count = 1;
   bool isArray = false;
 
@@ -164,7 +170,7 @@ void ParseDimVariable(CompilerState& st) {
       st.out.Instr(".CSEG");
     }
   }
-  SkipToItemEnd(st);
+  SkipToItemEnd(st, errorsBefore);
 }
 
 // The target follows InDimList: a Dim list writes the global record being declared, any
@@ -230,7 +236,11 @@ int ParseAtAddressInto(CompilerState& st, std::uint8_t type, TypeClauseTarget ta
     case kTypeWord: return 2;
     case kTypeLong:
     case kTypeFloat: return 4;
-    case kTypeFlashString: return 0;
+    case kTypeFlashString:
+      // A flash text takes the length of each of its values; a "* length" written after
+      // it, as for a text in SRAM, is read and has no effect.
+      if (IsWord(st.Tok(), "*")) st.src.TokenIndex += 2;
+      return 0;
     case kTypeString: break;
     default: return 0;
   }

@@ -158,8 +158,10 @@ void CheckStatementEnd(CompilerState& st) {
     if (st.src.DeclarationsEnded) EmitEndOfUserCode(st);
     return;
   }
-  CompileError(st, "Syntax error -> " + tok);
+  ReportUnexpectedText(st);
 }
+
+void ReportUnexpectedText(CompilerState& st) { CompileError(st, "Syntax error -> " + st.TokText()); }
 
 void EmitEndOfUserCode(CompilerState& st) {
   if (!st.src.ListingComment.empty()) {

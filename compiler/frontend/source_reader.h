@@ -31,6 +31,10 @@ void VisitStatementsAhead(CompilerState& st, const std::function<bool(CompilerSt
 // one gives at least two tokens (TokenIndex 0); anything else reports "Syntax error -> ".
 void CheckStatementEnd(CompilerState& st);
 
+// Refuses the current token as text where the statement, or an item of its list, has
+// ended: "Syntax error -> " and the token (the reporter steps past it).
+void ReportUnexpectedText(CompilerState& st);
+
 // The listing comment of the line just read (with $source on) or, at the end of the main
 // source, the end-of-user-code banner.
 void EmitEndOfUserCode(CompilerState& st);

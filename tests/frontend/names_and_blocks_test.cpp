@@ -130,6 +130,9 @@ TEST(NamesAndBlocks, OrdinaryNamesCompile) {
       "$def Led = portb.1\nLed = 1\nGoto Led\nLed = 0\nLed:\nToggle Led",
       ("Dim Lower As Byte, Highest As Word, Pages As Byte, Byte5 As Byte, Low1 As Byte, Lwrd2 As Byte\n"
        "Lower = Highest + Pages\nByte5 = Low1 * Lwrd2\nPrint Lower ; Byte5"),
+      // what may follow a Dim item's type: an address, a text's length (also a flash text's)
+      ("Dim A As Byte At &H100 , S As String * 5 At &H110 , T(2) As Flash String * 3 , U(2) As Flash Byte\n"
+       "A = U(1)\nS = T(1)\nT = \"ab\" , \"c\"\nU = 1 , 2"),
   };
   for (const char* lines : programs) {
     const std::string program = Program("m8", lines);
@@ -167,6 +170,18 @@ TEST(NamesAndBlocks, AProcedureIsDefinedOutsideEveryBlock) {
       {"m8", "Dim a As Byte\nIf a = 0 Then\na = 1\nElse\nEnd Sub\nEnd If", 5, "END SUB does not close IF!"},
       {"m8", "Declare Sub S()\nS()\nEnd\nSub S()\nEnd Function\nEnd Sub", 5, "END FUNCTION does not close SUB!"},
       {"m8", "Dim a As Byte\nEnd If", 2, "END IF without its opening statement!"},
+  });
+}
+
+// A Dim item ends at "," or the statement's end: words after it were dropped and the line
+// compiled "OK"; they are refused at their line, in the declarations and in the code.
+TEST(NamesAndBlocks, WordsAfterADimItemAreRefused) {
+  ExpectAllRefused({
+      {"m8", "Dim y As Byte Foo Bar\ny = 1", 1, "Syntax error -> foo"},
+      {"m8", "Dim a As Byte , b As Word Foo\nb = 1", 1, "Syntax error -> foo"},
+      {"m8", "Dim a(3) As Byte Foo , b As Byte\nb = 1", 1, "Syntax error -> foo"},
+      {"m8", "Dim s As String * 5 Foo\ns = \"a\"", 1, "Syntax error -> foo"},
+      {"m8", "Dim a As Byte\na = 1\nDim b As Byte Foo\nb = a", 3, "Syntax error -> foo"},
   });
 }
 
