@@ -8,6 +8,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/labels.h"
 #include "compiler/frontend/meta_pins.h"
+#include "compiler/frontend/numeric_constants.h"
 #include "compiler/frontend/source_reader.h"
 #include "compiler/base/symbols.h"
 
@@ -141,6 +142,26 @@ void EmitStoreVarBit(CompilerState& st, const std::string& name, const std::stri
   st.out.Instr(Sep::kWide, "lds", "zl," + addr);
   st.out.Instr(Sep::kWide, "bld", "zl," + b);
   st.out.Instr(Sep::kWide, "sts", addr + ",zl");
+}
+
+std::optional<std::string> BitConstantText(CompilerState& st) {
+  const TokenRecord& t = st.Tok();
+  if (t.Kind == kTokNumber) {
+    std::string text = t.Text;
+    ++st.src.TokenIndex;
+    return text;
+  }
+  if (const int c = t.Kind == kTokName ? FindConst(st, t.Text) : 0; c != 0) {
+    ++st.src.TokenIndex;
+    return st.sym.Constants[c].Value;
+  }
+  if (t.Kind == kTokAmpersand && st.src.TokenIndex + 1 < st.src.TokenCount) {
+    const std::optional<std::int32_t> v = PatternConstantValue(st.src.Tokens[st.src.TokenIndex + 1].Text);
+    if (!v) return std::nullopt;
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 2);
+    return std::to_string(*v);
+  }
+  return std::nullopt;
 }
 
 }  // namespace qbc

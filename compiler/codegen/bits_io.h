@@ -6,6 +6,7 @@
 // Registers are reached in the forms io_access chooses by their device-file value.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "compiler/base/state.h"
@@ -37,6 +38,11 @@ void EmitStoreVarBit(CompilerState& st, const std::string& name, const std::stri
 // global `label`, or the frame variable at Y + `frameDisplacement` when `label` is empty;
 // `bytes` is its size, within which the number is kept (a word takes bits 0..15).
 void EmitVarBitPointer(CompilerState& st, const std::string& label, int frameDisplacement, int bytes);
+
+// The value, as decimal text, of a constant written where a bit's value is wanted (a
+// number, a Const's name, or &H and &B digits: &B1 is 1), stepping past it; nullopt, with
+// nothing stepped, for anything else.
+std::optional<std::string> BitConstantText(CompilerState& st);
 
 // For a bit number held in zl at run time: r23 := the mask of bit (zl mod 8), the bit of
 // one byte or register it numbers (zl is used up).

@@ -216,12 +216,8 @@ Relation CompileBitRelation(CompilerState& st, bool negated, std::uint8_t& wante
     }
     ++st.src.TokenIndex;
     const TokenRecord& right = st.Tok();
-    if (right.Kind == kTokNumber) {
-      value = right.Text;
-      ++st.src.TokenIndex;
-    } else if (right.Kind == kTokName && FindConst(st, right.Text) != 0) {
-      value = st.sym.Constants[FindConst(st, right.Text)].Value;
-      ++st.src.TokenIndex;
+    if (std::optional<std::string> constant = BitConstantText(st)) {
+      value = *constant;
     } else if (right.Kind == kTokName) {
       // Bit against an operand: both become 0/1 values (or the operand's low byte) and are
       // compared as bytes.

@@ -75,11 +75,12 @@ void CompileBitWaitStatement(CompilerState& st) {
     ++st.src.TokenIndex;
   }
   ExpectToken(st, ",");
-  const std::string value = st.TokText();
+  const std::optional<std::string> constant = BitConstantText(st);
+  const std::string value = constant.value_or(st.TokText());
   if (value != "0" && value != "1") {
     ReportInPlace(st, "Only 0 or 1!");
   }
-  ++st.src.TokenIndex;
+  if (!constant) ++st.src.TokenIndex;
   EmitLabel(st, label);
   EmitBitSkip(st, BitOf(UpperText(name), bit, BitTextValue(st, bit), MaskText::kHex), value != "0", "r24", Reach::kInOut);
   st.out.Instr(Sep::kNarrow, "rjmp", label);

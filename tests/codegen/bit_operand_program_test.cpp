@@ -189,6 +189,17 @@ TEST(BitOperands, AQuotientOfBitsIsANumber) {
   });
 }
 
+// A bit is compared with 0 or 1 however the number is written: in &H and &B digits too
+// (they were refused, "Only 0 or 1!"), as in decimals and as a Const.
+TEST(BitOperands, ABitComparesWithZeroOrOneInAnyNotation) {
+  ExpectBitLines({
+      {"If B.3 = &B1 Then Print \"b1\"", "b1"},
+      {"If PORTB.2 <> &H0 Then Print \"h0\"", "h0"},
+      {"If Tv = &B0 Then Print \"no\" Else Print \"tv\"", "tv"},
+      {"If I.15 = &H1 And Tv = &B1 Then Print \"both\"", "both"},
+  });
+}
+
 // A bit among other operands counts as a Byte in a comparison and a selector, as in any
 // other place: the other side decides the type compared in. The If was refused ("Constant
 // 300 does not fit a Byte!"), the selector worked as a Byte (Not 3 = 252, not 65532).

@@ -21,6 +21,8 @@ ddrd = &hff
 portd = &b00000100
 bitwait pind.2, 1
 bitwait pind.3, 0
+bitwait pind.2, &b1
+bitwait pind.3, &h0
 q = 1
 )",
                               dev);
