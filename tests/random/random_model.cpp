@@ -1554,7 +1554,9 @@ class Machine : public ModelHost {
     const SelectTyping st = TypeSelect(typing_, s);
     const Ty w = st.worked;
     auto in = [&](const ExprP& e) { return ValueIn(e, Place::Compare, w, st.valueWord.at(e.get())); };
-    const Val sel = ValueIn(s.value, Place::Compare, w, st.selectorWord);
+    Val sel = ValueIn(s.value, Place::Compare, w, st.selectorWord);
+    // bits joined by And, Or, Xor and Not alone are a bit, 0 or 1 (Not of a set bit is 0)
+    if (typing_.BitLogic(*s.value)) sel.i &= 1;
     for (const CaseArm& arm : s.arms) {
       bool match = false;
       switch (arm.kind) {
