@@ -1,6 +1,7 @@
 #include "compiler/base/asm_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qbc {
 
@@ -30,28 +31,45 @@ void AsmWriter::Moved(std::size_t from, std::ptrdiff_t by) {
 
 void AsmWriter::Replace(const std::vector<Piece>& pieces) {
   if (pieces.empty()) return;
-  std::string text;
-  std::size_t from = 0;
-  for (const Piece& p : pieces) {
-    text.append(text_, from, p.position - from);
-    text.append(p.text);
-    from = p.position + p.length;
-  }
-  text.append(text_, from, std::string::npos);
   for (const Piece& p : pieces) {
     for (std::size_t i = p.position; i < p.position + p.length; ++i)
       if (text_[i] == '\n') --lines_;
     for (char c : p.text)
       if (c == '\n') ++lines_;
   }
-  // The positions kept move by what the pieces before them added: an anchor at or after a
-  // piece's end, a mark after it (or at the end of a piece that replaced text: the text
-  // there is the next line's). The pieces lie in order, so those before a position are the
-  // first ones, found by their ends.
+  // What the pieces before each stretch of kept text added: the stretch after piece k
+  // moves by added[k + 1].
   std::vector<std::ptrdiff_t> added(pieces.size() + 1, 0);
   for (std::size_t k = 0; k < pieces.size(); ++k)
     added[k + 1] = added[k] + static_cast<std::ptrdiff_t>(pieces[k].text.size()) -
                    static_cast<std::ptrdiff_t>(pieces[k].length);
+  // The text is rewritten where it lies (a program's output may be the size of the flash
+  // many times over, and a copy of it would double the memory the compilation takes). A
+  // stretch that moves down lands only where text already moved or replaced stood, so
+  // those go first in order; then the ones moving up, last first; then the pieces' texts.
+  const std::size_t oldSize = text_.size();
+  const std::size_t newSize = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(oldSize) + added.back());
+  if (newSize > oldSize) text_.resize(newSize);
+  char* const data = text_.data();
+  auto stretch = [&](std::size_t k) {  // the kept text after the k pieces before it
+    const std::size_t from = k == 0 ? 0 : pieces[k - 1].position + pieces[k - 1].length;
+    const std::size_t to = k == pieces.size() ? oldSize : pieces[k].position;
+    if (to > from && added[k] != 0)
+      std::memmove(data + static_cast<std::ptrdiff_t>(from) + added[k], data + from, to - from);
+  };
+  for (std::size_t k = 1; k <= pieces.size(); ++k)
+    if (added[k] < 0) stretch(k);
+  for (std::size_t k = pieces.size(); k >= 1; --k)
+    if (added[k] > 0) stretch(k);
+  for (std::size_t k = 0; k < pieces.size(); ++k)
+    std::memcpy(data + static_cast<std::ptrdiff_t>(pieces[k].position) + added[k], pieces[k].text.data(),
+                pieces[k].text.size());
+  text_.resize(newSize);
+  // The positions kept move by what the pieces before them added: an anchor at or after a
+  // piece's end, a mark after it (or at the end of a piece that replaced text: the text
+  // there is the next line's). The pieces lie in order, so those before a position are the
+  // first ones, found by their ends. A mark inside a piece's replaced text goes to where
+  // its new text begins: the marks stay in order, for SourceAt.
   auto before = [&](std::size_t position) {
     return static_cast<std::size_t>(std::upper_bound(pieces.begin(), pieces.end(), position,
                                                      [](std::size_t at, const Piece& p) {
@@ -62,10 +80,13 @@ void AsmWriter::Replace(const std::vector<Piece>& pieces) {
   for (std::size_t& a : anchors_) a = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(a) + added[before(a)]);
   for (Mark& m : marks_) {
     std::size_t k = before(m.position);
+    if (k < pieces.size() && pieces[k].position < m.position) {
+      m.position = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(pieces[k].position) + added[k]);
+      continue;
+    }
     while (k > 0 && pieces[k - 1].length == 0 && pieces[k - 1].position == m.position) --k;
     m.position = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m.position) + added[k]);
   }
-  text_ = std::move(text);
 }
 
 void AsmWriter::MarkSource(std::string_view fileName, std::int32_t lineNumber) {

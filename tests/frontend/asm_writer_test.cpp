@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qbc {
 namespace {
@@ -85,6 +88,67 @@ TEST(AsmWriter, PiecesTakenFromTheWrittenTextAreWrittenWhole) {
   }
   EXPECT_EQ(out.Str(), want);
   EXPECT_EQ(out.LineCount(), 302u);
+}
+
+// Pieces replaced at once: text that grows, shrinks, or both by turns, is rewritten where
+// it lies; the lines kept keep their anchors and source marks.
+TEST(AsmWriter, ReplacedPiecesMoveTheLinesAroundThem) {
+  struct Cut {
+    int line;   // the first line replaced
+    int count;  // how many (0: put in before it)
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Cut> cuts;
+  } const cases[] = {
+      {"shrinking", {{1, 2, "a\r\n"}, {5, 1, ""}, {9, 2, "b\r\n"}}},
+      {"growing", {{0, 0, "x\r\ny\r\n"}, {3, 1, "a longer line than before\r\n"}, {12, 0, "end\r\n"}}},
+      {"grow, shrink, grow",
+       {{1, 1, "first long line\r\nsecond long line\r\nthird\r\n"}, {4, 4, "s\r\n"}, {9, 1, "p\r\nq\r\n"}}},
+      {"shrink, then grow", {{0, 4, ""}, {6, 1, "1\r\n2\r\n3\r\n4\r\n5 and more of it\r\n"}}},
+      {"side by side", {{2, 1, "two lines\r\nin its place\r\n"}, {3, 1, ""}, {4, 0, "z\r\n"}, {4, 2, "w\r\n"}}},
+      {"one byte less each", {{1, 1, "line1\r\n"}, {2, 1, "line2\r\n"}, {3, 1, "line3\r\n"}}},
+  };
+  constexpr int kLines = 12;
+  auto name = [](int i) { return std::string("line") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10); };
+  for (const Case& c : cases) {
+    AsmWriter out;
+    std::vector<std::size_t> anchors;
+    for (int i = 0; i < kLines; ++i) {
+      anchors.push_back(out.Anchor());
+      out.MarkSource("a.bas", i);
+      out.Line(name(i));
+    }
+    std::vector<AsmWriter::Piece> pieces;
+    std::string want;
+    std::size_t wantLines = kLines;
+    std::vector<bool> kept(kLines, true);
+    int next = 0;
+    for (const Cut& cut : c.cuts) {
+      for (; next < cut.line; ++next) want += name(next) + "\r\n";
+      want += cut.text;
+      pieces.push_back({static_cast<std::size_t>(8 * cut.line), static_cast<std::size_t>(8 * cut.count), cut.text});
+      for (int i = cut.line; i < cut.line + cut.count; ++i) kept[static_cast<std::size_t>(i)] = false;
+      next = cut.line + cut.count;
+      wantLines += static_cast<std::size_t>(std::count(cut.text, cut.text + std::strlen(cut.text), '\n'));
+      wantLines -= static_cast<std::size_t>(cut.count);
+    }
+    for (; next < kLines; ++next) want += name(next) + "\r\n";
+    out.Replace(pieces);
+    EXPECT_EQ(out.Str(), want) << c.name;
+    EXPECT_EQ(out.LineCount(), wantLines) << c.name;
+    for (int i = 0; i < kLines; ++i) {
+      if (!kept[static_cast<std::size_t>(i)]) continue;
+      const std::size_t at = out.AnchorPosition(anchors[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(out.Str().substr(at, 6), name(i)) << c.name << ": the anchor of line " << i;
+      const std::size_t line = out.Str().find(name(i));
+      ASSERT_NE(line, std::string::npos) << c.name;
+      const auto place = out.SourceAt(line);
+      ASSERT_TRUE(place.has_value()) << c.name;
+      EXPECT_EQ(place->lineNumber, i) << c.name << ": the mark of line " << i;
+    }
+  }
 }
 
 TEST(AsmWriter, TextBlockExpandsTabEscapesAndKeepsInnerEmptyLines) {
