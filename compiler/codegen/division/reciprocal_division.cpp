@@ -809,7 +809,13 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
     int Words(Form f) const { return f == Form::kInline ? inlineWords : f == Form::kShared ? sharedWords : generalWords; }
   };
   std::map<std::tuple<std::uint8_t, std::int64_t, bool>, Group> groups;
-  std::map<const DivisionSite*, std::string> general;
+  // The call of the division routine, alike at every site of the same division.
+  struct GeneralForm {
+    std::string text;
+    int words = 0;
+    bool linked = false;
+  };
+  std::map<DivisionKey, GeneralForm> general;
   std::vector<std::uint8_t> types;
   for (const DivisionSite& site : cells.sites) {
     const DivisionKey& k = site.key;
@@ -817,7 +823,12 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
     if (g.sites.empty() && std::find(types.begin(), types.end(), k.type) == types.end()) types.push_back(k.type);
     g.sites.push_back(&site);
     g.inlineWords += Words(Lines(st, k));
-    g.generalWords += TextWords(general[&site] = GeneralCall(st, k, false));
+    auto [form, first] = general.try_emplace(k);
+    if (first) {
+      form->second.text = GeneralCall(st, k, false);
+      form->second.words = TextWords(form->second.text);
+    }
+    g.generalWords += form->second.words;
   }
   for (auto& [id, g] : groups) {
     // the routine takes the dividend where most of the sites hold it
@@ -900,14 +911,17 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
     if (g.form == Form::kInline) continue;
     const std::string label = RoutineLabel(g.key);
     for (const DivisionSite* site : g.sites) {
-      std::string text = general[site];
+      std::string text;
       if (g.form == Form::kShared) {
         AsmWriter lines = st.out.Blank();
         if (site->key.leftHeld != g.key.leftHeld) Write(lines, MovesToRoutine(g.key.type, g.key.leftHeld));
         lines.Instr(Sep::kNarrow, st.mn.CallMnemonic, label);
         text = lines.Str();
       } else {
-        GeneralCall(st, site->key, true);
+        GeneralForm& form = general[site->key];
+        if (!form.linked) GeneralCall(st, site->key, true);
+        form.linked = true;
+        text = form.text;
       }
       pieces.push_back({st.out.AnchorPosition(site->anchor), site->length, text});
     }
