@@ -108,7 +108,9 @@ TEST(YRoomCheck, ANoteTakenAwayIsCaught) {
 TEST(YRoomCheck, TheProgramsOwnLinesThatMoveYLeaveTheDepthUnknown) {
   const std::string head = kHead + "Declare Sub A()\nDim Arr(40) As Byte, K As Byte\nA()\nEnd\nSub A()\n  Local t As Byte\n";
   const std::string moves[] = {"  sbiw yl,40\n  st Y,r16\n  adiw yl,40\n", "  st -Y,r16\n  ld r16,Y+\n",
-                               "  push yl\n  pop yl\n", "  subi yl,40\n  sbci yh,0\n  subi yl,-40\n  sbci yh,-1\n"};
+                               "  push yl\n  pop yl\n", "  subi yl,40\n  sbci yh,0\n  subi yl,-40\n  sbci yh,-1\n",
+                               // (a name of the program's own for one of Y's registers)
+                               ".def ylow = r28\n  push ylow\n  pop ylow\n"};
   for (const std::string& m : moves) {
     SCOPED_TRACE(m);
     Kept k;

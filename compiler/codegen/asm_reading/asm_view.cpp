@@ -459,8 +459,9 @@ class AsmView::Reader {
     } else if (w == ".def") {
       auto [name, value] = NameAndValue(rest, true);
       if (!name.empty()) {
-        // (a name of one of Y's registers makes the lines it stands in name Y)
-        if (NamesY(value, {})) yAliases_.insert(name);
+        // (a name of one of Y's registers makes the lines it stands in name Y; the device
+        // files' own yl and yh are known without the table, which every line asks)
+        if (NamesY(value, {}) && !NamesY(name, {})) yAliases_.insert(name);
         v_.aliases_[name].push_back({position_, std::string(value)});
       }
     } else if (w == ".equ" || w == ".set") {
