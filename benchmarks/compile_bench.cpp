@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -54,8 +55,18 @@ const char* const kStatements[] = {
     "W = Find16(W, Tw)",
 };
 
+// Branches and calls by turns: each If leaves labels and each division by a variable calls
+// a routine, so the readers of the finished text meet a label and a call every few lines
+// (what they look up at a call must not grow with the program's labels).
+const char* const kBranchingStatements[] = {
+    "If A > 3 Then B = 1",
+    "L = L / W",
+    "If I < J Then C = B",
+    "W = W / C",
+};
+
 // `handler`: the program also has one small interrupt handler (a counter).
-std::string Program(int lines, const char* device, bool handler) {
+std::string Program(int lines, const char* device, bool handler, std::span<const char* const> statements) {
   std::ostringstream s;
   s << "$device = " << device << "\n$clock = 8\n$stack = 32\n"
        "Dim A As Byte, B As Byte, C As Byte, I As Integer, J As Integer, W As Word, L As Long, F As Float\n"
@@ -66,7 +77,7 @@ std::string Program(int lines, const char* device, bool handler) {
     s << "Declare Interrupt Ovf0()\nDim Ticks As Word\n";
     n += 5;
   }
-  for (int k = 0; n < lines - 3; ++k, ++n) s << kStatements[k % (sizeof kStatements / sizeof *kStatements)] << "\n";
+  for (std::size_t k = 0; n < lines - 3; ++k, ++n) s << statements[k % statements.size()] << "\n";
   s << "End\n";
   if (handler) s << "Interrupt Ovf0()\nTicks = Ticks + 1\nEnd Interrupt\n";
   s << "Tb = 1, 2, 3, 4\nTw = 10, 20, 30, 40\n";
@@ -162,7 +173,8 @@ long PeakRssKb() {
 constexpr int kLargestForMega2560 = 4000;
 constexpr int kLargestAssembled = 3000;
 
-void CompileProgram(benchmark::State& state, bool handler) {
+void CompileProgram(benchmark::State& state, bool handler,
+                    std::span<const char* const> statements = std::span<const char* const>(kStatements)) {
   const int lines = static_cast<int>(state.range(0));
   const std::string dir = std::filesystem::temp_directory_path() / ("qbc-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -170,8 +182,8 @@ void CompileProgram(benchmark::State& state, bool handler) {
   std::filesystem::create_directory_symlink(std::string(QBC_BIN_DIR) + "/inc", dir + "/inc", ec);
   const char* device = lines <= kLargestForMega2560 ? "m2560" : "m128";
   const bool assembled = lines <= kLargestAssembled;
-  const std::string source = Program(lines, device, handler);
-  const std::string plain = Program(lines, device, false);
+  const std::string source = Program(lines, device, handler, statements);
+  const std::string plain = Program(lines, device, false, statements);
   { std::ofstream(dir + "/tmp.tmp", std::ios::binary) << source; }
   const std::string doc = dir + "/bench.bas";
 
@@ -250,6 +262,9 @@ BENCHMARK(BM_CompileProgram)
     ->Arg(30000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileProgramWithHandler)->Arg(kLargestAssembled)->Unit(benchmark::kMillisecond);
+// A program of branches and calls: its compile time grows as its lines, no faster.
+void BM_CompileBranchingProgram(benchmark::State& state) { CompileProgram(state, false, kBranchingStatements); }
+BENCHMARK(BM_CompileBranchingProgram)->Arg(kLargestAssembled)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

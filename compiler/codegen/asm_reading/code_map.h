@@ -133,7 +133,7 @@ class CodeMap {
   // writes of SP leave the depth known.
   void SetStackSetUp(std::size_t begin, std::size_t end) { setUp_ = {begin, end}; }
   // The facts the walk of Y takes from the compiler (YFacts).
-  void SetYFacts(YFacts facts) { yFacts_ = std::move(facts); }
+  void SetYFacts(YFacts facts);
   // How far below its entry's Y the code from `label` takes Y (y_walk.cpp); nullopt when
   // no code line carries that label.
   std::optional<YReading> YFrom(const std::string& label) const;
@@ -213,6 +213,9 @@ class CodeMap {
   std::int64_t sp_ = -1;  // the I/O address of SP (SPL), -1: the text gives none
   // The walk of Y: the facts, each routine's figure and the routines being walked.
   YFacts yFacts_;
+  // The routines that leave a text below their caller's Y, by their first stack step: the
+  // bytes of the first of its labels (in their order) YFacts::routineTexts names.
+  std::unordered_map<std::size_t, int> yTextSteps_;
   mutable std::unordered_map<std::size_t, YReading> yRoutines_;
   mutable std::set<std::size_t> yWalking_;
   YReading RoutineY(std::size_t first) const;

@@ -82,6 +82,16 @@ bool WritesFirst(const std::string& m) {
 
 }  // namespace
 
+void CodeMap::SetYFacts(YFacts facts) {
+  yFacts_ = std::move(facts);
+  // (each call asks by its callee's step: a search of the labels at every call would take
+  // a program's labels times its calls)
+  yTextSteps_.clear();
+  const std::map<std::string, int> byName(yFacts_.routineTexts.begin(), yFacts_.routineTexts.end());
+  for (const auto& [label, bytes] : byName)
+    if (const auto step = view_.LabelStep(label)) yTextSteps_.emplace(*step, bytes);
+}
+
 std::optional<YReading> CodeMap::YFrom(const std::string& label) const {
   const auto step = view_.LabelStep(LowerText(label));
   if (!step) return std::nullopt;
@@ -334,15 +344,10 @@ YReading CodeMap::WalkY(std::size_t start) const {
             }
           }
           // A routine that leaves a text below its caller's Y: the compiler's figure.
-          bool text = false;
-          for (const std::string& label : view_.LabelsOfStep(*callee)) {
-            const auto it = yFacts_.routineTexts.find(label);
-            if (it == yFacts_.routineTexts.end()) continue;
-            result.bytes = std::max(result.bytes, it->second - w.y);
-            text = true;
+          if (const auto text = yTextSteps_.find(*callee); text != yTextSteps_.end()) {
+            result.bytes = std::max(result.bytes, text->second - w.y);
             break;
           }
-          if (text) break;
           const YReading r = RoutineY(*callee);
           result.bytes = std::max(result.bytes, r.bytes - w.y);
           for (const auto& [call, deepest] : r.calls) result.calls[call] = std::max(result.calls[call], deepest - w.y);
