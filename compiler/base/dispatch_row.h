@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "compiler/base/operand.h"
+
 namespace qbc {
 
 struct CompilerState;
@@ -45,9 +47,9 @@ enum class RowResult : std::uint8_t {
 // into the registers of `wanted` (0: none wanted, its own type) and returns the type the
 // expression goes on in: `wanted`, or with none wanted the type the value was left in.
 using StatementGenerator = void (*)(CompilerState&);
-using ValueGenerator = std::uint8_t (*)(CompilerState&, std::uint8_t wanted);
+using ValueGenerator = Operand (*)(CompilerState&, std::uint8_t wanted);
 using NumberedStatementGenerator = void (*)(CompilerState&, int number);
-using NumberedValueGenerator = std::uint8_t (*)(CompilerState&, int number, std::uint8_t wanted);
+using NumberedValueGenerator = Operand (*)(CompilerState&, int number, std::uint8_t wanted);
 
 // The generator of a row, of either kind; a row names its generator alone and the kind
 // follows from its signature.

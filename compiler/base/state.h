@@ -17,6 +17,7 @@
 #include "compiler/base/area_cells.h"
 #include "compiler/base/asm_writer.h"
 #include "compiler/base/bounded_table.h"
+#include "compiler/base/operand.h"
 #include "compiler/base/report.h"
 #include "compiler/base/used_flags.h"
 
@@ -413,8 +414,8 @@ struct DriverEntries {
   void (*compileBlock)(CompilerState&) = nullptr;
   // A function keyword or 1-Wire word compiles its value as `wanted` and returns the type
   // the expression goes on in (see ValueGenerator in dispatch_row.h).
-  std::uint8_t (*dispatchKeyword)(CompilerState&, std::uint8_t wanted) = nullptr;
-  std::uint8_t (*compileOneWire)(CompilerState&, std::uint8_t wanted) = nullptr;
+  Operand (*dispatchKeyword)(CompilerState&, std::uint8_t wanted) = nullptr;
+  Operand (*compileOneWire)(CompilerState&, std::uint8_t wanted) = nullptr;
   // The tokenizer's test of a word: the keywords are the dispatch rows' words.
   bool (*isKeyword)(std::string_view word) = nullptr;
   // The dispatch row of a keyword (nullptr for any other word): the expression typer reads

@@ -491,7 +491,7 @@ int CompileListValues(CompilerState& st, std::uint8_t wanted, const std::functio
   int count = 0;
   while (st.TokText() != ")" && !AtStatementEnd(st, 0)) {
     const int before = st.src.TokenIndex;
-    wanted = ParseSum(st, wanted);
+    wanted = ParseSum(st, wanted).type;
     if (st.src.TokenIndex == before) break;
     store();
     ++count;

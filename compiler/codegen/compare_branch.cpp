@@ -11,7 +11,6 @@
 #include "compiler/codegen/string_lines.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/codegen/emit_lines.h"
-#include "compiler/codegen/y_room.h"
 
 namespace qbc {
 
@@ -26,25 +25,25 @@ Relation RelationCode(std::string_view text) {
 }
 
 Relation ParseComparison(CompilerState& st, std::uint8_t& wanted) {
-  st.Cells<YRoomCells>().TextBound = {kUnknownText, {}};
-  wanted = ParseSum(st, wanted);
+  Operand left = ParseSum(st, wanted);
+  wanted = left.type;
   // A number's text on the left (Str's number made into its text here, or Hex's) lies
   // where the right side's text would be made: it is kept aside first.
   const bool keptAside = st.expr.TextComparison && st.expr.LeftNumberText;
   if (keptAside) {
-    strlines::NumberAsText(st);
+    strlines::NumberAsText(st, left.text);
     strlines::KeepTextAside(st);
   }
   if (st.sticky.OperandType == kTypeString) {
     st.out.Instr(Sep::kWide, "mov", "xl,zl");
     st.out.Instr(Sep::kWide, "mov", "xh,zh");
   }
-  const Relation code = RelationCode(st.TokText()) != kRelNone ? ParseComparisonOperator(st, wanted) : kRelNone;
+  const Relation code = RelationCode(st.TokText()) != kRelNone ? ParseComparisonOperator(st, wanted, left.text) : kRelNone;
   if (keptAside) strlines::GiveBackKeptText(st);
   return code;
 }
 
-Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
+Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const YBytes& leftText) {
   if (wanted == 0) wanted = st.sticky.OperandType;
   const std::uint8_t leftType = st.sticky.OperandType;
   const Relation code = RelationCode(st.TokText());
@@ -52,9 +51,6 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
   // A string left operand stays in X (moved there by the caller). A part of a string made
   // by Left, Mid or Right (Z, r20) waits on the stack while the right operand is loaded.
   const bool leftPart = leftType == kTypeSubstring;
-  // (the most characters each side's text holds: its copy below Y takes no more)
-  YBytes& bound = st.Cells<YRoomCells>().TextBound;
-  const YBytes leftBound = bound;
   // Chr beside a text is a one-character text: its character waits on the stack too.
   const bool leftCharacter = leftType == kTypeChar && st.expr.TextComparison;
   if (leftPart) {
@@ -87,9 +83,9 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
     st.out.Instr(Sep::kNarrow, "push", "xl");
     st.out.Instr(Sep::kNarrow, "push", "xh");
   }
-  bound = {kUnknownText, {}};
-  wanted = ParseSum(st, wanted);
-  if (rightNumberText) strlines::NumberAsText(st);
+  Operand rightValue = ParseSum(st, wanted);
+  wanted = rightValue.type;
+  if (rightNumberText) strlines::NumberAsText(st, rightValue.text);
   if (keepX) {
     st.out.Instr(Sep::kNarrow, "pop", "xh");
     st.out.Instr(Sep::kNarrow, "pop", "xl");
@@ -103,9 +99,9 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
   const bool rightMade = rightNumberText && (leftPart || leftCharacter);
   if (rightMade) {
     st.out.Instr(Sep::kWide, "ldi", "r20,0xff");
-    strlines::CopySubstringToScratch(st, "r21", bound);
+    strlines::CopySubstringToScratch(st, "r21", rightValue.text);
   } else if (rightPart) {
-    strlines::CopySubstringToScratch(st, "r21", bound);
+    strlines::CopySubstringToScratch(st, "r21", rightValue.text);
   } else if (rightCharacter) {
     strlines::CharacterToScratch(st, "zl", false, "r21");
     st.sticky.OperandType = kTypeString;
@@ -120,7 +116,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted) {
     st.out.Instr(Sep::kNarrow, "pop", "r20");
     st.out.Instr(Sep::kNarrow, "pop", "zh");
     st.out.Instr(Sep::kNarrow, "pop", "zl");
-    strlines::CopySubstringToScratch(st, "r22", leftBound);
+    strlines::CopySubstringToScratch(st, "r22", leftText);
     // X = the left operand's copy, Z = the right operand.
     st.out.Instr(Sep::kWide, "mov", "r24,xl");
     st.out.Instr(Sep::kWide, "mov", "xl,zl");

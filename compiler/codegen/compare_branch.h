@@ -37,9 +37,10 @@ Relation RelationCode(std::string_view text);
 Relation ParseComparison(CompilerState& st, std::uint8_t& wanted);
 
 // The current token is the relational operator; pushes the left operand, compiles the
-// right operand and the compare, in `wanted` (0: the left operand's type). Leaves
+// right operand and the compare, in `wanted` (0: the left operand's type). `leftText`: the
+// most characters the left operand's text holds (its copy below Y takes no more). Leaves
 // OperandType on the type that was compared.
-Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted);
+Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const YBytes& leftText);
 
 // The compare of the left registers (r24, r25, r16, r17; X for strings) with the
 // working registers (zl, zh, r18, r19; Z) as `wanted` (OperandType when it is 0).

@@ -281,7 +281,7 @@ void LoadConstantOperand(CompilerState& st, const std::string& value, std::uint8
 void LoadLeftByExpression(CompilerState& st, std::uint8_t& wanted) {
   st.sticky.SkipOperandPush = false;
   st.expr.StatementContext = true;
-  wanted = ParseSum(st, wanted);
+  wanted = ParseSum(st, wanted).type;
   const std::uint8_t type = CompareType(st, wanted);
   EmitMoveCurrentToLeft(st, type);
   if (type == kTypeFloat) UseFloatRoutine(st, NeedFcmp0);

@@ -21,7 +21,6 @@
 #include "compiler/codegen/proc_calls.h"
 #include "compiler/codegen/string_pool.h"
 #include "compiler/codegen/type_registers.h"
-#include "compiler/codegen/y_room.h"
 #include "compiler/base/symbols.h"
 
 namespace qbc {
@@ -57,7 +56,7 @@ void SetMulDivFlag(CompilerState& st, bool divide, std::uint8_t wanted) {
 // An element of a global array or flash table; TokenIndex on the name (kind 7). Returns
 // the type the expression goes on in: the caller's wanted type, or with none the
 // element's.
-std::uint8_t ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
+Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
   const GlobalVarRecord v = st.sym.GlobalVars[g];
   const std::string name = v.Name;
   st.expr.IndexOnStack = true;
@@ -79,7 +78,6 @@ std::uint8_t ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWant
   st.sticky.OperandType = v.VarType;
   const std::uint8_t wanted = callerWanted == 0 ? v.VarType : callerWanted;
   if (v.VarType == kTypeString) {
-    st.Cells<YRoomCells>().TextBound = {v.ElementSize - 1, {}};
     st.sticky.StrOperandLength = static_cast<std::uint8_t>(v.ElementSize - 1);
     st.out.Instr(Sep::kWide, "ldi", "zl," + Dec(v.ElementSize));
     const bool wide = !st.dev.ByteAddresses();
@@ -92,9 +90,9 @@ std::uint8_t ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWant
       CallLibrary(st, "Mpy8u", NeedMul8u);
     }
     EmitArrayElementAddress(st, name);
-  } else {
-    EmitLoadArrayElement(st, name, wanted);
+    return {wanted, {v.ElementSize - 1, {}}};
   }
+  EmitLoadArrayElement(st, name, wanted);
   // an operand that was wanted in no particular type continues in the element's type
   return wanted;
 }
@@ -113,34 +111,35 @@ namespace {
 // variable to be converted to an integer, the conversion would overwrite it: it is kept on
 // the stack meanwhile.
 template <class Parse>
-std::uint8_t RightOperand(CompilerState& st, std::uint8_t wanted, bool inLeftRegisters, Parse parse) {
+Operand RightOperand(CompilerState& st, std::uint8_t wanted, bool inLeftRegisters, Parse parse) {
   const std::uint8_t type = wanted != 0 ? wanted : st.sticky.OperandType;
   const bool keep = inLeftRegisters && FloatVariableNext(st, type);
   if (keep) {
     st.out.Instr(Sep::kNarrow, "push", "r24");
     st.out.Instr(Sep::kNarrow, "push", "r25");
   }
-  wanted = parse(wanted);
+  const Operand right = parse(wanted);
   if (keep) {
     st.out.Instr(Sep::kWide, "pop", "r25");
     st.out.Instr(Sep::kWide, "pop", "r24");
   }
-  return wanted;
+  return right;
 }
 
 // A binary operator at TokenIndex: its right operand through `parse`, the rest of the
 // operand's term through `rest`, then the operator's lines through `emit`; the left
-// operand waits where SkipOperandPush says.
+// operand waits where SkipOperandPush says. The operation goes on in the right operand's
+// type, and its text is the right operand's.
 template <class Parse, class Rest, class Emit>
-std::uint8_t BinaryOperation(CompilerState& st, std::uint8_t wanted, Parse parse, Rest rest, Emit emit) {
+Operand BinaryOperation(CompilerState& st, std::uint8_t wanted, Parse parse, Rest rest, Emit emit) {
   const bool kept = st.sticky.SkipOperandPush;
   st.sticky.SkipOperandPush = false;
   Step(st);
-  wanted = RightOperand(st, wanted, kept, parse);
-  rest(wanted);
+  const Operand right = RightOperand(st, wanted, kept, parse);
+  rest(right.type);
   st.sticky.SkipOperandPush = kept;
-  emit(wanted);
-  return wanted;
+  emit(right.type);
+  return right;
 }
 
 // How a level is worked when not simply in the wanted type (WorkOf): an expression wanted
@@ -203,28 +202,28 @@ class WorkedIn {
 
 }  // namespace
 
-std::uint8_t ParseExpression(CompilerState& st, std::uint8_t wanted) {
+Operand ParseExpression(CompilerState& st, std::uint8_t wanted) {
   if (st.TokText() == ")") CompileError(st, "Exspression empty1");
   const WorkedIn worked(st, wanted, st.expr.ExpressionTermOnly ? ExpressionReach::kAnd : ExpressionReach::kAll);
   if (worked.Refused()) return worked.RefusedType();
-  wanted = ParseAndLevel(st, worked.Type());
+  Operand value = ParseAndLevel(st, worked.Type());
   while (IsLogicalOperator(st) && !st.expr.ExpressionTermOnly) {
     const std::string op = st.TokText();
     if (op == "and" || op == "&") break;  // (cannot happen: the and level took them)
-    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, wanted);
+    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, value.type);
     st.sticky.LogicOperatorSeen = true;
     if (op == "or" || op == "|")
-      wanted = ParseOrOperation(st, wanted);
+      value = ParseOrOperation(st, value.type);
     else
-      wanted = ParseXorOperation(st, wanted);
+      value = ParseXorOperation(st, value.type);
   }
-  return worked.End(wanted);
+  return {worked.End(value.type), value.text};
 }
 
 namespace {
 
 // The right operand of "or" or "xor" (an and-level expression), then the operator's lines.
-std::uint8_t ParseOrLevelOperation(CompilerState& st, std::uint8_t wanted,
+Operand ParseOrLevelOperation(CompilerState& st, std::uint8_t wanted,
                                    void (*emitOperator)(CompilerState&, std::uint8_t)) {
   return BinaryOperation(
       st, wanted, [&](std::uint8_t w) { return ParseAndLevel(st, w); }, [](std::uint8_t) {},
@@ -233,67 +232,67 @@ std::uint8_t ParseOrLevelOperation(CompilerState& st, std::uint8_t wanted,
 
 }  // namespace
 
-std::uint8_t ParseOrOperation(CompilerState& st, std::uint8_t wanted) {
+Operand ParseOrOperation(CompilerState& st, std::uint8_t wanted) {
   return ParseOrLevelOperation(st, wanted, EmitOrOperator);
 }
 
-std::uint8_t ParseXorOperation(CompilerState& st, std::uint8_t wanted) {
+Operand ParseXorOperation(CompilerState& st, std::uint8_t wanted) {
   return ParseOrLevelOperation(st, wanted, EmitXorOperator);
 }
 
-std::uint8_t ParseAndLevel(CompilerState& st, std::uint8_t wanted) {
-  wanted = ParseNotLevel(st, wanted);
+Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted) {
+  Operand value = ParseNotLevel(st, wanted);
   while (st.TokText() == "and" || st.TokText() == "&") {
-    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, wanted);
+    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, value.type);
     st.sticky.LogicOperatorSeen = true;
-    wanted = BinaryOperation(
-        st, wanted, [&](std::uint8_t w) { return ParseNotLevel(st, w); }, [](std::uint8_t) {},
+    value = BinaryOperation(
+        st, value.type, [&](std::uint8_t w) { return ParseNotLevel(st, w); }, [](std::uint8_t) {},
         [&](std::uint8_t w) { EmitAndOperator(st, w); });
   }
-  return wanted;
+  return value;
 }
 
-std::uint8_t ParseNotLevel(CompilerState& st, std::uint8_t wanted) {
+Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted) {
   // A string constant "!" or "not" is a text, not the operator.
   if (st.Tok().Kind != kTokString && (st.TokText() == "not" || st.TokText() == "!")) {
     Step(st);
-    wanted = ParseSum(st, wanted);
-    EmitNegateWithBit(st, wanted);
-    return wanted;
+    const Operand value = ParseSum(st, wanted);
+    EmitNegateWithBit(st, value.type);
+    return value;
   }
   return ParseSum(st, wanted);
 }
 
-std::uint8_t ParseSum(CompilerState& st, std::uint8_t wanted) {
+Operand ParseSum(CompilerState& st, std::uint8_t wanted) {
   const WorkedIn worked(st, wanted, ExpressionReach::kSum);
   if (worked.Refused()) return worked.RefusedType();
-  wanted = worked.Type();
+  Operand value = worked.Type();
   if (st.Tok().Kind == kTokOperator) {
     if (st.TokText() == "+") {
       Step(st);
-      wanted = ParseFactor(st, wanted);
+      value = ParseFactor(st, value.type);
     } else if (st.TokText() == "-") {
-      wanted = ParseUnaryMinus(st, wanted);
+      value = ParseUnaryMinus(st, value.type);
     }
   } else {
-    wanted = ParseFactor(st, wanted);
+    value = ParseFactor(st, value.type);
   }
-  ParseTerm(st, wanted);
+  ParseTerm(st, value.type);
   while (st.TokText() == "+" || st.TokText() == "-") {
-    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, wanted);
+    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, value.type);
     if (st.TokText() == "+")
-      wanted = ParseAddition(st, wanted);
+      value = ParseAddition(st, value.type);
     else
-      wanted = ParseSubtraction(st, wanted);
+      value = ParseSubtraction(st, value.type);
     st.sticky.SkipOperandPush = false;
   }
-  return worked.End(wanted);
+  return {worked.End(value.type), value.text};
 }
 
 namespace {
 
 // The right operand of "+" or "-" (a factor and the rest of its term), then the operator.
-std::uint8_t ParseSumOperation(CompilerState& st, std::uint8_t wanted,
+Operand ParseSumOperation(CompilerState& st, std::uint8_t wanted,
                                void (*emitOperator)(CompilerState&, std::uint8_t)) {
   return BinaryOperation(
       st, wanted, [&](std::uint8_t w) { return ParseFactor(st, w); }, [&](std::uint8_t w) { ParseTerm(st, w); },
@@ -302,11 +301,11 @@ std::uint8_t ParseSumOperation(CompilerState& st, std::uint8_t wanted,
 
 }  // namespace
 
-std::uint8_t ParseAddition(CompilerState& st, std::uint8_t wanted) {
+Operand ParseAddition(CompilerState& st, std::uint8_t wanted) {
   return ParseSumOperation(st, wanted, EmitAddOperator);
 }
 
-std::uint8_t ParseSubtraction(CompilerState& st, std::uint8_t wanted) {
+Operand ParseSubtraction(CompilerState& st, std::uint8_t wanted) {
   return ParseSumOperation(st, wanted, EmitSubOperator);
 }
 
@@ -334,7 +333,7 @@ void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated)
 
 }  // namespace
 
-std::uint8_t ParseUnaryMinus(CompilerState& st, std::uint8_t wanted) {
+Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted) {
   Step(st);
   if (st.Tok().Kind == kTokNumber) {
     EmitLoadConstant(st, "-", wanted);
@@ -347,9 +346,9 @@ std::uint8_t ParseUnaryMinus(CompilerState& st, std::uint8_t wanted) {
     return wanted;
   }
   st.sticky.SkipOperandPush = false;
-  wanted = ParseFactor(st, wanted);
-  EmitNegate(st, wanted);
-  return wanted;
+  const Operand value = ParseFactor(st, wanted);
+  EmitNegate(st, value.type);
+  return value;
 }
 
 void ParseTerm(CompilerState& st, std::uint8_t wanted) {
@@ -411,7 +410,7 @@ void ParseDivision(CompilerState& st, std::uint8_t wanted) {
       });
 }
 
-std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted) {
+Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
   std::string text = st.TokText();
   std::uint8_t kind = st.Tok().Kind;
   // A string literal is always its own text, even when it spells a constant or an alias.
@@ -422,6 +421,7 @@ std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted) {
   }
   if (int d = kind == kTokString ? 0 : FindDefAlias(st, text); d != 0) text = st.sym.Defs[d].Register;
 
+  Operand value = wanted;
   switch (kind) {
     case kTokOpenParen: {
       // A condition compiles its own "or" by branches; inside parentheses "or" and "xor"
@@ -430,7 +430,7 @@ std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted) {
       Step(st);
       ++st.expr.ParenDepth;
       st.expr.ExpressionTermOnly = false;
-      wanted = ParseExpression(st, wanted);
+      value = ParseExpression(st, wanted);
       ExpectToken(st, ")");
       // A missing ")" at the line's end steps past it: every level of a deep nest would
       // step further, out of the token table.
@@ -440,10 +440,10 @@ std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted) {
       break;
     }
     case kTokName:
-      wanted = EmitLoadOperand(st, wanted);
+      value = EmitLoadOperand(st, wanted);
       break;
     case kTokKeyword:
-      wanted = st.entries.dispatchKeyword(st, wanted);
+      value = st.entries.dispatchKeyword(st, wanted);
       break;
     case kTokCallName: {
       if (int k = FindLocalVar(st, text); k != 0) {
@@ -457,7 +457,7 @@ std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted) {
         st.sticky.OperandType = v.VarType;
         EmitTableReadAtIndex(st, k, wanted);
       } else if (int g = FindGlobalVar(st, text); g != 0) {
-        wanted = ParseArrayElement(st, g, wanted);
+        value = ParseArrayElement(st, g, wanted);
       } else {
         CompileFunctionCall(st, text, wanted);
       }
@@ -476,7 +476,7 @@ std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted) {
     }
     case kTokNumber:
       if (text.size() >= 2 && text[0] == '1' && text[1] == 'w') {
-        wanted = st.entries.compileOneWire(st, wanted);
+        value = st.entries.compileOneWire(st, wanted);
       } else {
         EmitLoadConstant(st, text, wanted);
         Step(st);
@@ -494,7 +494,7 @@ std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted) {
       if (kind == kTokEol) --st.src.TokenIndex;
       break;
   }
-  return wanted;
+  return value;
 }
 
 }  // namespace qbc

@@ -10,30 +10,31 @@
 //
 // The wanted type is passed in: the type the caller wants the value in (0: none, the
 // operands' own; kTypeAnyNumber to ParseExpression and ParseSum: a number in its own type,
-// where a text is refused as it is where a number type is wanted). Each level returns the type the expression goes on in: the wanted type,
-// or with none wanted the type the value was left in (the first operand's, or the type
-// the typer chose for operands joined by operators). On return TokenIndex stands on the
-// first token that is not part of the expression and OperandType holds the type of what
-// was compiled.
+// // where a text is refused as it is where a number type is wanted). Each level returns the
+// operand it compiled: the type the expression goes on in (the wanted type, or with none
+// wanted the type the value was left in: the first operand's, or the type the typer chose
+// for operands joined by operators), and the most characters its text holds (of operands
+// joined by operators, the last one's). On return TokenIndex stands on the first token
+// that is not part of the expression and OperandType holds the type of what was compiled.
 #include <cstdint>
 
 #include "compiler/base/state.h"
 
 namespace qbc {
 
-std::uint8_t ParseExpression(CompilerState& st, std::uint8_t wanted);  // or / xor level: a whole expression
-std::uint8_t ParseAndLevel(CompilerState& st, std::uint8_t wanted);
-std::uint8_t ParseNotLevel(CompilerState& st, std::uint8_t wanted);
-std::uint8_t ParseSum(CompilerState& st, std::uint8_t wanted);  // an arithmetic expression, without the logic levels
+Operand ParseExpression(CompilerState& st, std::uint8_t wanted);  // or / xor level: a whole expression
+Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted);
+Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted);
+Operand ParseSum(CompilerState& st, std::uint8_t wanted);  // an arithmetic expression, without the logic levels
 void ParseTerm(CompilerState& st, std::uint8_t wanted);  // the rest of a term after its first factor
-std::uint8_t ParseFactor(CompilerState& st, std::uint8_t wanted);  // one operand
-std::uint8_t ParseAddition(CompilerState& st, std::uint8_t wanted);
-std::uint8_t ParseSubtraction(CompilerState& st, std::uint8_t wanted);
+Operand ParseFactor(CompilerState& st, std::uint8_t wanted);  // one operand
+Operand ParseAddition(CompilerState& st, std::uint8_t wanted);
+Operand ParseSubtraction(CompilerState& st, std::uint8_t wanted);
 void ParseMultiplication(CompilerState& st, std::uint8_t wanted);
 void ParseDivision(CompilerState& st, std::uint8_t wanted);
-std::uint8_t ParseOrOperation(CompilerState& st, std::uint8_t wanted);
-std::uint8_t ParseXorOperation(CompilerState& st, std::uint8_t wanted);
-std::uint8_t ParseUnaryMinus(CompilerState& st, std::uint8_t wanted);
+Operand ParseOrOperation(CompilerState& st, std::uint8_t wanted);
+Operand ParseXorOperation(CompilerState& st, std::uint8_t wanted);
+Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted);
 
 // True when the current token is "^", "|", "and", "&", "or" or "xor".
 bool IsLogicalOperator(CompilerState& st);

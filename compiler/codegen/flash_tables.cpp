@@ -363,11 +363,11 @@ bool EmitLoadTableAddress(CompilerState& st, const std::string& name) {
   return true;
 }
 
-std::uint8_t CompileFind16Function(CompilerState& st, std::uint8_t wanted) {
+Operand CompileFind16Function(CompilerState& st, std::uint8_t wanted) {
   CompileFind(st, true, wanted);
   return wanted;
 }
-std::uint8_t CompileFind8Function(CompilerState& st, std::uint8_t wanted) {
+Operand CompileFind8Function(CompilerState& st, std::uint8_t wanted) {
   CompileFind(st, false, wanted);
   return wanted;
 }

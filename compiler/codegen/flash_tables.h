@@ -28,7 +28,7 @@ void ParseTableIndex(CompilerState& st);
 int TableElementCount(const GlobalVarRecord& v);
 // find16(value, table) and find8(value, table): the 1-based index of the first equal
 // element, 0 when none.
-std::uint8_t CompileFind16Function(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileFind8Function(CompilerState& st, std::uint8_t wanted);
+Operand CompileFind16Function(CompilerState& st, std::uint8_t wanted);
+Operand CompileFind8Function(CompilerState& st, std::uint8_t wanted);
 
 }  // namespace qbc

@@ -11,7 +11,6 @@
 #include "compiler/codegen/procedures.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/codegen/integer_to_float.h"
-#include "compiler/codegen/y_room.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/compile_failure.h"
 #include "compiler/base/decl_text.h"
@@ -99,18 +98,16 @@ void EmitLoadFlashTableAddress(CompilerState& st, int localIndex, const Register
   for (int k = 0; k < bytes; ++k) st.out.Instr(Sep::kWide, "ldd", std::string(regs[static_cast<std::size_t>(k)]) + "," + reach.Y(k));
 }
 
-void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
-  if (localIndex <= 0) return;
+Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
+  if (localIndex <= 0) return kTypeNone;
   const LocalVarRecord& v = st.sym.LocalVars[localIndex - 1];
   const std::uint8_t w = wanted == 0 || wanted == kTypeString ? st.sticky.OperandType : wanted;
 
   const int d = ReadDisplacement(st, v);
   std::uint8_t t = v.Storage == kStorageFlash ? std::uint8_t{kTypeWord} : v.VarType;
   st.sticky.OperandType = t;
-  if (t == kTypeString) {
-    st.Cells<YRoomCells>().TextBound = {v.StrLen, {}};
-    st.sticky.StrOperandLength = v.StrLen;
-  }
+  if (t == kTypeString) st.sticky.StrOperandLength = v.StrLen;
+  const Operand loaded = t == kTypeString ? Operand{t, {v.StrLen, {}}} : Operand{t};
   // A bit parameter or local is a byte holding 0 or 1.
   const bool bitVar = t == kTypeBit;
   if (bitVar) t = kTypeByte;
@@ -162,6 +159,7 @@ void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
   reach.PutBack();
 
   EmitConvertFromFloat(st, wanted);
+  return loaded;
 }
 
 void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& bit, std::uint8_t wanted) {

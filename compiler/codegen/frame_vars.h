@@ -17,8 +17,8 @@ namespace qbc {
 // Loads local record localIndex - 1 (the value FindLocalVar returns) into the working
 // registers of `wanted` (0 or 6: the OperandType the caller set; the second-operand
 // registers with SkipOperandPush), converted from its own type; OperandType becomes its
-// type (word for a flash item's address).
-void EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted);
+// type (word for a flash item's address). Returns that type and a text's length.
+Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted);
 // Bit `bit` (a constant number) of a numeric frame variable into T, as EmitLoadVarBit
 // reads a global's: 0..7 of a byte, 0..15 of a word or integer, 0..31 of a long.
 void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& bit, std::uint8_t wanted);

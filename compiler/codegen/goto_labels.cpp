@@ -163,7 +163,7 @@ void ReportUndefinedGotoLabels(CompilerState& st) {
   targets.Uses.clear();
 }
 
-std::uint8_t CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
+Operand CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   ParseExpression(st, st.dev.AddressValueType());
@@ -198,7 +198,7 @@ void CompilePokeStatement(CompilerState& st) {
   ExpectToken(st, ")");
 }
 
-std::uint8_t CompileCpeekFunction(CompilerState& st, std::uint8_t caller) {
+Operand CompileCpeekFunction(CompilerState& st, std::uint8_t caller) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   ParseExpression(st, kTypeLong);  // the third address byte in r18

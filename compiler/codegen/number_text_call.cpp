@@ -2,11 +2,10 @@
 // that prints or stores a number as text.
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/codegen/statement_kit.h"
-#include "compiler/codegen/y_room.h"
 
 namespace qbc::kit {
 
-bool EmitNumberToText(CompilerState& st, std::uint8_t type, LongTextLabel spelling) {
+std::optional<YBytes> EmitNumberToText(CompilerState& st, std::uint8_t type, LongTextLabel spelling) {
   std::string_view label;
   switch (type) {
     // (a bit is 0 or 1 in the low byte: the text of that Byte)
@@ -18,11 +17,10 @@ bool EmitNumberToText(CompilerState& st, std::uint8_t type, LongTextLabel spelli
       label = spelling == LongTextLabel::kAsLabelled ? "_S2str" : "_S2Str";
       CallLibrary(st, label, NeedLongToStr);
       break;
-    default: return false;
+    default: return std::nullopt;
   }
-  // (the text's length bounds a copy made of it)
-  st.Cells<YRoomCells>().TextBound = {0, {std::string(label)}};
-  return true;
+  // (the routine's text, as long as the widest format makes it)
+  return YBytes{0, {std::string(label)}};
 }
 
 }  // namespace qbc::kit

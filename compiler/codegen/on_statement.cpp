@@ -60,7 +60,7 @@ void CompileOnStatement(CompilerState& st) {
   const std::string end = NewLabel(st);
   ++st.src.TokenIndex;
   // the entry's number, compared in 16 bits
-  const bool byteSelector = ParseSum(st, kTypeWord) == kTypeByte;
+  const bool byteSelector = ParseSum(st, kTypeWord).type == kTypeByte;
   const bool jumpForm = st.TokText() == "goto";
   const unsigned entries = CountEntries(st) ;
   const unsigned callWords = st.mn.CallMnemonic == "call" ? 2 : 1;

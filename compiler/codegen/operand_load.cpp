@@ -11,7 +11,6 @@
 #include "compiler/codegen/frame_vars.h"
 #include "compiler/codegen/string_functions.h"
 #include "compiler/codegen/type_registers.h"
-#include "compiler/codegen/y_room.h"
 #include "compiler/base/symbols.h"
 #include "compiler/base/decl_text.h"
 
@@ -96,7 +95,7 @@ void LoadBitNumber(CompilerState& st, int lk, int gi, const std::string& name) {
 
 }  // namespace
 
-std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
+Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
   std::string name = st.TokText();
   ++st.src.TokenIndex;
   // A bit asked for in no type gives its own, as a variable's loader does: the bit, 0 or 1
@@ -144,8 +143,7 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
     st.sticky.OperandType = st.sym.LocalVars[k - 1].VarType;
     if (st.sticky.OperandType == kTypeFloat) st.used.Set(NeedFloatCore);
     if (wanted == 0) wanted = st.sticky.OperandType;
-    EmitLoadFrameVar(st, k, wanted);
-    return wanted;
+    return {wanted, EmitLoadFrameVar(st, k, wanted).text};
   }
 
   if (int g = FindGlobalVar(st, name); g != 0) {
@@ -166,10 +164,11 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
     st.sticky.OperandType = st.expr.MemCopyMode ? st.dev.AddressValueType() : v.VarType;
     if (st.sticky.OperandType == kTypeFloat) st.used.Set(NeedFloatCore);
     st.expr.LoadedVarKind = kLoadedGlobal;
+    YBytes text{kUnknownText, {}};
     if (st.sticky.OperandType == kTypeString) {
       EmitLoadVarAddressZ(st, name);
       st.sticky.StrOperandLength = static_cast<std::uint8_t>(v.Size - 1);
-      st.Cells<YRoomCells>().TextBound = {v.Size - 1, {}};
+      text = {v.Size - 1, {}};
     }
     if (st.TokText() == ".") {
       st.sticky.OperandType = kTypeBit;
@@ -193,8 +192,8 @@ std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
       }
       return bitOperand();
     }
-    if (st.sticky.OperandType != kTypeString) wanted = EmitLoadVariable(st, name, wanted);
-    return wanted;
+    if (st.sticky.OperandType != kTypeString) wanted = EmitLoadVariable(st, name, wanted).type;
+    return {wanted, text};
   }
 
   if (FindIoRegister(st, name) != 0) {

@@ -9,9 +9,9 @@ namespace qbc {
 
 // The operand named by the current token (variable, local, I/O register, $def alias, and
 // their single bits "name.bit") loaded as `wanted`; steps past the name and any bit
-// suffix; sets OperandType. Returns the type the expression goes on in: `wanted`, or with
-// none wanted a variable's own type.
-std::uint8_t EmitLoadOperand(CompilerState& st, std::uint8_t wanted);
+// suffix; sets OperandType. Returns the type the expression goes on in (`wanted`, or with
+// none wanted a variable's own type) and a string's declared length.
+Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted);
 
 // When `wanted` is an integer type (below 6) and the value just compiled is a float,
 // converts it (call _Fxsf) and moves the integer into the working registers (the
@@ -47,7 +47,7 @@ void EmitLoadFrameAddress(CompilerState& st, int localIndex, const std::string& 
 // The value of global variable `name` (OperandType = its declared type, set by the
 // caller) converted to `wanted`. Returns the type the expression goes on in: `wanted`, or
 // with none wanted the variable's type.
-std::uint8_t EmitLoadVariable(CompilerState& st, const std::string& name, std::uint8_t wanted);
+Operand EmitLoadVariable(CompilerState& st, const std::string& name, std::uint8_t wanted);
 
 // A numeric constant (decimal, or a lone sign "-"/"+" that takes the number at TokenIndex
 // and steps past it; a text ending in "e" takes the exponent's two tokens after

@@ -25,7 +25,6 @@
 #include "compiler/codegen/expression_type.h"
 #include "compiler/codegen/string_lines.h"
 #include "compiler/codegen/type_registers.h"
-#include "compiler/codegen/y_room.h"
 #include "compiler/frontend/source_reader.h"
 
 namespace qbc {
@@ -94,16 +93,15 @@ std::uint8_t CompileCaseValue(CompilerState& st, const Selector& s) {
                            (next == "," || next == "to" || next == ":" || next == "<EOL>");
   const std::vector<std::string> held = loneLiteral ? std::vector<std::string>{} : SelectorRegisters(s);
   for (const std::string& r : held) st.out.Instr(Sep::kNarrow, "push", r);
-  st.Cells<YRoomCells>().TextBound = {kUnknownText, {}};
-  ParseSum(st, compared);
+  Operand value = ParseSum(st, compared);
   // Str beside a text selector is the number's text
-  if (s.StringAddress) strlines::NumberAsText(st);
+  if (s.StringAddress) strlines::NumberAsText(st, value.text);
   for (auto r = held.rbegin(); r != held.rend(); ++r) st.out.Instr(Sep::kWide, "pop", *r);
   // A part of a string (Left, Mid, Right) is compared as a bounded copy: the compare
   // routine reads up to a terminator. Chr is a one-character text.
   const bool part = s.StringAddress && st.sticky.OperandType == kTypeSubstring;
   const bool character = s.StringAddress && st.sticky.OperandType == kTypeChar;
-  if (part) strlines::CopySubstringToScratch(st, "r21", st.Cells<YRoomCells>().TextBound);
+  if (part) strlines::CopySubstringToScratch(st, "r21", value.text);
   if (character) strlines::CharacterToScratch(st, "zl", false, "r21");
   if (s.StringAddress) LoadSelector(st);
   std::uint8_t branchType = compared;

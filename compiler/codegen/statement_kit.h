@@ -88,9 +88,9 @@ inline bool NoItemStarts(CompilerState& st, int itemStart, std::string_view why)
 enum class LongTextLabel { kAsLabelled, kCapitalS };
 
 // Turns the byte, integer, word or long in the working registers into text in the number
-// buffer (the call and its routine's used flag); false, with nothing written, for any
-// other type.
-bool EmitNumberToText(CompilerState& st, std::uint8_t type, LongTextLabel spelling);
+// buffer (the call and its routine's used flag), and gives the room the text takes below Y;
+// nothing, with nothing written, for any other type.
+std::optional<YBytes> EmitNumberToText(CompilerState& st, std::uint8_t type, LongTextLabel spelling);
 
 // True when the token `offset` ahead closes an argument (",", ")", ";", ":", Else or the
 // line's end).

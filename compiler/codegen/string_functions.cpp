@@ -33,16 +33,15 @@ struct ArgScope {
 };
 
 // Compiles a string argument; returns its type (6 SRAM, 7 flash, 11 substring, else what
-// the expression was). A variable read from flash counts as a flash string.
-std::uint8_t CompileStringArg(CompilerState& st) {
+// the expression was) and its text. A variable read from flash counts as a flash string.
+Operand CompileStringArg(CompilerState& st) {
   st.sticky.OperandType = kTypeNone;
   st.expr.OperandInFlash = false;
-  st.Cells<YRoomCells>().TextBound = {kUnknownText, {}};
-  ParseSum(st, kTypeNone);
+  const Operand arg = ParseSum(st, kTypeNone);
   std::uint8_t t = st.sticky.OperandType;
   if (st.expr.OperandInFlash && (t == kTypeNone || t == kTypeString)) t = kTypeFlashString;
   st.expr.OperandInFlash = false;
-  return t;
+  return {t, arg.text};
 }
 
 // A number argument that counts characters: one byte in zl.
@@ -111,7 +110,7 @@ std::uint8_t CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wante
                    return std::string(reg) + "," + Hex2((v >> (8 * k)) & 0xFF, HexForm::Prefixed0xLower);
                  });
   } else {
-    const std::uint8_t t = CompileStringArg(st);
+    const std::uint8_t t = CompileStringArg(st).type;
     if (t == kTypeString || t == kTypeSubstring) {
       // X = the text; a substring also brings its length + 1 in r20.
       const TextToNumberRoutine& r = kTextToNumber[hex ? 1 : 0][wide ? 1 : 0];
@@ -180,14 +179,14 @@ void EmitLoadVarAddressZ(CompilerState& st, const std::string& name) {
   st.out.Instr(Sep::kWide, "ldi", "zh,byte2(" + name + ")");
 }
 
-std::uint8_t CompileValFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileValFunction(CompilerState& st, std::uint8_t wanted) {
   return CompileTextToNumber(st, false, wanted);
 }
-std::uint8_t CompileHexValFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileHexValFunction(CompilerState& st, std::uint8_t wanted) {
   return CompileTextToNumber(st, true, wanted);
 }
 
-std::uint8_t CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
@@ -196,7 +195,7 @@ std::uint8_t CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
   // asked for in no type is worked in the type that holds all its operands, which the
   // parse returns (as the operand loaders give a single operand's type); OperandType may
   // hold only the last operand's own type (Str(w + 5) is a word).
-  const std::uint8_t worked = ParseExpression(st, kTypeAnyNumber);
+  const std::uint8_t worked = ParseExpression(st, kTypeAnyNumber).type;
   switch (worked) {
     case kTypeByte:
     case kTypeInteger:
@@ -223,7 +222,7 @@ void CompileCharacterCode(CompilerState& st) {
   ParseFactor(st, kTypeByte);
 }
 
-std::uint8_t CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   CompileCharacterCode(st);
@@ -238,11 +237,11 @@ std::uint8_t CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
   return wanted;
 }
 
-std::uint8_t CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  const std::uint8_t t = CompileStringArg(st);
+  const std::uint8_t t = CompileStringArg(st).type;
   ExpectToken(st, ")");
   if (t == kTypeString) {
     CallLibrary(st, "_LenS", NeedLenStr);
@@ -277,14 +276,13 @@ YBytes PartBound(CompilerState& st, const YBytes& text, std::optional<std::int32
 
 }  // namespace
 
-std::uint8_t CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  const std::uint8_t t = CompileStringArg(st);
+  const Operand text = CompileStringArg(st);
+  const std::uint8_t t = text.type;
   CheckSramString(st, t);
-  // (a part of the text holds no more than the text: its count may load another text)
-  const YBytes bound = st.Cells<YRoomCells>().TextBound;
   const bool inner = t == kTypeSubstring;
   PushZ(st);
   if (inner) st.out.Instr(Sep::kNarrow, "push", "r20");
@@ -305,21 +303,20 @@ std::uint8_t CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
   PopPair(st, "zl", "zh");
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
-  st.Cells<YRoomCells>().TextBound = PartBound(st, bound, count);
-  return wanted;
+  return {wanted, PartBound(st, text.text, count)};
 }
 
 namespace {
 
 // The opening that Right and Mid share: "(", the string, its address and its length pushed
-// (at most a substring's count), ",", and the first count in zl. Returns the string's kind;
-// `bound`: the most characters the string holds.
-std::uint8_t CompileStringAndLengthArgs(CompilerState& st, YBytes& bound, std::optional<std::int32_t>& count) {
+// (at most a substring's count), ",", and the first count in zl. Returns the string's kind
+// and text; `count`: the first count where it is written as a constant.
+Operand CompileStringAndLengthArgs(CompilerState& st, std::optional<std::int32_t>& count) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  const std::uint8_t t = CompileStringArg(st);
+  const Operand text = CompileStringArg(st);
+  const std::uint8_t t = text.type;
   CheckSramString(st, t);
-  bound = st.Cells<YRoomCells>().TextBound;
   PushZ(st);
   CallLibrary(st, "_LenS", NeedLenStr);
   if (t == kTypeSubstring) ClampLengthToSubstring(st);
@@ -327,16 +324,15 @@ std::uint8_t CompileStringAndLengthArgs(CompilerState& st, YBytes& bound, std::o
   ExpectToken(st, ",");
   count = kit::ConstantArgument(st);
   CompileByteArg(st);
-  return t;
+  return text;
 }
 
 }  // namespace
 
-std::uint8_t CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
-  YBytes bound;
   std::optional<std::int32_t> count;
-  CompileStringAndLengthArgs(st, bound, count);
+  const Operand text = CompileStringAndLengthArgs(st, count);
   ExpectToken(st, ")");
   // r23 = length; n = min(n, length); Z = start + length - n.
   const std::string fits = NewLabel(st);
@@ -357,15 +353,14 @@ std::uint8_t CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   st.out.Instr(Sep::kWide, "mov", "zh,r25");
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
-  st.Cells<YRoomCells>().TextBound = PartBound(st, bound, count);
-  return wanted;
+  return {wanted, PartBound(st, text.text, count)};
 }
 
-std::uint8_t CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
-  YBytes bound;
   std::optional<std::int32_t> start, count;
-  const std::uint8_t t = CompileStringAndLengthArgs(st, bound, start);
+  const Operand text = CompileStringAndLengthArgs(st, start);
+  const std::uint8_t t = text.type;
   st.out.Instr(Sep::kNarrow, "push", "zl");
   if (st.TokText() == ",") {
     ++st.src.TokenIndex;
@@ -410,11 +405,10 @@ std::uint8_t CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
   }
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
-  st.Cells<YRoomCells>().TextBound = PartBound(st, bound, count);
-  return wanted;
+  return {wanted, PartBound(st, text.text, count)};
 }
 
-std::uint8_t CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   const bool withStart = ArgumentCount(st, st.src.TokenIndex) >= 3;
@@ -424,11 +418,11 @@ std::uint8_t CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
     st.out.Instr(Sep::kNarrow, "push", "zl");
     ExpectToken(st, ",");
   }
-  const std::uint8_t searched = CompileStringArg(st);
+  const std::uint8_t searched = CompileStringArg(st).type;
   if (searched != kTypeString) ReportInPlace(st, searched == kTypeFlashString ? kMsgSramStringArg : kMsgStringArg);
   PushZ(st);
   ExpectToken(st, ",");
-  const std::uint8_t sought = CompileStringArg(st);
+  const std::uint8_t sought = CompileStringArg(st).type;
   ExpectToken(st, ")");
   if (sought == kTypeString)
     st.out.Instr(Sep::kWide, "ldi", "r24,0x00");

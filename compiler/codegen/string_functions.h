@@ -25,15 +25,15 @@
 
 namespace qbc {
 
-std::uint8_t CompileValFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileHexValFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileStrFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileChrFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileLenFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileLeftFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileRightFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileMidFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileInstrFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileValFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileHexValFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileLeftFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileRightFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileMidFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted);
 
 // Chr's argument, from its "(" to its ")": the character code in zl, worked as a Byte as
 // every argument wanted as an integer is (a Float converted as into a Byte variable, a

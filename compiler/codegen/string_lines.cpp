@@ -141,11 +141,9 @@ void EmitFloatToText(CompilerState& st) {
   // The text routine works on the float's bits with integer steps: it needs no other
   // float routine.
   st.used.Set(NeedFstr);
-  // (its length follows the widest format, not known before the end: any length)
-  st.Cells<YRoomCells>().TextBound = {kUnknownText, {}};
 }
 
-bool NumberAsText(CompilerState& st) {
+bool NumberAsText(CompilerState& st, YBytes& text) {
   const std::uint8_t type = st.sticky.OperandType;
   if (type == kTypeFloat) {
     // (the float text routines work through X)
@@ -154,7 +152,11 @@ bool NumberAsText(CompilerState& st) {
     EmitFloatToText(st);
     st.out.Instr(Sep::kNarrow, "pop", "xh");
     st.out.Instr(Sep::kNarrow, "pop", "xl");
-  } else if (!kit::EmitNumberToText(st, type, kit::LongTextLabel::kCapitalS)) {
+    // (its length follows the widest format, not known before the end: any length)
+    text = {kUnknownText, {}};
+  } else if (const std::optional<YBytes> made = kit::EmitNumberToText(st, type, kit::LongTextLabel::kCapitalS)) {
+    text = *made;
+  } else {
     return false;
   }
   st.sticky.OperandType = kTypeString;

@@ -29,7 +29,7 @@ namespace qbc::strlines {
 // into a scratch area taken below Y on the software stack, so that the compare routines,
 // which read up to a terminator, see only its characters. Z = the copy; `sizeReg` (r21 or
 // r22) = the bytes taken, min(length, r20 - 1) + 1; X is kept. Uses r20, r22..r24.
-// `textBound`: the most characters the text it is taken from holds (YRoomCells::TextBound),
+// `textBound`: the most characters the text it is taken from holds (the operand's text),
 // which bounds the copy; held below Y until ReleaseScratch.
 void CopySubstringToScratch(CompilerState& st, const char* sizeReg, const YBytes& textBound);
 
@@ -52,9 +52,9 @@ void EmitFloatToText(CompilerState& st);
 
 // Str's number in the working registers (OperandType a byte, integer, word, long or float)
 // as its text, Z on it: an integer's digits made below Y, a Float's in its text buffer; X
-// is kept. OperandType becomes a string. False, with nothing written, for any other
-// OperandType.
-bool NumberAsText(CompilerState& st);
+// is kept. OperandType becomes a string, `text` the most characters the text holds. False,
+// with nothing written, for any other OperandType.
+bool NumberAsText(CompilerState& st, YBytes& text);
 
 // The text at Z (a number's text, made below Y or in a buffer) copied into a scratch area
 // of a number text's largest size taken below Y, where a text made after it does not write

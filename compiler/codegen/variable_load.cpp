@@ -34,7 +34,7 @@ void LoadAsFloat(CompilerState& st, const std::string& n, std::uint8_t ot, bool 
 
 }  // namespace
 
-std::uint8_t EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t wanted) {
+Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t wanted) {
   std::uint8_t w = wanted == 0 ? st.sticky.OperandType : wanted;
   if (st.expr.OperandInFlash) w = kTypeWord;
   const std::uint8_t ot = st.sticky.OperandType;

@@ -101,7 +101,7 @@ void CompileStep(CompilerState& st, bool up) {
     ExpectToken(st, "(");
     CheckConstantArrayIndex(st, st.sym.GlobalVars[g]);
     // the index as an assignment's target takes it; the address below adds zh too
-    if (ParseSum(st, st.dev.AddressValueType()) == kTypeByte) st.out.Instr(Sep::kWide, "clr", "zh");
+    if (ParseSum(st, st.dev.AddressValueType()).type == kTypeByte) st.out.Instr(Sep::kWide, "clr", "zh");
     if (type == kTypeInteger || type == kTypeWord) {
       st.out.Instr(Sep::kWide, "lsl", "zl");
       st.out.Instr(Sep::kWide, "rol", "zh");

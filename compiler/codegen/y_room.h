@@ -25,15 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/base/operand.h"
 #include "compiler/base/state.h"
 
 namespace qbc {
-
-// Bytes below Y: `bytes`, and the text of each number routine named (its label).
-struct YBytes {
-  int bytes = 0;
-  std::vector<std::string> texts;
-};
 
 // A scratch copy held below Y: its bytes, and the register its code keeps its size in.
 struct YCopy {
@@ -58,9 +53,6 @@ struct YRoomCells {
   std::vector<YCopy> Held;
   // Every line that moves Y by a register's count, for the reading of the text.
   std::vector<YMove> Moves;
-  // The most characters the text the last operand loaded holds: a string variable's
-  // declared length, a number routine's text; kUnknownText where it is not known.
-  YBytes TextBound;
   // What the walk of the finished text found (y_room_check.h), where it could follow the
   // code: the most each body's own code takes below its frame (the arguments it pushes
   // among it), and the bytes below the caller's frame at each call (CallGraphCells::Calls
@@ -70,10 +62,6 @@ struct YRoomCells {
   std::map<int, int> WalkedCalls;
   bool ProgramMovesY = false;
 };
-
-// A text whose length is not known: a copy of it takes at most the 255 bytes a count
-// reaches.
-inline constexpr int kUnknownText = 254;
 
 // The code being compiled takes `extra` below what it holds now (the values pushed for
 // the calls being built and the scratch copies held): a routine's text, a copy.

@@ -75,7 +75,7 @@ void ClearSkipOperandPush(CompilerState& st, const std::string& text) {
 }
 
 // Calls the row's generator; a function's value is compiled as `wanted`.
-std::uint8_t RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t wanted) {
+Operand RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t wanted) {
   if (row.fn.statement != nullptr) {
     row.fn.statement(st);
     return wanted;
@@ -93,7 +93,7 @@ std::uint8_t RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t want
 
 }  // namespace
 
-std::uint8_t DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted) {
+Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted) {
   const DispatchRow* row = FindDispatchRow(st.TokText());
   if (row != nullptr && YieldsValue(*row)) {
     ClearSkipOperandPush(st, st.TokText());

@@ -25,6 +25,6 @@ void DispatchKeyword(CompilerState& st);
 // function, a timer's count) is compiled, as `wanted`; it returns the type the expression
 // goes on in. Any other keyword is one compile error, never a statement compiled in the
 // middle of an expression.
-std::uint8_t DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted);
+Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted);
 
 }  // namespace qbc

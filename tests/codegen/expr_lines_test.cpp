@@ -415,7 +415,7 @@ TEST(VariableLoad, WideningAndFloatConversions) {
   std::uint8_t after = 99;
   EXPECT_EQ(g.Run("", [&](CompilerState& s) {
     s.sticky.OperandType = kTypeWord;
-    after = EmitLoadVariable(s, "w", kTypeNone);
+    after = EmitLoadVariable(s, "w", kTypeNone).type;
   }),
             (Lines{"_lds_zl,w", "_lds_zh,w+1"}));
   EXPECT_EQ(after, kTypeWord);

@@ -53,7 +53,7 @@ void CompileGWriteStatement(CompilerState& st) {
 }
 
 // GRead(x, y): the display byte at the position, as a byte value.
-std::uint8_t CompileGReadFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileGReadFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   if (!OpenGlcdFunction(st, GlcdBit(1) | GlcdBit(2) | GlcdBit(3), kNotSupported)) {
     return result.Yield(kTypeByte);

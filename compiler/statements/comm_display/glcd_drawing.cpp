@@ -109,7 +109,7 @@ void CompileInverseStatement(CompilerState& st) {
 }
 
 // The display byte that holds the pixel, as a byte value.
-std::uint8_t CompilePointFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompilePointFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   if (!OpenGlcdFunction(st, Served(kPoint), kNotSupported)) {
     return result.Yield(kTypeByte);

@@ -84,7 +84,7 @@ void WriteValueItem(CompilerState& st, const TextRoutines& r, std::uint8_t worke
 void WriteHexItem(CompilerState& st, int type) {
   st.used.Set(NeedGlcdHex);
   ++st.src.TokenIndex;
-  const std::uint8_t worked = ParseSum(st, kTypeNone);
+  const std::uint8_t worked = ParseSum(st, kTypeNone).type;
   RestorePosition(st);
   switch (kit::ItemType(st, worked)) {
     case kTypeByte: EmitCall(st, kHexByte[type]); break;
@@ -119,7 +119,7 @@ void CompileTextStatement(CompilerState& st, bool number_font) {
     } else if (!number_font && word == "chr") {
       WriteChrItem(st, type);
     } else {
-      const std::uint8_t worked = ParseExpression(st, kTypeNone);
+      const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
       if (!kit::NoItemStarts(st, start, " cannot stand in a GLCD item!")) WriteValueItem(st, routines, worked);
     }
     if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)
@@ -136,7 +136,7 @@ void WriteTextLayerHexItem(CompilerState& st) {
   st.used.Set(NeedThb);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  const std::uint8_t worked = ParseSum(st, kTypeNone);
+  const std::uint8_t worked = ParseSum(st, kTypeNone).type;
   RestorePosition(st);
   switch (kit::ItemType(st, worked)) {
     case kTypeByte: EmitCall(st, "_Thb"); break;
@@ -175,7 +175,7 @@ void CompileTLcdStatement(CompilerState& st) {
     } else if (word == "chr") {
       WriteTextLayerChrItem(st);
     } else {
-      const std::uint8_t worked = ParseExpression(st, kTypeNone);
+      const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
       if (!kit::NoItemStarts(st, start, " cannot stand in a TLCD item!")) WriteValueItem(st, kTextLayer, worked);
     }
     if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)

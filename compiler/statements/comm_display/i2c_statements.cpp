@@ -125,7 +125,7 @@ void CompileI2CWriteStatement(CompilerState& st) {
 // The acknowledge goes to the routine in the carry; whether the bus must first turn round
 // to reading is the routine's to know at run time (a read in a loop, or after a start
 // taken on another path, reads on without a second repeated start).
-std::uint8_t CompileI2CReadFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileI2CReadFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   CheckInterface(st);
   ++st.src.TokenIndex;

@@ -38,7 +38,7 @@ std::string HexCommand(int value) {
 void EmitHexItem(CompilerState& st) {
   st.used.Set(NeedLcdHex);
   ++st.src.TokenIndex;
-  const std::uint8_t worked = ParseSum(st, kTypeNone);
+  const std::uint8_t worked = ParseSum(st, kTypeNone).type;
   switch (kit::ItemType(st, worked)) {
     case kTypeByte: EmitCall(st, "_Lhb"); break;
     case kTypeInteger:
@@ -111,7 +111,7 @@ void CompileLcdStatement(CompilerState& st) {
     } else if (word == "chr") {
       EmitChrItem(st);
     } else {
-      const std::uint8_t worked = ParseSum(st, kTypeNone);
+      const std::uint8_t worked = ParseSum(st, kTypeNone).type;
       if (!kit::NoItemStarts(st, start, " cannot stand in an LCD item!")) EmitLcdValue(st, start, worked);
     }
     if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)

@@ -82,7 +82,7 @@ void LoadBufferAndCount(CompilerState& st, std::uint8_t& wanted) {
   st.out.Instr(Sep::kNarrow, "push", "xl");
   st.out.Instr(Sep::kNarrow, "push", "xh");
   CheckBlockCount(st);
-  wanted = ParseSum(st, kTypeByte);
+  wanted = ParseSum(st, kTypeByte).type;
   st.out.Instr(Sep::kWide, "pop", "xh");
   st.out.Instr(Sep::kWide, "pop", "xl");
 }
@@ -108,7 +108,7 @@ void CompileWrite(CompilerState& st, std::uint8_t& wanted) {
     return;
   }
   for (;;) {
-    wanted = ParseSum(st, kTypeByte);
+    wanted = ParseSum(st, kTypeByte).type;
     CallLibrary(st, "_1Ww" + bus, NeedOneWire);
     if (st.TokText() != ";") break;
     ++st.src.TokenIndex;
@@ -136,7 +136,7 @@ void CompileRead(CompilerState& st, std::uint8_t& wanted) {
 
 }  // namespace
 
-std::uint8_t Compile1WireStatement(CompilerState& st, std::uint8_t wanted) {
+Operand Compile1WireStatement(CompilerState& st, std::uint8_t wanted) {
   const std::string word = st.TokText();
   if (word == "1wreset")
     CompileReset(st);

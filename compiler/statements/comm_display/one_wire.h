@@ -8,6 +8,6 @@ namespace qbc {
 
 // Compiles the word at the current token; inside an expression its value is wanted as
 // `wanted` (a statement passes 0). Returns the type the expression goes on in.
-std::uint8_t Compile1WireStatement(CompilerState& st, std::uint8_t wanted);
+Operand Compile1WireStatement(CompilerState& st, std::uint8_t wanted);
 
 }  // namespace qbc

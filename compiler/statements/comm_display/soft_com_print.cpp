@@ -25,7 +25,7 @@ void EmitLineEnd(CompilerState& st, int com) { EmitCall(st, ComLabel("_C", com, 
 // Hex(x): its text through the number loop.
 void EmitHexItem(CompilerState& st, int com) {
   ++st.src.TokenIndex;
-  const std::uint8_t worked = ParseExpression(st, kTypeNone);
+  const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
   switch (kit::ItemType(st, worked)) {
     case kTypeByte: CallLibrary(st, "_ToHB", Of(kComPrintByte, com)); break;
     case kTypeInteger:
@@ -79,7 +79,7 @@ void CompileSoftPrintStatement(CompilerState& st) {
       SendByte(st, com, "zl");
     } else {
       const auto start = st.src.TokenIndex;
-      const std::uint8_t worked = ParseSum(st, kTypeNone);
+      const std::uint8_t worked = ParseSum(st, kTypeNone).type;
       if (kit::NoItemStarts(st, start, " cannot stand in a PRINT item!")) continue;
       EmitSoftPrintValue(st, com, worked);
     }
@@ -98,7 +98,7 @@ void CompileInterruptPrintBin(CompilerState& st) {
   kit::ExpectComma(st);
   while (!AtUartListEnd(st)) {
     const auto start = st.src.TokenIndex;
-    const std::uint8_t worked = ParseExpression(st, kTypeNone);
+    const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
     if (kit::ItemType(st, worked) != kTypeByte) {
@@ -130,7 +130,7 @@ void CompileSoftPrintBinStatement(CompilerState& st) {
     const bool hex = st.TokText() == "hex";
     if (hex) ++st.src.TokenIndex;
     const auto start = st.src.TokenIndex;
-    const std::uint8_t worked = ParseExpression(st, kTypeNone);
+    const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
     const bool lineEnd = hex && st.Tok().Kind != kTokSemicolon;
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;

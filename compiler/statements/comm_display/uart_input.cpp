@@ -51,7 +51,7 @@ std::uint8_t ElementAddressIntoX(CompilerState& st, std::string_view notArray, s
   ExpectToken(st, "(");
   const bool wide = !st.dev.ByteAddresses();
   // (a number wanted goes on in the wanted type: the loads have widened it)
-  wanted = ParseSum(st, st.dev.AddressValueType());
+  wanted = ParseSum(st, st.dev.AddressValueType()).type;
   ExpectToken(st, ")");
   if (type == kTypeInteger || type == kTypeWord) {
     st.out.Instr(Sep::kWide, "lsl", "zl");
@@ -290,7 +290,7 @@ void EmitInputBinList(CompilerState& st, const InputSource& src) {
     if (st.Tok().Kind == kTokString) {
       // A prompt: sent as it stands, without a line end, on the statement's own channel.
       const int start = st.src.TokenIndex;
-      wanted = ParseSum(st, kTypeNone);
+      wanted = ParseSum(st, kTypeNone).type;
       if (src.com == 0) {
         EmitPrintValue(st, src.uart, false, start, wanted);
         st.used.Set(UartPortOf(src.uart).crlf);

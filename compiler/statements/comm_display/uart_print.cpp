@@ -20,7 +20,7 @@ void EmitLineEnd(CompilerState& st, const UartPort& port) { EmitCall(st, UartLab
 // Hex(x): the number as upper-case hexadecimal text, sent as a string.
 void EmitHexItem(CompilerState& st, const UartPort& port) {
   ++st.src.TokenIndex;
-  const std::uint8_t worked = ParseExpression(st, kTypeNone);
+  const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
   switch (kit::ItemType(st, worked)) {
     case kTypeByte: EmitCall(st, "_ToHB"); break;
     case kTypeInteger:
@@ -89,7 +89,7 @@ void EmitPrintItems(CompilerState& st, int uart, bool stepOverSemicolon) {
       continue;
     }
     const auto start = st.src.TokenIndex;
-    const std::uint8_t worked = ParseSum(st, kTypeNone);
+    const std::uint8_t worked = ParseSum(st, kTypeNone).type;
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINT item!")) continue;
     if (st.Tok().Kind == kTokSemicolon) {
       newLine = false;
@@ -125,7 +125,7 @@ void CompilePrintBinStatement(CompilerState& st, int uart) {
     }
     // Each item is sent as its own type.
     const auto start = st.src.TokenIndex;
-    worked = ParseExpression(st, kTypeNone);
+    worked = ParseExpression(st, kTypeNone).type;
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
     const std::uint8_t type = kit::ItemType(st, worked);
     if (type == kTypeByte || type == kTypeInteger || type == kTypeWord) {

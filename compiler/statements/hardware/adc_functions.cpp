@@ -44,11 +44,11 @@ std::uint8_t CompileConversion(CompilerState& st, const char* routine, UsedFlag 
 
 }  // namespace
 
-std::uint8_t CompileAdcFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileAdcFunction(CompilerState& st, std::uint8_t wanted) {
   return CompileConversion(st, "_Adc", NeedAdc, kTypeWord, wanted);
 }
 
-std::uint8_t CompileAdc8Function(CompilerState& st, std::uint8_t wanted) {
+Operand CompileAdc8Function(CompilerState& st, std::uint8_t wanted) {
   return CompileConversion(st, "_Adc8", NeedAdc8, kTypeByte, wanted);
 }
 

@@ -109,7 +109,7 @@ bool LeavesAddressAlone(CompilerState& st) {
 std::uint8_t EmitWriteEEValue(CompilerState& st) {
   const bool keep = !LeavesAddressAlone(st);
   if (keep) PushAddress(st);
-  const std::uint8_t worked = ParseExpression(st, kTypeAnyNumber);
+  const std::uint8_t worked = ParseExpression(st, kTypeAnyNumber).type;
   // an expression is worked in the type that holds its operands; a float or bit stays one
   std::uint8_t type = kit::ItemType(st, worked);
   if (st.sticky.OperandType == kTypeFloat || st.sticky.OperandType == kTypeBit) type = st.sticky.OperandType;
@@ -181,7 +181,7 @@ void CompileWriteEEStatement(CompilerState& st) {
   ExpectToken(st, ")");
 }
 
-std::uint8_t CompileReadEEFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileReadEEFunction(CompilerState& st, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   CheckEepromReach(st, LiteralAddress(st), wanted == kTypeString || wanted == kTypeFlashString ? 1 : TypeBytes(wanted));

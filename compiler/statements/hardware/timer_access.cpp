@@ -45,7 +45,7 @@ void EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t wanted)
 
 }  // namespace
 
-std::uint8_t CompileTimerAccess(CompilerState& st, int timer, std::uint8_t wanted) {
+Operand CompileTimerAccess(CompilerState& st, int timer, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   const TimerRegister reg = CountRegister(st, timer);
   if (st.expr.StatementContext) {
@@ -54,14 +54,14 @@ std::uint8_t CompileTimerAccess(CompilerState& st, int timer, std::uint8_t wante
   }
   const std::uint8_t width = reg.high.empty() ? kTypeByte : kTypeWord;
   ExpectToken(st, "=");
-  const std::uint8_t worked = timer == 1 ? ParseExpression(st, width) : ParseSum(st, width);
+  const std::uint8_t worked = timer == 1 ? ParseExpression(st, width).type : ParseSum(st, width).type;
   // The high byte goes first: writing the low byte moves both into the register.
   if (!reg.high.empty()) EmitRegisterWrite(st, reg.high, "zh", Reach::kData);
   EmitRegisterWrite(st, reg.low, "zl", Reach::kData);
   return worked;
 }
 
-std::uint8_t CompileCaptureFunction(CompilerState& st, int timer, std::uint8_t wanted) {
+Operand CompileCaptureFunction(CompilerState& st, int timer, std::uint8_t wanted) {
   const std::string word = st.TokText();
   ++st.src.TokenIndex;
   if (!st.expr.StatementContext) {

@@ -32,7 +32,7 @@ void EmitNegateIfNegative(CompilerState& st, std::uint8_t type, const std::strin
 
 }  // namespace
 
-std::uint8_t CompileAbsFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileAbsFunction(CompilerState& st, std::uint8_t wanted) {
   const std::string done = NewLabel(st);
   // (the magnitudes of its argument's values, as every expression around it counts them)
   const std::uint8_t magnitudes = OperandValuesType(st);
@@ -44,7 +44,7 @@ std::uint8_t CompileAbsFunction(CompilerState& st, std::uint8_t wanted) {
   ExpectToken(st, "(");
   const std::uint8_t held = TypeHoldingExpression(st, result.Wanted());
   if (held != kTypeNone) argument = SignedWidth(held);
-  argument = ParseExpression(st, argument != kTypeNone ? argument : std::uint8_t{kTypeAnyNumber});
+  argument = ParseExpression(st, argument != kTypeNone ? argument : std::uint8_t{kTypeAnyNumber}).type;
   ExpectToken(st, ")");
   std::uint8_t type = argument != kTypeNone ? argument : st.sticky.OperandType;
   if (st.sticky.OperandType == kTypeFloat) type = kTypeFloat;

@@ -6,6 +6,6 @@
 namespace qbc {
 
 // Entered on the keyword; leaves the token index after ")".
-std::uint8_t CompileAbsFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileAbsFunction(CompilerState& st, std::uint8_t wanted);
 
 }  // namespace qbc

@@ -22,15 +22,15 @@ std::uint8_t CompileByteRoutine(CompilerState& st, const char* routine, UsedFlag
 
 }  // namespace
 
-std::uint8_t CompileBcdFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileBcdFunction(CompilerState& st, std::uint8_t wanted) {
   return CompileByteRoutine(st, "_Bcd", NeedBcd, NeedDiv8u, wanted);
 }
 
-std::uint8_t CompileFromBcdFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileFromBcdFunction(CompilerState& st, std::uint8_t wanted) {
   return CompileByteRoutine(st, "_FBcd", NeedFromBcd, NeedMul8u, wanted);
 }
 
-std::uint8_t CompileMakeWordFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileMakeWordFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
@@ -39,7 +39,7 @@ std::uint8_t CompileMakeWordFunction(CompilerState& st, std::uint8_t wanted) {
   return result.Yield(kTypeWord);
 }
 
-std::uint8_t CompileMsbFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileMsbFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   CompileFirstArgument(st, kTypeWord);
   st.out.Instr(Sep::kWide, "mov", "zl,zh");
@@ -47,7 +47,7 @@ std::uint8_t CompileMsbFunction(CompilerState& st, std::uint8_t wanted) {
   return result.Yield(kTypeByte);
 }
 
-std::uint8_t CompileHexFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileHexFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   const std::uint8_t worked = CompileFirstArgument(st, kTypeNone);
   // an expression wanted in no type is worked in the type that holds its operands

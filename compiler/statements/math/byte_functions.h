@@ -5,10 +5,10 @@
 namespace qbc {
 
 // Entered on the keyword; each leaves the token index after ")".
-std::uint8_t CompileBcdFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileFromBcdFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileMakeWordFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileMsbFunction(CompilerState& st, std::uint8_t wanted);
-std::uint8_t CompileHexFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileBcdFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileFromBcdFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileMakeWordFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileMsbFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileHexFunction(CompilerState& st, std::uint8_t wanted);
 
 }  // namespace qbc

@@ -141,7 +141,7 @@ void CompileTwoArguments(CompilerState& st) {
 
 bool FloatMemberHasRow(int member) { return FindMemberRow(member) != nullptr; }
 
-std::uint8_t CompileFloatFunction(CompilerState& st, int member, std::uint8_t wanted) {
+Operand CompileFloatFunction(CompilerState& st, int member, std::uint8_t wanted) {
   const MemberRow* row = FindMemberRow(member);
   if (row == nullptr) {
     CompileError(st, "Not supported yet: " + UpperText(st.TokText()));
@@ -172,7 +172,7 @@ std::uint8_t CompileFloatFunction(CompilerState& st, int member, std::uint8_t wa
   return result.Yield(kTypeFloat);
 }
 
-std::uint8_t CompileSqrtFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileSqrtFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
@@ -180,7 +180,7 @@ std::uint8_t CompileSqrtFunction(CompilerState& st, std::uint8_t wanted) {
   // of a whole word for a byte target, a float root for a float target.
   std::uint8_t radicand = wanted;
   if (const std::uint8_t held = TypeHoldingExpression(st, result.Wanted()); held != kTypeNone) radicand = held;
-  radicand = ParseExpression(st, radicand != kTypeNone ? radicand : std::uint8_t{kTypeAnyNumber});
+  radicand = ParseExpression(st, radicand != kTypeNone ? radicand : std::uint8_t{kTypeAnyNumber}).type;
   std::uint8_t type = radicand != 0 ? radicand : st.sticky.OperandType;
   if (st.sticky.OperandType == kTypeFloat) type = kTypeFloat;
   switch (type) {

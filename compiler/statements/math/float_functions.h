@@ -33,8 +33,8 @@ enum FloatMember : int {
 };
 
 // Entered on the keyword; leaves the token index after ")".
-std::uint8_t CompileFloatFunction(CompilerState& st, int member, std::uint8_t wanted);
-std::uint8_t CompileSqrtFunction(CompilerState& st, std::uint8_t wanted);
+Operand CompileFloatFunction(CompilerState& st, int member, std::uint8_t wanted);
+Operand CompileSqrtFunction(CompilerState& st, std::uint8_t wanted);
 
 // True when `member` has its row of routine and flags.
 bool FloatMemberHasRow(int member);

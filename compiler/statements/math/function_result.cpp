@@ -40,7 +40,7 @@ std::uint8_t CompileFirstArgument(CompilerState& st, std::uint8_t wanted) {
   // (wanted as an integer, the argument is the place its value goes to: Msb(HexVal(S) / -2)
   // reads the Word's 16 bits, as W = HexVal(S) / -2 does)
   const StoreTypeScope place(st, wanted >= kTypeBit && wanted <= kTypeLong ? wanted : std::uint8_t{kTypeNone});
-  return ParseExpression(st, wanted);
+  return ParseExpression(st, wanted).type;
 }
 
 }  // namespace qbc

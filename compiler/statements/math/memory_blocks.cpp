@@ -157,13 +157,13 @@ void CompileSortStatement(CompilerState& st) {
   CallOverBlock(st, LoadVariableAddressZ, "_Sort", NeedSort);
 }
 
-std::uint8_t CompileCrc8Function(CompilerState& st, std::uint8_t wanted) {
+Operand CompileCrc8Function(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   CallOverBlock(st, LoadBlockAddressZ, "_Crc8", NeedCrc8);
   return result.Yield(kTypeByte);
 }
 
-std::uint8_t CompileVarPtrFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileVarPtrFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
@@ -177,7 +177,7 @@ void CompileMemLoadStatement(CompilerState& st) {
   ExpectToken(st, "(");
   // an address taken by VarPtr is a word whatever the items are: they stay bytes
   const bool pointer = LowerText(st.TokText()) == "varptr";
-  const std::uint8_t first = ParseSum(st, kTypeNone);
+  const std::uint8_t first = ParseSum(st, kTypeNone).type;
   const std::uint8_t width = pointer ? std::uint8_t{kTypeByte} : first;
   st.out.Instr(Sep::kWide, "mov", "xl,zl");
   // (an address held in a byte has no high byte; VarPtr's and a word's have theirs)

@@ -57,7 +57,7 @@ void CompileRandomizeStatement(CompilerState& st) {
   ExpectToken(st, ")");
 }
 
-std::uint8_t CompileRndFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileRndFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   DeclareSeed(st);
   ++st.src.TokenIndex;

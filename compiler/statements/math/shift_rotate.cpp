@@ -151,7 +151,7 @@ std::uint8_t CompileBitMove(CompilerState& st, BitMove move, std::uint8_t wanted
     ExpectToken(st, ")");
     return result.Yield(kTypeByte);
   }
-  const std::uint8_t worked = ParseExpression(st, kTypeNone);
+  const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
   const std::uint8_t type = kit::ItemType(st, worked);
   const int width = WidthIndex(type);
   if (width < 0) {
@@ -169,11 +169,11 @@ std::uint8_t CompileBitMove(CompilerState& st, BitMove move, std::uint8_t wanted
 
 }  // namespace
 
-std::uint8_t CompileShiftStatement(CompilerState& st, std::uint8_t wanted) {
+Operand CompileShiftStatement(CompilerState& st, std::uint8_t wanted) {
   return CompileBitMove(st, BitMove::kShift, wanted);
 }
 
-std::uint8_t CompileRotateStatement(CompilerState& st, std::uint8_t wanted) {
+Operand CompileRotateStatement(CompilerState& st, std::uint8_t wanted) {
   return CompileBitMove(st, BitMove::kRotate, wanted);
 }
 

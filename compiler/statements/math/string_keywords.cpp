@@ -16,7 +16,7 @@ std::uint8_t CompileCaseTerm(CompilerState& st, StringCase mode, std::uint8_t wa
   const bool inTerm = st.expr.StringTermCase == mode;
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  wanted = ParseFactor(st, wanted);
+  wanted = ParseFactor(st, wanted).type;
   if (!inTerm) ReportInPlace(st, "Not supported yet: " + word + " outside a string assignment");
   ExpectToken(st, ")");
   return wanted;
@@ -24,7 +24,7 @@ std::uint8_t CompileCaseTerm(CompilerState& st, StringCase mode, std::uint8_t wa
 
 }  // namespace
 
-std::uint8_t CompileAscFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileAscFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
@@ -79,11 +79,11 @@ std::uint8_t CompileAscFunction(CompilerState& st, std::uint8_t wanted) {
   return result.Yield(kTypeByte);
 }
 
-std::uint8_t CompileLCaseFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileLCaseFunction(CompilerState& st, std::uint8_t wanted) {
   return CompileCaseTerm(st, kCaseLower, wanted);
 }
 
-std::uint8_t CompileUCaseFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileUCaseFunction(CompilerState& st, std::uint8_t wanted) {
   return CompileCaseTerm(st, kCaseUpper, wanted);
 }
 

@@ -19,7 +19,7 @@ std::uint8_t EmitBlockOperands(CompilerState& st) {
   st.out.Instr(Sep::kNarrow, "push", "xl");
   st.out.Instr(Sep::kNarrow, "push", "xh");
   CheckBlockCount(st);
-  const std::uint8_t count = ParseExpression(st, kTypeByte);
+  const std::uint8_t count = ParseExpression(st, kTypeByte).type;
   st.out.Instr(Sep::kNarrow, "pop", "xh");
   st.out.Instr(Sep::kNarrow, "pop", "xl");
   return count;

@@ -21,7 +21,7 @@ void CallKeyRoutine(CompilerState& st, const char* routine) {
 
 }  // namespace
 
-std::uint8_t CompileKeyFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileKeyFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   CallKeyRoutine(st, "_Key");
   st.used.Set(NeedWaitMs);
@@ -29,7 +29,7 @@ std::uint8_t CompileKeyFunction(CompilerState& st, std::uint8_t wanted) {
   return result.Yield(kTypeByte);
 }
 
-std::uint8_t CompileNoKeyFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileNoKeyFunction(CompilerState& st, std::uint8_t wanted) {
   CallKeyRoutine(st, "_NKey");
   return wanted;
 }

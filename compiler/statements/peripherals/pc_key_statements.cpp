@@ -18,7 +18,7 @@ void CheckConfigured(CompilerState& st) {
 
 }  // namespace
 
-std::uint8_t CompilePcKeyFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompilePcKeyFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   CheckConfigured(st);
   ++st.src.TokenIndex;

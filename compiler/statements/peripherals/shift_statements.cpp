@@ -24,7 +24,7 @@ void CompileShiftOutStatement(CompilerState& st) {
   EmitSendValues(st, "_Sout");
 }
 
-std::uint8_t CompileShiftInFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileShiftInFunction(CompilerState& st, std::uint8_t wanted) {
   if (!st.Cells<ShiftCells>().ShiftInDeclared) ReportInPlace(st, "$ShiftIn not set!");
   st.expr.StatementContext = true;
   ++st.src.TokenIndex;

@@ -157,7 +157,7 @@ void CompileSpiOutStatement(CompilerState& st) {
   EmitSendValues(st, "_SpiO");
 }
 
-std::uint8_t CompileSpiFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted) {
   // The dispatcher leaves the left-operand form on for this word: the byte received goes
   // to the registers the expression asked for, as a timer's count does.
   const bool toSecond = st.sticky.SkipOperandPush;

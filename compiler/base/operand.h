@@ -1,0 +1,36 @@
+#pragma once
+// What an expression compiled leaves for the code that reads it, handed back by the
+// functions that compile it: the type the expression goes on in, and the room its text
+// takes below Y.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qbc {
+
+// Bytes below Y: `bytes`, and the text of each number routine named (its label).
+struct YBytes {
+  int bytes = 0;
+  std::vector<std::string> texts;
+};
+
+// A text whose length is not known: a copy of it takes at most the 255 bytes a count
+// reaches.
+inline constexpr int kUnknownText = 254;
+
+struct Operand {
+  // An operand known by its type alone: a number, or a text whose length is not known (a
+  // Function's result, UCase, LCase).
+  Operand(std::uint8_t t) : type(t) {}  // NOLINT(google-explicit-constructor)
+  Operand(std::uint8_t t, YBytes chars) : type(t), text(std::move(chars)) {}
+
+  // The type the expression goes on in: the wanted type, or with none wanted the type the
+  // value was left in.
+  std::uint8_t type;
+  // The most characters its text holds, where it is a text (a copy of it below Y takes no
+  // more): a string variable's declared length, a number routine's text.
+  YBytes text{kUnknownText, {}};
+};
+
+}  // namespace qbc
