@@ -15,30 +15,14 @@ bool EndsArgument(CompilerState& st, int offset) {
 }
 
 std::optional<std::int32_t> ConstantArgument(CompilerState& st) {
-  int at = 0;
-  double sign = 1;
-  if (st.Tok().Kind == kTokOperator && (st.TokText() == "-" || st.TokText() == "+")) {
-    if (st.TokText() == "-") sign = -1;
-    at = 1;
-  }
-  const TokenRecord& t = st.Tok(at);
-  double value = 0;
-  if (t.Kind == kTokAmpersand) {
-    std::string digits = st.Tok(at + 1).Text;
-    if (digits.empty() || (digits[0] != 'h' && digits[0] != 'b')) return std::nullopt;
-    value = digits[0] == 'h' ? HexConstantValue(digits) : BinConstantValue(digits);
-    ++at;
-  } else if (t.Kind == kTokNumber) {
-    if (t.Text.size() >= 2 && t.Text[0] == '1' && t.Text[1] == 'w') return std::nullopt;  // a 1-Wire word
-    value = LeadingNumber(t.Text);
-  } else if (const int c = t.Kind == kTokName ? FindConst(st, t.Text) : 0; c != 0) {
-    if (st.sym.Constants[c].ConstType != kTokNumber) return std::nullopt;
-    value = LeadingNumber(st.sym.Constants[c].Value);
-  } else {
+  const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
+  if (!w) return std::nullopt;
+  // (a 1-Wire word is written as a number: "1wread")
+  if (w->form == WrittenConstant::Form::kNumber && w->text.size() >= 2 && w->text[0] == '1' && w->text[1] == 'w')
     return std::nullopt;
-  }
-  if (!EndsArgument(st, at + 1)) return std::nullopt;
-  value = RoundHalfEven(value) * sign;
+  double value = w->Value();
+  if (!EndsArgument(st, w->tokens)) return std::nullopt;
+  value = RoundHalfEven(value);
   if (!std::isfinite(value) || std::fabs(value) > 2147483647.0) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }

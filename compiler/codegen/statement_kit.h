@@ -98,7 +98,8 @@ bool EndsArgument(CompilerState& st, int offset);
 
 // The value of the argument at the current token when it is a constant standing alone: a
 // number, a numeric Const, &h.. or &b.., with or without a sign, followed by the end of
-// the argument. Nothing for any other expression. The token index does not move.
+// the argument; a fraction is rounded half to even. Nothing for any other expression. The
+// token index does not move.
 std::optional<std::int32_t> ConstantArgument(CompilerState& st);
 
 // Two byte arguments separated by ",": the first into zh, the second into zl.

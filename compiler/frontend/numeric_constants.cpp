@@ -141,6 +141,43 @@ std::optional<std::int32_t> PatternConstantValue(std::string_view word) {
   return BinaryDigitsValue(word.substr(1));
 }
 
+std::optional<WrittenConstant> ReadWrittenConstant(CompilerState& st, int at) {
+  WrittenConstant w;
+  if (const TokenRecord& s = st.Tok(at); s.Kind == kTokOperator && (s.Text == "-" || s.Text == "+")) {
+    w.sign = s.Text[0];
+    ++at;
+    ++w.tokens;
+  }
+  const TokenRecord& t = st.Tok(at);
+  if (t.Kind == kTokAmpersand) {
+    w.form = WrittenConstant::Form::kPattern;
+    w.text = st.TokText(at + 1);
+    if (w.text.empty() || (w.text[0] != 'h' && w.text[0] != 'b')) return std::nullopt;
+    w.wordAt = at + 1;
+    w.tokens += 2;
+    return w;
+  }
+  if (t.Kind == kTokNumber) {
+    w.text = t.Text;
+  } else if (const int c = t.Kind == kTokName ? FindConst(st, t.Text) : 0; c != 0) {
+    if (st.sym.Constants[c].ConstType != kTokNumber) return std::nullopt;
+    w.form = WrittenConstant::Form::kNamed;
+    w.text = st.sym.Constants[c].Value;
+  } else {
+    return std::nullopt;
+  }
+  ++w.tokens;
+  return w;
+}
+
+double WrittenConstant::Value() const {
+  std::string word = text;
+  const double value = form != Form::kPattern ? LeadingNumber(text)
+                       : word[0] == 'h'       ? HexConstantValue(word)
+                                              : BinConstantValue(word);
+  return sign == '-' ? -value : value;
+}
+
 std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text) {
   if (text.find('e') != std::string_view::npos || text.find('.') != std::string_view::npos) {
     st.used.Set(NeedFloatCore);

@@ -34,6 +34,25 @@ inline std::int32_t BinConstantValue(std::string& text) { return IsBinConstant(t
 // one who only reads it; nullopt for a binary constant beyond 32 bits (which they refuse).
 std::optional<std::int32_t> PatternConstantValue(std::string_view word);
 
+// A constant operand as written from token `at` on: at most one sign, then a number, a
+// named numeric constant or an &H / &B word. What each place takes of it (a fraction, a
+// sign before a name, how many digits) is the place's own rule; the reading is this one.
+struct WrittenConstant {
+  enum class Form : std::uint8_t { kNumber, kNamed, kPattern };
+  Form form = Form::kNumber;
+  char sign = 0;      // '+' or '-' when one was written before it, else 0
+  std::string text;   // kNumber: the token's text; kNamed: the constant's Value;
+                      // kPattern: the word after "&" ("hff", "b101")
+  int wordAt = 0;     // kPattern: the token of that word, from the current one
+  int tokens = 0;     // the tokens it takes, its sign's included
+
+  // The value with its sign: a number or a named one as the language's Val reads it (a
+  // fraction kept), a pattern as the constant loaders give it (a 16-bit &H pattern is
+  // negative; beyond 32 bits is a failure of the compilation).
+  double Value() const;
+};
+std::optional<WrittenConstant> ReadWrittenConstant(CompilerState& st, int at);
+
 // Type of a decimal constant: 8 (float, and NeedFloatCore is set) when the text holds "e"
 // or "."; else by value 2 byte (0..255), 3 integer (-32766..-1), 4 word (256..65535),
 // 5 long. Sets ConstIsByteMax for 255 / ConstIsWordMax for 65535 in their own ranges.

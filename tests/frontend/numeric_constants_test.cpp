@@ -167,6 +167,56 @@ TEST(ParseAmpConstant, NamedConstantsHexTokensAndNumbers) {
   EXPECT_EQ(ParseAmpConstant(f.st), 0);
 }
 
+TEST(ReadWrittenConstant, EveryFormWithItsSignTokensAndValue) {
+  using Form = WrittenConstant::Form;
+  struct Case {
+    const char* line;  // the constant stands after "x = "
+    Form form;
+    char sign;
+    const char* text;
+    int tokens;
+    double value;
+  };
+  const Case cases[] = {
+      {"x = 12", Form::kNumber, 0, "12", 1, 12},
+      {"x = -12", Form::kNumber, '-', "12", 2, -12},
+      {"x = +2.5", Form::kNumber, '+', "2.5", 2, 2.5},
+      {"x = &hffff", Form::kPattern, 0, "hffff", 2, -1},  // four digits: a 16-bit pattern
+      {"x = &h10000", Form::kPattern, 0, "h10000", 2, 65536},
+      {"x = -&b101", Form::kPattern, '-', "b101", 3, -5},
+      {"x = base", Form::kNamed, 0, "-7", 1, -7},
+      {"x = -base", Form::kNamed, '-', "-7", 2, 7},
+      {"x = half", Form::kNamed, 0, "2.5", 1, 2.5},
+  };
+  for (const Case& c : cases) {
+    test::CompilerFixture f;
+    DefineConst(f.st, "base", "-7", kTokNumber);
+    DefineConst(f.st, "half", "2.5", kTokNumber);
+    f.Tokenize(c.line);
+    f.st.src.TokenIndex = 1;  // on "="
+    const std::optional<WrittenConstant> w = ReadWrittenConstant(f.st, 1);
+    ASSERT_TRUE(w.has_value()) << c.line;
+    EXPECT_EQ(w->form, c.form) << c.line;
+    EXPECT_EQ(w->sign, c.sign) << c.line;
+    EXPECT_EQ(w->text, c.text) << c.line;
+    EXPECT_EQ(w->tokens, c.tokens) << c.line;
+    EXPECT_EQ(w->Value(), c.value) << c.line;
+    EXPECT_EQ(f.st.src.TokenIndex, 1) << c.line;  // reading moves nothing
+    if (c.form == Form::kPattern) {
+      EXPECT_EQ(f.st.TokText(w->wordAt), c.text) << c.line;
+    }
+  }
+}
+
+TEST(ReadWrittenConstant, NoConstantIsNothing) {
+  for (const char* line : {"x = y", "x = -y", "x = name", "x = &q1", "x = (1)", "x = \"1\""}) {
+    test::CompilerFixture f;
+    DefineConst(f.st, "name", "\"text\"", kTokString);
+    f.Tokenize(line);
+    EXPECT_FALSE(ReadWrittenConstant(f.st, 2).has_value()) << line;
+  }
+}
+
 TEST(PortNames, PortPinAndDdrRegisters) {
   const std::tuple<const char*, bool, const char*> cases[] = {
       {"portb", true, "PORTB"}, {"pinc", true, "PINC"}, {"ddrd", true, "DDRD"},

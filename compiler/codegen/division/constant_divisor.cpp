@@ -17,38 +17,25 @@ namespace {
 bool PowerOfTwo(std::uint64_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 // The operand's value as written, and the tokens it takes; false when it is no integer
-// constant.
+// constant: a sign only before a number, a number or a named one of at most ten digits
+// (no fraction), an &H / &B word of at most eight characters after its letter. (Anything
+// else goes to the routine, which divides by it as well.)
 bool ConstantText(CompilerState& st, long long& value, int& tokens) {
-  const TokenRecord& t = st.Tok(1);
-  std::string text;
-  tokens = 1;
-  if (t.Kind == kTokNumber) {
-    text = t.Text;
-  } else if (t.Kind == kTokOperator && (t.Text == "-" || t.Text == "+") && st.Tok(2).Kind == kTokNumber) {
-    text = t.Text + st.TokText(2);
-    tokens = 2;
-  } else if (const int c = t.Kind == kTokName ? FindConst(st, t.Text) : 0; c != 0) {
-    if (st.sym.Constants[c].ConstType != kTokNumber) return false;
-    text = st.sym.Constants[c].Value;
-  } else if (t.Kind == kTokAmpersand) {
-    std::string word = st.TokText(2);
-    if (word.size() < 2 || word.size() > 9) return false;
-    if (word[0] == 'h')
-      value = PatternValueInPlace(st, st.src.TokenIndex + 2, HexConstantValue(word));
-    else if (word[0] == 'b')
-      value = BinConstantValue(word);
-    else
-      return false;
-    tokens = 2;
+  const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 1);
+  if (!w) return false;
+  tokens = w->tokens;
+  if (w->form == WrittenConstant::Form::kPattern) {
+    if (w->sign != 0 || w->text.size() < 2 || w->text.size() > 9) return false;
+    value = w->text[0] == 'h' ? PatternValueInPlace(st, st.src.TokenIndex + w->wordAt,
+                                                    static_cast<long>(w->Value()))
+                              : static_cast<long long>(w->Value());
     return true;
-  } else {
-    return false;
   }
-  const bool negative = !text.empty() && text[0] == '-';
+  if (w->sign != 0 && w->form != WrittenConstant::Form::kNumber) return false;
+  std::string text = w->sign != 0 ? w->sign + w->text : w->text;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.erase(0, 1);
   if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  value = std::stoll(text);
-  if (negative) value = -value;
+  value = static_cast<long long>(w->Value());
   return true;
 }
 
