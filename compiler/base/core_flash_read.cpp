@@ -1,10 +1,10 @@
 #include "compiler/base/core_flash_read.h"
 
+#include "compiler/base/instruction_set.h"
+
 #include <string>
 
 namespace qbc {
-
-Sep CoreMnemonicSep(std::string_view mnemonic) { return mnemonic.size() <= 3 ? Sep::kWide : Sep::kNarrow; }
 
 void WriteFlashReadLines(CompilerState& st, std::string_view lead, Sep sep, std::string_view reg, bool copy) {
   if (HasLpmPostIncrement(st)) {
@@ -36,7 +36,7 @@ void WriteCarryIntoRampz(CompilerState& st, std::string_view scratch) {
 }
 
 void EmitCoreFlashRead(CompilerState& st, std::string_view label, std::string_view reg) {
-  WriteFlashReadLines(st, st.out.LabelLead(label), CoreMnemonicSep(st.mn.LpmMnemonic), reg, false);
+  WriteFlashReadLines(st, st.out.LabelLead(label), GapByLength(st.mn.LpmMnemonic), reg, false);
 }
 
 }  // namespace qbc

@@ -37,8 +37,4 @@ void WriteCarryIntoRampz(CompilerState& st, std::string_view scratch);
 // and one TAB for longer ones, as in every line of these routines.
 void EmitCoreFlashRead(CompilerState& st, std::string_view label, std::string_view reg);
 
-// Gap after a mnemonic in the core routines: wide after two- and three-letter ones,
-// narrow after longer ones.
-Sep CoreMnemonicSep(std::string_view mnemonic);
-
 }  // namespace qbc

@@ -2,26 +2,17 @@
 
 #include "compiler/base/state.h"
 #include "compiler/base/core_flash_read.h"
+#include "compiler/base/instruction_set.h"
 
 namespace qbc::textrows {
 
 namespace {
 
-bool OneTabMnemonic(std::string_view m) {
-  if (!m.empty() && m[0] == 'b' && m.size() >= 4) return true;  // brne, breq, brts, ...
-  static constexpr std::string_view kOneTab[] = {
-      "rjmp", "rcall", "jmp", "call", "sbrs", "sbrc", "sbis", "sbic", "push",
-      "subi", "sbci", "andi", "swap", "adiw", "lpm", "elpm", "cpse"};
-  for (std::string_view k : kOneTab)
-    if (m == k) return true;
-  return false;
-}
-
 // Calls and kSep1 rows take the narrow gap; the others as the table's style says.
 Sep RowSep(const Row& r, SepStyle style) {
   if (r.mnem == "@call" || (r.cond & kSep1) != 0) return Sep::kNarrow;
-  if (style == SepStyle::kByLength) return CoreMnemonicSep(r.mnem);
-  return OneTabMnemonic(r.mnem) ? Sep::kNarrow : Sep::kWide;
+  if (style == SepStyle::kByLength) return GapByLength(r.mnem);
+  return Instruction(r.mnem).gap;
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ enum RowCond : std::uint16_t {
 // How the separator between mnemonic and operands is chosen.
 enum class SepStyle : std::uint8_t {
   kByLength,  // two TABs after mnemonics of two or three letters, one TAB after longer ones
-  kByKind,    // one TAB before jump/call targets, after skips, push, subi, sbci, andi, swap,
-              // adiw; two TABs otherwise
+  kByKind,    // the gap of the mnemonic's description (instruction_set.h): one TAB after
+              // jumps, calls, branches, skips, push, subi, sbci, andi, swap, adiw, lpm;
+              // two TABs otherwise
 };
 
 // Special mnemonics:

@@ -90,7 +90,7 @@ bool CodeRunsOn(const std::string& text) {
     if (!lastSeen) {
       if (!EndsTheFlow(line->mnemonic)) return true;
       lastSeen = true;
-    } else if (seen == 1 && FormOf(line->mnemonic) == InstructionForm::kSkip) {
+    } else if (seen == 1 && Instruction(line->mnemonic).form == InstructionForm::kSkip) {
       return true;  // it may pass over the last line
     }
     wordsToEnd += InstructionWords(line->mnemonic);

@@ -4,6 +4,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/decl_text.h"
+#include "compiler/base/instruction_set.h"
 #include "compiler/base/labels.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/binary_operators.h"
@@ -63,8 +64,8 @@ void CompileOnStatement(CompilerState& st) {
   const bool byteSelector = ParseSum(st, kTypeWord).type == kTypeByte;
   const bool jumpForm = st.TokText() == "goto";
   const unsigned entries = CountEntries(st) ;
-  const unsigned callWords = st.mn.CallMnemonic == "call" ? 2 : 1;
-  const unsigned jumpWords = st.mn.JumpMnemonic == "jmp" ? 2 : 1;
+  const auto callWords = static_cast<unsigned>(InstructionWords(st.mn.CallMnemonic));
+  const auto jumpWords = static_cast<unsigned>(InstructionWords(st.mn.JumpMnemonic));
   const unsigned entryWords = jumpForm ? jumpWords : callWords + jumpWords;
 
   if (byteSelector) st.out.Instr(Sep::kWide, "clr", "zh");

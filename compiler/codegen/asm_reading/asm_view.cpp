@@ -164,7 +164,7 @@ class AsmView::Reader {
     const std::uint32_t words = InstructionWords(mnemonic, raw.data() + n, raw.size() - n);
     const StackStep step = v_.keep_ == Keep::kLayout ? StackStep::kOn
                            : MayWriteStackPointer(mnemonic, raw.substr(n)) ? StackStep::kStackPointer
-                                                                          : StackStepOf(mnemonic, form_);
+                                                                          : facts_->step;
     const bool y = v_.keep_ != Keep::kLayout && NamesY(raw.substr(n), yAliases_);
     // (the code of a line that only pushes, pops or goes on is read only where it is kept)
     if (v_.keep_ == Keep::kStack && !y && GoesOn(step)) {
@@ -228,7 +228,7 @@ class AsmView::Reader {
     const auto [mnemonic, operands] = FirstWord(line);
     const std::uint32_t words = InstructionWords(mnemonic, operands.data(), operands.size());
     Place(line, false, words,
-          MayWriteStackPointer(mnemonic, operands) ? StackStep::kStackPointer : StackStepOf(mnemonic, form_),
+          MayWriteStackPointer(mnemonic, operands) ? StackStep::kStackPointer : facts_->step,
           NamesY(operands, yAliases_));
   }
 
@@ -249,11 +249,10 @@ class AsmView::Reader {
   // An instruction's size; a relative jump is noted. After the mnemonic on its line: the
   // operands, perhaps a comment (`after`, `size` characters).
   std::uint32_t InstructionWords(std::string_view mnemonic, const char* after, std::size_t size) {
-    const InstructionForm form = FormOf(mnemonic);
-    form_ = form;
-    if (form == InstructionForm::kRelativeJump) NoteJump(mnemonic, {after, size});
-    afterSkip_ = form == InstructionForm::kSkip;
-    return form == InstructionForm::kTwoWords ? 2 : 1;
+    facts_ = &Instruction(mnemonic);
+    if (facts_->form == InstructionForm::kRelativeJump) NoteJump(mnemonic, {after, size});
+    afterSkip_ = facts_->form == InstructionForm::kSkip;
+    return facts_->words;
   }
 
   void NoteJump(std::string_view mnemonic, std::string_view after) {
@@ -582,7 +581,7 @@ class AsmView::Reader {
   std::uint32_t block_ = 0;
   std::uint32_t address_ = 0;  // of the next code line, in words
   bool afterSkip_ = false;     // the last code line was a skip
-  InstructionForm form_ = InstructionForm::kOneWord;  // the last instruction's
+  const InstructionFacts* facts_ = &Instruction({});  // the last instruction's
   // The stack steps: whether the last one is a run the next line may go on with, whether
   // the next line is a step alone, and the addresses ahead that jumps to the program
   // counter name.

@@ -39,27 +39,22 @@ enum MnemonicKind : unsigned {
 };
 
 unsigned KindOf(std::string_view m) {
-  // (the branches and skips as the placing of the code knows them)
-  if (IsBranch(m)) return kBranch | kNoRegister;
-  if (FormOf(m) == InstructionForm::kSkip) return kSkip | kNoRegister;
-  static const std::unordered_map<std::string_view, unsigned> kKinds = [] {
-    std::unordered_map<std::string_view, unsigned> k;
-    for (std::string_view w : {"ldi", "lds", "ld", "ldd", "mov", "in", "pop", "add", "adc", "sub", "sbc", "subi", "sbci",
-                               "and", "andi", "or", "ori", "eor", "com", "neg", "inc", "dec", "clr", "ser", "lsl", "lsr",
-                               "rol", "ror", "asr", "swap", "bld", "cbr", "sbr", "lpm", "elpm", "lac", "las", "lat",
-                               "xch"})
-      k[w] |= kWritesFirst;
-    for (std::string_view w : {"st", "std", "sts", "out", "push", "sbi", "cbi", "cp", "cpc", "cpi", "tst", "nop",
-                               "sleep", "wdr", "break", "spm", "cli", "sei", "sec", "clc", "sen", "cln", "sez", "clz",
-                               "ses", "cls", "sev", "clv", "set", "clt", "seh", "clh", "bset", "bclr", "bst", "ret",
-                               "reti", "rjmp", "jmp", "rcall", "call", "ijmp", "icall", "eijmp", "eicall"})
-      k[w] |= kNoRegister;
-    for (std::string_view w : {"movw", "adiw", "sbiw"}) k[w] |= kPair;
-    for (std::string_view w : {"mul", "muls", "mulsu", "fmul", "fmuls", "fmulsu"}) k[w] |= kMul;
-    return k;
-  }();
-  const auto it = kKinds.find(m);
-  return it == kKinds.end() ? 0 : it->second;
+  const InstructionFacts& f = Instruction(m);
+  if (f.step == StackStep::kBranch) return kBranch | kNoRegister;
+  if (f.form == InstructionForm::kSkip) return kSkip | kNoRegister;
+  switch (f.writes) {
+    case RegisterWrites::kFirst:
+      return kWritesFirst;
+    case RegisterWrites::kNone:
+      return kNoRegister;
+    case RegisterWrites::kPair:
+      return kPair;
+    case RegisterWrites::kProduct:
+      return kMul;
+    case RegisterWrites::kUnread:
+      break;
+  }
+  return 0;
 }
 
 // "X+", "-Y", "Z+": the pointer pair the access moves (26, 28, 30), or 0.

@@ -73,11 +73,8 @@ std::optional<int> ThroughY(std::string_view o) {
 
 // The mnemonics that change their first operand (or, for the pairs, its pair).
 bool WritesFirst(const std::string& m) {
-  static const std::set<std::string, std::less<>> kWrites = {
-      "ldi", "lds", "ld",  "ldd", "mov", "in",  "pop", "add", "adc", "sub", "sbc", "subi", "sbci", "and",
-      "andi", "or", "ori", "eor", "com", "neg", "inc", "dec", "clr", "ser", "lsl", "lsr",  "rol",  "ror",
-      "asr", "swap", "bld", "cbr", "sbr", "lpm", "elpm", "lac", "las", "lat", "xch", "movw", "adiw", "sbiw"};
-  return kWrites.count(m) != 0;
+  const RegisterWrites w = Instruction(m).writes;
+  return w == RegisterWrites::kFirst || w == RegisterWrites::kPair;
 }
 
 }  // namespace

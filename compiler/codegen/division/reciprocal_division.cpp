@@ -14,7 +14,7 @@
 
 #include "compiler/base/decl_text.h"
 #include "compiler/base/flags/arith_flags.h"
-#include "compiler/codegen/asm_reading/asm_instruction.h"
+#include "compiler/base/instruction_set.h"
 #include "compiler/codegen/binary_operators.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/division/reciprocal.h"
@@ -39,7 +39,7 @@ class Run {
  public:
   void Add(std::string_view mnemonic, std::string operands = {}) {
     lines_.push_back({mnemonic, std::move(operands)});
-    cycles_ += mnemonic == "mul" || mnemonic == "push" || mnemonic == "pop" || mnemonic == "rjmp" ? 2 : 1;
+    cycles_ += Instruction(mnemonic).cycles;
   }
   void Append(const Run& other) {
     lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
@@ -55,9 +55,7 @@ class Run {
 
 void Write(AsmWriter& out, const std::vector<Line>& lines, std::string_view label = {}) {
   for (const Line& l : lines) {
-    // (one TAB after a mnemonic of four letters, as the other generated lines have it)
-    const bool narrow = l.mnemonic.size() > 3;
-    out.Instr(label, narrow ? Sep::kNarrow : Sep::kWide, l.mnemonic, l.operands);
+    out.Instr(label, GapByLength(l.mnemonic), l.mnemonic, l.operands);
     label = {};
   }
 }
@@ -797,7 +795,7 @@ bool HasConstantDivisionSites(const CompilerState& st) { return !st.Cells<Divisi
 
 void ShareConstantDivisions(CompilerState& st, const std::function<int(const std::vector<std::uint8_t>&)>& routineWords) {
   auto& cells = st.Cells<DivisionCells>();
-  const int call = st.mn.CallMnemonic == "call" ? 2 : 1;
+  const int call = InstructionWords(st.mn.CallMnemonic);
   // The sites of each division (type, divisor, quotient or remainder), and what writing
   // them inline, calling one routine of its own, or calling the division routine takes.
   enum class Form : std::uint8_t { kInline, kShared, kGeneral };

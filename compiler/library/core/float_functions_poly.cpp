@@ -35,7 +35,7 @@ Move ByteMove(std::string_view line) {
 bool SkipsNext(std::string_view line) {
   const std::size_t label = line.find(':');
   const std::string_view code = TrimBlanks(label == std::string_view::npos ? line : line.substr(label + 1));
-  return FormOf(FirstWord(code).first) == InstructionForm::kSkip;
+  return Instruction(FirstWord(code).first).form == InstructionForm::kSkip;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // instruction of the handler. The library writes the handlers to these offsets, and the
 // Timer0 reloads allow for them, so every bit lasts its time.
 #include "compiler/base/call_cycles.h"
+#include "compiler/base/instruction_set.h"
 #include "compiler/base/state.h"
 
 namespace qbc {
@@ -22,7 +23,7 @@ inline constexpr int kSwUartLongestPath = 41;
 // Cycles from an interrupt's flag to its handler's first instruction: the response, which
 // pushes the return address, and the vector's jump.
 inline int SwUartEntryCycles(const CompilerState& st) {
-  return (st.dev.WideProgramCounter ? 5 : 4) + (st.mn.JumpMnemonic == "jmp" ? 3 : 2);
+  return (st.dev.WideProgramCounter ? 5 : 4) + InstructionCycles(st.mn.JumpMnemonic, st.dev.WideProgramCounter);
 }
 
 }  // namespace qbc
