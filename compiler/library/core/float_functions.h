@@ -38,9 +38,9 @@ void EmitFloatSinhRoutine(CompilerState& st);       // _Fsinh, table _FtblSinh
 void EmitFloatCoshRoutine(CompilerState& st);       // _Fcosh
 void EmitFloatTanhRoutine(CompilerState& st);       // _Ftanh, table _FtblTanh
 
-// Writes a block of function text (as AsmWriter::Text does). On a chip with movw a move of
-// a register pair, two mov lines "mov rA,rB" and "mov rA+1,rB+1" with A and B even, is
-// written as one movw, which takes half the flash and one cycle less. Calls and jumps stay
+// Writes a block of function text (as AsmWriter::Text does). A move of a register pair is
+// written "@movw rA,rB": one movw on a chip with movw (half the flash, one cycle less),
+// else two movs (AsmWriter::MovePair). Calls and jumps stay
 // rcall and rjmp: the functions together are longer than rcall's reach of 2K words, and
 // the link step lengthens each one whose target lies beyond it (codegen/far_jumps.h).
 void EmitFloatFunctionText(CompilerState& st, std::string_view text);

@@ -42,8 +42,7 @@ namespace qbc {
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_Fpow:  mov     xl,r20
-        mov     xh,r21
+_Fpow:  @movw   r26,r20
         lsl     xl
         rol     xh
         brne    _Fpw1
@@ -51,8 +50,7 @@ _Fpow:  mov     xl,r20
         or      xl,r18
         brne    _Fpw1
         rjmp    _Fone
-_Fpw1:  mov     zl,r24
-        mov     zh,r25
+_Fpw1:  @movw   r30,r24
         lsl     zl
         rol     zh
         brne    _Fpw2
@@ -76,13 +74,10 @@ _Fpw2:  cpi     zh,0xFF
         push    r13
         push    r14
         push    r15
-        mov     r12,r18
-        mov     r13,r19
-        mov     r14,r20
-        mov     r15,r21
+        @movw   r12,r18
+        @movw   r14,r20
         clr     r16
-        mov     zl,r18
-        mov     zh,r19
+        @movw   r30,r18
         mov     xl,r20
         ori     xl,0x80
         subi    xh,0x7F
@@ -102,25 +97,19 @@ _Fpw3:  lsl     zl
 _Fpw4:  andi    r25,0x7F
         cpi     r21,0x42
         brsh    _FpwG
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
+        @movw   r8,r22
+        @movw   r10,r24
         clr     r17
 _FpwL:  dec     r16
         breq    _FpwE
-        mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
+        @movw   r18,r8
+        @movw   r20,r10
         rcall   _FpwX
         rjmp    _FpwL
 _FpwE:  tst     r17
         breq    _FpwN
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
+        @movw   r22,r8
+        @movw   r24,r10
         rjmp    _FpwG
 _FpwF:  sbrs    r25,7
         rjmp    _FpwG
@@ -137,8 +126,7 @@ _FpwG:  mov     r0,r14
         push    r0
         rcall   _Flnc
         pop     xl
-        mov     zl,r10
-        mov     zh,r11
+        @movw   r30,r10
         lsl     zl
         rol     zh
         add     xl,zh
@@ -154,20 +142,16 @@ _FpwG:  mov     r0,r14
         push    r7
         push    r7
         push    r7
-        mov     r18,r12
-        mov     r19,r13
-        mov     r20,r14
-        mov     r21,r15
+        @movw   r18,r12
+        @movw   r20,r14
         rcall   _Fmul
         rjmp    _Fpw7
 _Fpw6:  push    r22
         push    r23
         push    r24
         push    r25
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
+        @movw   r22,r8
+        @movw   r24,r10
         rcall   _Fpw12
         rcall   _Fsub
         rcall   _Fpw15
@@ -183,24 +167,18 @@ _Fpw6:  push    r22
         pop     r14
         pop     r13
         pop     r12
-        mov     r8,r18
-        mov     r9,r19
-        mov     r10,r20
-        mov     r11,r21
-        mov     r18,r12
-        mov     r19,r13
-        mov     r20,r14
-        mov     r21,r15
+        @movw   r8,r18
+        @movw   r10,r20
+        @movw   r18,r12
+        @movw   r20,r14
         rcall   _Fmul
         rcall   _Fpw14
         push    r22
         push    r23
         push    r24
         push    r25
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
+        @movw   r22,r8
+        @movw   r24,r10
         rcall   _Fpw11
         rcall   _Fmul
 _Fpw7:  push    r22
@@ -210,10 +188,8 @@ _Fpw7:  push    r22
         rcall   _Fe2f
         tst     r25
         breq    _Fpw13
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
+        @movw   r8,r22
+        @movw   r10,r24
         rcall   _Fpw11
         rcall   _Fmul
         mov     xl,r25
@@ -245,10 +221,8 @@ _Fpw13: pop     r11
         pop     r18
         rcall   _Fadd
         rcall   _Fba
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
+        @movw   r22,r8
+        @movw   r24,r10
         rjmp    _Fexpb
 _Fpw8:  mov     r25,r15
         sbrc    r17,0
@@ -262,10 +236,8 @@ _Fpw14: push    r22
         push    r25
         rcall   _Fpw10
         rcall   _Fsub
-        mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
+        @movw   r18,r8
+        @movw   r20,r10
         rcall   _Fmul
         pop     r21
         pop     r20
@@ -276,10 +248,8 @@ _Fpw16: push    r22
         push    r23
         push    r24
         push    r25
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
+        @movw   r22,r8
+        @movw   r24,r10
         rcall   _Fba
         clr     r18
         andi    r19,0xF0
@@ -289,10 +259,8 @@ _Fpw15: push    r22
         push    r23
         push    r24
         push    r25
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
+        @movw   r22,r8
+        @movw   r24,r10
         clr     r22
         andi    r23,0xF0
 _Fpw17: rcall   _Fpw11
@@ -307,15 +275,12 @@ _Fpw12: rcall   _Fpw11
         subi    r20,0x80
         sbci    r21,0xFF
         ret
-_Fpw10: mov     r22,r12
-        mov     r23,r13
-        mov     r24,r14
-        mov     r25,r15
+_Fpw10: @movw   r22,r12
+        @movw   r24,r14
 _Fpw11: clr     r18
         mov     r19,r13
         andi    r19,0xF0
-        mov     r20,r14
-        mov     r21,r15
+        @movw   r20,r14
         ret
 _FpwX:  rcall   _Fwrk1
         rcall   _FmulD
@@ -366,17 +331,12 @@ _Fexpn: push    r16
         push    r13
         push    r14
         push    r15
-        mov     r16,r26
-        mov     r17,r27
+        @movw   r16,r26
 _Fexpb:
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
-        mov     r12,r18
-        mov     r13,r19
-        mov     r14,r20
-        mov     r15,r21
+        @movw   r8,r22
+        @movw   r10,r24
+        @movw   r12,r18
+        @movw   r14,r20
         rcall   _Fadd
         mov     xh,r25
         andi    xh,0x7F
@@ -507,15 +467,11 @@ _Fkln2: push    r22
         ldi     r20,0xBF
         ldi     r21,0x35
         rcall   _Fmul
-        mov     r18,r12
-        mov     r19,r13
-        mov     r20,r14
-        mov     r21,r15
+        @movw   r18,r12
+        @movw   r20,r14
         rcall   _Fadd
-        mov     r12,r22
-        mov     r13,r23
-        mov     r14,r24
-        mov     r15,r25
+        @movw   r12,r22
+        @movw   r14,r24
         pop     r25
         pop     r24
         pop     r23
@@ -525,15 +481,11 @@ _Fkln2: push    r22
         ldi     r20,0x31
         ldi     r21,0x3F
         rcall   _Fmul
-        mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
+        @movw   r18,r8
+        @movw   r20,r10
         rcall   _Fadd
-        mov     r18,r12
-        mov     r19,r13
-        mov     r20,r14
-        mov     r21,r15
+        @movw   r18,r12
+        @movw   r20,r14
         rjmp    _Fadd
 _Fpl1:  clr     r18
         clr     r19
@@ -591,10 +543,8 @@ _Fln2:  push    r16
         push    r15
         rcall   _Flnc
         rcall   _Flnf
-        mov     r12,r22
-        mov     r13,r23
-        mov     r14,r24
-        mov     r15,r25
+        @movw   r12,r22
+        @movw   r14,r24
         clr     r8
         clr     r9
         clr     r10
@@ -612,8 +562,7 @@ _FlnX:  pop     r15
         pop     r17
         pop     r16
         ret
-_Fe2f:  mov     r22,r16
-        mov     r23,r17
+_Fe2f:  @movw   r22,r16
         subi    r23,0xE0
         andi    r23,0xBF
         subi    r23,0x20
@@ -653,25 +602,19 @@ _Flc2:  ldi     r25,0xBF
         sbci    r17,0xFF
 _Flm1:  rcall   _Fpl1
         subi    r25,0x80
-        mov     r8,r22
-        mov     r9,r23
-        mov     r10,r24
-        mov     r11,r25
+        @movw   r8,r22
+        @movw   r10,r24
         ldi     r18,0x00
         ldi     r19,0x00
         ldi     r20,0x00
         ldi     r21,0x40
         rcall   _Fadd
         rcall   _Fba
-        mov     r22,r8
-        mov     r23,r9
-        mov     r24,r10
-        mov     r25,r11
+        @movw   r22,r8
+        @movw   r24,r10
         rcall   _Fdiv
-        mov     r12,r22
-        mov     r13,r23
-        mov     r14,r24
-        mov     r15,r25
+        @movw   r12,r22
+        @movw   r14,r24
         rcall   _Fpow2
         push    r22
         push    r23
@@ -706,20 +649,16 @@ _Flm1:  rcall   _Fpl1
         pop     r19
         pop     r18
         rjmp    _Fmul
-_Flnf:  mov     r18,r8
-        mov     r19,r9
-        mov     r20,r10
-        mov     r21,r11
+_Flnf:  @movw   r18,r8
+        @movw   r20,r10
 _Flnk:  push    r18
         push    r19
         push    r20
         push    r21
         subi    r25,0x80
         rcall   _Fadd
-        mov     r18,r12
-        mov     r19,r13
-        mov     r20,r14
-        mov     r21,r15
+        @movw   r18,r12
+        @movw   r20,r14
         rcall   _Fmul
         subi    r25,0x80
         pop     r21

@@ -150,8 +150,7 @@ _FAt23: rcall   _Fdiv
         rcall   _Fodd
 _FAt27: clr     r18
         clr     r19
-        mov     r20,r18
-        mov     r21,r19
+        @movw   r20,r18
         sbrc    r16,0
         rjmp    _FAt24
         sbrs    r16,6

@@ -1,83 +1,14 @@
 // The polynomial engine shared by every series approximation of the float library.
 #include <string>
 
-#include "compiler/base/assembler_names.h"
 #include "compiler/base/flags/float_flags.h"
+#include "compiler/base/pair_move.h"
 #include "compiler/base/core_flash_read.h"
-#include "compiler/codegen/asm_reading/asm_instruction.h"
 #include "compiler/library/core/float_functions.h"
 
 namespace qbc {
 
-namespace {
-
-// The register number of an operand: r0 .. r31, xl .. zh; -1 for any other.
-int RegisterNumber(std::string_view op) { return CpuRegisterNumber(op).value_or(-1); }
-
-// A byte move "[label:]   mov  rA,rB": A, B and where "mov" starts ({-1, -1, 0} for any
-// other line).
-struct Move {
-  int a = -1, b = -1;
-  std::size_t at = 0;
-};
-Move ByteMove(std::string_view line) {
-  const std::size_t colon = line.find(':');
-  const std::size_t at = line.find_first_not_of(' ', colon == std::string_view::npos ? 0 : colon + 1);
-  if (at == std::string_view::npos || line.substr(at, 4) != "mov " || (colon != std::string_view::npos && colon > at))
-    return {};
-  std::string_view ops = TrimBlanks(line.substr(at + 4));
-  const std::size_t comma = ops.find(',');
-  if (comma == std::string_view::npos) return {};
-  return {RegisterNumber(TrimBlanks(ops.substr(0, comma))), RegisterNumber(TrimBlanks(ops.substr(comma + 1))), at};
-}
-
-// A skip instruction: it skips one instruction, so the line after it stays alone.
-bool SkipsNext(std::string_view line) {
-  const std::size_t label = line.find(':');
-  const std::string_view code = TrimBlanks(label == std::string_view::npos ? line : line.substr(label + 1));
-  return Instruction(FirstWord(code).first).form == InstructionForm::kSkip;
-}
-
-}  // namespace
-
-void EmitFloatFunctionText(CompilerState& st, std::string_view text) {
-  std::string merged;
-  std::string_view pending;   // a pair's first line, waiting for its second
-  std::string_view previous;  // the line before: a skip there keeps the pair apart
-  auto flush = [&merged](std::string_view line) {
-    merged += line;
-    merged += '\n';
-  };
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    if (!pending.empty()) {
-      const Move first = ByteMove(pending);
-      const Move second = ByteMove(line);
-      // the pair's second line carries no label: nothing jumps between the two
-      if (second.a == first.a + 1 && second.b == first.b + 1 && line.find(':') == std::string_view::npos) {
-        flush(std::string(pending.substr(0, first.at)) + "movw    r" + std::to_string(first.a) + ",r" +
-              std::to_string(first.b));
-        pending = {};
-        previous = line;
-        continue;
-      }
-      flush(pending);
-      pending = {};
-    }
-    const Move m = ByteMove(line);
-    if (st.dev.MovwInstruction && m.a >= 0 && m.b >= 0 && m.a % 2 == 0 && m.b % 2 == 0 && !SkipsNext(previous))
-      pending = line;
-    else
-      flush(line);
-    previous = line;
-  }
-  if (!pending.empty()) flush(pending);
-  st.out.Text(merged);
-}
+void EmitFloatFunctionText(CompilerState& st, std::string_view text) { PairMoveText(st, text); }
 
 void EmitFloatTableRead(CompilerState& st, const std::string& label, const std::string& reg) {
   WriteFlashReadLines(st, label.empty() ? st.out.MnemonicIndent : label, Sep::kNarrow, reg, true);
@@ -147,16 +78,13 @@ _Fpot0:)" + saves.substr(8) + R"(
   EmitFloatTableRead(st, "", "xl");
   text = R"(
         sub     r10,xl
-        mov     r8,zl
-        mov     r9,zh)";
+        @movw   r8,r30)";
   if (odd) text += R"(
         sbrc    r10,7
         rcall   _Fpow2)";
   text += R"(
-        mov     r12,r22
-        mov     r13,r23
-        mov     r14,r24
-        mov     r15,r25)";
+        @movw   r12,r22
+        @movw   r14,r24)";
   EmitFloatFunctionText(st, text);
   // Horner's rule from the first coefficient at Z, once for each polynomial: the second
   // works below the first's value, which waits on the stack (a loop of its own, so that
@@ -164,10 +92,8 @@ _Fpot0:)" + saves.substr(8) + R"(
   auto horner = [&st](const std::string& loop) {
     EmitFloatFunctionText(st, R"(
         rcall   _Fpot9
-        mov     r22,r18
-        mov     r23,r19
-        mov     r24,r20
-        mov     r25,r21
+        @movw   r22,r18
+        @movw   r24,r20
 )" + loop + R"(: rcall   _Fpotb
         rcall   _Fmul
         rcall   _Fpot9
@@ -183,8 +109,7 @@ _Fpot0:)" + saves.substr(8) + R"(
         sub     r10,xl
         sbrc    r10,4
         rjmp    _Fpot6
-        mov     r8,zl
-        mov     r9,zh
+        @movw   r8,r30
         push    r22
         push    r23
         push    r24
@@ -229,8 +154,7 @@ _Fpot8: pop     r15
   // and, with B = -pi/2, pi - atan v). What waits across each call is kept half in Z,
   // which the addition does not use, half on the stack.
   if (st.used[NeedFACos] || st.used[NeedFAtan2]) text += R"(
-_Fpi2:  mov     zl,r18
-        mov     zh,r19
+_Fpi2:  @movw   r30,r18
         push    r20
         push    r21
         ldi     r18,0x2E
@@ -240,16 +164,12 @@ _Fpi2:  mov     zl,r18
         rcall   _Fsub
         pop     r21
         pop     r20
-        mov     r18,zl
-        mov     r19,zh
-        mov     zl,r22
-        mov     zh,r23
+        @movw   r18,r30
+        @movw   r30,r22
         push    r24
         push    r25
-        mov     r22,r18
-        mov     r23,r19
-        mov     r24,r20
-        mov     r25,r21
+        @movw   r22,r18
+        @movw   r24,r20
         subi    r25,0x80
         ldi     r18,0xDB
         ldi     r19,0x0F
@@ -258,17 +178,13 @@ _Fpi2:  mov     zl,r18
         rcall   _Fadd
         pop     r21
         pop     r20
-        mov     r18,zl
-        mov     r19,zh
+        @movw   r18,r30
         rjmp    _Fsub)";
   EmitFloatFunctionText(st, text + R"(
-_Fpotb: mov     r18,r12
-        mov     r19,r13
-        mov     r20,r14
-        mov     r21,r15
+_Fpotb: @movw   r18,r12
+        @movw   r20,r14
         ret
-_Fpot9: mov     zl,r8
-        mov     zh,r9)");
+_Fpot9: @movw   r30,r8)");
   // _Fpot9: the coefficient at r8:r9 into B, the pointer stepped past it: four table bytes
   // into r21, r20, r19, r18 (the biased exponent, then the sign and the top mantissa bits,
   // then the two lower mantissa bytes), turned into the packed float layout.
@@ -277,8 +193,7 @@ _Fpot9: mov     zl,r8
   EmitFloatTableRead(st, "", "r19");
   EmitFloatTableRead(st, "", "r18");
   EmitFloatFunctionText(st, R"(
-        mov     r8,zl
-        mov     r9,zh
+        @movw   r8,r30
         lsl     r20
         ror     r21
         ror     r20

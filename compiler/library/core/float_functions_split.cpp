@@ -14,8 +14,7 @@ namespace qbc {
 void EmitFloatModfRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_Fmodf: mov     zl,r20
-        mov     zh,r21
+_Fmodf: @movw   r30,r20
         mov     r20,r24
         lsl     r20
         mov     r21,r25

@@ -53,13 +53,11 @@ _Fsqr8: lsl     r25
 _Fsqr7: rjmp    _Fclr
 _Fsqr1: mov     xh,r25
         subi    xh,0xC0
-        mov     r18,r22
-        mov     r19,r23
+        @movw   r18,r22
         mov     r20,r24
         clr     r22
         clr     r23
-        mov     zl,r22
-        mov     zh,r23
+        @movw   r30,r22
         ldi     r24,0x90
         ldi     r21,0x30
         sbrc    r20,7

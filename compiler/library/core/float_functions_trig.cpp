@@ -127,8 +127,7 @@ void EmitFloatQuadrantRoutine(CompilerState& st) {
   EmitFloatFunctionText(st, R"(
 _Fqmx:  clr     r18
         clr     r19
-        mov     r20,r18
-        mov     r21,r19)");
+        @movw   r20,r18)");
   EmitFloatTableRead(st, "_Fqml:  ", "r7");
   if (st.dev.HardwareMultiplier) {
     EmitFloatFunctionText(st, R"(
@@ -149,8 +148,7 @@ _Fqmx:  clr     r18
         adc     r1,xh
         add     r0,r19
         adc     r1,xh
-        mov     r18,r0
-        mov     r19,r1
+        @movw   r18,r0
         mul     r24,r7
         add     r0,r19
         adc     r1,xh
@@ -163,8 +161,7 @@ _Fqmx:  clr     r18
         adc     r1,xh
         add     r0,r21
         adc     r1,xh
-        mov     r20,r0
-        mov     r21,r1)");
+        @movw   r20,r0)");
   } else {
     // Without mul, M t and the four bytes above in one shift and add over t's bits (a set
     // bit above them ends the loop): the four bytes start as the sum's upper part, M adds
@@ -248,10 +245,8 @@ _Fqd2:  inc     xl
   EmitFloatFunctionText(st, R"(
         ldi     xl,0x0B
         rcall   _Fqmx
-        mov     r22,r12
-        mov     r23,r13
-        mov     r24,r14
-        mov     r25,r15
+        @movw   r22,r12
+        @movw   r24,r14
         ldi     r21,0x20
         add     r21,r25
         andi    r21,0xC0

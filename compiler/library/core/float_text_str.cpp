@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compiler/base/core_flash_read.h"
+#include "compiler/base/pair_move.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/library/core/float_text_scale.h"
 
@@ -221,23 +222,11 @@ void EmitDigitsByShifts(CompilerState& st) {
   AsmWriter& out = st.out;
   out.Instr("_Fstr9", Sep::kColumn, "clr", "r15");
   ShiftUp(out, {}, {"r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15"});
-  if (st.dev.MovwInstruction) {
-    out.Text(R"(
-        movw    r0,r8
-        movw    r22,r10
-        movw    r24,r12
-        movw    r30,r14)");
-  } else {
-    out.Text(R"(
-        mov     r0,r8
-        mov     r1,r9
-        mov     r22,r10
-        mov     r23,r11
-        mov     r24,r12
-        mov     r25,r13
-        mov     r30,r14
-        mov     r31,r15)");
-  }
+  PairMoveText(st, R"(
+        @movw   r0,r8
+        @movw   r22,r10
+        @movw   r24,r12
+        @movw   r30,r14)");
   for (int twice = 0; twice < 2; ++twice) ShiftUp(out, {}, {"r0", "r1", "r22", "r23", "r24", "r25", "r30", "r31"});
   out.Text(R"(
         add     r8,r0
@@ -443,12 +432,7 @@ _Fst10: bst     r19,0
   if (mul) out.Instr("_Fst11", Sep::kColumn, "brts", "_Fst13");
   out.Instr(mul ? "" : "_Fst11", Sep::kColumn, "sbrs", "r14,7");
   out.Instr(Sep::kColumn, "rjmp", "_Fst17");
-  if (st.dev.MovwInstruction) {
-    out.Instr("_Fst14", Sep::kColumn, "movw", "zl,xl");
-  } else {
-    out.Instr("_Fst14", Sep::kColumn, "mov", "zl,xl");
-    out.Instr(Sep::kColumn, "mov", "zh,xh");
-  }
+  PairMoveText(st, "_Fst14: @movw   zl,xl");
   out.Text(R"(
 _Fst15: ld      r18,-Z
         cpi     r18,0x2E

@@ -6,44 +6,11 @@
 #include <utility>
 
 #include "compiler/base/flags/arith_flags.h"
+#include "compiler/base/pair_move.h"
 #include "compiler/codegen/asm_reading/asm_view.h"
 #include "compiler/codegen/division/reciprocal_division.h"
 
 namespace qbc {
-
-namespace {
-
-// The routine text with each "@movw" line (a register pair into another, named by their
-// low registers) written as movw where the chip has it, else as the two byte moves.
-std::string WithPairMoves(const CompilerState& st, std::string_view text) {
-  auto high = [](std::string_view low) {
-    if (low == "zl") return std::string("zh");
-    return "r" + std::to_string(std::stoi(std::string(low.substr(1))) + 1);
-  };
-  std::string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(at, end - at);
-    const std::size_t mark = line.find("@movw\\t");
-    if (mark == std::string_view::npos || st.dev.MovwInstruction) {
-      out += mark == std::string_view::npos ? std::string(line)
-                                            : std::string(line.substr(0, mark)) + "movw" + std::string(line.substr(mark + 5));
-    } else {
-      const std::string_view ops = line.substr(mark + 7);
-      const std::size_t comma = ops.find(',');
-      const std::string_view to = ops.substr(0, comma), from = ops.substr(comma + 1);
-      out += std::string(line.substr(0, mark)) + "mov\\t\\t" + std::string(to) + "," + std::string(from) + "\n";
-      out += "\\t\\tmov\\t\\t" + high(to) + "," + high(from);
-    }
-    if (end < text.size()) out += '\n';
-    at = end + 1;
-  }
-  return out;
-}
-
-}  // namespace
 
 void EmitDiv8uRoutine(CompilerState& st) {
   // Whole blank-padded lines. Eight passes, two to a round of the loop; the quotient bits
@@ -79,7 +46,7 @@ void EmitDi16uRoutine(CompilerState& st) {
   // divisor), one of two bytes 8 passes, the remainder starting as the dividend's high
   // byte (which is below it). A divisor of 0 gives 0xFFFF with the dividend as remainder.
   st.out.Line();
-  st.out.Text(WithPairMoves(st, R"(
+  PairMoveText(st, R"(
 ;////// 16/16 unsigned division ///////////
 Di16u:\t@movw\tr22,zl
 \t\t@movw\tzl,r24
@@ -120,7 +87,7 @@ d16u8:\tdec\t\tr20
 d16u6:\t@movw\tr24,zl
 \t\tser\t\tzl
 \t\tser\t\tzh
-\t\tret)"));
+\t\tret)");
 }
 
 void EmitDi16sRoutine(CompilerState& st) {
@@ -161,7 +128,7 @@ void EmitDiv32Routine(CompilerState& st) {
   // bits). A divisor of 0 gives all ones (then -1 or 1 by the sign) with |dividend| as
   // remainder.
   st.out.Line();
-  st.out.Text(WithPairMoves(st, R"(
+  PairMoveText(st, R"(
 ;////// 32/32 signed division /////////////
 Div32:\t@movw\tr20,zl
 \t\t@movw\tr22,r18
@@ -269,7 +236,7 @@ d32s8:\tsbrs\tr7,0x07
 \t\tsbci\tzh,0xff
 \t\tsbci\tr18,0xff
 \t\tsbci\tr19,0xff
-\t\tret)"));
+\t\tret)");
 }
 
 namespace {
