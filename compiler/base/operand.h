@@ -19,6 +19,10 @@ struct YBytes {
 // reaches.
 inline constexpr int kUnknownText = 254;
 
+// Where a value is left for the operator that takes it: the working registers (zl, zh,
+// r18, r19; a Float r22..r25) or the left registers (r24, r25, r16, r17; a Float r18..r21).
+enum class Place : std::uint8_t { kWorkRegisters, kLeftRegisters };
+
 struct Operand {
   // An operand known by its type alone: a number, or a text whose length is not known (a
   // Function's result, UCase, LCase).

@@ -1,6 +1,7 @@
 #include "compiler/codegen/expression_parser.h"
 
 #include <string>
+#include <utility>
 
 #include "compiler/base/flags/arith_flags.h"
 #include "compiler/base/flags/float_flags.h"
@@ -217,7 +218,7 @@ Operand ParseExpression(CompilerState& st, std::uint8_t wanted) {
     else
       value = ParseXorOperation(st, value.type);
   }
-  return {worked.End(value.type), value.text};
+  return {worked.End(value.type), std::move(value.text)};
 }
 
 namespace {
@@ -286,7 +287,7 @@ Operand ParseSum(CompilerState& st, std::uint8_t wanted) {
       value = ParseSubtraction(st, value.type);
     st.sticky.SkipOperandPush = false;
   }
-  return {worked.End(value.type), value.text};
+  return {worked.End(value.type), std::move(value.text)};
 }
 
 namespace {
@@ -361,7 +362,7 @@ void ParseTerm(CompilerState& st, std::uint8_t wanted) {
       // a division by a constant: shifts, a mask or a multiplication in place of the routine
       const bool remainder = st.TokText() == "mod";
       st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 1 + d.tokens);
-      EmitConstantDivision(st, wanted, d, remainder, st.sticky.SkipOperandPush);
+      EmitConstantDivision(st, wanted, d, remainder, LoadPlace(st));
       st.sticky.OperandType = wanted;
       st.sticky.SkipOperandPush = false;
       continue;

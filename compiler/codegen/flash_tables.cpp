@@ -165,7 +165,7 @@ void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
   ExpectToken(st, ")");
   // Both routines leave the 1-based index in zh:zl, which passes a byte only in a table
   // of more than 255 elements; it is widened into the type wanted (a Long, a Float).
-  strlines::WidenResult(st, 2, false, wanted, false);
+  strlines::WidenResult(st, 2, false, wanted, Place::kWorkRegisters);
   const bool wantedNumber = (wanted >= kTypeByte && wanted <= kTypeLong) || wanted == kTypeFloat;
   // (its own type is that of the indexes, as its typing counts them: Find16 in a table of
   // up to 255 elements is a Byte too)

@@ -15,8 +15,8 @@
 namespace qbc {
 
 // Loads local record localIndex - 1 (the value FindLocalVar returns) into the working
-// registers of `wanted` (0 or 6: the OperandType the caller set; the second-operand
-// registers with SkipOperandPush), converted from its own type; OperandType becomes its
+// registers of `wanted` (0 or 6: the OperandType the caller set; the left registers with
+// SkipOperandPush), converted from its own type; OperandType becomes its
 // type (word for a flash item's address). Returns that type and a text's length.
 Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted);
 // Bit `bit` (a constant number) of a numeric frame variable into T, as EmitLoadVarBit

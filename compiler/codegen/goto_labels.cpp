@@ -176,7 +176,7 @@ Operand CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
     st.out.Instr(Sep::kWide, "ld", "zh,X");
   } else if (caller == kTypeLong || caller == kTypeFloat) {
     // the byte, widened: L = Peek(A) kept whatever zh, r18 and r19 held
-    strlines::WidenResult(st, 1, false, caller, false);
+    strlines::WidenResult(st, 1, false, caller, Place::kWorkRegisters);
   }
   ExpectToken(st, ")");
   return caller;
@@ -213,7 +213,7 @@ Operand CompileCpeekFunction(CompilerState& st, std::uint8_t caller) {
     st.out.Instr(Sep::kWide, "clr", "r19");
   }
   // (a Float took the byte's registers as they were)
-  if (caller == kTypeFloat) strlines::WidenResult(st, 1, false, caller, false);
+  if (caller == kTypeFloat) strlines::WidenResult(st, 1, false, caller, Place::kWorkRegisters);
   ExpectToken(st, ")");
   return caller;
 }

@@ -25,28 +25,29 @@ void StepPastIndexToken(CompilerState& st) { ++st.src.TokenIndex; }
 // intermediate loads use both register sets).
 struct VariableBitNumber {
   CompilerState& st;
-  bool callerSkip;
+  Place callerPlace;
   std::uint8_t callerWanted;
 
   // The forms use r24 as scratch: a value the caller holds there (the left operand of a
   // one-operator assignment) is kept on the stack meanwhile.
   VariableBitNumber(CompilerState& s, std::uint8_t wanted)
-      : st(s), callerSkip(s.sticky.SkipOperandPush), callerWanted(wanted) {
-    if (!callerSkip) st.out.Instr(Sep::kNarrow, "push", "r24");
+      : st(s), callerPlace(LoadPlace(s)), callerWanted(wanted) {
+    if (callerPlace == Place::kWorkRegisters) st.out.Instr(Sep::kNarrow, "push", "r24");
   }
 
-  // Loads (the low byte of) `name`, of type `type`, into zl or r24.
-  void Load(const std::string& name, std::uint8_t type, bool intoSecond) {
+  // Loads (the low byte of) `name`, of type `type`, into zl or r24 (`into`).
+  void Load(const std::string& name, std::uint8_t type, Place into) {
     st.sticky.OperandType = type;
-    st.sticky.SkipOperandPush = intoSecond;
+    st.sticky.SkipOperandPush = into == Place::kLeftRegisters;
     EmitLoadVariable(st, name, kTypeByte);
   }
 
   // T holds the bit.
   void Finish() {
-    if (!callerSkip) st.out.Instr(Sep::kWide, "pop", "r24");
-    EmitBitAsNumber(st, callerSkip ? kLeftRegisters : kWorkRegisters, callerWanted == 0 ? std::uint8_t{kTypeBit} : callerWanted);
-    st.sticky.SkipOperandPush = callerSkip;
+    const bool left = callerPlace == Place::kLeftRegisters;
+    if (!left) st.out.Instr(Sep::kWide, "pop", "r24");
+    EmitBitAsNumber(st, left ? kLeftRegisters : kWorkRegisters, callerWanted == 0 ? std::uint8_t{kTypeBit} : callerWanted);
+    st.sticky.SkipOperandPush = left;
     st.sticky.OperandType = kTypeBit;
     StepPastIndexToken(st);
   }
@@ -216,7 +217,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
         VariableBitNumber vb(st, wanted);
         st.sticky.SkipOperandPush = false;
         EmitLoadIoRegister(st, name, kTypeByte);  // the value into zl
-        vb.Load(bit, st.sym.GlobalVars[gi].VarType, true);  // the bit number into r24
+        vb.Load(bit, st.sym.GlobalVars[gi].VarType, Place::kLeftRegisters);  // the bit number into r24
         vb.ShiftForm();
       } else {
         ++st.src.TokenIndex;

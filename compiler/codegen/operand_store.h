@@ -20,8 +20,8 @@ std::string StoredLowRegister(const CompilerState& st);
 // are stored from the same registers.
 RegisterSet StoredRegisters(const CompilerState& st, std::uint8_t w, const std::string& reg);
 
-// `reg` names where the low byte is: "zl" (working registers), "r24" (second-operand
-// registers) or "r22" (an integer left by a float conversion). A bit variable takes T.
+// `reg` names where the low byte is: "zl" (working registers), "r24" (left registers) or
+// "r22" (an integer left by a float conversion). A bit variable takes T.
 // The value is of `type` (0: OperandType), the variable's type.
 void EmitStoreVariable(CompilerState& st, const std::string& name, const std::string& reg, std::uint8_t type);
 

@@ -17,18 +17,18 @@ namespace qbc {
 namespace {
 
 // The expression cells a function changes while it compiles its arguments, restored when
-// it is done: the arguments are compiled into the working registers whatever the
-// surrounding expression asked for (SkipOperandPush), and each in its own type, for the
+// it is done: the arguments are compiled into the working registers wherever the
+// surrounding expression wants the value (`goesTo`), and each in its own type, for the
 // function and not for the place the function's value goes to.
 struct ArgScope {
   ArgScope(CompilerState& s, std::uint8_t callerWanted)
-      : st(s), wanted(callerWanted), skip(s.sticky.SkipOperandPush), place(s, kTypeNone) {
+      : st(s), wanted(callerWanted), goesTo(LoadPlace(s)), place(s, kTypeNone) {
     st.sticky.SkipOperandPush = false;
   }
-  void Restore() { st.sticky.SkipOperandPush = skip; }
+  void Restore() { st.sticky.SkipOperandPush = goesTo == Place::kLeftRegisters; }
   CompilerState& st;
   std::uint8_t wanted;
-  bool skip;
+  Place goesTo;
   StoreTypeScope place;
 };
 
@@ -124,7 +124,7 @@ std::uint8_t CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wante
   ExpectToken(st, ")");
   scope.Restore();
   st.sticky.OperandType = wide ? kTypeLong : hex ? kTypeWord : kTypeInteger;
-  strlines::WidenResult(st, bytes, !hex, scope.wanted, scope.skip);
+  strlines::WidenResult(st, bytes, !hex, scope.wanted, scope.goesTo);
   return wanted;
 }
 
@@ -230,7 +230,7 @@ Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
   if ((scope.wanted >= kTypeInteger && scope.wanted <= kTypeLong) || scope.wanted == kTypeFloat) {
     // beside a number it is the character's code, a byte widened as Len's is
     st.sticky.OperandType = kTypeByte;
-    strlines::WidenResult(st, 1, false, scope.wanted, scope.skip);
+    strlines::WidenResult(st, 1, false, scope.wanted, scope.goesTo);
     return wanted;
   }
   st.sticky.OperandType = kTypeChar;
@@ -262,7 +262,7 @@ Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
   }
   scope.Restore();
   st.sticky.OperandType = kTypeByte;
-  strlines::WidenResult(st, 1, false, scope.wanted, scope.skip);
+  strlines::WidenResult(st, 1, false, scope.wanted, scope.goesTo);
   return wanted == kTypeNone ? std::uint8_t{kTypeByte} : wanted;
 }
 
@@ -440,7 +440,7 @@ Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
   st.used.Set(NeedInstr);
   scope.Restore();
   st.sticky.OperandType = kTypeByte;
-  strlines::WidenResult(st, 1, false, scope.wanted, scope.skip);
+  strlines::WidenResult(st, 1, false, scope.wanted, scope.goesTo);
   return wanted;
 }
 

@@ -16,7 +16,7 @@
 
 namespace qbc::strlines {
 
-void WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint8_t wanted, bool toSecond) {
+void WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint8_t wanted, Place goesTo) {
   const std::uint8_t own = resultBytes == 1   ? kTypeByte
                            : resultBytes == 4 ? kTypeLong
                            : signedValue      ? kTypeInteger
@@ -36,7 +36,7 @@ void WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint
     default:
       break;
   }
-  if (!toSecond) return;
+  if (goesTo == Place::kWorkRegisters) return;
   if (width == 8) {
     EmitCall(st, "_Fba");
     return;

@@ -12,10 +12,9 @@ namespace qbc::strlines {
 // The result of a function that leaves a byte in zl (Len, Instr), a 16-bit number in zl,
 // zh or a 32-bit one in zl, zh, r18, r19 (Val, HexVal), widened to the type the expression
 // wants: the assignment stores and the operators take every byte of that type, so the
-// upper bytes must be set. `signedValue`: a 16-bit result is signed (Val). With `toSecond`
-// the value is moved to the left registers (a left operand loaded without a
-// push).
-void WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint8_t wanted, bool toSecond);
+// upper bytes must be set. `signedValue`: a 16-bit result is signed (Val). The value ends
+// where `goesTo` says (the left registers: a left operand loaded without a push).
+void WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint8_t wanted, Place goesTo);
 
 // r20 = zl + 1, the limit of a substring of zl characters; 255 characters give 255 (the
 // widest limit the store routines take), not 0.

@@ -163,7 +163,7 @@ TEST(FloatMoves, LiteralsAndCopies) {
 namespace qbc::test {
 namespace {
 
-// One-operator assignments load their left operand straight into the second-operand
+// One-operator assignments load their left operand straight into the left
 // registers: bits of variables and registers must land there too.
 TEST(BitLogic, OneOperatorFormsWithBitOperands) {
   const std::string src = Head("m8") +

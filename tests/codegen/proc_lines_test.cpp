@@ -273,7 +273,7 @@ TEST(FrameVars, LongReadAsFloatIsConverted) {
 }
 
 // Bit n of a frame variable is bit n mod 8 of its byte n / 8, wanted as a number 0 or 1
-// in the working or the second-operand registers; a float has no such bits.
+// in the working or the left registers; a float has no such bits.
 TEST(FrameVars, BitsOfEveryNumberVariable) {
   struct Case {
     int index;  // 2: byte b at y+4, 3: integer i at y+2, 4: long l at y+0

@@ -53,8 +53,8 @@ TEST(ReciprocalProduct, EveryLongDividendOfTheCommonDivisors) {
   std::set<std::tuple<std::uint64_t, std::uint64_t, int, int, bool, std::uint64_t>> tried;
   for (const std::uint64_t d : kCommon) {
     for (const bool remainder : {false, true}) {
-      for (const bool leftHeld : {false, true}) {
-        const ProductPlan plan = DivisionProductPlan(kTypeLong, static_cast<std::int64_t>(d), remainder, leftHeld);
+      for (const Place dividend : {Place::kWorkRegisters, Place::kLeftRegisters}) {
+        const ProductPlan plan = DivisionProductPlan(kTypeLong, static_cast<std::int64_t>(d), remainder, dividend);
         if (!tried.insert({d, plan.multiplier, plan.p, plan.columns, plan.lowHalves, plan.constant}).second) continue;
         EXPECT_EQ(test::FirstWrongMagnitude(plan, d), -1) << d << ": " << Describe(plan);
       }
@@ -62,7 +62,7 @@ TEST(ReciprocalProduct, EveryLongDividendOfTheCommonDivisors) {
   }
   // (the common divisors' Long products leave the lowest columns out, and without the
   // constant in their place some quotients come out one too small)
-  ProductPlan plan = DivisionProductPlan(kTypeLong, 10, false, true);
+  ProductPlan plan = DivisionProductPlan(kTypeLong, 10, false, Place::kLeftRegisters);
   EXPECT_GE(plan.columns, 2);
   plan.constant = 0;
   EXPECT_NE(test::FirstWrongMagnitude(plan, 10), -1) << Describe(plan);

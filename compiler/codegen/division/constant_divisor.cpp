@@ -41,9 +41,10 @@ bool ConstantText(CompilerState& st, long long& value, int& tokens) {
 
 // x / d and x mod d of an unsigned x (a byte or a word) by a d above half its range:
 // the quotient is 1 where x reaches d, else 0, and the remainder x less d or x.
-void EmitCompareDivision(CompilerState& st, std::uint8_t type, std::int64_t d, bool remainder, bool leftHeld) {
+void EmitCompareDivision(CompilerState& st, std::uint8_t type, std::int64_t d, bool remainder, Place dividend) {
   const bool word = type == kTypeWord;
-  const std::string lo = leftHeld ? "r24" : "zl", hi = leftHeld ? "r25" : "zh";
+  const bool inLeft = dividend == Place::kLeftRegisters;
+  const std::string lo = inLeft ? "r24" : "zl", hi = inLeft ? "r25" : "zh";
   auto hex = [](std::int64_t v) { return Hex2(static_cast<unsigned>(v & 0xFF), HexForm::Prefixed0xLower); };
   if (word) st.out.Instr(Sep::kWide, "ldi", "r23," + hex(d >> 8));
   st.out.Instr(Sep::kWide, "cpi", lo + "," + hex(d));
@@ -52,7 +53,7 @@ void EmitCompareDivision(CompilerState& st, std::uint8_t type, std::int64_t d, b
     st.out.Instr(Sep::kNarrow, "brcs", word ? "PC+0x03" : "PC+0x02");
     st.out.Instr(Sep::kNarrow, "subi", lo + "," + hex(d));
     if (word) st.out.Instr(Sep::kNarrow, "sbci", hi + "," + hex(d >> 8));
-    if (leftHeld) EmitMoveLeftToCurrent(st, type);
+    if (inLeft) EmitMoveLeftToCurrent(st, type);
     return;
   }
   // the borrow of x - d is 1 below d: 0 - borrow + 1
@@ -98,13 +99,13 @@ ConstantDivisor ReadConstantDivisor(CompilerState& st, std::uint8_t type) {
 }
 
 void EmitConstantDivision(CompilerState& st, std::uint8_t type, const ConstantDivisor& divisor, bool remainder,
-                          bool leftHeld) {
+                          Place dividend) {
   if (divisor.path == DivisorPath::kShift)
-    EmitPowerOfTwoDivision(st, type, divisor.k, remainder, leftHeld);
+    EmitPowerOfTwoDivision(st, type, divisor.k, remainder, dividend);
   else if (divisor.path == DivisorPath::kCompare)
-    EmitCompareDivision(st, type, divisor.value, remainder, leftHeld);
+    EmitCompareDivision(st, type, divisor.value, remainder, dividend);
   else if (divisor.path == DivisorPath::kReciprocal)
-    EmitReciprocalDivision(st, type, divisor.value, remainder, leftHeld);
+    EmitReciprocalDivision(st, type, divisor.value, remainder, dividend);
 }
 
 }  // namespace qbc

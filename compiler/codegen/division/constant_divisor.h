@@ -30,11 +30,11 @@ DivisorPath PathForDivisor(std::int64_t value, std::uint8_t type, bool multiplie
 // a sign), a named number or an &H / &B number that fits the type, and its path.
 ConstantDivisor ReadConstantDivisor(CompilerState& st, std::uint8_t type);
 
-// x / d (`remainder`: x mod d) of x in the working registers (`leftHeld`: in the left
-// operand's registers) by a divisor whose path is not the routine, with the division
+// x / d (`remainder`: x mod d) of x where `dividend` says (the working registers or the
+// left registers) by a divisor whose path is not the routine, with the division
 // routines' results: a signed quotient cut toward zero, a signed remainder that of the
 // magnitudes (never negative). The result is in the working registers.
 void EmitConstantDivision(CompilerState& st, std::uint8_t type, const ConstantDivisor& divisor, bool remainder,
-                          bool leftHeld);
+                          Place dividend);
 
 }  // namespace qbc

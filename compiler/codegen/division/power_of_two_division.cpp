@@ -14,11 +14,12 @@ void Andi(CompilerState& st, std::string_view reg, unsigned mask) {
   st.out.Instr(Sep::kWide, "andi", std::string(reg) + "," + Hex2(mask, HexForm::Prefixed0xLower));
 }
 
-void Unsigned(CompilerState& st, std::uint8_t type, int k, bool remainder, bool leftHeld) {
+void Unsigned(CompilerState& st, std::uint8_t type, int k, bool remainder, Place dividend) {
+  const bool inLeft = dividend == Place::kLeftRegisters;
   bool word = type == kTypeWord;
   // a quotient of the high byte alone takes it straight from where it is
   const bool highByteOnly = word && !remainder && k >= 8;
-  if (leftHeld && !highByteOnly) {
+  if (inLeft && !highByteOnly) {
     st.out.Instr(Sep::kWide, "mov", "zl,r24");
     if (word) st.out.Instr(Sep::kWide, "mov", "zh,r25");
   }
@@ -34,7 +35,7 @@ void Unsigned(CompilerState& st, std::uint8_t type, int k, bool remainder, bool 
   }
   if (highByteOnly) {
     // the high byte moves down whole
-    st.out.Instr(Sep::kWide, "mov", leftHeld ? "zl,r25" : "zl,zh");
+    st.out.Instr(Sep::kWide, "mov", inLeft ? "zl,r25" : "zl,zh");
     st.out.Instr(Sep::kWide, "clr", "zh");
     word = false;
     k -= 8;
@@ -120,12 +121,12 @@ void SignedRemainder(CompilerState& st, const ValueRegisters& v, int k) {
 
 }  // namespace
 
-void EmitPowerOfTwoDivision(CompilerState& st, std::uint8_t type, int k, bool remainder, bool leftHeld) {
+void EmitPowerOfTwoDivision(CompilerState& st, std::uint8_t type, int k, bool remainder, Place dividend) {
   if (type != kTypeInteger && type != kTypeLong) {
-    Unsigned(st, type, k, remainder, leftHeld);
+    Unsigned(st, type, k, remainder, dividend);
     return;
   }
-  if (leftHeld) EmitMoveLeftToCurrent(st, type);
+  if (dividend == Place::kLeftRegisters) EmitMoveLeftToCurrent(st, type);
   const ValueRegisters v = CurrentValue(type);
   if (remainder)
     SignedRemainder(st, v, k);

@@ -65,7 +65,7 @@ struct DivisionKey {
   std::uint8_t type;
   std::int64_t divisor;
   bool remainder;
-  bool leftHeld;
+  Place dividend;
   auto operator<=>(const DivisionKey&) const = default;
 };
 
@@ -248,8 +248,8 @@ Choice Cheapest(const std::vector<Reciprocal>& candidates, Make make) {
   return best;
 }
 
-std::vector<Line> Byte(std::uint64_t d, bool remainder, bool leftHeld) {
-  const std::string x = leftHeld ? "r24" : "zl";
+std::vector<Line> Byte(std::uint64_t d, bool remainder, Place dividend) {
+  const std::string x = dividend == Place::kLeftRegisters ? "r24" : "zl";
   const Regs q{remainder ? "r22" : "zl"};
   Run o = Cheapest(Reciprocals(d, 8, 255), [&](const Reciprocal& r) {
     Run c;
@@ -579,11 +579,12 @@ struct Division {
 // r21 and the pair x is not in (x where it was loaded: in the left registers, or worked out
 // in Z), so that neither moves before the multiplication. A signed dividend's sign waits in
 // the T flag.
-Division Word(bool isSigned, std::int64_t divisor, bool remainder, bool leftHeld) {
+Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividend) {
   const std::uint64_t d = static_cast<std::uint64_t>(divisor < 0 ? -divisor : divisor);
   const std::uint64_t largest = isSigned ? 32768 : 65535;
   const Regs z{"zl", "zh"}, left{"r24", "r25"};
-  const Regs x = leftHeld ? left : z, h = leftHeld ? z : left;
+  const bool inLeft = dividend == Place::kLeftRegisters;
+  const Regs x = inLeft ? left : z, h = inLeft ? z : left;
   const int qBytes = BytesOf(largest / d), dBytes = BytesOf(d);
   Run o;
   if (isSigned) {
@@ -653,12 +654,13 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, bool leftHeld
 // in Z and r18:r19), which the product leaves as it is: the sum's bytes take the other four
 // registers over and over (the quotient's four end up in the working registers), the
 // carries' 0 r26. A quotient's sign waits in the T flag.
-Division Long(std::int64_t divisor, bool remainder, bool leftHeld) {
+Division Long(std::int64_t divisor, bool remainder, Place dividend) {
   const std::uint64_t d = static_cast<std::uint64_t>(divisor < 0 ? -divisor : divisor);
   const std::uint64_t largest = 0x80000000ULL;
   const Regs working{"zl", "zh", "r18", "r19"}, left{"r24", "r25", "r16", "r17"};
-  const Regs& x = leftHeld ? left : working;
-  const Regs& sumBytes = leftHeld ? working : left;
+  const bool inLeft = dividend == Place::kLeftRegisters;
+  const Regs& x = inLeft ? left : working;
+  const Regs& sumBytes = inLeft ? working : left;
   const int qBytes = BytesOf(largest / d), dBytes = BytesOf(d);
   const int need = remainder ? std::min(qBytes, dBytes) : qBytes;
   Run o;
@@ -707,10 +709,10 @@ const std::vector<Line>& Lines(CompilerState& st, const DivisionKey& key) {
   auto& worked = st.Cells<DivisionCells>().worked;
   auto found = worked.find(key);
   if (found == worked.end()) {
-    const auto [type, divisor, remainder, leftHeld] = key;
-    std::vector<Line> lines = type == kTypeByte ? Byte(static_cast<std::uint64_t>(divisor), remainder, leftHeld)
-                              : type == kTypeLong ? Long(divisor, remainder, leftHeld).lines
-                                                  : Word(type == kTypeInteger, divisor, remainder, leftHeld).lines;
+    const auto [type, divisor, remainder, dividend] = key;
+    std::vector<Line> lines = type == kTypeByte ? Byte(static_cast<std::uint64_t>(divisor), remainder, dividend)
+                              : type == kTypeLong ? Long(divisor, remainder, dividend).lines
+                                                  : Word(type == kTypeInteger, divisor, remainder, dividend).lines;
     found = worked.emplace(key, std::move(lines)).first;
   }
   return found->second;
@@ -729,7 +731,8 @@ std::string RoutineLabel(const DivisionKey& k) {
   return std::string(k.remainder ? "_Md" : "_Dv") + type + (k.divisor < 0 ? "m" : "") +
          std::to_string(k.divisor < 0 ? -k.divisor : k.divisor);
 }
-std::vector<Line> MovesToRoutine(std::uint8_t type, bool toLeft) {
+std::vector<Line> MovesToRoutine(std::uint8_t type, Place routine) {
+  const bool toLeft = routine == Place::kLeftRegisters;
   if (type == kTypeByte) return {{"mov", toLeft ? "r24,zl" : "zl,r24"}};
   if (type == kTypeLong)
     return toLeft ? std::vector<Line>{{"movw", "r24,zl"}, {"movw", "r16,r18"}}
@@ -744,7 +747,7 @@ std::string GeneralCall(CompilerState& st, const DivisionKey& k, bool link) {
   const UsedFlags used = st.used;
   AsmWriter kept = std::move(st.out);
   st.out = kept.Blank();
-  if (!k.leftHeld) EmitMoveCurrentToLeft(st, k.type);
+  if (k.dividend == Place::kWorkRegisters) EmitMoveCurrentToLeft(st, k.type);
   const ValueRegisters v = CurrentValue(k.type);
   for (int i = 0; i < v.bytes; ++i)
     st.out.Instr(Sep::kWide, "ldi", std::string(v.regs[i]) + "," + Hex(static_cast<std::uint64_t>(k.divisor) >> (8 * i)));
@@ -776,18 +779,18 @@ int TextWords(std::string_view text) {
 }  // namespace
 
 void EmitReciprocalDivision(CompilerState& st, std::uint8_t type, std::int64_t divisor, bool remainder,
-                            bool leftHeld) {
+                            Place dividend) {
   if (type != kTypeByte && type != kTypeWord && type != kTypeInteger && type != kTypeLong) return;
-  const DivisionKey key{type, divisor, remainder, leftHeld};
+  const DivisionKey key{type, divisor, remainder, dividend};
   const std::vector<Line>& lines = Lines(st, key);
   const std::size_t anchor = st.out.Anchor(), start = st.out.Position();
   Write(st.out, lines);
   st.Cells<DivisionCells>().sites.push_back({key, anchor, st.out.Position() - start});
 }
 
-ProductPlan DivisionProductPlan(std::uint8_t type, std::int64_t divisor, bool remainder, bool leftHeld) {
-  const Division d = type == kTypeLong ? Long(divisor, remainder, leftHeld)
-                                       : Word(type == kTypeInteger, divisor, remainder, leftHeld);
+ProductPlan DivisionProductPlan(std::uint8_t type, std::int64_t divisor, bool remainder, Place dividend) {
+  const Division d = type == kTypeLong ? Long(divisor, remainder, dividend)
+                                       : Word(type == kTypeInteger, divisor, remainder, dividend);
   return *d.plan;
 }
 
@@ -831,11 +834,12 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
   for (auto& [id, g] : groups) {
     // the routine takes the dividend where most of the sites hold it
     std::size_t held = 0;
-    for (const DivisionSite* site : g.sites) held += site->key.leftHeld ? 1 : 0;
-    g.key = {std::get<0>(id), std::get<1>(id), std::get<2>(id), 2 * held >= g.sites.size()};
+    for (const DivisionSite* site : g.sites) held += site->key.dividend == Place::kLeftRegisters ? 1 : 0;
+    g.key = {std::get<0>(id), std::get<1>(id), std::get<2>(id),
+             2 * held >= g.sites.size() ? Place::kLeftRegisters : Place::kWorkRegisters};
     g.sharedWords = Words(Lines(st, g.key)) + 1;
     for (const DivisionSite* site : g.sites)
-      g.sharedWords += call + (site->key.leftHeld != g.key.leftHeld ? Words(MovesToRoutine(g.key.type, g.key.leftHeld)) : 0);
+      g.sharedWords += call + (site->key.dividend != g.key.dividend ? Words(MovesToRoutine(g.key.type, g.key.dividend)) : 0);
   }
   // A lone site stays inline; the sites of a division made at more than one call a routine
   // of its own where that takes less flash, unless the inline lines take at most a word
@@ -912,7 +916,7 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
       std::string text;
       if (g.form == Form::kShared) {
         AsmWriter lines = st.out.Blank();
-        if (site->key.leftHeld != g.key.leftHeld) Write(lines, MovesToRoutine(g.key.type, g.key.leftHeld));
+        if (site->key.dividend != g.key.dividend) Write(lines, MovesToRoutine(g.key.type, g.key.dividend));
         lines.Instr(Sep::kNarrow, st.mn.CallMnemonic, label);
         text = lines.Str();
       } else {

@@ -14,16 +14,16 @@
 
 namespace qbc {
 
-// x / d (`remainder`: x mod d) of x in the working registers (`leftHeld`: in the left
-// operand's registers) of `type` (byte, integer, word or long) by `divisor` as the type
+// x / d (`remainder`: x mod d) of x where `dividend` says (the working registers or the
+// left registers) of `type` (byte, integer, word or long) by `divisor` as the type
 // holds it (|d| at least 3 and no power of two). The result is in the working registers;
 // the lines change r0, r1 and the registers the type's division routine changes, no others.
 void EmitReciprocalDivision(CompilerState& st, std::uint8_t type, std::int64_t divisor, bool remainder,
-                            bool leftHeld);
+                            Place dividend);
 
 // The plan of the product the lines of a word's, an integer's or a long's division take
 // the quotient from.
-ProductPlan DivisionProductPlan(std::uint8_t type, std::int64_t divisor, bool remainder, bool leftHeld);
+ProductPlan DivisionProductPlan(std::uint8_t type, std::int64_t divisor, bool remainder, Place dividend);
 
 // Whether the program divides this way anywhere.
 bool HasConstantDivisionSites(const CompilerState& st);

@@ -7,6 +7,7 @@
 #include "compiler/codegen/expression_parser.h"
 #include "compiler/codegen/statement_kit.h"
 #include "compiler/codegen/string_lines.h"
+#include "compiler/codegen/type_registers.h"
 #include "compiler/statements/hardware/register_bits.h"
 #include "compiler/codegen/io_access.h"
 #include "compiler/frontend/device_facts.h"
@@ -35,12 +36,12 @@ TimerRegister CountRegister(const CompilerState& st, int timer) {
 // read) and widened to what the expression wants; the left registers receive
 // it when the expression asked for them.
 void EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t wanted) {
-  const bool toSecond = st.sticky.SkipOperandPush;
+  const Place goesTo = LoadPlace(st);
   EmitRegisterRead(st, reg.low, "zl", Reach::kData);
   if (!reg.high.empty()) EmitRegisterRead(st, reg.high, "zh", Reach::kData);
   const int bytes = reg.high.empty() ? 1 : 2;
   st.sticky.OperandType = bytes == 1 ? kTypeByte : kTypeWord;
-  strlines::WidenResult(st, bytes, false, wanted, toSecond);
+  strlines::WidenResult(st, bytes, false, wanted, goesTo);
 }
 
 }  // namespace

@@ -5,17 +5,18 @@
 #include "compiler/codegen/expression_parser.h"
 #include "compiler/codegen/statement_kit.h"
 #include "compiler/codegen/string_lines.h"
+#include "compiler/codegen/type_registers.h"
 #include "compiler/base/compile_error.h"
 
 namespace qbc {
 
 FunctionResult::FunctionResult(CompilerState& st, std::uint8_t wanted)
-    : st_(st), wanted_(wanted), skip_(st.sticky.SkipOperandPush), place_(st, kTypeNone) {
+    : st_(st), wanted_(wanted), goesTo_(LoadPlace(st)), place_(st, kTypeNone) {
   st_.sticky.SkipOperandPush = false;
 }
 
 std::uint8_t FunctionResult::Yield(std::uint8_t type) {
-  st_.sticky.SkipOperandPush = skip_;
+  st_.sticky.SkipOperandPush = goesTo_ == Place::kLeftRegisters;
   const bool integer = type >= kTypeByte && type <= kTypeLong;
   if (type != kTypeFloat && !integer) return wanted_;
   st_.sticky.OperandType = type;
@@ -28,7 +29,7 @@ std::uint8_t FunctionResult::Yield(std::uint8_t type) {
   if (wanted_ == kTypeFloat) {
     EmitIntegerToFloat(st_, type, IntegerInWorkRegisters());
   } else if (wanted_ > type && type != kTypeLong) {
-    strlines::WidenResult(st_, type == kTypeByte ? 1 : 2, type == kTypeInteger, wanted_, skip_);
+    strlines::WidenResult(st_, type == kTypeByte ? 1 : 2, type == kTypeInteger, wanted_, goesTo_);
   }
   if (wanted_ == kTypeFloat || (wanted_ >= kTypeByte && wanted_ <= kTypeLong)) st_.sticky.OperandType = wanted_;
   return wanted_;

@@ -11,7 +11,7 @@ namespace qbc {
 
 class FunctionResult {
  public:
-  // Keeps the caller's wanted type and SkipOperandPush; the arguments go to the working
+  // Keeps the caller's wanted type and where it wants the value; the arguments go to the working
   // registers, each wanted for the function itself, not for the place the function's value
   // goes to (StoreType is none while the function lives).
   FunctionResult(CompilerState& st, std::uint8_t wanted);
@@ -20,14 +20,14 @@ class FunctionResult {
   std::uint8_t Wanted() const { return wanted_; }
 
   // The value of `type` in the working registers (r22..r25 for a float) converted to the
-  // caller's wanted type; with none wanted it goes on in its own type. Restores
-  // SkipOperandPush and returns the type the expression goes on in.
+  // caller's wanted type, where the caller wants it; with none wanted it goes on in its own
+  // type. Returns the type the expression goes on in.
   std::uint8_t Yield(std::uint8_t type);
 
  private:
   CompilerState& st_;
   std::uint8_t wanted_;
-  bool skip_;
+  Place goesTo_;
   StoreTypeScope place_;
 };
 

@@ -10,6 +10,7 @@
 #include "compiler/codegen/operand_store.h"
 #include "compiler/codegen/statement_kit.h"
 #include "compiler/codegen/string_lines.h"
+#include "compiler/codegen/type_registers.h"
 #include "compiler/statements/peripherals/block_operands.h"
 #include "compiler/statements/peripherals/byte_transfers.h"
 #include "compiler/statements/peripherals/spi_cells.h"
@@ -160,7 +161,7 @@ void CompileSpiOutStatement(CompilerState& st) {
 Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted) {
   // The dispatcher leaves the left-operand form on for this word: the byte received goes
   // to the registers the expression asked for, as a timer's count does.
-  const bool toSecond = st.sticky.SkipOperandPush;
+  const Place goesTo = LoadPlace(st);
   st.sticky.SkipOperandPush = false;
   CheckConfigured(st);
   ++st.src.TokenIndex;
@@ -169,9 +170,9 @@ Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted) {
   CallLibrary(st, "_SpiO", NeedSpiOut);
   st.Cells<SpiCells>().SpiFunctionUsed = true;
   ExpectToken(st, ")");
-  st.sticky.SkipOperandPush = toSecond;
+  st.sticky.SkipOperandPush = goesTo == Place::kLeftRegisters;
   st.sticky.OperandType = kTypeByte;
-  strlines::WidenResult(st, 1, false, wanted, toSecond);
+  strlines::WidenResult(st, 1, false, wanted, goesTo);
   return wanted;
 }
 
