@@ -43,23 +43,37 @@ long long FirstWrongMagnitude(const ProductPlan& plan, std::uint64_t divisor) {
   // (a word's 256 runs take no time: threads only for a long's)
   const unsigned threads = runs < 65536 ? 1u : std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
   std::atomic<long long> first{-1};
+  // Within a run only the lowest byte changes, and what it adds never falls as it rises
+  // (each part it keeps is that byte times a fixed byte, or the high byte of such a
+  // product): the sum rises with the magnitude there, as the quotient does. So where the
+  // model's quotient is right at both ends of a stretch of one quotient, it is right at
+  // every magnitude between them, and a run takes two looks per quotient it spans instead
+  // of one per magnitude. (Should the shares ever not rise, every magnitude is looked at.)
+  const bool rising = std::is_sorted(shares[0].begin(), shares[0].end());
   auto work = [&](std::uint64_t from, std::uint64_t to) {
     std::uint64_t q = (from * 256) / divisor, r = (from * 256) % divisor;
     for (std::uint64_t run = from; run < to; ++run) {
       const std::uint64_t base = constant + shares[1][run & 0xFF] + shares[2][(run >> 8) & 0xFF] + shares[3][(run >> 16) & 0xFF];
       const std::uint64_t last = std::min<std::uint64_t>(255, plan.largest - run * 256);
-      for (std::uint64_t low = 0; low <= last; ++low) {
-        if (((base + shares[0][low]) >> plan.p) != q) {
-          const long long x = static_cast<long long>(run * 256 + low);
+      const auto quotient = [&](std::uint64_t low) { return (base + shares[0][low]) >> plan.p; };
+      for (std::uint64_t low = 0; low <= last;) {
+        // the stretch from low to end has the quotient q
+        const std::uint64_t end = rising ? std::min(last, low + (divisor - 1 - r)) : low;
+        if (quotient(low) != q || quotient(end) != q) {
+          std::uint64_t wrong = low;
+          while (quotient(wrong) == q) ++wrong;
+          const long long x = static_cast<long long>(run * 256 + wrong);
           long long seen = first.load();
           while ((seen < 0 || x < seen) && !first.compare_exchange_weak(seen, x)) {
           }
           return;
         }
-        if (++r == divisor) {
+        r += end - low + 1;
+        if (r == divisor) {
           r = 0;
           ++q;
         }
+        low = end + 1;
       }
     }
   };
