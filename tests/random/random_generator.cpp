@@ -1348,15 +1348,43 @@ class Generator : public GenHost {
     return false;
   }
 
+  // The outermost For, While or Do around statement `id` in `b` (`outer` the one found so
+  // far); -1 where `id` is not in `b`, `outer` where it stands in no loop.
+  static int OutermostLoopAround(const Block& b, int id, int outer) {
+    for (const Stmt& s : b) {
+      if (s.id == id) return outer;
+      const bool loop = s.k == Stmt::K::For || s.k == Stmt::K::While || s.k == Stmt::K::Do;
+      const int in = loop && outer == id ? s.id : outer;
+      for (const auto& inner : s.blocks)
+        if (const int f = OutermostLoopAround(inner, id, in); f >= 0) return f;
+      for (const auto& arm : s.arms)
+        if (const int f = OutermostLoopAround(arm.body, id, in); f >= 0) return f;
+      if (const int f = OutermostLoopAround(s.elseBody, id, in); f >= 0) return f;
+    }
+    return -1;
+  }
+
+  int OutermostLoopAround(int id) const {
+    if (const int f = OutermostLoopAround(p_.main, id, id); f >= 0) return f;
+    for (const Proc& pr : p_.procs)
+      if (const int f = OutermostLoopAround(pr.body, id, id); f >= 0) return f;
+    return id;
+  }
+
   // Runs the model and draws every statement that took an open step again (a few times,
-  // then drops it), until the program runs to its end.
+  // then drops it), until the program runs to its end. A loop that runs too long does so
+  // whatever its body holds: each statement of the body drawn again runs out of steps in
+  // turn (a handler has only a few steps), so after a few such rounds the loop around it
+  // is dropped.
   void Settle() {
     std::map<int, int> tries;
+    int tooLong = 0;
     for (int round = 0; round < 400; ++round) {
       const ModelResult m = RunModel(p_);
       if (m.ok) return;
-      const int id = m.badStmt;
-      const int n = ++tries[id];
+      tooLong = m.why == "runs too long" ? tooLong + 1 : 0;
+      const int id = tooLong > 8 ? OutermostLoopAround(m.badStmt) : m.badStmt;
+      const int n = tooLong > 8 ? tries[id] = 3 : ++tries[id];
       const bool done = ReplaceAnywhere(id, [&](Block& b, size_t i) {
         if (b[i].k == Stmt::K::Return && n < 6) {
           b[i] = Redraw(b[i]);

@@ -72,6 +72,16 @@ TEST_P(RandomPrograms, FixedSeedsLeaveWhatTheModelSays) {
   }
 }
 
+// A handler has only a few steps: a loop in it that runs too many passes is dropped, not
+// its body's statements drawn again one after another until the program is given up.
+TEST(RandomGenerator, SettlesAHandlerWhoseLoopRunsTooLong) {
+  const Chip* chip = FindChip("m16");
+  ASSERT_NE(chip, nullptr);
+  const Program p = Generate(2010218, *chip, GenOptions{});
+  const ModelResult m = RunModel(p);
+  EXPECT_TRUE(m.ok) << m.why << "\n" << ProgramText(p);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPrograms, ::testing::ValuesIn(Parts()),
                          [](const ::testing::TestParamInfo<Part>& part) { return PartName(part.param); });
 
