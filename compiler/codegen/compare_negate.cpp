@@ -72,7 +72,7 @@ void EmitNegate(CompilerState& st, std::uint8_t wanted) {
   }
 }
 
-void EmitNegateWithBit(CompilerState& st, std::uint8_t wanted) {
+void EmitNegateWithBit(CompilerState& st, std::uint8_t wanted, bool ofBits) {
   const std::uint8_t type = wanted == 0 ? st.sticky.OperandType : wanted;
   switch (type) {
     case kTypeBit:
@@ -90,7 +90,13 @@ void EmitNegateWithBit(CompilerState& st, std::uint8_t wanted) {
     case kTypeInteger:
     case kTypeWord:
     case kTypeLong:
-      EmitEachByte(st, "com", CurrentValue(type));
+      if (ofBits) {
+        // (the bytes above the low one hold 0 and keep it)
+        st.out.Instr(Sep::kWide, "com", "zl");
+        st.out.Instr(Sep::kWide, "andi", "zl,0x01");
+      } else {
+        EmitEachByte(st, "com", CurrentValue(type));
+      }
       break;
     case kTypeFloat:
       st.out.Instr(Sep::kWide, "ldi", "xl,0x80");

@@ -15,7 +15,9 @@ void EmitCompareOperator(CompilerState& st, std::uint8_t wanted);
 // Two's complement of the working value (unary minus), of `wanted` (0: OperandType).
 void EmitNegate(CompilerState& st, std::uint8_t wanted);
 // Logical not: a bit is inverted (T and bit 0 of zl), integers get their one's
-// complement, a float its sign flipped; of `wanted` (0: OperandType).
-void EmitNegateWithBit(CompilerState& st, std::uint8_t wanted);
+// complement, a float its sign flipped; of `wanted` (0: OperandType). `ofBits`: the
+// operand is bits alone (0 or 1 in whatever integer it is worked in), whose complement is
+// a bit too: 1 for 0 and 0 for 1, not the integer's other bits set.
+void EmitNegateWithBit(CompilerState& st, std::uint8_t wanted, bool ofBits = false);
 
 }  // namespace qbc

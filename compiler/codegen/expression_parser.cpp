@@ -257,8 +257,9 @@ Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted) {
   // A string constant "!" or "not" is a text, not the operator.
   if (st.Tok().Kind != kTokString && (st.TokText() == "not" || st.TokText() == "!")) {
     Step(st);
+    const bool ofBits = SumIsBitsAlone(st);
     const Operand value = ParseSum(st, wanted);
-    EmitNegateWithBit(st, value.type);
+    EmitNegateWithBit(st, value.type, ofBits);
     return value;
   }
   return ParseSum(st, wanted);

@@ -770,6 +770,13 @@ long PatternValueInPlace(const CompilerState& st, int index, long written) {
   return written + static_cast<long>(ReadingShift(t.Reading));
 }
 
+bool SumIsBitsAlone(CompilerState& st) {
+  Scanner scan(st);
+  Span s;
+  scan.Expression(ExpressionReach::kSum, s);
+  return !s.failed && s.bit && BitLogic(s);
+}
+
 std::uint8_t OperandValuesType(CompilerState& st) {
   Scanner scan(st);
   Span s;

@@ -61,6 +61,12 @@ ExpressionWork WorkOf(CompilerState& st, std::uint8_t wanted, ExpressionReach re
 // an operand's type is not known here. A function's argument (Abs, Sqrt).
 std::uint8_t TypeHoldingExpression(CompilerState& st, std::uint8_t with);
 
+// Whether the operand of a Not at TokenIndex (a sum) is bits alone: a Bit variable, a
+// variable's or a register's bit, or such bits joined by And, Or, Xor and Not. Its
+// complement is a bit too, 0 or 1, in whatever type it is worked in: a selector or a
+// comparison widened by the other side, an assignment to a Word.
+bool SumIsBitsAlone(CompilerState& st);
+
 // The narrowest type of the values the operand at TokenIndex gives (a function with its
 // arguments), as every expression around it counts them: Abs(-16) is a Byte, Abs(-W) a
 // Word, Abs(I) a Word; 0 when an operand's type is not known here.

@@ -175,6 +175,29 @@ TEST(BitOperands, ABitIsZeroOrOneWhereverItsValueIsTaken) {
   });
 }
 
+// Not of bits alone is a bit, 0 or 1, whatever type the place works it in: an assignment
+// to a wider integer or a Float, a comparison and a selector a wider constant widens, And,
+// Or and Xor with another bit. Each wider place took the one's complement of the whole
+// register (65534 for Not Tv), so the If and the Case 0 failed.
+TEST(BitOperands, TheComplementOfABitIsABitInEveryWidth) {
+  ExpectBitLines({
+      {"B = Not Tv : Print B", "0"},
+      {"W = Not B.0 : Print W", "1"},                       // 65535
+      {"I = Not PORTB.2 : Print I", "0"},                   // -2
+      {"F = Not B.0 : Print F", " 1.000000E+00"},           // 255.0
+      {"W = Not Tv Or B.0 : Print W", "0"},                 // (Not Tv) Or B.0
+      {"W = Not (Tv Xor B.0) : Print W", "0"},
+      {"W = Tv And Not B.0 : Print W", "1"},
+      {"If (Not Tv) = 0 Then Print \"if0\" Else Print \"no\"", "if0"},
+      {"If (Not B.0) < 1000 Then Print \"lt\" Else Print \"ge\"", "lt"},
+      {"Select Case (Not Tv)\nCase 1000 : Print \"w\"\nCase 0 : Print \"w0\"\nCase Else : Print \"wx\"\nEnd Select",
+       "w0"},
+      {"Select Case (Not PORTB.2 Or B.0)\nCase -1 : Print \"i\"\nCase 0 : Print \"i0\"\nCase Else : Print \"ix\"\nEnd "
+       "Select",
+       "i0"},
+  });
+}
+
 // A quotient or a remainder of bits is a number (the division leaves it in a register),
 // not a bit: where a statement takes the type of its value from the value itself, WriteEE
 // wrote the T flag (the last bit loaded) in its place, and Hex refused it. Bits joined by

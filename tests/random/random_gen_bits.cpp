@@ -80,6 +80,20 @@ ExprP FormsGen::BitLeaf(const Scope& sc) {
   }
 }
 
+ExprP FormsGen::BitLogicE(const Scope& sc) {
+  Rng& r = h_.R();
+  ExprP a = BitLeaf(sc);
+  if (!a) return nullptr;
+  if (r.Chance(40)) return Unary(Expr::K::Not, a);
+  ExprP b = BitLeaf(sc);
+  if (!b) return Unary(Expr::K::Not, a);
+  if (r.Chance(50)) a = Unary(Expr::K::Not, a);
+  if (r.Chance(30)) b = Unary(Expr::K::Not, b);
+  static const std::vector<Op> ops = {Op::And, Op::Or, Op::Xor};
+  ExprP joined = BinE(r.Pick(ops), a, b);
+  return r.Chance(30) ? Unary(Expr::K::Not, joined) : joined;
+}
+
 void FormsGen::BitStmt(Block& b, const Scope& sc) {
   Rng& r = h_.R();
   const Program& p = h_.P();
@@ -123,7 +137,7 @@ void FormsGen::BitStmt(Block& b, const Scope& sc) {
     switch (r.Below(3)) {
       case 0: s.value = NumE(r.Below(2)); break;
       case 1: {
-        ExprP other = BitLeaf(sc);
+        ExprP other = r.Chance(50) ? BitLeaf(sc) : BitLogicE(sc);
         s.value = other ? other : NumE(1);
         break;
       }

@@ -323,16 +323,19 @@ void FormsGen::SelectTextOrBit(Block& b, const Scope& sc) {
       s.arms.push_back(arm);
     }
   } else {
-    // a bit selector: a Bit variable, a variable's bit or a port bit, against 0 and 1
-    s.value = BitLeaf(sc);
+    // a bit selector: a Bit variable, a variable's bit or a port bit, or bits alone joined
+    // by And, Or, Xor and Not, against 0 and 1, and values past a Byte that make it worked
+    // as a Word or an Integer (a bit stays 0 or 1 there)
+    s.value = r.Chance(40) ? BitLogicE(sc) : BitLeaf(sc);
     if (!s.value) return;
+    static const std::vector<std::int64_t> wide = {2, 255, 256, 1000, 65535, -1, -256};
     for (int n = 1 + r.Below(2); n > 0; --n) {
       CaseArm arm;
       switch (r.Below(3)) {
         case 0:
           arm.kind = CaseArm::Kind::Values;
           arm.values = {NumE(r.Below(2))};
-          if (r.Chance(20)) arm.values.push_back(NumE(r.Below(3)));
+          if (r.Chance(20)) arm.values.push_back(r.Chance(50) ? NumE(r.Below(3)) : NumE(r.Pick(wide)));
           break;
         case 1:
           arm.kind = CaseArm::Kind::Range;
@@ -341,7 +344,7 @@ void FormsGen::SelectTextOrBit(Block& b, const Scope& sc) {
         default:
           arm.kind = CaseArm::Kind::Relation;
           arm.rel = static_cast<Rel>(r.Below(6));
-          arm.values = {NumE(r.Below(2))};
+          arm.values = {r.Chance(20) ? NumE(r.Pick(wide)) : NumE(r.Below(2))};
           break;
       }
       s.arms.push_back(arm);

@@ -26,6 +26,9 @@ class FormsGen {
   ExprP Leaf(const Scope& sc, bool intOnly);
   // A bit: a Bit variable, a variable's bit or a port bit (nullptr where there is none).
   ExprP BitLeaf(const Scope& sc);
+  // Bits alone, a bit however wide its place: a bit's Not, two bits joined by And, Or or
+  // Xor, a Not in front of either or of the two (nullptr where there is no bit).
+  ExprP BitLogicE(const Scope& sc);
   // A constant at a width's edge (either side of each range), in decimals, &H or &B.
   ExprP EdgeConstant();
   // An element of a flash table of texts, or nullptr.

@@ -250,7 +250,8 @@ bool FormsGen::Refusal() {
 
 ExprP FormsGen::Leaf(const Scope& sc, bool intOnly) {
   (void)intOnly;
-  if (h_.R().Chance(50)) return BitLeaf(sc);
+  // (the complement of bits alone is a bit in a place of every width)
+  if (h_.R().Chance(50)) return h_.R().Chance(20) ? BitLogicE(sc) : BitLeaf(sc);
   return MemoryLeaf(sc);
 }
 

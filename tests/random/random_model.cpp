@@ -447,7 +447,13 @@ class Lint {
         if (e->k == Expr::K::Elem) Assign(e->a[0], Ty::Word);
         return;
       case Expr::K::Builtin:
-        if (e->text == "Abs") return Operands(e->a[0], w);
+        if (e->text == "Abs") {
+          // the argument is worked in the type that holds its values and the place's, as
+          // an argument wanted in a type is: W * Abs(-Tv) works -Tv as a Long
+          Span held = t_.ReadPlace({e->a[0]}, Place::Print).span;
+          if (w != Ty::Float) held.AddType(w);
+          return Operands(e->a[0], w == Ty::Float ? w : Narrowest(held));
+        }
         if (e->text == "Len" || e->text == "Val" || e->text == "HexVal") return TextPlaces(e->a[0]);
         if (e->text == "Int" || e->text == "Fract" || e->text == "Sqr" || e->text == "Sqrt")
           return Assign(e->a[0], Ty::Float);
@@ -906,7 +912,8 @@ class Machine : public ModelHost {
       }
       case Expr::K::Not: {
         if (w == Ty::Float) Fail("Not of a Float");
-        r.i = Wrap(~EvalOperand(*e, 0, w).i, w);
+        // the complement of bits alone is a bit, 0 or 1, in every width it is worked in
+        r.i = typing_.BitLogic(*e->a[0]) ? EvalOperand(*e, 0, w).i ^ 1 : Wrap(~EvalOperand(*e, 0, w).i, w);
         return r;
       }
       case Expr::K::Bin: {
@@ -1554,9 +1561,7 @@ class Machine : public ModelHost {
     const SelectTyping st = TypeSelect(typing_, s);
     const Ty w = st.worked;
     auto in = [&](const ExprP& e) { return ValueIn(e, Place::Compare, w, st.valueWord.at(e.get())); };
-    Val sel = ValueIn(s.value, Place::Compare, w, st.selectorWord);
-    // bits joined by And, Or, Xor and Not alone are a bit, 0 or 1 (Not of a set bit is 0)
-    if (typing_.BitLogic(*s.value)) sel.i &= 1;
+    const Val sel = ValueIn(s.value, Place::Compare, w, st.selectorWord);
     for (const CaseArm& arm : s.arms) {
       bool match = false;
       switch (arm.kind) {
