@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "compiler/codegen/asm_reading/asm_view.h"
+#include "compiler/codegen/asm_reading/routine_figures.h"
 
 namespace qbc {
 
@@ -198,10 +199,9 @@ class CodeMap {
   mutable std::map<std::pair<std::size_t, Values>, Routine> calledWith_;
   mutable std::set<std::size_t> walking_;
   mutable bool metOpenWalk_ = false;
-  // The depth walks: each routine's figure, the routines being walked, and the deepest
-  // each step was come to with by the walk `depthWalk_[step]` names.
-  mutable std::unordered_map<std::size_t, StackDepth> depths_;
-  mutable std::set<std::size_t> depthWalking_;
+  // The depth walks: each routine's figure, and the deepest each step was come to with by
+  // the walk `depthWalk_[step]` names.
+  mutable code_walk::RoutineFigures<StackDepth> depths_;
   mutable std::vector<std::uint32_t> depthWalk_;
   mutable std::vector<int> depthAt_;
   mutable std::uint32_t depthWalks_ = 0;
@@ -211,13 +211,12 @@ class CodeMap {
   mutable std::vector<std::pair<std::size_t, int>> openCalls_;
   std::pair<std::size_t, std::size_t> setUp_{0, 0};
   std::int64_t sp_ = -1;  // the I/O address of SP (SPL), -1: the text gives none
-  // The walk of Y: the facts, each routine's figure and the routines being walked.
+  // The walk of Y: the facts and each routine's figure.
   YFacts yFacts_;
   // The routines that leave a text below their caller's Y, by their first stack step: the
   // bytes of the first of its labels (in their order) YFacts::routineTexts names.
   std::unordered_map<std::size_t, int> yTextSteps_;
-  mutable std::unordered_map<std::size_t, YReading> yRoutines_;
-  mutable std::set<std::size_t> yWalking_;
+  mutable code_walk::RoutineFigures<YReading> yRoutines_;
   YReading RoutineY(std::size_t first) const;
   YReading WalkY(std::size_t first) const;
   // Whether a step of kind StackStep::kStackPointer writes SP outside the set-up.

@@ -12,7 +12,6 @@ namespace qbc {
 
 namespace {
 
-using code_walk::kCallDepthLimit;
 using code_walk::kDepthLimit;
 
 }  // namespace
@@ -74,27 +73,23 @@ bool CodeMap::StepsWhole() const {
 }
 
 StackDepth CodeMap::RoutineDepth(std::size_t first) const {
-  if (const auto it = depths_.find(first); it != depths_.end()) return it->second;
-  // A routine that calls itself, further down, has no bound (nor has any routine on the
-  // way: each calls itself through the others): one level of it is what the walks under
-  // way take from its entry to here. Calls nested deeper than any real program's are not
-  // followed.
-  if (depthWalking_.count(first) != 0) {
-    StackDepth recursion = StackDepth::NotKnown();
-    int& level = recursion.recursions[first];
-    bool on = false;
-    for (const auto& [routine, bytes] : openCalls_) {
-      on = on || routine == first;
-      if (on) level += bytes;
-    }
-    return recursion;
-  }
-  if (depthWalking_.size() >= kCallDepthLimit) return StackDepth::NotKnown();
-  depthWalking_.insert(first);
-  const StackDepth depth = WalkDepth(first);
-  depthWalking_.erase(first);
-  depths_.emplace(first, depth);
-  return depth;
+  return depths_.Of(
+      first, [&](std::size_t routine) { return WalkDepth(routine); },
+      // A routine that calls itself, further down, has no bound (nor has any routine on the
+      // way: each calls itself through the others): one level of it is what the walks under
+      // way take from its entry to here.
+      [&](std::size_t routine) {
+        StackDepth recursion = StackDepth::NotKnown();
+        int& level = recursion.recursions[routine];
+        bool on = false;
+        for (const auto& [caller, bytes] : openCalls_) {
+          on = on || caller == routine;
+          if (on) level += bytes;
+        }
+        return recursion;
+      },
+      // (calls nested deeper than any real program's: not followed)
+      [] { return StackDepth::NotKnown(); });
 }
 
 StackDepth CodeMap::WalkDepth(std::size_t start) const {

@@ -23,7 +23,6 @@ namespace qbc {
 
 namespace {
 
-using code_walk::kCallDepthLimit;
 using code_walk::kDepthLimit;
 using code_walk::Lower;
 
@@ -102,20 +101,16 @@ std::optional<YReading> CodeMap::YFrom(const std::string& label) const {
 }
 
 YReading CodeMap::RoutineY(std::size_t first) const {
-  if (const auto it = yRoutines_.find(first); it != yRoutines_.end()) return it->second;
-  // (a routine that calls itself, further down: counted once)
-  if (yWalking_.count(first) != 0) return {};
-  if (yWalking_.size() >= kCallDepthLimit) {
-    YReading r;
-    r.whole = false;
-    r.why = "calls nested too deep";
-    return r;
-  }
-  yWalking_.insert(first);
-  const YReading r = WalkY(first);
-  yWalking_.erase(first);
-  yRoutines_.emplace(first, r);
-  return r;
+  return yRoutines_.Of(
+      first, [&](std::size_t routine) { return WalkY(routine); },
+      // (a routine that calls itself, further down: counted once)
+      [](std::size_t) { return YReading{}; },
+      [] {
+        YReading r;
+        r.whole = false;
+        r.why = "calls nested too deep";
+        return r;
+      });
 }
 
 YReading CodeMap::WalkY(std::size_t start) const {
