@@ -267,7 +267,6 @@ struct StickyCells {
   bool SkipOperandPush = false;
   bool LogicOperatorSeen = false;
   bool SingleLineIf = false;
-  std::uint8_t StrOperandLength = 0;
 };
 
 // Counters of the compilation and the symbol tables.

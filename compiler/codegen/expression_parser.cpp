@@ -79,7 +79,6 @@ Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
   st.sticky.OperandType = v.VarType;
   const std::uint8_t wanted = callerWanted == 0 ? v.VarType : callerWanted;
   if (v.VarType == kTypeString) {
-    st.sticky.StrOperandLength = static_cast<std::uint8_t>(v.ElementSize - 1);
     st.out.Instr(Sep::kWide, "ldi", "zl," + Dec(v.ElementSize));
     const bool wide = !st.dev.ByteAddresses();
     if (wide) st.out.Instr(Sep::kWide, "clr", "zh");

@@ -106,7 +106,6 @@ Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted)
   const int d = ReadDisplacement(st, v);
   std::uint8_t t = v.Storage == kStorageFlash ? std::uint8_t{kTypeWord} : v.VarType;
   st.sticky.OperandType = t;
-  if (t == kTypeString) st.sticky.StrOperandLength = v.StrLen;
   const Operand loaded = t == kTypeString ? Operand{t, {v.StrLen, {}}} : Operand{t};
   // A bit parameter or local is a byte holding 0 or 1.
   const bool bitVar = t == kTypeBit;

@@ -168,7 +168,6 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
     YBytes text{kUnknownText, {}};
     if (st.sticky.OperandType == kTypeString) {
       EmitLoadVarAddressZ(st, name);
-      st.sticky.StrOperandLength = static_cast<std::uint8_t>(v.Size - 1);
       text = {v.Size - 1, {}};
     }
     if (st.TokText() == ".") {

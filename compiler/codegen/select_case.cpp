@@ -159,9 +159,8 @@ void CompileSelectStatement(CompilerState& st) {
   // (in the type its Case values need when they pass its own, else as it comes)
   Selector sel;
   const std::uint8_t worked = SelectorType(st, CaseValuesAhead(st), sel.Values);
-  // (a variable's loader gives its declared length; any other text has none here)
-  st.sticky.StrOperandLength = 0;
-  ParseSum(st, worked);
+  // (a text's length is the most characters it holds: a variable's declared one)
+  const Operand selector = ParseSum(st, worked);
   sel.Type = worked != kTypeNone ? worked : st.sticky.OperandType;
   switch (sel.Type) {
     case kTypeBit:
@@ -176,7 +175,7 @@ void CompileSelectStatement(CompilerState& st) {
       EmitMoveCurrentToLeft(st, sel.Type);
       break;
     case kTypeString:
-      if (st.sticky.StrOperandLength == 1) {
+      if (selector.text.bytes == 1) {
         // A one-character string is selected by its character.
         st.out.Instr(Sep::kWide, "ld", "r24,Z");
         sel.Type = kTypeByte;
