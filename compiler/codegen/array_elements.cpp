@@ -165,10 +165,7 @@ void EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8
     if (w != kTypeFloat) {
       // wanted as an integer: truncated into the integer registers, as a float variable
       st.sticky.OperandType = kTypeFloat;
-      const bool skip = st.sticky.SkipOperandPush;
-      st.sticky.SkipOperandPush = false;
-      EmitConvertFromFloat(st, w);
-      st.sticky.SkipOperandPush = skip;
+      EmitConvertFromFloat(st, w, Place::kWorkRegisters);
     }
   }
   if (toFloat && EmitIntegerToFloat(st, e, IntegerInWorkRegisters(), {.wordCopies = true}))

@@ -338,7 +338,7 @@ bool StoreConstantBit(CompilerState& st, const AssignmentTarget& t) {
 
 // A global variable's value: from the register set the expression left it in.
 void StoreScalar(CompilerState& st, const AssignmentTarget& t) {
-  const std::string reg = StoredLowRegister(st);
+  const std::string reg = StoredLowRegister(st, LoadPlace(st));
   if (reg == "r22") st.used.Set(NeedFloatCore);
   if (t.bitVariable) TakeBitFromValue(st);
   EmitStoreVariable(st, t.name, reg, t.type);
@@ -378,7 +378,7 @@ void StoreVarBitAtRunTime(CompilerState& st, const AssignmentTarget& t) {
     st.out.Instr(Sep::kWide, "lds", "zl," + t.bit);
   } else {
     st.sticky.SkipOperandPush = false;
-    EmitLoadFrameVar(st, t.bitLocalIndex, kTypeByte);
+    EmitLoadFrameVar(st, t.bitLocalIndex, kTypeByte, Place::kWorkRegisters);
   }
   if (t.targetLocal != 0)
     EmitVarBitPointer(st, "", FrameReadDisplacement(st, st.sym.LocalVars[t.targetLocal - 1]), VarTypeBytes(t.varType));
@@ -394,7 +394,7 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t) {
   switch (t.form) {
     case Target::Scalar: StoreScalar(st, t); break;
     case Target::ArrayElement: EmitStoreArrayElement(st, t.name, t.type); break;
-    case Target::FrameVar: EmitStoreFrameVar(st, t.name, StoredLowRegister(st), t.type); break;
+    case Target::FrameVar: EmitStoreFrameVar(st, t.name, StoredLowRegister(st, LoadPlace(st)), t.type); break;
     case Target::FrameVarBit:
       TakeBitFromValue(st);
       EmitStoreFrameVarBit(st, t.name, t.bit);
@@ -403,7 +403,7 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t) {
       TakeBitFromValue(st);
       EmitStoreVarBit(st, t.name, t.bit);
       break;
-    case Target::Register: EmitStoreIoRegister(st, t.name); break;
+    case Target::Register: EmitStoreIoRegister(st, t.name, LoadPlace(st)); break;
     case Target::RegisterBit:
       if (t.bitAtRunTime) {
         StoreRegisterBitAtRunTime(st, t.name);

@@ -53,7 +53,7 @@ void EmitBitMaskOfNumber(CompilerState& st) {
   CallLibrary(st, "_VaBit", NeedBitMask);
 }
 
-void EmitLoadBitVar(CompilerState& st, const std::string& name, std::uint8_t wanted) {
+void EmitLoadBitVar(CompilerState& st, const std::string& name, std::uint8_t wanted, Place into) {
   if (int g = FindGlobalVar(st, name); g != 0) {
     const int b = st.sym.GlobalVars[g].Size;
     if (b >= 0 && b <= 7)
@@ -66,13 +66,13 @@ void EmitLoadBitVar(CompilerState& st, const std::string& name, std::uint8_t wan
     CompileError(st, "Not allowed for Long!");
     return;
   }
-  EmitBitAsNumber(st, st.sticky.SkipOperandPush ? kLeftRegisters : kWorkRegisters, w);
+  EmitBitAsNumber(st, into == Place::kLeftRegisters ? kLeftRegisters : kWorkRegisters, w);
 }
 
 void EmitLoadBitOf(CompilerState& st, int bytes, const std::string& bit, const VarByteLoader& loadByte,
-                   std::uint8_t wanted) {
+                   std::uint8_t wanted, Place into) {
   const std::uint8_t w = wanted == 0 ? st.sticky.OperandType : wanted;
-  const bool s = st.sticky.SkipOperandPush;
+  const bool s = into == Place::kLeftRegisters;
   const std::string lo = s ? "r24" : "zl";
 
   const int v = BitTextValue(st, bit);
@@ -87,17 +87,18 @@ void EmitLoadBitOf(CompilerState& st, int bytes, const std::string& bit, const V
   }
 }
 
-void EmitLoadVarBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted) {
+void EmitLoadVarBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted,
+                    Place into) {
   const int g = FindGlobalVar(st, name);
   const int bytes = g != 0 ? VarTypeBytes(st.sym.GlobalVars[g].VarType) : 4;
   EmitLoadBitOf(st, bytes, bit, [&](const std::string& reg, int byteIndex) {
     st.out.Instr(Sep::kWide, "lds", reg + "," + ByteAddress(name, byteIndex));
-  }, wanted);
+  }, wanted, into);
 }
 
-void EmitLoadIoRegister(CompilerState& st, const std::string& name, std::uint8_t wanted) {
+void EmitLoadIoRegister(CompilerState& st, const std::string& name, std::uint8_t wanted, Place into) {
   const std::uint8_t w = wanted == 0 ? st.sticky.OperandType : wanted;
-  const bool s = st.sticky.SkipOperandPush;
+  const bool s = into == Place::kLeftRegisters;
   if (w >= kTypeBit && w <= kTypeLong) {
     const ValueRegisters v = IntegerValue(w, s);
     EmitRegisterRead(st, UpperText(name), std::string(v.regs[0]), Reach::kInOut);
@@ -105,21 +106,22 @@ void EmitLoadIoRegister(CompilerState& st, const std::string& name, std::uint8_t
   }
 }
 
-void EmitLoadPortBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted) {
+void EmitLoadPortBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted,
+                     Place into) {
   const std::string b = BitOperand(st, bit);
   RegisterBitOnDevice(st, name, BitTextValue(st, bit));
   // wanted in no particular type (a Select Case selector): the bit itself
   const std::uint8_t w = wanted == 0 ? std::uint8_t{kTypeBit} : wanted;
   if (!BitGivenAs(w)) return;
-  const bool s = st.sticky.SkipOperandPush;
+  const bool s = into == Place::kLeftRegisters;
   const std::string lo = s ? "r24" : "zl";
   EmitRegisterRead(st, UpperText(name), lo, Reach::kInOut);
   st.out.Instr(Sep::kWide, "bst", lo + "," + b + st.out.CommentIndent + ";store zl,bit " + b + " to T flag");
   EmitBitAsNumber(st, s ? kLeftRegisters : kWorkRegisters, w);
 }
 
-void EmitStoreIoRegister(CompilerState& st, const std::string& name) {
-  EmitRegisterWrite(st, UpperText(name), st.sticky.SkipOperandPush ? "r24" : "zl", Reach::kInOut);
+void EmitStoreIoRegister(CompilerState& st, const std::string& name, Place from) {
+  EmitRegisterWrite(st, UpperText(name), from == Place::kLeftRegisters ? "r24" : "zl", Reach::kInOut);
 }
 
 void EmitStoreBit(CompilerState& st, const std::string& name, const std::string& bit) {

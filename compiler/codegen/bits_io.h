@@ -1,6 +1,6 @@
 #pragma once
 // Single bits and device registers as operands and targets. A bit value travels in the T
-// flag; wanted as a number it becomes 0 or 1 in zl (r24 with SkipOperandPush). Global bit
+// flag; wanted as a number it becomes 0 or 1 in zl (r24 in the left registers). Global bit
 // variables are the bits of r3 (numbers 0 to 7) and r4 (8 to 15).
 //
 // Registers are reached in the forms io_access chooses by their device-file value.
@@ -13,21 +13,25 @@
 
 namespace qbc {
 
-// The loads below read their operand as `wanted` (0: OperandType; for a port bit, the bit).
-void EmitLoadBitVar(CompilerState& st, const std::string& name, std::uint8_t wanted);
+// The loads below read their operand as `wanted` (0: OperandType; for a port bit, the bit)
+// into the registers at `into`.
+void EmitLoadBitVar(CompilerState& st, const std::string& name, std::uint8_t wanted, Place into);
 // Writes the load of byte `byteIndex` of a variable into register `reg`.
 using VarByteLoader = std::function<void(const std::string& reg, int byteIndex)>;
 // Bit `bit` (a constant number) of a variable of `bytes` bytes into T; wanted as a number
 // also 0 or 1 in the wanted type's registers. A number beyond the variable's bits is
 // reported.
 void EmitLoadBitOf(CompilerState& st, int bytes, const std::string& bit, const VarByteLoader& loadByte,
-                   std::uint8_t wanted);
+                   std::uint8_t wanted, Place into);
 // Bit `bit` of a global variable: 0..7 of a byte, 0..15 of a word or integer, 0..31 of a
 // long (bit n is bit n mod 8 of byte n / 8).
-void EmitLoadVarBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted);
-void EmitLoadIoRegister(CompilerState& st, const std::string& name, std::uint8_t wanted);
-void EmitLoadPortBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted);
-void EmitStoreIoRegister(CompilerState& st, const std::string& name);
+void EmitLoadVarBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted,
+                    Place into);
+void EmitLoadIoRegister(CompilerState& st, const std::string& name, std::uint8_t wanted, Place into);
+void EmitLoadPortBit(CompilerState& st, const std::string& name, const std::string& bit, std::uint8_t wanted,
+                     Place into);
+// The low byte of the value, from the registers at `from`, into the register.
+void EmitStoreIoRegister(CompilerState& st, const std::string& name, Place from);
 // Stores T into one bit of a register.
 void EmitStoreBit(CompilerState& st, const std::string& name, const std::string& bit);
 // Stores T into one bit of a global variable (lds / bld / sts), numbered as for the load.

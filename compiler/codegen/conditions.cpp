@@ -260,10 +260,7 @@ void LoadConstantOperand(CompilerState& st, const std::string& value, std::uint8
   st.sticky.OperandType = type;
   if (type == kTypeFloat) {
     // its pattern into B, where the float comparison takes the left operand
-    const bool skip = st.sticky.SkipOperandPush;
-    st.sticky.SkipOperandPush = true;
-    EmitLoadConstant(st, value, kTypeFloat);
-    st.sticky.SkipOperandPush = skip;
+    EmitLoadConstant(st, value, kTypeFloat, Place::kLeftRegisters);
     st.sticky.OperandType = kTypeFloat;
     return;
   }

@@ -62,7 +62,7 @@ void CheckConstantFits(CompilerState& st, const std::string& text, std::uint8_t 
 
 }  // namespace
 
-void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::uint8_t wanted) {
+void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::uint8_t wanted, Place into) {
   std::string text = constantText;
   int numberPos = st.src.TokenIndex;
   bool sign = false;
@@ -80,7 +80,7 @@ void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::u
   const std::uint8_t ot = ParseFloatConstant(st, text);
   st.sticky.OperandType = ot;
   const std::uint8_t w = wanted == 0 ? ot : wanted;
-  const bool s = st.sticky.SkipOperandPush;
+  const bool s = into == Place::kLeftRegisters;
 
   // The integer text of a float literal wanted as an integer register set.
   auto intText = [&]() { return ot == kTypeFloat ? TruncatedText(text) : text; };

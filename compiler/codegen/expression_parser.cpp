@@ -179,10 +179,7 @@ class WorkedIn {
     st_.sticky.OperandType = work_.type;
     if (wanted_ == kTypeNone) return work_.type;
     if (work_.type == kTypeFloat) {
-      const bool skip = st_.sticky.SkipOperandPush;
-      st_.sticky.SkipOperandPush = false;
-      EmitConvertFromFloat(st_, wanted_);
-      st_.sticky.SkipOperandPush = skip;
+      EmitConvertFromFloat(st_, wanted_, Place::kWorkRegisters);
     } else if (wanted_ == kTypeFloat) {
       // (bits combined in an integer, converted as an integer operand of a Float is)
       EmitIntegerToFloat(st_, work_.type, IntegerInWorkRegisters());
@@ -328,7 +325,7 @@ void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated)
     return;
   }
   value = PatternValueInPlace(st, st.src.TokenIndex, value);
-  EmitLoadConstant(st, Dec(negated ? -value : value), wanted);
+  EmitLoadConstant(st, Dec(negated ? -value : value), wanted, LoadPlace(st));
   Step(st);
 }
 
@@ -337,7 +334,7 @@ void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated)
 Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted) {
   Step(st);
   if (st.Tok().Kind == kTokNumber) {
-    EmitLoadConstant(st, "-", wanted);
+    EmitLoadConstant(st, "-", wanted, LoadPlace(st));
     return wanted;
   }
   if (st.Tok().Kind == kTokAmpersand) {
@@ -356,7 +353,7 @@ void ParseTerm(CompilerState& st, std::uint8_t wanted) {
   // (a string context works the term in its first factor's type)
   if (wanted == 0 || wanted == kTypeString) wanted = st.sticky.OperandType;
   while (st.TokText() == "*" || st.TokText() == "/" || st.TokText() == "mod") {
-    EmitConvertFromFloat(st, wanted);
+    EmitConvertFromFloat(st, wanted, LoadPlace(st));
     if (const ConstantDivisor d = st.TokText() != "*" ? ReadConstantDivisor(st, wanted) : ConstantDivisor{};
         d.path != DivisorPath::kRoutine) {
       // a division by a constant: shifts, a mask or a multiplication in place of the routine
@@ -441,7 +438,7 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
       break;
     }
     case kTokName:
-      value = EmitLoadOperand(st, wanted);
+      value = EmitLoadOperand(st, wanted, LoadPlace(st));
       break;
     case kTokKeyword:
       value = st.entries.dispatchKeyword(st, wanted);
@@ -479,14 +476,14 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
       if (text.size() >= 2 && text[0] == '1' && text[1] == 'w') {
         value = st.entries.compileOneWire(st, wanted);
       } else {
-        EmitLoadConstant(st, text, wanted);
+        EmitLoadConstant(st, text, wanted, LoadPlace(st));
         Step(st);
       }
       break;
     case kTokOperator:
       // a sign standing alone: it takes the number after it
       Step(st);
-      EmitLoadConstant(st, text, wanted);
+      EmitLoadConstant(st, text, wanted, LoadPlace(st));
       break;
     default:
       CompileError(st, "Unknown error! (faktor)");

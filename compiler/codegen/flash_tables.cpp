@@ -297,12 +297,7 @@ void ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted, LoadAdd
       AddTableAddress(st);
       ReadFourBytes(st, e == kTypeFloat);
       // a float element wanted as an integer: truncated into the integer registers
-      if (e == kTypeFloat) {
-        const bool skip = st.sticky.SkipOperandPush;
-        st.sticky.SkipOperandPush = false;
-        EmitConvertFromFloat(st, wanted);
-        st.sticky.SkipOperandPush = skip;
-      }
+      if (e == kTypeFloat) EmitConvertFromFloat(st, wanted, Place::kWorkRegisters);
       break;
     case kTypeString:
     case kTypeFlashString:

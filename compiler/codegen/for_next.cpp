@@ -239,7 +239,7 @@ void CompileForStatement(CompilerState& st) {
   const std::uint8_t endType = supported ? ForEndType(st, c.Type) : c.Type;
   ParseSum(st, endType);
   if (endType == kTypeFloat)
-    EmitConvertFromFloat(st, c.Type);
+    EmitConvertFromFloat(st, c.Type, LoadPlace(st));
   else if (endType != c.Type)
     EmitClampToCounter(st, endType, c.Type);
 

@@ -98,7 +98,7 @@ void EmitLoadFlashTableAddress(CompilerState& st, int localIndex, const Register
   for (int k = 0; k < bytes; ++k) st.out.Instr(Sep::kWide, "ldd", std::string(regs[static_cast<std::size_t>(k)]) + "," + reach.Y(k));
 }
 
-Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted) {
+Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted, Place into) {
   if (localIndex <= 0) return kTypeNone;
   const LocalVarRecord& v = st.sym.LocalVars[localIndex - 1];
   const std::uint8_t w = wanted == 0 || wanted == kTypeString ? st.sticky.OperandType : wanted;
@@ -119,7 +119,7 @@ Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted)
                  [&](std::string_view reg, int k) { return std::string(reg) + "," + reach.Y(k); });
   };
 
-  const bool skip = st.sticky.SkipOperandPush;
+  const bool skip = into == Place::kLeftRegisters;
   const ValueRegisters regs = IntegerValue(w, skip);
   const bool integerSource = t >= kTypeByte && t <= kTypeLong;
   auto widened = [&](int bytes) {
@@ -157,11 +157,12 @@ Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted)
   }
   reach.PutBack();
 
-  EmitConvertFromFloat(st, wanted);
+  EmitConvertFromFloat(st, wanted, into);
   return loaded;
 }
 
-void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& bit, std::uint8_t wanted) {
+void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& bit, std::uint8_t wanted,
+                         Place into) {
   if (localIndex <= 0) return;
   const LocalVarRecord& v = st.sym.LocalVars[localIndex - 1];
   if (!HasNumberBits(v)) {
@@ -173,7 +174,7 @@ void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& b
   EmitLoadBitOf(st, FrameSlotBytes(st, v), bit, [&](const std::string& reg, int byteIndex) {
     const FrameReach reach(st, d + byteIndex, 1);
     st.out.Instr(Sep::kWide, "ldd", reg + "," + reach.Y(0));
-  }, wanted);
+  }, wanted, into);
 }
 
 void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::string& reg, std::uint8_t type) {

@@ -14,14 +14,15 @@
 
 namespace qbc {
 
-// Loads local record localIndex - 1 (the value FindLocalVar returns) into the working
-// registers of `wanted` (0 or 6: the OperandType the caller set; the left registers with
-// SkipOperandPush), converted from its own type; OperandType becomes its
-// type (word for a flash item's address). Returns that type and a text's length.
-Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted);
+// Loads local record localIndex - 1 (the value FindLocalVar returns) into the registers
+// of `wanted` at `into` (0 or 6: the OperandType the caller set), converted from its own
+// type; OperandType becomes its type (word for a flash item's address). Returns that type
+// and a text's length.
+Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted, Place into);
 // Bit `bit` (a constant number) of a numeric frame variable into T, as EmitLoadVarBit
 // reads a global's: 0..7 of a byte, 0..15 of a word or integer, 0..31 of a long.
-void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& bit, std::uint8_t wanted);
+void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& bit, std::uint8_t wanted,
+                         Place into);
 // Stores the value (of the target's `type`) into the frame variable `name`; a bit or byte
 // value is taken from `reg`, a float from r22..r25, a string from the text whose address
 // is in Z (copied into the text the frame slot points at).

@@ -21,8 +21,8 @@ namespace {
 void StepPastIndexToken(CompilerState& st) { ++st.src.TokenIndex; }
 
 // A bit whose number is held in a variable ends in T; wanted as a number it also becomes
-// 0 or 1 in the registers the caller's SkipOperandPush names, which is restored here (the
-// intermediate loads use both register sets).
+// 0 or 1 in the registers at the caller's place (the intermediate loads use both register
+// sets).
 struct VariableBitNumber {
   CompilerState& st;
   Place callerPlace;
@@ -30,16 +30,15 @@ struct VariableBitNumber {
 
   // The forms use r24 as scratch: a value the caller holds there (the left operand of a
   // one-operator assignment) is kept on the stack meanwhile.
-  VariableBitNumber(CompilerState& s, std::uint8_t wanted)
-      : st(s), callerPlace(LoadPlace(s)), callerWanted(wanted) {
+  VariableBitNumber(CompilerState& s, std::uint8_t wanted, Place into)
+      : st(s), callerPlace(into), callerWanted(wanted) {
     if (callerPlace == Place::kWorkRegisters) st.out.Instr(Sep::kNarrow, "push", "r24");
   }
 
   // Loads (the low byte of) `name`, of type `type`, into zl or r24 (`into`).
   void Load(const std::string& name, std::uint8_t type, Place into) {
     st.sticky.OperandType = type;
-    st.sticky.SkipOperandPush = into == Place::kLeftRegisters;
-    EmitLoadVariable(st, name, kTypeByte);
+    EmitLoadVariable(st, name, kTypeByte, into);
   }
 
   // T holds the bit.
@@ -47,7 +46,6 @@ struct VariableBitNumber {
     const bool left = callerPlace == Place::kLeftRegisters;
     if (!left) st.out.Instr(Sep::kWide, "pop", "r24");
     EmitBitAsNumber(st, left ? kLeftRegisters : kWorkRegisters, callerWanted == 0 ? std::uint8_t{kTypeBit} : callerWanted);
-    st.sticky.SkipOperandPush = left;
     st.sticky.OperandType = kTypeBit;
     StepPastIndexToken(st);
   }
@@ -85,18 +83,17 @@ struct VariableBitNumber {
 
 // The bit number held in local lk or else in global gi (named `name`) into zl.
 void LoadBitNumber(CompilerState& st, int lk, int gi, const std::string& name) {
-  st.sticky.SkipOperandPush = false;
   if (lk != 0) {
-    EmitLoadFrameVar(st, lk, kTypeByte);
+    EmitLoadFrameVar(st, lk, kTypeByte, Place::kWorkRegisters);
   } else {
     st.sticky.OperandType = st.sym.GlobalVars[gi].VarType;
-    EmitLoadVariable(st, name, kTypeByte);
+    EmitLoadVariable(st, name, kTypeByte, Place::kWorkRegisters);
   }
 }
 
 }  // namespace
 
-Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
+Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
   std::string name = st.TokText();
   ++st.src.TokenIndex;
   // A bit asked for in no type gives its own, as a variable's loader does: the bit, 0 or 1
@@ -108,10 +105,10 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
     // the alias stands for its register or its register bit, with that operand's type
     if (def.Bit == " " || def.Bit.empty()) {
       st.sticky.OperandType = kTypeByte;
-      EmitLoadIoRegister(st, def.Register, wanted);
+      EmitLoadIoRegister(st, def.Register, wanted, into);
     } else {
       st.sticky.OperandType = kTypeBit;
-      EmitLoadPortBit(st, def.Register, def.Bit, wanted);
+      EmitLoadPortBit(st, def.Register, def.Bit, wanted, into);
       return bitOperand();
     }
     return wanted;
@@ -126,7 +123,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
       const int gi = FindConst(st, bit) != 0 || lk != 0 ? 0 : FindGlobalVar(st, bit);
       if ((lk != 0 || (gi != 0 && IsWholeNumberType(st.sym.GlobalVars[gi].VarType))) && HasNumberBits(v)) {
         // a bit number held in a variable: any bit of the local, found at run time
-        VariableBitNumber vb(st, wanted);
+        VariableBitNumber vb(st, wanted, into);
         LoadBitNumber(st, lk, gi, bit);
         EmitVarBitPointer(st, "", FrameReadDisplacement(st, v), FrameSlotBytes(st, v));
         st.out.Instr(Sep::kWide, "ld", "r24,X");
@@ -135,7 +132,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
       }
       // any other name: nothing is written and the name stays current, as for a global
       if (st.Tok().Kind == kTokName && FindConst(st, bit) == 0) return wanted;
-      EmitLoadFrameVarBit(st, k, bit, wanted);
+      EmitLoadFrameVarBit(st, k, bit, wanted, into);
       ++st.src.TokenIndex;
       return bitOperand();
     }
@@ -144,7 +141,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
     st.sticky.OperandType = st.sym.LocalVars[k - 1].VarType;
     if (st.sticky.OperandType == kTypeFloat) st.used.Set(NeedFloatCore);
     if (wanted == 0) wanted = st.sticky.OperandType;
-    return {wanted, EmitLoadFrameVar(st, k, wanted).text};
+    return {wanted, EmitLoadFrameVar(st, k, wanted, into).text};
   }
 
   if (int g = FindGlobalVar(st, name); g != 0) {
@@ -176,10 +173,10 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
       const std::string bit = st.TokText();
       if (int c = FindConst(st, bit); c != 0) {
         ++st.src.TokenIndex;
-        EmitLoadVarBit(st, name, st.sym.Constants[c].Value, wanted);
+        EmitLoadVarBit(st, name, st.sym.Constants[c].Value, wanted, into);
       } else if (const int lk = FindLocalVar(st, bit), gi = FindGlobalVar(st, bit); lk != 0 || gi != 0) {
         // a bit number held in a variable: any bit of the variable, found at run time
-        VariableBitNumber vb(st, wanted);
+        VariableBitNumber vb(st, wanted, into);
         LoadBitNumber(st, lk, gi, bit);
         EmitVarBitPointer(st, name, 0, VarTypeBytes(v.VarType));
         st.out.Instr(Sep::kWide, "ld", "r24,X");
@@ -188,11 +185,11 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
         // any other name: nothing is written and the name stays current
       } else {
         ++st.src.TokenIndex;
-        EmitLoadVarBit(st, name, bit, wanted);
+        EmitLoadVarBit(st, name, bit, wanted, into);
       }
       return bitOperand();
     }
-    if (st.sticky.OperandType != kTypeString) wanted = EmitLoadVariable(st, name, wanted).type;
+    if (st.sticky.OperandType != kTypeString) wanted = EmitLoadVariable(st, name, wanted, into).type;
     return {wanted, text};
   }
 
@@ -204,27 +201,24 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
       const std::string bit = st.TokText();
       if (int c = FindConst(st, bit); c != 0) {
         ++st.src.TokenIndex;
-        EmitLoadPortBit(st, name, st.sym.Constants[c].Value, wanted);
+        EmitLoadPortBit(st, name, st.sym.Constants[c].Value, wanted, into);
       } else if (int lk = FindLocalVar(st, bit); lk != 0) {
-        VariableBitNumber vb(st, wanted);
-        st.sticky.SkipOperandPush = false;
-        EmitLoadIoRegister(st, name, kTypeByte);  // the value into zl
-        st.sticky.SkipOperandPush = true;
-        EmitLoadFrameVar(st, lk, kTypeByte);  // the bit number into r24
+        VariableBitNumber vb(st, wanted, into);
+        EmitLoadIoRegister(st, name, kTypeByte, Place::kWorkRegisters);  // the value into zl
+        EmitLoadFrameVar(st, lk, kTypeByte, Place::kLeftRegisters);  // the bit number into r24
         vb.ShiftForm();
       } else if (int gi = FindGlobalVar(st, bit); gi != 0) {
-        VariableBitNumber vb(st, wanted);
-        st.sticky.SkipOperandPush = false;
-        EmitLoadIoRegister(st, name, kTypeByte);  // the value into zl
+        VariableBitNumber vb(st, wanted, into);
+        EmitLoadIoRegister(st, name, kTypeByte, Place::kWorkRegisters);  // the value into zl
         vb.Load(bit, st.sym.GlobalVars[gi].VarType, Place::kLeftRegisters);  // the bit number into r24
         vb.ShiftForm();
       } else {
         ++st.src.TokenIndex;
-        EmitLoadPortBit(st, name, bit, wanted);
+        EmitLoadPortBit(st, name, bit, wanted, into);
       }
       return bitOperand();
     }
-    EmitLoadIoRegister(st, name, wanted);
+    EmitLoadIoRegister(st, name, wanted, into);
     return wanted;
   }
 
@@ -232,13 +226,13 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted) {
   return wanted;
 }
 
-void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted) {
+void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted, Place into) {
   // (wanted in no type, or as a text's term, a Float stays one)
   if (wanted == kTypeNone || wanted >= kTypeString || st.sticky.OperandType != kTypeFloat) return;
   // a bit takes bit 0 of the whole number, as it takes bit 0 of a byte
   const std::uint8_t w = wanted == kTypeBit ? std::uint8_t{kTypeByte} : wanted;
   EmitCall(st, "_Fxsf");
-  const bool s = st.sticky.SkipOperandPush;
+  const bool s = into == Place::kLeftRegisters;
   EmitIntegerFromFloatRegisters(st, w, s, s);
   // The value now lies in the integer registers: it goes on as the wanted type (its
   // store, and no second conversion by an operator level).

@@ -8,16 +8,15 @@
 namespace qbc {
 
 // The operand named by the current token (variable, local, I/O register, $def alias, and
-// their single bits "name.bit") loaded as `wanted`; steps past the name and any bit
-// suffix; sets OperandType. Returns the type the expression goes on in (`wanted`, or with
-// none wanted a variable's own type) and a string's declared length.
-Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted);
+// their single bits "name.bit") loaded as `wanted` into the registers at `into`; steps past
+// the name and any bit suffix; sets OperandType. Returns the type the expression goes on
+// in (`wanted`, or with none wanted a variable's own type) and a string's declared length.
+Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into);
 
 // When `wanted` is an integer type (below 6) and the value just compiled is a float,
-// converts it (call _Fxsf) and moves the integer into the working registers (the
-// left registers with SkipOperandPush); for a bit its low byte, whose bit 0 the
-// bit takes. Otherwise writes nothing.
-void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted);
+// converts it (call _Fxsf) and moves the integer into the integer registers at `into`;
+// for a bit its low byte, whose bit 0 the bit takes. Otherwise writes nothing.
+void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted, Place into);
 
 // The left operand of a one-operator expression or of a simple comparison waits in
 // r24:r25 (and r16:r17) instead of on the stack, while a float variable wanted as an
@@ -29,8 +28,8 @@ bool FloatVariableNext(CompilerState& st, std::uint8_t wanted);
 // The tokens from `at` as one operand whose load reads nothing that code run meanwhile
 // could change in the other order and writes only the registers of its own value: a
 // number (with its sign or exponent), a numeric Const, or a variable or local held in data
-// memory of the kind named. A Float loads into either register set (A or B, with
-// SkipOperandPush) without touching the other; a whole number wanted as a byte writes zl
+// memory of the kind named. A Float loads into either register set (A, or B as the left
+// registers) without touching the other; a whole number wanted as a byte writes zl
 // alone. Returns the token after it, or -1 when the tokens are anything else (a Float
 // wanted as an integer or an integer as a Float is converted through A, a bit through T
 // and zh, a call or an element reaches further).
@@ -45,14 +44,14 @@ void EmitLoadStaticAddress(CompilerState& st, const std::string& name, const std
 void EmitLoadFrameAddress(CompilerState& st, int localIndex, const std::string& reg);
 
 // The value of global variable `name` (OperandType = its declared type, set by the
-// caller) converted to `wanted`. Returns the type the expression goes on in: `wanted`, or
-// with none wanted the variable's type.
-Operand EmitLoadVariable(CompilerState& st, const std::string& name, std::uint8_t wanted);
+// caller) converted to `wanted`, into the registers at `into`. Returns the type the
+// expression goes on in: `wanted`, or with none wanted the variable's type.
+Operand EmitLoadVariable(CompilerState& st, const std::string& name, std::uint8_t wanted, Place into);
 
 // A numeric constant (decimal, or a lone sign "-"/"+" that takes the number at TokenIndex
 // and steps past it; a text ending in "e" takes the exponent's two tokens after
-// TokenIndex) loaded as `wanted` (0: its own type); float texts are converted at compile
-// time.
-void EmitLoadConstant(CompilerState& st, const std::string& text, std::uint8_t wanted);
+// TokenIndex) loaded as `wanted` (0: its own type) into the registers at `into`; float
+// texts are converted at compile time.
+void EmitLoadConstant(CompilerState& st, const std::string& text, std::uint8_t wanted, Place into);
 
 }  // namespace qbc

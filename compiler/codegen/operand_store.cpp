@@ -9,8 +9,8 @@
 
 namespace qbc {
 
-std::string StoredLowRegister(const CompilerState& st) {
-  if (st.sticky.SkipOperandPush) return "r24";
+std::string StoredLowRegister(const CompilerState& st, Place from) {
+  if (from == Place::kLeftRegisters) return "r24";
   return st.sticky.OperandType == kTypeFloat ? "r22" : "zl";
 }
 
@@ -24,7 +24,7 @@ RegisterSet StoredRegisters(const CompilerState& st, std::uint8_t w, const std::
       if (fromFloat) return {reg, "r23"};
       return reg == "r24" ? kLeftRegisters : kWorkRegisters;
     case kTypeLong: return fromFloat ? kFloatRegisters : kWorkRegisters;
-    default: return st.sticky.SkipOperandPush ? kFloatLeftRegisters : kFloatRegisters;
+    default: return reg == "r24" ? kFloatLeftRegisters : kFloatRegisters;
   }
 }
 

@@ -8,15 +8,14 @@
 
 namespace qbc {
 
-// Where the value an expression left for a store has its low byte: "r24" when it was
-// loaded into the left registers (SkipOperandPush), "r22" for a float's,
-// else "zl".
-std::string StoredLowRegister(const CompilerState& st);
+// Where the value an expression left for a store has its low byte: "r24" when it lies in
+// the left registers (`from`), "r22" for a float's, else "zl".
+std::string StoredLowRegister(const CompilerState& st, Place from);
 
 // The registers a value of the stored type `w` is stored from, its low byte in `reg`: a
 // float result converted to an integer lies in r22.. (its low byte in `reg`), an integer
 // in the work registers (the low word in r24:r25 when `reg` names r24), a float in A, or
-// in B as the right operand of a one-operator assignment. Global variables and locals
+// in B when `reg` names r24 (the left registers). Global variables and locals
 // are stored from the same registers.
 RegisterSet StoredRegisters(const CompilerState& st, std::uint8_t w, const std::string& reg);
 

@@ -58,10 +58,7 @@ void EmitResultConversion(CompilerState& st, std::uint8_t w, std::uint8_t r) {
     // A float result wanted as an integer: the float-to-integer conversion of operands.
     const std::uint8_t kept = st.sticky.OperandType;
     st.sticky.OperandType = kTypeFloat;
-    const bool skip = st.sticky.SkipOperandPush;
-    st.sticky.SkipOperandPush = false;
-    EmitConvertFromFloat(st, w);
-    st.sticky.SkipOperandPush = skip;
+    EmitConvertFromFloat(st, w, Place::kWorkRegisters);
     st.sticky.OperandType = kept;
   }
 }

@@ -34,25 +34,25 @@ void LoadAsFloat(CompilerState& st, const std::string& n, std::uint8_t ot, bool 
 
 }  // namespace
 
-Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t wanted) {
+Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t wanted, Place into) {
   std::uint8_t w = wanted == 0 ? st.sticky.OperandType : wanted;
   if (st.expr.OperandInFlash) w = kTypeWord;
   const std::uint8_t ot = st.sticky.OperandType;
-  const bool s = st.sticky.SkipOperandPush;
+  const bool s = into == Place::kLeftRegisters;
   const std::string r0 = s ? "r24" : "zl";
 
   if (ot == kTypeBit && BitGivenAs(w)) {
-    EmitLoadBitVar(st, n, w);
+    EmitLoadBitVar(st, n, w, into);
   } else if (ot == kTypeFloat && w >= kTypeBit && w <= kTypeLong) {
     // Float to integer, moved into the registers of the integer type: the value goes on
     // through the integer operators and stores, so it counts as that type from here on
     // (a second conversion by the term level would take the integer for a float). A bit
     // takes bit 0 of the integer's low byte.
-    const std::uint8_t into = w == kTypeBit ? std::uint8_t{kTypeByte} : w;
+    const std::uint8_t whole = w == kTypeBit ? std::uint8_t{kTypeByte} : w;
     LoadFloatBytes(st, n);
     CallLibrary(st, "_Fxsf", NeedFloatCore);
-    EmitIntegerFromFloatRegisters(st, into, s, true);
-    st.sticky.OperandType = into;
+    EmitIntegerFromFloatRegisters(st, whole, s, true);
+    st.sticky.OperandType = whole;
   } else {
     const ValueRegisters regs = IntegerValue(w, s);
     const int stored = NumericTypeBytes(ot);

@@ -11,6 +11,7 @@
 #include "compiler/codegen/control_flow.h"
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/proc_calls.h"
+#include "compiler/codegen/type_registers.h"
 #include "compiler/driver/code_meta_statements.h"
 #include "compiler/driver/keyword_dispatch.h"
 #include "compiler/statements/comm_display/one_wire.h"
@@ -99,7 +100,7 @@ void CompileStatements(CompilerState& st) {
         if (tok.Text.size() >= 2 && tok.Text[1] == 'w') {  // 1wreset, 1wwrite, 1wread
           Compile1WireStatement(st, kTypeNone);
         } else {
-          EmitLoadConstant(st, tok.Text, kTypeNone);
+          EmitLoadConstant(st, tok.Text, kTypeNone, LoadPlace(st));
           ++st.src.TokenIndex;
         }
         break;

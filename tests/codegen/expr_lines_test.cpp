@@ -234,9 +234,8 @@ TEST(Constants, LoadsByWantedTypeAndRegisterSet) {
   for (const ConstantCase& c : cases) {
     Gen g(c.ramEnd);
     Lines got = g.Run(c.source, [&](CompilerState& s) {
-      s.sticky.SkipOperandPush = c.skip;
       s.expr.IndexOnStack = c.indexOnStack;
-      EmitLoadConstant(s, c.text, c.wanted);
+      EmitLoadConstant(s, c.text, c.wanted, c.skip ? Place::kLeftRegisters : Place::kWorkRegisters);
     });
     EXPECT_EQ(got, c.lines) << c.name;
     EXPECT_EQ(g.st.src.TokenIndex, c.tokenIndexAfter) << c.name;
@@ -415,14 +414,13 @@ TEST(VariableLoad, WideningAndFloatConversions) {
   std::uint8_t after = 99;
   EXPECT_EQ(g.Run("", [&](CompilerState& s) {
     s.sticky.OperandType = kTypeWord;
-    after = EmitLoadVariable(s, "w", kTypeNone).type;
+    after = EmitLoadVariable(s, "w", kTypeNone, Place::kWorkRegisters).type;
   }),
             (Lines{"_lds_zl,w", "_lds_zh,w+1"}));
   EXPECT_EQ(after, kTypeWord);
   EXPECT_EQ(g.Run("", [](CompilerState& s) {
     s.sticky.OperandType = kTypeInteger;
-    s.sticky.SkipOperandPush = true;
-    EmitLoadVariable(s, "i", kTypeLong);
+    EmitLoadVariable(s, "i", kTypeLong, Place::kLeftRegisters);
   }),
             (Lines{"_lds_r24,i", "_lds_r25,i+1", "_rcall._I2Lo"}));
   EXPECT_TRUE(g.st.used[NeedI2Lo]);
@@ -430,8 +428,7 @@ TEST(VariableLoad, WideningAndFloatConversions) {
   g.st.sym.LabelCounter = 4;
   EXPECT_EQ(g.Run("", [](CompilerState& s) {
     s.sticky.OperandType = kTypeInteger;
-    s.sticky.SkipOperandPush = false;
-    EmitLoadVariable(s, "i", kTypeFloat);
+    EmitLoadVariable(s, "i", kTypeFloat, Place::kWorkRegisters);
   }),
             (Lines{"_lds_r22,i", "_lds_r23,i+1", "_sbrc.r23,0x07", "_rjmp.L0004", "_clr_r24", "_clr_r25",
                    "_rjmp.L0005", "L0004:", "_ldi_r24,0xff", "_ldi_r25,0xff", "L0005:", "_rcall._Fs2f"}));
@@ -439,20 +436,22 @@ TEST(VariableLoad, WideningAndFloatConversions) {
 
 TEST(VariableStore, ByTypeAndSourceRegister) {
   Gen g;
-  auto store = [&](std::uint8_t wanted, std::uint8_t operand, bool skip, const char* name, const char* reg) {
+  // (`reg` names the register set: r24 the left registers, B for a float)
+  auto store = [&](std::uint8_t wanted, std::uint8_t operand, const char* name, const char* reg) {
     return g.Run("", [=](CompilerState& s) {
       s.sticky.OperandType = operand;
-      s.sticky.SkipOperandPush = skip;
       EmitStoreVariable(s, name, reg, wanted);
     });
   };
-  EXPECT_EQ(store(kTypeWord, kTypeWord, false, "w", "zl"), (Lines{"_sts_w,zl", "_sts_w+1,zh"}));
-  EXPECT_EQ(store(kTypeWord, kTypeWord, true, "w", "r24"), (Lines{"_sts_w,r24", "_sts_w+1,r25"}));
-  EXPECT_EQ(store(kTypeWord, kTypeFloat, false, "w", "r22"), (Lines{"_sts_w,r22", "_sts_w+1,r23"}));
-  EXPECT_EQ(store(kTypeFloat, kTypeFloat, true, "f", "r22"),
+  EXPECT_EQ(store(kTypeWord, kTypeWord, "w", "zl"), (Lines{"_sts_w,zl", "_sts_w+1,zh"}));
+  EXPECT_EQ(store(kTypeWord, kTypeWord, "w", "r24"), (Lines{"_sts_w,r24", "_sts_w+1,r25"}));
+  EXPECT_EQ(store(kTypeWord, kTypeFloat, "w", "r22"), (Lines{"_sts_w,r22", "_sts_w+1,r23"}));
+  EXPECT_EQ(store(kTypeFloat, kTypeFloat, "f", "r24"),
             (Lines{"_sts_f,r18", "_sts_f+1,r19", "_sts_f+2,r20", "_sts_f+3,r21"}));
-  EXPECT_EQ(store(kTypeBit, kTypeBit, false, "flag", "zl"), (Lines{"_bld_r4,1"}));
-  EXPECT_TRUE(store(kTypeString, kTypeString, false, "b", "zl").empty());
+  EXPECT_EQ(store(kTypeFloat, kTypeFloat, "f", "r22"),
+            (Lines{"_sts_f,r22", "_sts_f+1,r23", "_sts_f+2,r24", "_sts_f+3,r25"}));
+  EXPECT_EQ(store(kTypeBit, kTypeBit, "flag", "zl"), (Lines{"_bld_r4,1"}));
+  EXPECT_TRUE(store(kTypeString, kTypeString, "b", "zl").empty());
 }
 
 }  // namespace

@@ -232,9 +232,8 @@ struct FrameFixture : test::CompilerFixture {
   }
   std::string Load(int index, std::uint8_t wanted, bool skip = false, int argBytes = 0) {
     st.out.Clear();
-    st.sticky.SkipOperandPush = skip;
     st.expr.ArgStackOffset = argBytes;
-    EmitLoadFrameVar(st, index + 1, wanted);
+    EmitLoadFrameVar(st, index + 1, wanted, skip ? Place::kLeftRegisters : Place::kWorkRegisters);
     return st.out.Str();
   }
 };
@@ -294,17 +293,16 @@ TEST(FrameVars, BitsOfEveryNumberVariable) {
   for (const Case& c : cases) {
     FrameFixture f;
     f.st.out.Clear();
-    f.st.sticky.SkipOperandPush = c.skip;
-    EmitLoadFrameVarBit(f.st, c.index, c.bit, c.wanted);
+    EmitLoadFrameVarBit(f.st, c.index, c.bit, c.wanted, c.skip ? Place::kLeftRegisters : Place::kWorkRegisters);
     EXPECT_EQ(f.st.out.Str(), Lines(c.lines)) << c.index << "." << c.bit;
     EXPECT_EQ(f.st.ErrorCount, 0) << f.report.Text();
   }
   FrameFixture f;
-  EmitLoadFrameVarBit(f.st, 3, "16", kTypeByte);
+  EmitLoadFrameVarBit(f.st, 3, "16", kTypeByte, Place::kWorkRegisters);
   EXPECT_NE(f.report.Text().find("From 0 to 7!"), std::string::npos);
   f.Add("f", kTypeFloat, 1);
   f.st.out.Clear();
-  EmitLoadFrameVarBit(f.st, 5, "3", kTypeByte);
+  EmitLoadFrameVarBit(f.st, 5, "3", kTypeByte, Place::kWorkRegisters);
   EXPECT_EQ(f.st.out.Str(), "");
   EXPECT_NE(f.report.Text().find("Must by Byte!"), std::string::npos);
   f.st.out.Clear();

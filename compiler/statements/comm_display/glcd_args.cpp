@@ -82,7 +82,7 @@ void GlcdArgs::Value() { ComputeIntoZl(); }
 void GlcdArgs::ComputeIntoZl() {
   BeforeExpression();
   ParseSum(st_, kTypeAnyNumber);
-  if (st_.sticky.OperandType == kTypeFloat) EmitConvertFromFloat(st_, kTypeByte);
+  if (st_.sticky.OperandType == kTypeFloat) EmitConvertFromFloat(st_, kTypeByte, Place::kWorkRegisters);
 }
 
 void GlcdArgs::Load(std::string_view reg) {

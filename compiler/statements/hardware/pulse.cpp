@@ -89,9 +89,9 @@ void EmitTickCount(CompilerState& st) {
   } else {
     st.sticky.OperandType = type;
     if (local != 0)
-      EmitLoadFrameVar(st, local, kTypeByte);
+      EmitLoadFrameVar(st, local, kTypeByte, Place::kWorkRegisters);
     else
-      EmitLoadVariable(st, t.Text, kTypeByte);
+      EmitLoadVariable(st, t.Text, kTypeByte, Place::kWorkRegisters);
     st.out.Instr(Sep::kWide, "mov", "r23,zl");
     ++st.src.TokenIndex;
   }

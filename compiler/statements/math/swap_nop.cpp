@@ -26,7 +26,7 @@ std::uint8_t LoadSwapOperand(CompilerState& st) {
     return 0;
   }
   st.expr.LoadedVarClass = kLoadedNone;
-  EmitLoadOperand(st, kTypeNone);
+  EmitLoadOperand(st, kTypeNone, Place::kWorkRegisters);
   if (st.expr.LoadedVarClass == kLoadedNone) {
     ReportInPlace(st, "Must be a variable!");
     return 0;
