@@ -448,11 +448,13 @@ class Lint {
         return;
       case Expr::K::Builtin:
         if (e->text == "Abs") {
-          // the argument is worked in the type that holds its values and the place's, as
-          // an argument wanted in a type is: W * Abs(-Tv) works -Tv as a Long
+          // the argument is worked in a signed type that holds its values and the
+          // place's: W * Abs(Tv) works Tv as a Long
           Span held = t_.ReadPlace({e->a[0]}, Place::Print).span;
-          if (w != Ty::Float) held.AddType(w);
-          return Operands(e->a[0], w == Ty::Float ? w : Narrowest(held));
+          if (w == Ty::Float) return Operands(e->a[0], w);
+          held.AddType(w);
+          const Ty t = Narrowest(held);
+          return Operands(e->a[0], t == Ty::Byte ? Ty::Integer : t == Ty::Word ? Ty::Long : t);
         }
         if (e->text == "Len" || e->text == "Val" || e->text == "HexVal") return TextPlaces(e->a[0]);
         if (e->text == "Int" || e->text == "Fract" || e->text == "Sqr" || e->text == "Sqrt")

@@ -82,6 +82,28 @@ TEST(RandomGenerator, SettlesAHandlerWhoseLoopRunsTooLong) {
   EXPECT_TRUE(m.ok) << m.why << "\n" << ProgramText(p);
 }
 
+// A program whose calls run through an On's table, which qbc says it cannot follow, is
+// given the $stack it needs with its Ons written out: a fixed 48 bytes let the main
+// program's call through the table and the handler on top of it (58 bytes here) run into
+// the frames below Y, and the check blamed the compiler.
+TEST(RandomRunner, AProgramCallingThroughATableGetsTheStackItNeeds) {
+  const Chip* chip = FindChip("m88");
+  ASSERT_NE(chip, nullptr);
+  GenOptions options;
+  options.handlers = 100;
+  Program p = Generate(1003197, *chip, options);
+  bool on = false;
+  ForEachStmt(p, [&](Stmt& s) { on = on || s.k == Stmt::K::On; });
+  ASSERT_TRUE(on) << "the seed draws no On any more: take one that does\n" << ProgramText(p);
+  p.stack = 24;  // as a chip with scarce SRAM starts
+  const ModelResult m = RunModel(p);
+  ASSERT_TRUE(m.ok) << m.why;
+  Runner runner(test::BinDir() + "/qbc", test::MakeTempDir("random"));
+  ASSERT_EQ(runner.Error(), "");
+  const Verdict v = runner.Check(p, m);
+  EXPECT_EQ(v.kind, Verdict::Kind::Same) << KindName(v.kind) << "\n" << v.detail << runner.LastText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPrograms, ::testing::ValuesIn(Parts()),
                          [](const ::testing::TestParamInfo<Part>& part) { return PartName(part.param); });
 

@@ -37,11 +37,14 @@ namespace {
 constexpr rlim_t kCompileCpuSeconds = 60;
 // A compile that waits without working (it should never) is stopped after this long.
 constexpr int kCompileWallSeconds = 1200;
-// qbc's note where it cannot follow the program's calls to their depth, and the $stack a
-// program is given then: the deepest main program of a chip with scarce SRAM, with the
-// handler's registers and an On's call on top, needs well below it.
+// qbc's note where it cannot follow the program's calls to their depth (an On .. Goto or
+// On .. Sub jumps through a table), and the $stack a program is given then where the
+// program with its Ons written out does not tell it either.
 constexpr std::string_view kStackUnknown = "stack depth not known";
 constexpr int kUncheckedStack = 48;
+// Beside the depth of the program with its Ons written out: the On's own lines (its
+// selector worked in another width than the Select Case's, the table's jump).
+constexpr int kOnMargin = 8;
 
 // Runs argv in `cwd` with stdout and stderr into `out`; the exit status, -1 when it could
 // not run, -2 when it ran past its processor time or the clock's limit (then it is killed
@@ -215,6 +218,50 @@ std::string Runner::RunText(const std::string& text, const Chip& chip) {
   return out;
 }
 
+namespace {
+
+// The $stack a program needs whose depth qbc does not know for its Ons: the depth qbc
+// reports for the same program with each On written out as a Select Case of its selector
+// whose Case Else calls each of its Subs in turn (an On .. Sub's table holds calls of the
+// same depth; an On .. Goto's labels are reached by the lines before them too), and a
+// margin for the On's own lines. 0 where that program does not tell it (qbc still cannot
+// follow it, or refuses it). `folder` holds the document.
+int StackBesideTables(const Program& p, const std::string& qbc, const std::string& folder) {
+  Program written = p;
+  written.stack = 0;  // (so that qbc says how much it needs)
+  ForEachStmt(written, [](Stmt& s) {
+    if (s.k != Stmt::K::On) return;
+    Stmt select;
+    select.k = Stmt::K::Select;
+    select.id = s.id;
+    select.value = s.value;
+    select.hasElse = true;
+    for (int proc : s.procs) {
+      Stmt call;
+      call.k = Stmt::K::CallSub;
+      call.id = s.id;
+      call.proc = proc;
+      select.elseBody.push_back(call);
+    }
+    s = std::move(select);
+  });
+  const std::string doc = folder + "/written.bas";
+  {
+    std::ofstream f(doc, std::ios::binary | std::ios::trunc);
+    f << ProgramText(written);
+  }
+  std::string report;
+  const int rc = RunProcess({qbc, doc}, folder, report);
+  if (report.find(kStackUnknown) != std::string::npos) return 0;
+  if (rc == 0) return kOnMargin;
+  static const std::regex need(R"(\$stack too small: calls and interrupts need (\d+) bytes!)");
+  std::smatch sm;
+  if (!std::regex_search(report, sm, need)) return 0;
+  return std::stoi(sm[1]) + kOnMargin;
+}
+
+}  // namespace
+
 Verdict Runner::Check(const Program& given, const ModelResult& m) {
   Verdict v;
   Program p = given;
@@ -247,11 +294,17 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
     }
     report.clear();
     const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report);
-    // An On .. Sub calls through a table, whose depth qbc does not follow: it says so and
-    // leaves $stack unchecked, so a scarce one is widened to what any such program needs.
-    if (rc == 0 && attempt < 2 && p.stack < kUncheckedStack && report.find(kStackUnknown) != std::string::npos) {
-      p.stack = kUncheckedStack;
-      continue;
+    // An On calls or jumps through a table, whose depth qbc may not follow: it says so and
+    // leaves $stack unchecked, so the program is given what it needs with its Ons written
+    // out (a handler that calls a Float Function took more than any fixed size short of
+    // the chip's SRAM).
+    if (rc == 0 && attempt < 2 && report.find(kStackUnknown) != std::string::npos) {
+      const int written = StackBesideTables(p, qbc_, work_ + "/doc");
+      const int stack = written > 0 ? written : kUncheckedStack;
+      if (p.stack < stack) {
+        p.stack = stack;
+        continue;
+      }
     }
     if (rc == 0) break;
     static const std::regex need(R"(\$stack too small: calls and interrupts need (\d+) bytes!)");
@@ -284,6 +337,11 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
   const test::SimStop stop = sim.Run();
   std::ostringstream d;
   if (stop != test::SimStop::EndLoop) d << "  the chip stopped: " << test::SimStopName(stop) << "\n";
+  // Past its $stack the hardware stack runs into the frames below Y, which a run may not
+  // be using at that moment: the $stack qbc checked, or the one this runner gave a program
+  // qbc could not follow, is held against what the chip took.
+  if (const std::uint32_t deepest = sim.DeepestStack(); deepest > static_cast<std::uint32_t>(p.stack))
+    d << "  the hardware stack took " << deepest << " bytes, past its $stack of " << p.stack << "\n";
   int bit_number = 0;
   for (size_t i = 0; i < p.vars.size(); ++i) {
     const Var& var = p.vars[i];
