@@ -40,8 +40,13 @@ void EmitLibraryAndSummary(CompilerState& st) {
   }
   for (int i = 1; i <= st.sym.GlobalVarCount; ++i) {
     const GlobalVarRecord& v = st.sym.GlobalVars[i];
-    if (v.Storage == kStorageFlash && !v.Initialized)
-      CompileError(st, "Constant " + UpperText(SourceName(v.Name)) + " is not initialized!");
+    if (v.Storage != kStorageFlash || v.Initialized) continue;
+    // (at its Dim: the line after the program's last, where the reading stands, has no text)
+    const std::string message = "Constant " + UpperText(SourceName(v.Name)) + " is not initialized!";
+    if (const DeclaredName* d = FindName(st, v.Name); d != nullptr)
+      CompileErrorAt(st, d->FileName, d->LineNumber, message);
+    else
+      CompileError(st, message);
   }
 
   EmitProcArgAreaLoads(st);

@@ -1,11 +1,13 @@
 #include "compiler/driver/memory_check.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/line_errors.h"
+#include "compiler/base/names.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/symbols.h"
 #include "compiler/base/text_rows.h"
@@ -41,6 +43,37 @@ std::string RecursionNote(CompilerState& st, const CodeMap& code, const StackDep
   return note.empty() ? note : note + ")";
 }
 
+// Where "Not enough SRAM" is reported: at the Dim of the first variable (by address) whose
+// bytes reach into the room the frames and stacks take at the end of the SRAM, the
+// declaration the user shortens or drops; where every variable ends below it (the
+// compiler's own cells after them, or frames and stacks that take the SRAM alone), at the
+// $stack line, else at the program's last line. (The line after it, where the reading
+// stands, is no line at all.)
+void ReportSramShortage(CompilerState& st, const CodeMap& code, long room, const std::string& message) {
+  const long limit = st.dev.RamStart + room;  // the first byte the variables may not take
+  const DeclaredName* first = nullptr;
+  long firstAt = 0;
+  for (int i = 1; i <= st.sym.GlobalVarCount; ++i) {
+    const GlobalVarRecord& v = st.sym.GlobalVars[i];
+    if (v.Storage != kStorageSram || v.VarType <= kTypeBit) continue;
+    const std::string label = LowerText(v.Name);
+    const std::optional<long> at = code.View().DataLabelAddress(label);
+    const std::optional<int> bytes = code.View().CellBytes(label);
+    if (!at || !bytes || *at + *bytes <= limit || (first != nullptr && *at >= firstAt)) continue;
+    if (const DeclaredName* d = FindName(st, v.Name); d != nullptr) {
+      first = d;
+      firstAt = *at;
+    }
+  }
+  const StackCells& stack = st.Cells<StackCells>();
+  if (first != nullptr)
+    CompileErrorAt(st, first->FileName, first->LineNumber, message);
+  else if (!stack.FileName.empty())
+    CompileErrorAt(st, stack.FileName, stack.LineNumber, message);
+  else
+    CompileErrorAt(st, st.src.IncludeStack[0].FileName, st.src.SourceLineNumber - 1, message);
+}
+
 }  // namespace
 
 void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMemory& handlers) {
@@ -66,7 +99,7 @@ void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMem
     if (runTimeWidth && NumberTextsBelowY(st))
       message += " A number's text may be " + std::to_string(WidestNumberText(st)) +
                  " bytes long: a Format sets its places while the program runs.";
-    CompileError(st, message);
+    ReportSramShortage(st, code, ram - (need - data), message);
   }
   // The $stack bytes, in every program: the main program's deepest calls and pushes, the
   // handlers' on top (an interrupt can come at main's deepest point), and the copies of

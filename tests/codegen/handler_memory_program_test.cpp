@@ -63,6 +63,33 @@ TEST(HandlerMemory, AProgramThatDoesNotFitIsRefused) {
   }
 }
 
+// A program that does not fit names the line the user mends: the Dim of the first variable
+// that reaches into the room of the frames and stacks, or the $stack line where frames and
+// stacks take the SRAM alone. It named the line after the program's last, which has no
+// text.
+TEST(HandlerMemory, NotEnoughSramNamesTheLineToMend) {
+  const std::string head = "$device = tn2313\n$clock = 8\n$stack = 32\n";
+  struct Case {
+    const char* what;
+    std::string source;
+    int line;
+  };
+  const Case cases[] = {
+      {"the third array", head + "Dim A(40) As Byte\nDim B(40) As Byte\nDim C(30) As Byte\nDim K As Byte\nK = 1\nEnd\n", 6},
+      {"the frames alone", head + "Declare Sub S()\nS()\nEnd\nSub S()\n  Local T As String * 120\n  T = \"a\"\nEnd Sub\n", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CompiledBasic compiled = CompileBasic(c.source);
+    const std::string message = "Not enough SRAM for the variables, frames and stacks (";
+    const std::size_t at = compiled.report.find(message);
+    ASSERT_NE(at, std::string::npos) << compiled.report;
+    const std::size_t end = compiled.report.find(")!", at);
+    ASSERT_NE(end, std::string::npos) << compiled.report;
+    EXPECT_TRUE(compiled.StartsWithError(compiled.report.substr(at, end + 2 - at), c.line)) << compiled.report;
+  }
+}
+
 // Where the code does not say how deep the hardware stack goes (an indirect jump, On ..
 // Goto in a handler), the build says that $stack was not checked instead of passing in
 // silence; a program whose depth is known says nothing of it.

@@ -217,6 +217,14 @@ TEST(NamesAndBlocks, AnEndStatementMayOpenAProcedureBody) {
   }
 }
 
+// A fault found once the whole program is read names the declaration it is about: it
+// named the line after the program's last, which has no text.
+TEST(NamesAndBlocks, AFaultOfTheWholeProgramNamesItsDeclaration) {
+  ExpectAllRefused({
+      {"m8", "Dim K As Byte\nDim T(3) As Flash Byte\nK = T(1)\nEnd", 2, "Constant T is not initialized!"},
+  });
+}
+
 TEST(NamesAndBlocks, NumbersAndSizesThatCannotBe) {
   ExpectAllRefused({
       // A second device file: the assembler refused it inside that file, at no BASIC line.

@@ -763,6 +763,12 @@ std::optional<AsmView::Place> AsmView::LabelPlace(const std::string& lowerName) 
   return it->second;
 }
 
+std::optional<long> AsmView::DataLabelAddress(const std::string& lowerName) const {
+  const auto it = dataLabels_.find(lowerName);
+  if (it == dataLabels_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<int> AsmView::CellBytes(const std::string& lowerName) const {
   const auto it = cellBytes_.find(lowerName);
   if (it == cellBytes_.end()) return std::nullopt;

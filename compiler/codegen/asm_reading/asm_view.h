@@ -158,6 +158,8 @@ class AsmView {
   bool Understood() const { return understood_; }
   // The size a data segment line gives the cell (".byte N"); lower case.
   std::optional<int> CellBytes(const std::string& lowerName) const;
+  // The address of a label of the data segment (lower case); nullopt for none.
+  std::optional<long> DataLabelAddress(const std::string& lowerName) const;
   // The address past the last byte the data segment reserves one cell after the other
   // (a variable placed at an address of its own is not counted; 0 when there is none).
   long DataEnd() const { return dataEnd_; }
