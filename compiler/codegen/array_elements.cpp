@@ -28,7 +28,9 @@ bool UnsignedIndex(CompilerState& st, int at, double& value, std::string& shown)
     if (word.empty() || (word[0] != 'h' && word[0] != 'b')) return false;
     // (up to eight hexadecimal digits: a longer constant is refused where it is read)
     if (word.size() > (word[0] == 'h' ? 9u : 31u)) return false;
-    value = word[0] == 'h' ? HexConstantValue(word) : BinConstantValue(word);
+    // (an index is a Word: &HFFFF is element 65535)
+    const std::string written = word;
+    value = word[0] == 'h' ? PatternInWordPlace(written, HexConstantValue(word)) : BinConstantValue(word);
     shown = std::to_string(static_cast<long>(value));
     return true;
   }

@@ -14,13 +14,13 @@ bool EndsArgument(CompilerState& st, int offset) {
          t.Text == ";" || t.Text == ")" || t.Text == "else";
 }
 
-std::optional<std::int32_t> ConstantArgument(CompilerState& st) {
+std::optional<std::int32_t> ConstantArgument(CompilerState& st, std::uint8_t place) {
   const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
   if (!w) return std::nullopt;
   // (a 1-Wire word is written as a number: "1wread")
   if (w->form == WrittenConstant::Form::kNumber && w->text.size() >= 2 && w->text[0] == '1' && w->text[1] == 'w')
     return std::nullopt;
-  double value = w->Value();
+  double value = place == kTypeWord || place == kTypeLong ? w->WordValue() : w->Value();
   if (!EndsArgument(st, w->tokens)) return std::nullopt;
   value = RoundHalfEven(value);
   if (!std::isfinite(value) || std::fabs(value) > 2147483647.0) return std::nullopt;

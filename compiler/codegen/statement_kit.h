@@ -99,8 +99,11 @@ bool EndsArgument(CompilerState& st, int offset);
 // The value of the argument at the current token when it is a constant standing alone: a
 // number, a numeric Const, &h.. or &b.., with or without a sign, followed by the end of
 // the argument; a fraction is rounded half to even. Nothing for any other expression. The
-// token index does not move.
-std::optional<std::int32_t> ConstantArgument(CompilerState& st);
+// token index does not move. `place`: the type the statement takes the argument in; in a
+// Word or a Long (a count of milliseconds, an address) an &H pattern of four digits from
+// &H8000 on is the Word of its bits (&HFFFF is 65535), elsewhere the negative Integer it
+// writes (&HFFFF is -1, a Byte's 255).
+std::optional<std::int32_t> ConstantArgument(CompilerState& st, std::uint8_t place = kTypeNone);
 
 // Two byte arguments separated by ",": the first into zh, the second into zl.
 void LoadBytePair(CompilerState& st);

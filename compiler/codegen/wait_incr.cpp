@@ -36,13 +36,14 @@ void CompileDelay(CompilerState& st, const char* routine, const char* wordRoutin
     CompileError(st, "Must be from 0 to 255!");
     return;
   }
-  // A negative count would reach the routines as a count near 65536. A hexadecimal or
-  // binary constant of four digits reads as negative from &H8000 on, but is the 16-bit
-  // count it spells.
-  if (const auto count = kit::ConstantArgument(st); count && *count < 0 && st.Tok().Kind != kTokAmpersand)
-    ReportInPlace(st, "Must be from 0 to 255!");
-  ParseSum(st, kTypeAnyNumber);
-  switch (st.sticky.OperandType) {
+  // A negative count would reach the routines as a count near 65536. The count is a Word:
+  // an &H constant from &H8000 on is the count of its bits, loaded as a Word (alone it
+  // would be the Long of its negative value, which no routine takes).
+  const auto count = kit::ConstantArgument(st, kTypeWord);
+  if (count && *count < 0) ReportInPlace(st, "Must be from 0 to 255!");
+  const bool word = count && *count > 255;
+  ParseSum(st, word ? std::uint8_t{kTypeWord} : std::uint8_t{kTypeAnyNumber});
+  switch (word ? std::uint8_t{kTypeWord} : st.sticky.OperandType) {
     case kTypeBit:
     case kTypeByte:
       EmitCall(st, routine);

@@ -178,6 +178,19 @@ double WrittenConstant::Value() const {
   return sign == '-' ? -value : value;
 }
 
+double PatternInWordPlace(std::string_view word, double value) {
+  // (five digits and more are a 32-bit number, never negative below &H80000000)
+  const bool sixteenBits = word.size() >= 2 && word.size() <= 5 && word[0] == 'h';
+  return sixteenBits && value < 0 && value >= -32768 ? value + 65536 : value;
+}
+
+double WrittenConstant::WordValue() const {
+  if (form != Form::kPattern) return Value();
+  std::string word = text;
+  const double value = PatternInWordPlace(text, word[0] == 'h' ? HexConstantValue(word) : BinConstantValue(word));
+  return sign == '-' ? -value : value;
+}
+
 std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text) {
   if (text.find('e') != std::string_view::npos || text.find('.') != std::string_view::npos) {
     st.used.Set(NeedFloatCore);

@@ -34,6 +34,11 @@ inline std::int32_t BinConstantValue(std::string& text) { return IsBinConstant(t
 // one who only reads it; nullopt for a binary constant beyond 32 bits (which they refuse).
 std::optional<std::int32_t> PatternConstantValue(std::string_view word);
 
+// A value of "&h" digits (the word after "&") read in a place of Words (a count, an
+// address, an index): a 16-bit pattern from &H8000 on, which the loaders give as -32768
+// to -1, is the Word of its bits, 32768 to 65535; any other value as it is.
+double PatternInWordPlace(std::string_view word, double value);
+
 // A constant operand as written from token `at` on: at most one sign, then a number, a
 // named numeric constant or an &H / &B word. What each place takes of it (a fraction, a
 // sign before a name, how many digits) is the place's own rule; the reading is this one.
@@ -50,6 +55,8 @@ struct WrittenConstant {
   // fraction kept), a pattern as the constant loaders give it (a 16-bit &H pattern is
   // negative; beyond 32 bits is a failure of the compilation).
   double Value() const;
+  // The value with its sign in a place of Words (PatternInWordPlace, then the sign).
+  double WordValue() const;
 };
 std::optional<WrittenConstant> ReadWrittenConstant(CompilerState& st, int at);
 

@@ -42,6 +42,48 @@ TEST(FlowWait, ConstantsAboveAByteAreRefused) {
   EXPECT_NE(r.asmText.find("_Wms:"), std::string::npos);
 }
 
+// A count is a Word: an &H constant of four digits from &H8000 on is the count of its
+// bits (it read as the negative Integer it writes, which alone is a Long: "Unsupported
+// operation!" for &H8000 and &H8001), one past 16 bits is refused, and so is a decimal
+// above a Byte.
+TEST(FlowWait, AHexadecimalCountIsAWord) {
+  struct Case {
+    const char* count;
+    std::int64_t micros;  // -1: refused with `message`
+    const char* message;
+  };
+  const Case cases[] = {
+      {"&H7FFF", 32767, ""},
+      {"&H8000", 32768, ""},
+      {"&HFFFF", 65535, ""},
+      {"&H10000", -1, "Constant 65536 does not fit a Word!"},
+      {"32767", -1, "Must be from 0 to 255!"},
+      {"32768", -1, "Must be from 0 to 255!"},
+      {"65535", -1, "Must be from 0 to 255!"},
+      {"65536", -1, "Must be from 0 to 255!"},
+      {"-&H8000", -1, "Must be from 0 to 255!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    const std::string statement = std::string("waitus ") + c.count;
+    if (c.micros < 0) {
+      auto r = test::CompileOnly(statement + "\n");
+      EXPECT_NE(r.report.find(c.message), std::string::npos) << r.report;
+      continue;
+    }
+    EXPECT_NEAR(CyclesOf("dim n as byte\nn = 1\n", statement), 8 * c.micros, 8 * c.micros / 100);
+  }
+  // (the milliseconds' routine takes the same Word)
+  auto r = test::CompileOnly("waitms &H8000\n");
+  EXPECT_EQ(r.errors, 0) << r.report;
+}
+
+// A constant index is a Word: &HFFFF names element 65535, not -1.
+TEST(FlowIncr, AHexadecimalIndexIsAWord) {
+  auto r = test::CompileOnly("dim a(10) as byte, b as byte\nb = a(&HFFFF)\n");
+  EXPECT_NE(r.report.find("Index 65535 is outside array A (0 to 9)!"), std::string::npos) << r.report;
+}
+
 TEST(FlowIncr, ScalarsAndArrayElements) {
   for (const auto& dev : test::kFlowDevices) {
     SCOPED_TRACE(dev.name);

@@ -50,8 +50,9 @@ std::optional<long> LiteralAddress(CompilerState& st) {
   if (st.TokText(length) != "," && st.TokText(length) != ")") return std::nullopt;
   if (t.Kind == kTokNumber && !HasPoint(t.Text)) return static_cast<long>(LeadingNumber(t.Text));
   if (t.Kind == kTokAmpersand && st.TokText(1).starts_with("h")) {
+    // (an address is a Word: &HFFFF is 65535 here, not -1)
     std::string digits = st.TokText(1);
-    return static_cast<long>(IsHexConstant(digits)) & 0xFFFF;  // &hFFFF is 65535 here, not -1
+    return static_cast<long>(PatternInWordPlace(st.TokText(1), IsHexConstant(digits)));
   }
   if (const int c = FindConst(st, t.Text); c != 0 && st.sym.Constants[c].ConstType == kTokNumber &&
                                            !HasPoint(st.sym.Constants[c].Value))
