@@ -13,6 +13,7 @@
 #include "compiler/codegen/goto_targets.h"
 #include "compiler/codegen/io_access.h"
 #include "compiler/codegen/expression_parser.h"
+#include "compiler/codegen/jump_tables.h"
 #include "compiler/codegen/proc_calls.h"
 
 namespace qbc {
@@ -37,21 +38,22 @@ unsigned CountEntries(CompilerState& st) {
 // Z (the entry's offset) += the table's address, and the jump there. With a 22-bit
 // program counter ijmp would stay in the first 64K words: the address's third byte, with
 // the carry of the sum, goes to EIND for eijmp (a handler that jumps so gives the
-// interrupted code its EIND back).
-void JumpIntoTable(CompilerState& st, const std::string& table) {
+// interrupted code its EIND back). The jump is noted with its table, whose entries the
+// walks of the finished text take as the ways it goes.
+void JumpIntoTable(CompilerState& st, const std::string& table, unsigned entries, unsigned entryWords) {
   st.out.Instr(Sep::kWide, "ldi", "r24,byte1(" + table + ")");
   st.out.Instr(Sep::kWide, "ldi", "r25,byte2(" + table + ")");
   st.out.Instr(Sep::kWide, "add", "zl,r24");
   st.out.Instr(Sep::kWide, "adc", "zh,r25");
-  if (!st.dev.WideProgramCounter) {
-    st.out.Instr("ijmp");
-    return;
+  if (st.dev.WideProgramCounter) {
+    st.out.Instr(Sep::kWide, "ldi", "r24,byte3(" + table + ")");
+    st.out.Instr(Sep::kWide, "ldi", "r25,0x00");
+    st.out.Instr(Sep::kWide, "adc", "r24,r25");
+    st.out.Instr(Sep::kWide, WriteMnemonic(RegisterReach(st, "EIND", Reach::kInOut)), "EIND,r24");
   }
-  st.out.Instr(Sep::kWide, "ldi", "r24,byte3(" + table + ")");
-  st.out.Instr(Sep::kWide, "ldi", "r25,0x00");
-  st.out.Instr(Sep::kWide, "adc", "r24,r25");
-  st.out.Instr(Sep::kWide, WriteMnemonic(RegisterReach(st, "EIND", Reach::kInOut)), "EIND,r24");
-  st.out.Instr("eijmp");
+  st.Cells<JumpTableCells>().Tables.push_back(
+      {st.out.Anchor(), table, static_cast<int>(entries), static_cast<int>(entryWords)});
+  st.out.Instr(st.dev.WideProgramCounter ? "eijmp" : "ijmp");
 }
 
 }  // namespace
@@ -79,7 +81,7 @@ void CompileOnStatement(CompilerState& st) {
     st.out.Instr(Sep::kWide, "lsl", "zl");
     st.out.Instr(Sep::kWide, "rol", "zh");
   }
-  JumpIntoTable(st, table);
+  JumpIntoTable(st, table, entries, entryWords);
 
   if (jumpForm) {
     ++st.src.TokenIndex;
@@ -120,6 +122,13 @@ void CompileOnStatement(CompilerState& st) {
     st.out.Instr(Sep::kNarrow, st.mn.JumpMnemonic, end);
   }
   EmitLabel(st, end);
+}
+
+std::vector<JumpTable> JumpTableFacts(const CompilerState& st) {
+  std::vector<JumpTable> facts;
+  for (const JumpTableCells::Table& t : st.Cells<JumpTableCells>().Tables)
+    facts.push_back({st.out.AnchorPosition(t.Anchor), t.Label, t.Entries, t.EntryWords});
+  return facts;
 }
 
 }  // namespace qbc

@@ -394,6 +394,73 @@ TEST(CodeReach, AJumpToTheProgramCounterComesInAtItsLine) {
   }
 }
 
+// The text does not say where an indirect jump or call goes; one into a table the compiler
+// noted goes to one of its entries (a jump to each, or a call of each): the depth is the
+// deepest way through them. One not noted, or a table whose entries do not begin where its
+// words say (inside a two-word jmp) or whose label the text lacks, leaves it unknown.
+TEST(CodeReach, AnIndirectJumpIntoANotedTableTakesEachEntry) {
+  const std::string text =
+      "L:\t\tpush\tr16\r\n"
+      "\t\tijmp\r\n"
+      "T:\t\tjmp\t\tA\r\n"
+      "\t\tjmp\t\tB\r\n"
+      "A:\t\tpop\t\tr16\r\n"
+      "\t\tret\r\n"
+      "B:\t\trcall\tR\r\n"  // 1 + 2 (return address) + R's 2
+      "\t\tpop\t\tr16\r\n"
+      "\t\tret\r\n"
+      "M:\t\ticall\r\n"      // 2 + the deepest entry's: C's 4
+      "\t\tret\r\n"
+      "U:\t\trjmp\tC\r\n"
+      "\t\trjmp\tR\r\n"
+      "C:\t\tpush\tr16\r\n"
+      "\t\tpush\tr17\r\n"
+      "\t\tpush\tr18\r\n"
+      "\t\tpush\tr19\r\n"
+      "\t\tpop\t\tr19\r\n"
+      "\t\tpop\t\tr18\r\n"
+      "\t\tpop\t\tr17\r\n"
+      "\t\tpop\t\tr16\r\n"
+      "\t\tret\r\n"
+      "R:\t\tpush\tr0\r\n"
+      "\t\tpush\tr1\r\n"
+      "\t\tpop\t\tr1\r\n"
+      "\t\tpop\t\tr0\r\n"
+      "\t\tret\r\n";
+  const std::size_t jump = text.find("\t\tijmp"), call = text.find("M:\t\ticall");
+  const JumpTable calls{call, "U", 2, 1};
+  struct Case {
+    const char* what;
+    std::vector<JumpTable> tables;
+    bool known;
+  };
+  const Case cases[] = {
+      {"noted", {{jump, "T", 2, 2}, calls}, true},
+      {"not noted", {calls}, false},
+      {"entries one word apart", {{jump, "T", 2, 1}, calls}, false},
+      {"a label the text lacks", {{jump, "V", 2, 2}, calls}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const AsmView::Keep keep : {AsmView::Keep::kAll, AsmView::Keep::kStack}) {
+      CodeMap map(text, 2, {}, {}, keep);
+      map.SetJumpTables(c.tables);
+      const auto l = map.DepthFrom("L");
+      ASSERT_TRUE(l.has_value());
+      EXPECT_EQ(l->known, c.known);
+      if (c.known) {
+        EXPECT_EQ(l->bytes, 1 + 2 + 2);
+      }
+      const auto m = map.DepthFrom("M");
+      ASSERT_TRUE(m.has_value());
+      EXPECT_TRUE(m->known);
+      EXPECT_EQ(m->bytes, 2 + 4);
+    }
+  }
+  // (without its table the call is not followed either)
+  EXPECT_FALSE(CodeMap(text, 2, {}).DepthFrom("M")->known);
+}
+
 TEST(CodeReach, DataSegmentCellsAndEnd) {
   const std::string text =
       "\t\t.DSEG\r\n"

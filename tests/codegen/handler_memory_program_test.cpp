@@ -90,9 +90,10 @@ TEST(HandlerMemory, NotEnoughSramNamesTheLineToMend) {
   }
 }
 
-// Where the code does not say how deep the hardware stack goes (an indirect jump, On ..
-// Goto in a handler), the build says that $stack was not checked instead of passing in
-// silence; a program whose depth is known says nothing of it.
+// Where the code does not say how deep the hardware stack goes (an indirect jump of the
+// program's own lines), the build says that $stack was not checked instead of passing in
+// silence; a program whose depth is known (On .. Goto's jump goes through a table the
+// compiler wrote) says nothing of it.
 TEST(HandlerMemory, AnUnknownDepthIsSaid) {
   const std::string head = "$device = m8\n$clock = 8\n$stack = 32\nDeclare Interrupt Ovf0()\nDim K As Byte\nEnd\n";
   struct Case {
@@ -102,7 +103,7 @@ TEST(HandlerMemory, AnUnknownDepthIsSaid) {
   };
   const Case cases[] = {
       {"known", "  K = K + 1\n", false},
-      {"On .. Goto", "  On K Goto La, Lb\nLa:\n  K = 1\nLb:\n  K = 2\n", true},
+      {"On .. Goto", "  On K Goto La, Lb\nLa:\n  K = 1\nLb:\n  K = 2\n", false},
       {"an indirect jump", "$asm\n  ldi zl,0\n  ldi zh,0\n  ijmp\n$end asm\n", true},
       // (the walk read the part it could and said nothing)
       {"a jump the walk cannot follow", "$asm\n  rjmp Skip+1\nSkip:\n  nop\n  nop\n$end asm\n", true},

@@ -51,7 +51,23 @@ TEST(ProgramStack, TooSmallIsRefusedAndWhatItNamesRuns) {
       "Declare Sub A(n As Byte)\nDeclare Sub B(n As Byte)\nA(5)\nEnd\n"
       "Sub A(n As Byte)\n  Local t As Byte\n  t = n\n  B(t)\n  Print n ; t\nEnd Sub\n"
       "Sub B(n As Byte)\n  Local u As Byte\n  u = n + 1\nEnd Sub\n";
+  // The same Sub called through the tables of On .. Sub and On .. Goto, also from an
+  // interrupt handler (Timer0's overflow, once): their depth was not known, and a $stack too
+  // small for them compiled "OK".
+  const std::string sinSub = "Sub Q()\n  Local a As Byte, b As Byte\n  a = 11\n  b = 22\n  F = Sin(0.5)\n"
+                             "  Print a ; b\nEnd Sub\nSub P()\n  K = 0\nEnd Sub\n";
+  const std::string onHead = "Declare Sub P()\nDeclare Sub Q()\nDim K As Byte, F As Float, Done As Byte\nK = 1\n";
+  const std::string inHandler =
+      "Declare Interrupt Ovf0()\n" + onHead + "Done = 0\n"
+      "$asm\n  ldi r16,0xfe\n  out TCNT0,r16\n  ldi r16,0x01\n  sts TIMSK0,r16\n  out TCCR0B,r16\n  sei\n$end asm\n"
+      "While Done = 0\nWend\nEnd\n" + sinSub +
+      "Interrupt Ovf0()\n$asm\n  clr r16\n  out TCCR0B,r16\n$end asm\n  On K P(), Q()\n  Done = 1\n"
+      "End Interrupt\n";
   const Case cases[] = {
+      {"On .. Sub into a Sub with Locals calling Sin", 16, onHead + "On K P(), Q()\nEnd\n" + sinSub, "1122\r\n", 0},
+      {"On .. Goto to a call of that Sub", 16, onHead + "On K Goto La, Lb\nLa:\nEnd\nLb:\nQ()\nEnd\n" + sinSub,
+       "1122\r\n", 0},
+      {"On .. Sub in a handler", 24, inHandler, "1122\r\n", 0},
       // (no $stack at all turned the check off: the run jumped to 0)
       {"nested Subs with Locals, $stack = 0", 0, nested, "55\r\n", 0},
       {"nested Subs with Locals", 2,
@@ -140,11 +156,12 @@ TEST(ProgramStack, AProgramThatFitsCompilesAsBefore) {
   EXPECT_EQ(c.report.find("stack"), std::string::npos) << c.report;
 }
 
-// Where the depth is not known in a program without handlers (On .. Goto jumps through a
-// table), the report says so instead of passing in silence.
+// Where the depth is not known in a program without handlers (an indirect jump of its own
+// lines, not into a table the compiler wrote), the report says so instead of passing in
+// silence.
 TEST(ProgramStack, AnUnknownDepthIsSaidWithoutHandlers) {
-  const CompiledBasic c =
-      CompileBasic(Head(32) + "Dim K As Byte\nK = 1\nOn K Goto La, Lb\nLa:\nK = 2\nLb:\nK = 3\nEnd\n");
+  const CompiledBasic c = CompileBasic(Head(32) + "Dim K As Byte\nK = 1\n$asm\n  ldi zl,0\n  ldi zh,0\n  ijmp\n$end asm\n"
+                                                  "K = 2\nEnd\n");
   EXPECT_EQ(c.error_count, 0) << c.report;
   EXPECT_NE(c.report.find("stack depth not known: $stack not checked\r\n"), std::string::npos) << c.report;
 }

@@ -101,6 +101,23 @@ TEST(YRoomCheck, ANoteTakenAwayIsCaught) {
   }
 }
 
+// The calls an On .. Sub makes through its table are walked as the others are (the walk
+// ended at the table's jump: what they take below Y was held against no count), in the
+// main program and in a Sub whose frame lies below its Y.
+TEST(YRoomCheck, TheCallsThroughAnOnSubTableAreWalked) {
+  Kept k;
+  Compile(k, kHead + "Declare Sub P()\nDeclare Sub Q()\nDeclare Sub R()\nDim K As Byte\nK = 1\nOn K P(), Q()\n"
+                     "R()\nEnd\nSub P()\n  K = 0\nEnd Sub\nSub Q()\n  Local t As Byte\n  t = K\nEnd Sub\n"
+                     "Sub R()\n  Local u As Long\n  u = K\n  On K Q(), P()\nEnd Sub\n");
+  ASSERT_EQ(k.st->ErrorCount, 0) << k.report.Text();
+  const std::vector<CallGraphCells::Call>& calls = k.st->Cells<CallGraphCells>().Calls;
+  ASSERT_EQ(calls.size(), 5u);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(k.st->Cells<YRoomCells>().WalkedCalls.count(static_cast<int>(i)), 1u);
+  }
+}
+
 // The program's own lines that move Y ($asm) leave the room below Y unknown to the
 // compiler: the build report says so, as for a write of SP (the program below wrote 36
 // bytes over an array and compiled "OK" with no note). Lines that only read Y, or write a

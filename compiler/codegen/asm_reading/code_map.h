@@ -12,7 +12,9 @@
 // Where the text does not say where the code goes on (an indirect jump or call, a "ret"
 // or "reti" reached with bytes pushed since the entry: it jumps to what they say) or a
 // line is not understood, the reach is unknown: whatever a reader of the result cares for
-// must then be assumed; the depth is then not known either.
+// must then be assumed; the depth is then not known either, but where the jump or call goes
+// into a table the compiler noted (JumpTable): the depth walk and the walk of Y go on at
+// each of its entries.
 //
 // A store through X, Y or Z is read as "sts" is where the walk knows the address (a
 // constant loaded before, also through pushes, pops and moves); where it does not know
@@ -57,8 +59,8 @@ struct CodeReach {
 
 // The deepest the hardware stack goes below a label's entry: pushes and the return
 // addresses of calls, with the callees' own; not known where the walk meets pushes without
-// bound, an indirect jump or call, a write of SP (but the start-up's) or a routine that
-// calls itself.
+// bound, an indirect jump or call (but into a table the compiler noted), a write of SP (but
+// the start-up's) or a routine that calls itself.
 struct StackDepth {
   int bytes = 0;
   bool known = true;
@@ -112,6 +114,17 @@ struct YFacts {
   bool byteAddresses = false;
 };
 
+// A table the compiler wrote for an indexed jump (On .. Goto, On .. Sub): where the line of
+// the indirect jump (or call) into it begins in the output, the table's label, its entries
+// (each a jump, or a call and a jump past the table) and the words of each. The text alone
+// does not say where such a jump goes: the walks take each entry as a way it may go.
+struct JumpTable {
+  std::size_t jump = 0;
+  std::string label;
+  int entries = 0;
+  int entryWords = 0;
+};
+
 class CodeMap {
  public:
   // `text`: the whole output, read as avra reads it (asm_view.h; `files` tells where its
@@ -135,6 +148,9 @@ class CodeMap {
   void SetStackSetUp(std::size_t begin, std::size_t end) { setUp_ = {begin, end}; }
   // The facts the walk of Y takes from the compiler (YFacts).
   void SetYFacts(YFacts facts);
+  // The tables the compiler's indirect jumps and calls go through (JumpTable): the depth
+  // walk and the walk of Y follow those into each entry; any other is not followed.
+  void SetJumpTables(const std::vector<JumpTable>& tables);
   // How far below its entry's Y the code from `label` takes Y (y_walk.cpp); nullopt when
   // no code line carries that label.
   std::optional<YReading> YFrom(const std::string& label) const;
@@ -183,6 +199,9 @@ class CodeMap {
   // Whether every jump to the program counter lands where a step begins (or where no
   // line begins).
   bool StepsWhole() const;
+  // The entries (their steps) of the table the indirect jump or call of step `from` goes
+  // through; nullopt where the compiler noted none there or an entry begins no step.
+  std::optional<std::vector<std::size_t>> TableEntries(std::size_t from) const;
   std::optional<std::size_t> Target(std::size_t from, std::string_view operand) const;
   std::optional<std::size_t> Relative(std::size_t from, long words) const;
   std::optional<int> Register(std::string_view operand, std::size_t at) const;
@@ -210,6 +229,8 @@ class CodeMap {
   // there and the return address).
   mutable std::vector<std::pair<std::size_t, int>> openCalls_;
   std::pair<std::size_t, std::size_t> setUp_{0, 0};
+  // The compiler's tables, by where the line of the jump into each begins.
+  std::map<std::size_t, JumpTable> tables_;
   std::int64_t sp_ = -1;  // the I/O address of SP (SPL), -1: the text gives none
   // The walk of Y: the facts and each routine's figure.
   YFacts yFacts_;

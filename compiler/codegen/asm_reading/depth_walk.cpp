@@ -61,6 +61,32 @@ std::optional<std::size_t> CodeMap::StepRelative(std::size_t from, std::int64_t 
   return j;
 }
 
+void CodeMap::SetJumpTables(const std::vector<JumpTable>& tables) {
+  tables_.clear();
+  for (JumpTable t : tables) {
+    t.label = LowerText(t.label);
+    tables_.emplace(t.jump, std::move(t));
+  }
+}
+
+std::optional<std::vector<std::size_t>> CodeMap::TableEntries(std::size_t from) const {
+  const std::optional<std::size_t> at = view_.OutputLineBegin(view_.StackLines()[from].code);
+  if (!at) return std::nullopt;
+  const auto table = tables_.find(*at);
+  if (table == tables_.end()) return std::nullopt;
+  const JumpTable& t = table->second;
+  const std::optional<std::size_t> first = view_.LabelStep(t.label);
+  if (!first || t.entries < 1) return std::nullopt;
+  std::vector<std::size_t> entries{*first};
+  const std::int64_t address = view_.StackLines()[*first].address;
+  for (int k = 1; k < t.entries; ++k) {
+    const auto entry = StepRelative(*first, address + static_cast<std::int64_t>(k) * t.entryWords, nullptr);
+    if (!entry) return std::nullopt;
+    entries.push_back(*entry);
+  }
+  return entries;
+}
+
 bool CodeMap::StepsWhole() const {
   const std::vector<AsmView::StackLine>& steps = view_.StackLines();
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -107,6 +133,22 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
   auto unknown = [&] {
     result.known = false;
     other = true;
+  };
+  // A call, at `depth`, of the routine whose first step is `callee`: its return address
+  // and its own figure on top.
+  auto call = [&](std::size_t callee, int depth) {
+    openCalls_.emplace_back(start, depth + returnBytes_);
+    const StackDepth d = RoutineDepth(callee);
+    openCalls_.pop_back();
+    if (d.known) {
+      result.bytes = std::max(result.bytes, depth + returnBytes_ + d.bytes);
+    } else if (d.onlyRecursion()) {
+      result.known = false;
+      for (const auto& [routine, level] : d.recursions)
+        result.recursions[routine] = std::max(result.recursions[routine], level);
+    } else {
+      unknown();
+    }
   };
   // A ret met above the entry's depth jumps to what was pushed, unless a line was come to
   // again with less on the stack on the way (a loop that pops a count of bytes: this walk
@@ -166,8 +208,15 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
           on = false;
           break;
         case StackStep::kData:
-        case StackStep::kIndirectJump:
           unknown();
+          on = false;
+          break;
+        case StackStep::kIndirectJump:
+          // (through a table the compiler wrote: on at each of its entries)
+          if (const auto entries = TableEntries(i))
+            for (const std::size_t entry : *entries) work.emplace_back(entry, depth);
+          else
+            unknown();
           on = false;
           break;
         case StackStep::kJump:
@@ -187,28 +236,18 @@ StackDepth CodeMap::WalkDepth(std::size_t start) const {
         case StackStep::kSkip:
           work.emplace_back(i + 2, depth);
           break;
-        case StackStep::kCall: {
-          const auto callee = StepTarget(i);
-          if (!callee) {
+        case StackStep::kCall:
+          if (const auto callee = StepTarget(i))
+            call(*callee, depth);
+          else
             unknown();
-            break;
-          }
-          openCalls_.emplace_back(start, depth + returnBytes_);
-          const StackDepth d = RoutineDepth(*callee);
-          openCalls_.pop_back();
-          if (d.known) {
-            result.bytes = std::max(result.bytes, depth + returnBytes_ + d.bytes);
-          } else if (d.onlyRecursion()) {
-            result.known = false;
-            for (const auto& [routine, level] : d.recursions)
-              result.recursions[routine] = std::max(result.recursions[routine], level);
-          } else {
-            unknown();
-          }
           break;
-        }
         case StackStep::kIndirectCall:
-          unknown();
+          // (through a table the compiler wrote: a call of each of its entries)
+          if (const auto entries = TableEntries(i))
+            for (const std::size_t entry : *entries) call(entry, depth);
+          else
+            unknown();
           break;
         case StackStep::kStackPointer:
           // (a stack moved by the code itself: what it pushes and pops says nothing more)

@@ -161,6 +161,33 @@ YReading CodeMap::WalkY(std::size_t start) const {
     return std::make_pair(std::string(m), TrimBlanks(operands.substr(comma + 1)));
   };
 
+  // A call of the routine whose first step is `callee` with Y at `y` (from the entry's):
+  // where it takes Y below, and where it leaves it (into `y`). False where the program's
+  // own lines move Y there: the figures say nothing.
+  auto callRoutine = [&](std::size_t callee, int& y) {
+    // A routine that leaves a text below its caller's Y: the compiler's figure.
+    if (const auto text = yTextSteps_.find(callee); text != yTextSteps_.end()) {
+      result.bytes = std::max(result.bytes, text->second - y);
+      return true;
+    }
+    const YReading r = RoutineY(callee);
+    result.bytes = std::max(result.bytes, r.bytes - y);
+    for (const auto& [call, deepest] : r.calls) result.calls[call] = std::max(result.calls[call], deepest - y);
+    y += r.net;
+    if (r.program) {
+      result.whole = false;
+      result.program = true;
+      return false;
+    }
+    if (!r.whole) {
+      if (r.yUnread && !result.yUnread) result.why.clear();
+      result.yUnread = result.yUnread || r.yUnread;
+      result.whole = false;
+      if (result.why.empty()) result.why = r.why;
+    }
+    return true;
+  };
+
   std::vector<YWay> work{{start, 0, 0, {}}};
   // (the ways each step was come to with)
   std::set<std::tuple<std::size_t, int, int, std::vector<PushedY>>> seen;
@@ -287,19 +314,14 @@ YReading CodeMap::WalkY(std::size_t start) const {
           result.net = w.y;
           on = false;
           break;
-        case StackStep::kIndirectJump: {
-          // The compiler's jump tables (On .. Goto) follow their ijmp: one jump a line.
-          bool table = false;
-          for (std::size_t j = w.step + 1; j < steps.size() && steps[j].single && steps[j].step == StackStep::kJump &&
-                                           steps[j].block == s.block;
-               ++j) {
-            table = true;
-            work.push_back({j, w.y, w.depth, w.pushed});
-          }
-          if (!table) unknown(s, "an indirect jump");
+        case StackStep::kIndirectJump:
+          // (through a table the compiler wrote: on at each of its entries)
+          if (const auto entries = TableEntries(w.step))
+            for (const std::size_t entry : *entries) work.push_back({entry, w.y, w.depth, w.pushed});
+          else
+            unknown(s, "an indirect jump");
           on = false;
           break;
-        }
         case StackStep::kData:
           unknown(s, "code runs into data");
           on = false;
@@ -335,31 +357,25 @@ YReading CodeMap::WalkY(std::size_t start) const {
               break;
             }
           }
-          // A routine that leaves a text below its caller's Y: the compiler's figure.
-          if (const auto text = yTextSteps_.find(*callee); text != yTextSteps_.end()) {
-            result.bytes = std::max(result.bytes, text->second - w.y);
-            break;
-          }
-          const YReading r = RoutineY(*callee);
-          result.bytes = std::max(result.bytes, r.bytes - w.y);
-          for (const auto& [call, deepest] : r.calls) result.calls[call] = std::max(result.calls[call], deepest - w.y);
-          w.y += r.net;
-          if (r.program) {
-            result.whole = false;
-            result.program = true;
-            return result;
-          }
-          if (!r.whole) {
-            if (r.yUnread && !result.yUnread) result.why.clear();
-            result.yUnread = result.yUnread || r.yUnread;
-            result.whole = false;
-            if (result.why.empty()) result.why = r.why;
-          }
+          if (!callRoutine(*callee, w.y)) return result;
           break;
         }
-        case StackStep::kIndirectCall:
-          unknown(s, "an indirect call");
+        case StackStep::kIndirectCall: {
+          // (through a table the compiler wrote: a call of each of its entries, each a way
+          // on after the call with Y where that routine leaves it)
+          const auto entries = TableEntries(w.step);
+          if (!entries) {
+            unknown(s, "an indirect call");
+            break;
+          }
+          for (const std::size_t entry : *entries) {
+            int y = w.y;
+            if (!callRoutine(entry, y)) return result;
+            work.push_back({w.step + 1, y, w.depth, w.pushed});
+          }
+          on = false;
           break;
+        }
       }
       w.step = next;
     }

@@ -9,6 +9,7 @@
 #include "compiler/base/decl_text.h"
 #include "compiler/base/line_errors.h"
 #include "compiler/codegen/call_graph.h"
+#include "compiler/codegen/jump_tables.h"
 #include "compiler/codegen/y_room.h"
 #include "compiler/codegen/y_room_check.h"
 #include "compiler/codegen/handlers/handler_areas.h"
@@ -117,6 +118,7 @@ CodeMap ProgramCodeMap(const CompilerState& st) {
   if (const StackCells& setUp = st.Cells<StackCells>(); setUp.SetUpMarked)
     code.SetStackSetUp(st.out.AnchorPosition(setUp.SetUpBegin), st.out.AnchorPosition(setUp.SetUpEnd));
   code.SetYFacts(YRoomFacts(st));
+  code.SetJumpTables(JumpTableFacts(st));
   return code;
 }
 
