@@ -48,10 +48,12 @@ class FormsGen {
   bool Refusal();
   // A loop's statement for Redraw: true for a Do loop.
   static bool IsLoop(const Stmt& s) { return s.k == Stmt::K::Do; }
-  // An operand of the first forms: no bit, no Peek.
+  // An operand of the first forms: one operand (not bits joined or negated), no bit, no
+  // Peek.
   bool PlainOperand(const Expr& e) {
     const bool bitVar = (e.k == Expr::K::Var || e.k == Expr::K::Elem) && h_.P().vars[static_cast<size_t>(e.var)].ty == Ty::Bit;
-    return !bitVar && e.k != Expr::K::BitOf && e.k != Expr::K::PortBit && !(e.k == Expr::K::Builtin && e.text == "Peek");
+    return !bitVar && e.k != Expr::K::BitOf && e.k != Expr::K::PortBit && e.k != Expr::K::Not && e.k != Expr::K::Bin &&
+           !(e.k == Expr::K::Builtin && e.text == "Peek");
   }
   // Whether every label the jumps in s name stands in s too.
   static bool SelfContained(const Stmt& s);
