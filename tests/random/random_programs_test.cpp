@@ -82,10 +82,11 @@ TEST(RandomGenerator, SettlesAHandlerWhoseLoopRunsTooLong) {
   EXPECT_TRUE(m.ok) << m.why << "\n" << ProgramText(p);
 }
 
-// A program whose calls run through an On's table, which qbc says it cannot follow, is
-// given the $stack it needs with its Ons written out: a fixed 48 bytes let the main
-// program's call through the table and the handler on top of it (58 bytes here) run into
-// the frames below Y, and the check blamed the compiler.
+// A program whose calls run through an On's table is given the $stack it needs: the depth
+// qbc finds through the table, or, where qbc says it cannot follow one, the depth of the
+// program with its Ons written out. A fixed 48 bytes let the main program's call through
+// the table and the handler on top of it (58 bytes here) run into the frames below Y, and
+// the check blamed the compiler.
 TEST(RandomRunner, AProgramCallingThroughATableGetsTheStackItNeeds) {
   const Chip* chip = FindChip("m88");
   ASSERT_NE(chip, nullptr);
