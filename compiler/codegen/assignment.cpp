@@ -143,8 +143,9 @@ bool ReadLocalTarget(CompilerState& st, int k, AssignmentTarget& t) {
   return true;
 }
 
-// An element of a global array: its index computed and kept (on the stack, or in the
-// left registers). False when the whole statement is compiled (a string array).
+// An element of a global array: its index computed and kept on the stack (the value's
+// operators use every register). False when the whole statement is compiled (a string
+// array).
 bool ReadArrayElementTarget(CompilerState& st, const GlobalVarRecord& v, AssignmentTarget& t) {
   t.form = Target::ArrayElement;
   ++st.src.TokenIndex;
@@ -154,7 +155,7 @@ bool ReadArrayElementTarget(CompilerState& st, const GlobalVarRecord& v, Assignm
   ParseExpression(st, st.dev.AddressValueType());
   if (wide) {
     st.expr.ArrayIndexType = kTypeWord;
-    if (v.VarType != kTypeString && !st.sticky.SkipOperandPush) st.out.Instr(Sep::kNarrow, "push", "zh");
+    if (v.VarType != kTypeString) st.out.Instr(Sep::kNarrow, "push", "zh");
   } else {
     st.expr.ArrayIndexType = st.sticky.OperandType;
   }
@@ -165,7 +166,7 @@ bool ReadArrayElementTarget(CompilerState& st, const GlobalVarRecord& v, Assignm
     CompileStringArrayAssignment(st, t.name, v.ElementSize);
     return false;
   }
-  if (!st.sticky.SkipOperandPush) st.out.Instr(Sep::kNarrow, "push", "zl");
+  st.out.Instr(Sep::kNarrow, "push", "zl");
   return true;
 }
 

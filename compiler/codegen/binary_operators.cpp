@@ -18,18 +18,19 @@ std::uint8_t OperatorType(const CompilerState& st, std::uint8_t wanted) {
   return wanted == 0 || wanted == kTypeString ? st.sticky.OperandType : wanted;
 }
 
-void Pops(CompilerState& st, std::uint8_t t) {
-  if (st.sticky.SkipOperandPush) return;
+// The left operand into the left registers: popped, unless it was loaded there.
+void Pops(CompilerState& st, std::uint8_t t, Place left) {
+  if (left == Place::kLeftRegisters) return;
   EmitPopLeft(st, t);
 }
 
 bool IsNumeric(std::uint8_t t) { return (t >= kTypeBit && t <= kTypeLong) || t == kTypeFloat; }
 
-void LogicOperator(CompilerState& st, const char* m, std::uint8_t wanted) {
+void LogicOperator(CompilerState& st, const char* m, std::uint8_t wanted, Place left) {
   {
     const std::uint8_t t = OperatorType(st, wanted);
     if (t >= kTypeBit && t <= kTypeLong) {
-      Pops(st, t);
+      Pops(st, t, left);
       st.out.Instr(Sep::kWide, m, "zl,r24");
       if (t == kTypeBit) st.out.Instr(Sep::kWide, "bst", "zl,0");
       if (t == kTypeInteger || t == kTypeWord || t == kTypeLong) {
@@ -44,7 +45,6 @@ void LogicOperator(CompilerState& st, const char* m, std::uint8_t wanted) {
       }
     }
   }
-  if (!st.expr.ExpressionTermOnly) st.sticky.SkipOperandPush = false;
 }
 
 }  // namespace
@@ -58,10 +58,10 @@ void EmitPushOperand(CompilerState& st, std::uint8_t wanted) {
   EmitPushValue(st, t);
 }
 
-void EmitAddOperator(CompilerState& st, std::uint8_t wanted) {
+void EmitAddOperator(CompilerState& st, std::uint8_t wanted, Place left) {
   const std::uint8_t t = OperatorType(st, wanted);
   if (!IsNumeric(t)) return;
-  Pops(st, t);
+  Pops(st, t, left);
   if (t == kTypeFloat) {
     EmitCall(st, "_Fadd");
     UseFloatRoutine(st, NeedFadd);
@@ -70,10 +70,10 @@ void EmitAddOperator(CompilerState& st, std::uint8_t wanted) {
   EmitByteChain(st, "add", "adc", CurrentValue(t), PairedWith(kLeftRegisters));
 }
 
-void EmitSubOperator(CompilerState& st, std::uint8_t wanted) {
+void EmitSubOperator(CompilerState& st, std::uint8_t wanted, Place left) {
   const std::uint8_t t = OperatorType(st, wanted);
   if (!IsNumeric(t)) return;
-  Pops(st, t);
+  Pops(st, t, left);
   if (t == kTypeFloat) {
     // The left operand is in B (r21..r18), the right one in A: B - A is B + (-A). Negating
     // the result of _Fsub (A - B) instead would turn the +0 of equal operands into -0,
@@ -87,10 +87,10 @@ void EmitSubOperator(CompilerState& st, std::uint8_t wanted) {
   EmitMoveLeftToCurrent(st, t);
 }
 
-void EmitMulOperator(CompilerState& st, std::uint8_t wanted) {
+void EmitMulOperator(CompilerState& st, std::uint8_t wanted, Place left) {
   const std::uint8_t t = OperatorType(st, wanted);
   if (!IsNumeric(t)) return;
-  Pops(st, t);
+  Pops(st, t, left);
   switch (t) {
     case kTypeBit:
     case kTypeByte:
@@ -108,10 +108,10 @@ void EmitMulOperator(CompilerState& st, std::uint8_t wanted) {
   }
 }
 
-void EmitDivOperator(CompilerState& st, std::uint8_t wanted) {
+void EmitDivOperator(CompilerState& st, std::uint8_t wanted, Place left) {
   const std::uint8_t t = OperatorType(st, wanted);
   if (!IsNumeric(t)) return;
-  Pops(st, t);
+  Pops(st, t, left);
   CallDivisionRoutine(st, t);
 }
 
@@ -134,8 +134,8 @@ void EmitRemainderToCurrent(CompilerState& st, std::uint8_t type) {
     EmitMoveLeftToCurrent(st, type);
 }
 
-void EmitAndOperator(CompilerState& st, std::uint8_t wanted) { LogicOperator(st, "and", wanted); }
-void EmitOrOperator(CompilerState& st, std::uint8_t wanted) { LogicOperator(st, "or", wanted); }
-void EmitXorOperator(CompilerState& st, std::uint8_t wanted) { LogicOperator(st, "eor", wanted); }
+void EmitAndOperator(CompilerState& st, std::uint8_t wanted, Place left) { LogicOperator(st, "and", wanted, left); }
+void EmitOrOperator(CompilerState& st, std::uint8_t wanted, Place left) { LogicOperator(st, "or", wanted, left); }
+void EmitXorOperator(CompilerState& st, std::uint8_t wanted, Place left) { LogicOperator(st, "eor", wanted, left); }
 
 }  // namespace qbc

@@ -125,7 +125,8 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const Y
     st.out.Instr(Sep::kWide, "mov", "xh,zh");
     st.out.Instr(Sep::kWide, "mov", "zh,r24");
   }
-  EmitCompareOperator(st, wanted);
+  // (a number on the left was pushed above, a text's address is in X)
+  EmitCompareOperator(st, wanted, Place::kWorkRegisters);
   const bool leftScratch = leftPart || leftCharacter;
   const bool rightScratch = rightPart || rightCharacter || rightMade;
   if (leftScratch && rightScratch)

@@ -8,10 +8,10 @@
 
 namespace qbc {
 
-void EmitCompareOperator(CompilerState& st, std::uint8_t wanted) {
-  // Pops only what the comparison step pushed: with SkipOperandPush the left operand is
-  // already in the left registers and nothing is on the stack.
-  const bool pop = !st.sticky.SkipOperandPush;
+void EmitCompareOperator(CompilerState& st, std::uint8_t wanted, Place left) {
+  // Pops only what the comparison step pushed: a left operand loaded into the left
+  // registers is there already and nothing is on the stack.
+  const bool pop = left != Place::kLeftRegisters;
   const std::uint8_t type = st.sticky.OperandType == kTypeFlashString ? std::uint8_t{kTypeFlashString} : wanted;
   switch (type) {
     case kTypeBit:

@@ -8,10 +8,10 @@
 
 namespace qbc {
 
-// Pops the left operand (unless SkipOperandPush) and compares; strings call _StrCmp or
-// _StCCp; a float only pops into r18..r21 (the caller writes the float compare).
-// `wanted` is the type compared (0: none).
-void EmitCompareOperator(CompilerState& st, std::uint8_t wanted);
+// Pops the left operand (unless `left` says it was loaded into the left registers) and
+// compares; strings call _StrCmp or _StCCp; a float only pops into r18..r21 (the caller
+// writes the float compare). `wanted` is the type compared (0: none).
+void EmitCompareOperator(CompilerState& st, std::uint8_t wanted, Place left);
 // Two's complement of the working value (unary minus), of `wanted` (0: OperandType).
 void EmitNegate(CompilerState& st, std::uint8_t wanted);
 // Logical not: a bit is inverted (T and bit 0 of zl), integers get their one's

@@ -274,7 +274,7 @@ void LoadConstantOperand(CompilerState& st, const std::string& value, std::uint8
 }
 
 // A left operand that is no name: compiled into the working registers and moved into the
-// compare registers.
+// left registers.
 void LoadLeftByExpression(CompilerState& st, std::uint8_t& wanted) {
   st.sticky.SkipOperandPush = false;
   st.expr.StatementContext = true;

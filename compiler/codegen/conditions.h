@@ -32,7 +32,7 @@ Relation CompileCondition(CompilerState& st, std::uint8_t& compared);
 // writes the compare and returns the relation code; `compared` as for CompileCondition.
 Relation ParseConditionRelation(CompilerState& st, std::uint8_t& compared);
 
-// Loads a named operand into the compare registers as `wanted` (0: its own type), or
+// Loads a named operand into the left registers as `wanted` (0: its own type), or
 // records where its bit is in the bit-operand cells (BitOperandRegister, BitOperandBit and
 // the kind flags); TokenIndex is on the token after the name and is moved past a "." and
 // its bit.

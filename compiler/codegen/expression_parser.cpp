@@ -126,19 +126,19 @@ Operand RightOperand(CompilerState& st, std::uint8_t wanted, bool inLeftRegister
   return right;
 }
 
-// A binary operator at TokenIndex: its right operand through `parse`, the rest of the
-// operand's term through `rest`, then the operator's lines through `emit`; the left
-// operand waits where SkipOperandPush says. The operation goes on in the right operand's
-// type, and its text is the right operand's.
+// A binary operator at TokenIndex: its right operand through `parse` (into the working
+// registers), the rest of the operand's term through `rest`, then the operator's lines
+// through `emit`, told where the left operand waits: in the left registers where it was
+// loaded there, else on the stack. The operation leaves its value in the working registers
+// and goes on in the right operand's type; its text is the right operand's.
 template <class Parse, class Rest, class Emit>
 Operand BinaryOperation(CompilerState& st, std::uint8_t wanted, Parse parse, Rest rest, Emit emit) {
-  const bool kept = st.sticky.SkipOperandPush;
+  const Place left = LoadPlace(st);
   st.sticky.SkipOperandPush = false;
   Step(st);
-  const Operand right = RightOperand(st, wanted, kept, parse);
+  const Operand right = RightOperand(st, wanted, left == Place::kLeftRegisters, parse);
   rest(right.type);
-  st.sticky.SkipOperandPush = kept;
-  emit(right.type);
+  emit(right.type, left);
   return right;
 }
 
@@ -221,10 +221,10 @@ namespace {
 
 // The right operand of "or" or "xor" (an and-level expression), then the operator's lines.
 Operand ParseOrLevelOperation(CompilerState& st, std::uint8_t wanted,
-                                   void (*emitOperator)(CompilerState&, std::uint8_t)) {
+                              void (*emitOperator)(CompilerState&, std::uint8_t, Place)) {
   return BinaryOperation(
       st, wanted, [&](std::uint8_t w) { return ParseAndLevel(st, w); }, [](std::uint8_t) {},
-      [&](std::uint8_t w) { emitOperator(st, w); });
+      [&](std::uint8_t w, Place left) { emitOperator(st, w, left); });
 }
 
 }  // namespace
@@ -244,7 +244,7 @@ Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted) {
     st.sticky.LogicOperatorSeen = true;
     value = BinaryOperation(
         st, value.type, [&](std::uint8_t w) { return ParseNotLevel(st, w); }, [](std::uint8_t) {},
-        [&](std::uint8_t w) { EmitAndOperator(st, w); });
+        [&](std::uint8_t w, Place left) { EmitAndOperator(st, w, left); });
   }
   return value;
 }
@@ -282,7 +282,6 @@ Operand ParseSum(CompilerState& st, std::uint8_t wanted) {
       value = ParseAddition(st, value.type);
     else
       value = ParseSubtraction(st, value.type);
-    st.sticky.SkipOperandPush = false;
   }
   return {worked.End(value.type), std::move(value.text)};
 }
@@ -291,10 +290,10 @@ namespace {
 
 // The right operand of "+" or "-" (a factor and the rest of its term), then the operator.
 Operand ParseSumOperation(CompilerState& st, std::uint8_t wanted,
-                               void (*emitOperator)(CompilerState&, std::uint8_t)) {
+                          void (*emitOperator)(CompilerState&, std::uint8_t, Place)) {
   return BinaryOperation(
       st, wanted, [&](std::uint8_t w) { return ParseFactor(st, w); }, [&](std::uint8_t w) { ParseTerm(st, w); },
-      [&](std::uint8_t w) { emitOperator(st, w); });
+      [&](std::uint8_t w, Place left) { emitOperator(st, w, left); });
 }
 
 }  // namespace
@@ -372,7 +371,6 @@ void ParseTerm(CompilerState& st, std::uint8_t wanted) {
       ParseDivision(st, wanted);
       if (mod) EmitRemainderToCurrent(st, wanted);
     }
-    st.sticky.SkipOperandPush = false;
   }
 }
 
@@ -380,8 +378,8 @@ void ParseMultiplication(CompilerState& st, std::uint8_t wanted) {
   BinaryOperation(
       st, wanted == 0 ? st.sticky.OperandType : wanted, [&](std::uint8_t w) { return ParseFactor(st, w); },
       [](std::uint8_t) {},
-      [&](std::uint8_t w) {
-        EmitMulOperator(st, w);
+      [&](std::uint8_t w, Place left) {
+        EmitMulOperator(st, w, left);
         if (w == kTypeFloat) {
           EmitCall(st, "_Fmul");
           UseFloatRoutine(st, NeedFmul);
@@ -395,8 +393,8 @@ void ParseDivision(CompilerState& st, std::uint8_t wanted) {
   BinaryOperation(
       st, wanted == 0 ? st.sticky.OperandType : wanted, [&](std::uint8_t w) { return ParseFactor(st, w); },
       [](std::uint8_t) {},
-      [&](std::uint8_t w) {
-        EmitDivOperator(st, w);
+      [&](std::uint8_t w, Place left) {
+        EmitDivOperator(st, w, left);
         if (w == kTypeFloat) {
           EmitCall(st, "_Fmov");
           EmitCall(st, "_Fdiv");

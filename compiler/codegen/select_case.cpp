@@ -1,7 +1,7 @@
 // Select Case selector / Case value[, value] [value To value] [relation value] / Case Else
 // / End Select.
 //
-// A numeric selector is computed once and held in the compare registers (r24, r25, r16,
+// A numeric selector is computed once and held in the left registers (r24, r25, r16,
 // r17) from the Select line through the Case compares; around the compile of each Case
 // value it is pushed on the hardware stack and popped again, so a Case value that is an
 // expression (Case a + 1), which uses r24.. itself, never meets a clobbered selector. A

@@ -299,22 +299,13 @@ TEST(Expressions, ParenthesesNestAndWrongConstantsReport) {
 
 TEST(Operators, ComparePopsOnlyWhatWasPushed) {
   Gen g;
-  Lines bytes = g.Run("", [](CompilerState& s) {
-    s.sticky.SkipOperandPush = true;
-    EmitCompareOperator(s, kTypeByte);
-  });
+  Lines bytes = g.Run("", [](CompilerState& s) { EmitCompareOperator(s, kTypeByte, Place::kLeftRegisters); });
   EXPECT_EQ(bytes, (Lines{"_cp_r24,zl"}));
   // with the left operand already in r24:r25 nothing was pushed: popping would take the
   // return address off the stack
-  Lines ints = g.Run("", [](CompilerState& s) {
-    s.sticky.SkipOperandPush = true;
-    EmitCompareOperator(s, kTypeInteger);
-  });
+  Lines ints = g.Run("", [](CompilerState& s) { EmitCompareOperator(s, kTypeInteger, Place::kLeftRegisters); });
   EXPECT_EQ(ints, (Lines{"_cp_r24,zl", "_cpc_r25,zh"}));
-  Lines pushed = g.Run("", [](CompilerState& s) {
-    s.sticky.SkipOperandPush = false;
-    EmitCompareOperator(s, kTypeInteger);
-  });
+  Lines pushed = g.Run("", [](CompilerState& s) { EmitCompareOperator(s, kTypeInteger, Place::kWorkRegisters); });
   EXPECT_EQ(pushed, (Lines{"_pop_r24", "_pop_r25", "_cp_r24,zl", "_cpc_r25,zh"}));
 }
 
