@@ -102,7 +102,10 @@ void ParseDimVariable(CompilerState& st) {
     isArray = true;
     ++st.src.TokenIndex;
     if (st.TokText() != ")") {
+      const bool pattern = st.TokText() == "&";
       count = ParseAmpConstant(st);
+      // (a count is a Word: &H8000 is 32768 elements, not -32768)
+      if (pattern) count = static_cast<long>(PatternInWordPlace(st.TokText(), static_cast<double>(count)));
       rec->IndexType = ParseFloatConstant(st, std::to_string(count));
       ++st.src.TokenIndex;
     }

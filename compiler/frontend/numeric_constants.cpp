@@ -99,8 +99,10 @@ std::int32_t ParseAmpConstant(CompilerState& st) {
   if (int c = FindConst(st, t); c != 0) return TextToLong(st.sym.Constants[c].Value);
   if (t == "&") {
     ++st.src.TokenIndex;
-    std::string hex = st.TokText();
-    return IsHexConstant(hex);
+    std::string word = st.TokText();
+    // (binary digits are no hexadecimal ones: &B101 is 5, not &HB101)
+    if (!word.empty() && word[0] == 'b') return PatternConstantValue(word).value_or(0);
+    return IsHexConstant(word);
   }
   return TextToLong(t);
 }

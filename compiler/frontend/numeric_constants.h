@@ -12,7 +12,7 @@
 namespace qbc {
 
 // The value of the constant operand at the current token: a named constant's Value, or
-// after "&" the hexadecimal token that follows (TokenIndex is left on it), or the token's
+// after "&" the &H or &B word that follows (TokenIndex is left on it), or the token's
 // text as a number. Texts are read like the language's Val: the leading number, 0 when
 // there is none; a fraction is rounded half to even; a value beyond 32 bits is a
 // run-time failure of the compiler.

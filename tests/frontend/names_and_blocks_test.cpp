@@ -225,6 +225,16 @@ TEST(NamesAndBlocks, AFaultOfTheWholeProgramNamesItsDeclaration) {
   });
 }
 
+// An array's count written in &H or &B digits is the Word those digits write: &B101 was
+// read as the hexadecimal B101 and &H8000 as -32768, both "needs at least one element".
+TEST(NamesAndBlocks, AnArrayCountInPatternDigitsIsAWord) {
+  ExpectAllRefused({
+      {"m8", "Dim A(&B101) As Byte\nA(5) = 1", 2, "Index 5 is outside array A (0 to 4)!"},
+      {"m8", "Dim A(&H8000) As Byte", 1, "Variable a is too big!"},
+      {"m8", "Dim A(&HFFFF) As Byte", 1, "Variable a is too big!"},
+  });
+}
+
 TEST(NamesAndBlocks, NumbersAndSizesThatCannotBe) {
   ExpectAllRefused({
       // A second device file: the assembler refused it inside that file, at no BASIC line.
