@@ -50,6 +50,10 @@ struct Span {
   // An operand read in as many bytes as the expression is worked in (ReadEE): where no
   // target gives it a width, it takes the other operands' type.
   bool placeWidth = false;
+  // Such an operand read as a Float, as a Float target wants it: a Float value of the place
+  // (F = W + &H8000 + ReadEE(0) holds a Float), except where bits are combined, which are
+  // worked as integers and read it in their width.
+  bool floatWidth = false;
   // A bit operator (And, Or, Xor) or a Not among the operators of this level, not of the
   // levels in parentheses or arguments below it (each of those is worked on its own).
   bool bits = false;
@@ -105,6 +109,7 @@ struct Span {
     divides = divides || s.divides;
     carries = carries || s.carries;
     placeWidth = placeWidth || s.placeWidth;
+    floatWidth = floatWidth || s.floatWidth;
     floatBits = floatBits || s.floatBits;
   }
 };
@@ -223,7 +228,7 @@ void Settle(CompilerState& st, Span& s, const Span* beside = nullptr) {
   Span around;
   if (s.any) around.Add(s.low, s.high);
   if (beside != nullptr && beside->any) around.Add(beside->low, beside->high);
-  const bool floats = s.isFloat || (beside != nullptr && beside->isFloat);
+  const bool floats = s.isFloat || s.floatWidth || (beside != nullptr && beside->isFloat);
   const bool words = !floats && around.any && around.low >= 0 && around.high > 32767 && around.high <= 65535;
   const PatternReading reading = words ? PatternReading::kWordOfBits : PatternReading::kNegative;
   const std::vector<PendingPattern> pending = std::move(s.patterns);
@@ -305,6 +310,7 @@ class Scanner {
     Span level;
     Operands(reach, level);
     if (level.isFloat && level.bits) level.floatBits = true;
+    if (level.bits) level.floatWidth = false;
     s.Join(level);
     s.bits = s.bits || level.bits;
   }
@@ -551,6 +557,7 @@ class Scanner {
         s.onlyBits = false;
         s.placeWidth = true;
         if (place_ != kTypeNone) TypeSpan(place_, s);
+        s.floatWidth = floatPlace_;
         break;
       case RowResult::kOfLastArgumentType:
         LastArgumentType(s);

@@ -753,6 +753,18 @@ TEST(ExpressionTyping, AFourDigitHexConstantIsReadOnceForItsWholePlace) {
       // HexVal read in 32 bits where a Float is wanted is a Long's values: no place of Words
       {"G = HexVal(\"Fa\") - &HB0F9 : L = G : Print L", "20481"},  // -45055
       {"Print HexVal(\"Fa\") - &HB0F9", "-45055"},
+      // ReadEE read as a Float for a Float target is a Float value: no place of Words
+      // (it was read as the Word beside a Word, 65536 more)
+      {"B = 79 : W = 43257 : WriteEE(4 , 1249224604) : WriteEE(8 , 1252639437) : G = B + &HDB5E - W + ReadEE(5) : L = G : Print L", "-212346816"},  // -212281280
+      {"G = 0.5 : WriteEE(8 , G) : W = 1 : G = W + &H8000 + ReadEE(8) : L = G : Print L", "-32766"},  // 32769
+      // read as a Long for a Long target, a Long value; Peek for a Float target a Byte
+      {"L = 5 : WriteEE(8 , L) : W = 1 : L = W + &H8000 + ReadEE(8) : Print L", "-32762"},
+      {"W = 1 : B = 7 : G = W + &H8000 + Peek(VarPtr(B)) : L = G : Print L", "32776"},
+      // with no target it takes the others' width: the Word of a place of Words
+      {"L = 5 : WriteEE(8 , L) : W = 1 : Print W + &H8000 + ReadEE(8)", "32774"},
+      {"L = 5 : WriteEE(8 , L) : W = 32773 : K = 0 : If ReadEE(8) + &H8000 = W Then K = 1\nPrint K", "1"},
+      // bits for a Float target are combined as integers, ReadEE read in their width
+      {"L = 6 : WriteEE(8 , L) : G = ReadEE(8) And 3 : L = G : Print L", "2"},
   }, std::string("Dim G As Float\n") + kPrintedLineVariables);
 }
 

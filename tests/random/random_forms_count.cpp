@@ -66,6 +66,7 @@ const std::vector<std::string>& FormNames() {
       "constant at a width's edge in decimals",
       "constant at a width's edge in &H",
       "constant at a width's edge in &B",
+      "ReadEE beside a four-digit &H from &H8000 for a Float or Long target",
       "refused: a For step from a variable",
       "refused: a Rotate count from a variable",
       "refused: a Swap of a Long",
@@ -88,6 +89,21 @@ bool IsEdge(std::int64_t v) {
                                                -1,     -128,   -129,       -255,       -256,        -32767,      -32768,
                                                -32769, -65535, -65536,     -2147483647, -2147483648LL};
   return edges.count(v) > 0;
+}
+
+// What one place holds, not counting the arguments and indexes in it (each a place of its
+// own): a ReadEE, a four-digit &H from &H8000 on.
+void PlaceHolds(const ExprP& e, bool& readEE, bool& high16) {
+  if (!e) return;
+  if (e->k == Expr::K::Num && e->nota == Notation::Hex && e->num < 0 && e->num >= -32768 &&
+      (e->text.empty() || e->text.size() <= 6))
+    high16 = true;
+  if (e->k == Expr::K::Builtin) {
+    if (e->text == "ReadEE") readEE = true;
+    return;
+  }
+  if (e->k == Expr::K::Elem || e->k == Expr::K::Call || e->k == Expr::K::BitOf) return;
+  for (const ExprP& a : e->a) PlaceHolds(a, readEE, high16);
 }
 
 class Counter {
@@ -220,6 +236,12 @@ class Counter {
       case Stmt::K::Assign:
         if (s.var >= 0 && p_.vars[static_cast<size_t>(s.var)].ty == Ty::String && p_.vars[static_cast<size_t>(s.var)].count)
           Note("String array element");
+        if (s.var >= 0 && (p_.vars[static_cast<size_t>(s.var)].ty == Ty::Float || p_.vars[static_cast<size_t>(s.var)].ty == Ty::Long)) {
+          bool readEE = false;
+          bool high16 = false;
+          PlaceHolds(s.value, readEE, high16);
+          if (readEE && high16) Note("ReadEE beside a four-digit &H from &H8000 for a Float or Long target");
+        }
         break;
       default: break;
     }
