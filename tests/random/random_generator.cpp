@@ -1117,6 +1117,16 @@ class Generator : public GenHost {
         if (p_.vars[x].ty == Ty::Bit) bits.push_back(x);
       bits_ = false;
       s.value = r_.Chance(50) || bits.empty() ? NumE(r_.Below(2)) : VarE(r_.Pick(bits));
+    } else if ((v.ty == Ty::Float || v.ty == Ty::Long) && OwnEeprom(sc) && r_.Chance(10)) {
+      // a four-digit &H from &H8000 beside a ReadEE as wide as the target: how the place
+      // reads the constant depends on the values ReadEE gives there
+      Expr ee;
+      ee.k = Expr::K::Builtin;
+      ee.text = "ReadEE";
+      ee.a = {EeAddress(sc)};
+      const ExprP hex = NumE(r_.Range(0x8000, 0xFFFF) - 0x10000, Notation::Hex);
+      const ExprP sum = BinE(r_.Chance(50) ? Op::Add : Op::Sub, Ex(sc, o_.exprDepth - 1), hex);
+      s.value = Place(BinE(r_.Chance(50) ? Op::Add : Op::Sub, sum, MakeE(std::move(ee))), v.ty == Ty::Float);
     } else {
       s.value = Place(Ex(sc, o_.exprDepth), v.ty == Ty::Float);
     }
