@@ -1,7 +1,7 @@
 #pragma once
 // What an expression compiled leaves for the code that reads it, handed back by the
-// functions that compile it: the type the expression goes on in, and the room its text
-// takes below Y.
+// functions that compile it: the type the expression goes on in, the type its value was
+// left in, and the room its text takes below Y.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -26,12 +26,17 @@ enum class Place : std::uint8_t { kWorkRegisters, kLeftRegisters };
 struct Operand {
   // An operand known by its type alone: a number, or a text whose length is not known (a
   // Function's result, UCase, LCase).
-  Operand(std::uint8_t t) : type(t) {}  // NOLINT(google-explicit-constructor)
-  Operand(std::uint8_t t, YBytes chars) : type(t), text(std::move(chars)) {}
+  Operand(std::uint8_t t) : type(t), held(t) {}  // NOLINT(google-explicit-constructor)
+  Operand(std::uint8_t t, YBytes chars) : type(t), held(t), text(std::move(chars)) {}
 
   // The type the expression goes on in: the wanted type, or with none wanted the type the
   // value was left in.
   std::uint8_t type;
+  // The type the value was left in: its own, or the one its load converted it to (a Float
+  // read for an integer goes on as that integer); for a text its form: a text in SRAM
+  // (kTypeString) or in flash (kTypeFlashString), Chr's character (kTypeChar), a part of
+  // a text (kTypeSubstring).
+  std::uint8_t held;
   // The most characters its text holds, where it is a text (a copy of it below Y takes no
   // more): a string variable's declared length, a number routine's text.
   YBytes text{kUnknownText, {}};

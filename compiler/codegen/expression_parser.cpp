@@ -30,6 +30,12 @@ namespace {
 
 void Step(CompilerState& st) { ++st.src.TokenIndex; }
 
+// The operand with the type its value was left in, as the loaders below record it.
+Operand Held(const CompilerState& st, Operand value) {
+  value.held = st.sticky.OperandType;
+  return value;
+}
+
 // Sets the used flag of the multiply or divide routine that the operator called.
 void SetMulDivFlag(CompilerState& st, bool divide, std::uint8_t wanted) {
   std::uint8_t t = wanted;
@@ -202,7 +208,7 @@ class WorkedIn {
 Operand ParseExpression(CompilerState& st, std::uint8_t wanted) {
   if (st.TokText() == ")") CompileError(st, "Exspression empty1");
   const WorkedIn worked(st, wanted, st.expr.ExpressionTermOnly ? ExpressionReach::kAnd : ExpressionReach::kAll);
-  if (worked.Refused()) return worked.RefusedType();
+  if (worked.Refused()) return Held(st, worked.RefusedType());
   Operand value = ParseAndLevel(st, worked.Type());
   while (IsLogicalOperator(st) && !st.expr.ExpressionTermOnly) {
     const std::string op = st.TokText();
@@ -214,7 +220,7 @@ Operand ParseExpression(CompilerState& st, std::uint8_t wanted) {
     else
       value = ParseXorOperation(st, value.type);
   }
-  return {worked.End(value.type), std::move(value.text)};
+  return Held(st, {worked.End(value.type), std::move(value.text)});
 }
 
 namespace {
@@ -263,7 +269,7 @@ Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted) {
 
 Operand ParseSum(CompilerState& st, std::uint8_t wanted) {
   const WorkedIn worked(st, wanted, ExpressionReach::kSum);
-  if (worked.Refused()) return worked.RefusedType();
+  if (worked.Refused()) return Held(st, worked.RefusedType());
   Operand value = worked.Type();
   if (st.Tok().Kind == kTokOperator) {
     if (st.TokText() == "+") {
@@ -283,7 +289,7 @@ Operand ParseSum(CompilerState& st, std::uint8_t wanted) {
     else
       value = ParseSubtraction(st, value.type);
   }
-  return {worked.End(value.type), std::move(value.text)};
+  return Held(st, {worked.End(value.type), std::move(value.text)});
 }
 
 namespace {
@@ -490,7 +496,7 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
       if (kind == kTokEol) --st.src.TokenIndex;
       break;
   }
-  return value;
+  return Held(st, std::move(value));
 }
 
 }  // namespace qbc

@@ -190,11 +190,11 @@ void CompilePokeStatement(CompilerState& st) {
   st.out.Instr(Sep::kNarrow, "push", "zl");
   if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kNarrow, "push", "zh");
   kit::ExpectComma(st);
-  kit::CompileArgument(st);
+  const std::uint8_t value = kit::CompileArgument(st).held;
   EmitAddressHigh(st, Sep::kWide, "xh", "pop");
   st.out.Instr(Sep::kWide, "pop", "xl");
   st.out.Instr(Sep::kWide, "st", "X+,zl");
-  if (st.sticky.OperandType == kTypeWord) st.out.Instr(Sep::kWide, "st", "X,zh");
+  if (value == kTypeWord) st.out.Instr(Sep::kWide, "st", "X,zh");
   ExpectToken(st, ")");
 }
 

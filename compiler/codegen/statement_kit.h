@@ -35,27 +35,30 @@ namespace qbc::kit {
 
 // Compiles the expression at the current token into the working registers (zl, zh, r18,
 // r19 as its size needs), converted to `wanted` (0 keeps the expression's own type), and
-// returns the type it was loaded as. The token index ends on the first token after it.
-// With a number wanted (kTypeAnyNumber: any number in its own type), a text is reported
-// ("Only numeric variables!") where the expression is typed.
-inline std::uint8_t LoadValue(CompilerState& st, std::uint8_t wanted) {
+// returns the operand (its `held` the type it was loaded as). The token index ends on the
+// first token after it. With a number wanted (kTypeAnyNumber: any number in its own type),
+// a text is reported ("Only numeric variables!") where the expression is typed.
+inline Operand LoadValue(CompilerState& st, std::uint8_t wanted) {
   // (an argument wanted as an integer is the place its value goes to, as a target is: Val
   // and HexVal read 16 bits for a Word one)
   const StoreTypeScope place(st, wanted >= kTypeBit && wanted <= kTypeLong ? wanted : std::uint8_t{kTypeNone});
-  ParseExpression(st, wanted);
-  return st.sticky.OperandType;
+  return ParseExpression(st, wanted);
 }
 
 // One number argument in its own type.
-inline std::uint8_t CompileArgument(CompilerState& st) { return LoadValue(st, kTypeAnyNumber); }
+inline Operand CompileArgument(CompilerState& st) { return LoadValue(st, kTypeAnyNumber); }
 
 // The "," between two arguments ("Missing \",\"" when it is not there).
 inline void ExpectComma(CompilerState& st) { ExpectToken(st, ","); }
 
-// The type of the item just compiled: the type the parse returned (the one it was wanted
-// or worked in), else its own.
-inline std::uint8_t ItemType(const CompilerState& st, std::uint8_t worked) {
-  return worked != 0 ? worked : st.sticky.OperandType;
+// The type of a compiled item: the type its parse returned (the one it was wanted or
+// worked in), else the one its value was left in.
+inline std::uint8_t ItemType(const Operand& item) { return item.type != 0 ? item.type : item.held; }
+
+// The type of a compiled number: its item type, but a Float or a bit as its value was
+// left (a Float or a bit worked in an integer level is still one in its registers).
+inline std::uint8_t NumberType(const Operand& item) {
+  return item.held == kTypeFloat || item.held == kTypeBit ? item.held : ItemType(item);
 }
 
 // An item whose value has no type the statement can show, reported in place naming the

@@ -81,8 +81,7 @@ void GlcdArgs::Value() { ComputeIntoZl(); }
 
 void GlcdArgs::ComputeIntoZl() {
   BeforeExpression();
-  ParseSum(st_, kTypeAnyNumber);
-  if (st_.sticky.OperandType == kTypeFloat) EmitConvertFromFloat(st_, kTypeByte, Place::kWorkRegisters);
+  if (ParseSum(st_, kTypeAnyNumber).held == kTypeFloat) EmitConvertFromFloat(st_, kTypeByte, Place::kWorkRegisters);
 }
 
 void GlcdArgs::Load(std::string_view reg) {

@@ -53,8 +53,8 @@ void RestorePosition(CompilerState& st) {
   st.out.Instr(Sep::kWide, "pop", "r16");
 }
 
-void WriteValueItem(CompilerState& st, const TextRoutines& r, std::uint8_t worked) {
-  const std::uint8_t type = kit::ItemType(st, worked);
+void WriteValueItem(CompilerState& st, const TextRoutines& r, const Operand& item) {
+  const std::uint8_t type = kit::ItemType(item);
   if (type == kTypeString || type == kTypeFlashString) {
     RestorePosition(st);
     if (type == kTypeString)
@@ -84,9 +84,9 @@ void WriteValueItem(CompilerState& st, const TextRoutines& r, std::uint8_t worke
 void WriteHexItem(CompilerState& st, int type) {
   st.used.Set(NeedGlcdHex);
   ++st.src.TokenIndex;
-  const std::uint8_t worked = ParseSum(st, kTypeNone).type;
+  const Operand item = ParseSum(st, kTypeNone);
   RestorePosition(st);
-  switch (kit::ItemType(st, worked)) {
+  switch (kit::ItemType(item)) {
     case kTypeByte: EmitCall(st, kHexByte[type]); break;
     case kTypeInteger:
     case kTypeWord: EmitCall(st, kHexWord[type]); break;
@@ -119,8 +119,8 @@ void CompileTextStatement(CompilerState& st, bool number_font) {
     } else if (!number_font && word == "chr") {
       WriteChrItem(st, type);
     } else {
-      const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
-      if (!kit::NoItemStarts(st, start, " cannot stand in a GLCD item!")) WriteValueItem(st, routines, worked);
+      const Operand item = ParseExpression(st, kTypeNone);
+      if (!kit::NoItemStarts(st, start, " cannot stand in a GLCD item!")) WriteValueItem(st, routines, item);
     }
     if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
@@ -136,9 +136,9 @@ void WriteTextLayerHexItem(CompilerState& st) {
   st.used.Set(NeedThb);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  const std::uint8_t worked = ParseSum(st, kTypeNone).type;
+  const Operand item = ParseSum(st, kTypeNone);
   RestorePosition(st);
-  switch (kit::ItemType(st, worked)) {
+  switch (kit::ItemType(item)) {
     case kTypeByte: EmitCall(st, "_Thb"); break;
     case kTypeInteger:
     case kTypeWord: EmitCall(st, "_Thw"); break;
@@ -175,8 +175,8 @@ void CompileTLcdStatement(CompilerState& st) {
     } else if (word == "chr") {
       WriteTextLayerChrItem(st);
     } else {
-      const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
-      if (!kit::NoItemStarts(st, start, " cannot stand in a TLCD item!")) WriteValueItem(st, kTextLayer, worked);
+      const Operand item = ParseExpression(st, kTypeNone);
+      if (!kit::NoItemStarts(st, start, " cannot stand in a TLCD item!")) WriteValueItem(st, kTextLayer, item);
     }
     if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;

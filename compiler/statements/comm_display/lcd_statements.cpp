@@ -38,8 +38,8 @@ std::string HexCommand(int value) {
 void EmitHexItem(CompilerState& st) {
   st.used.Set(NeedLcdHex);
   ++st.src.TokenIndex;
-  const std::uint8_t worked = ParseSum(st, kTypeNone).type;
-  switch (kit::ItemType(st, worked)) {
+  const Operand item = ParseSum(st, kTypeNone);
+  switch (kit::ItemType(item)) {
     case kTypeByte: EmitCall(st, "_Lhb"); break;
     case kTypeInteger:
     case kTypeWord: EmitCall(st, "_Lhw"); break;
@@ -54,8 +54,8 @@ void EmitChrItem(CompilerState& st) {
   EmitCall(st, "_Lch");
 }
 
-void EmitLcdValue(CompilerState& st, int itemStart, std::uint8_t worked) {
-  const std::uint8_t type = kit::ItemType(st, worked);
+void EmitLcdValue(CompilerState& st, int itemStart, const Operand& item) {
+  const std::uint8_t type = kit::ItemType(item);
   const std::uint8_t number = type == kTypeBit ? std::uint8_t{kTypeByte} : type;
   if (kit::EmitNumberToText(st, number, kit::LongTextLabel::kCapitalS)) {
     CallLibrary(st, "_LBW", number == kTypeByte ? NeedLcdPrintByte : NeedLcdPrintWord);
@@ -111,8 +111,8 @@ void CompileLcdStatement(CompilerState& st) {
     } else if (word == "chr") {
       EmitChrItem(st);
     } else {
-      const std::uint8_t worked = ParseSum(st, kTypeNone).type;
-      if (!kit::NoItemStarts(st, start, " cannot stand in an LCD item!")) EmitLcdValue(st, start, worked);
+      const Operand item = ParseSum(st, kTypeNone);
+      if (!kit::NoItemStarts(st, start, " cannot stand in an LCD item!")) EmitLcdValue(st, start, item);
     }
     if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;

@@ -25,8 +25,8 @@ void EmitLineEnd(CompilerState& st, int com) { EmitCall(st, ComLabel("_C", com, 
 // Hex(x): its text through the number loop.
 void EmitHexItem(CompilerState& st, int com) {
   ++st.src.TokenIndex;
-  const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
-  switch (kit::ItemType(st, worked)) {
+  const Operand item = ParseExpression(st, kTypeNone);
+  switch (kit::ItemType(item)) {
     case kTypeByte: CallLibrary(st, "_ToHB", Of(kComPrintByte, com)); break;
     case kTypeInteger:
     case kTypeWord: CallLibrary(st, "_ToHW", Of(kComPrintWord, com)); break;
@@ -47,8 +47,8 @@ bool SendBinary(CompilerState& st, int com, std::uint8_t type) {
 
 }  // namespace
 
-void EmitSoftPrintValue(CompilerState& st, int com, std::uint8_t worked) {
-  const std::uint8_t type = kit::ItemType(st, worked);
+void EmitSoftPrintValue(CompilerState& st, int com, const Operand& item) {
+  const std::uint8_t type = kit::ItemType(item);
   if (kit::EmitNumberToText(st, type, kit::LongTextLabel::kAsLabelled)) {
     CallLibrary(st, ComLabel("_PCBW", com), Of(type == kTypeByte ? kComPrintByte : kComPrintWord, com));
     return;
@@ -79,9 +79,9 @@ void CompileSoftPrintStatement(CompilerState& st) {
       SendByte(st, com, "zl");
     } else {
       const auto start = st.src.TokenIndex;
-      const std::uint8_t worked = ParseSum(st, kTypeNone).type;
+      const Operand item = ParseSum(st, kTypeNone);
       if (kit::NoItemStarts(st, start, " cannot stand in a PRINT item!")) continue;
-      EmitSoftPrintValue(st, com, worked);
+      EmitSoftPrintValue(st, com, item);
     }
     if (st.Tok().Kind == kTokSemicolon)
       ++st.src.TokenIndex;
@@ -98,10 +98,10 @@ void CompileInterruptPrintBin(CompilerState& st) {
   kit::ExpectComma(st);
   while (!AtUartListEnd(st)) {
     const auto start = st.src.TokenIndex;
-    const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
+    const Operand item = ParseExpression(st, kTypeNone);
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
-    if (kit::ItemType(st, worked) != kTypeByte) {
+    if (kit::ItemType(item) != kTypeByte) {
       ReportInPlace(st, "Must be Byte or Word!");
       continue;
     }
@@ -130,12 +130,12 @@ void CompileSoftPrintBinStatement(CompilerState& st) {
     const bool hex = st.TokText() == "hex";
     if (hex) ++st.src.TokenIndex;
     const auto start = st.src.TokenIndex;
-    const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
+    const Operand item = ParseExpression(st, kTypeNone);
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
     const bool lineEnd = hex && st.Tok().Kind != kTokSemicolon;
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
     // An integer goes out only as Hex(x).
-    const std::uint8_t type = kit::ItemType(st, worked);
+    const std::uint8_t type = kit::ItemType(item);
     if ((type == kTypeInteger && !hex) || !SendBinary(st, com, type)) {
       ReportInPlace(st, "Must be Byte or Word!");
       continue;

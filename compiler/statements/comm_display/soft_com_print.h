@@ -9,8 +9,8 @@ namespace qbc {
 void CompileSoftPrintStatement(CompilerState& st);
 void CompileSoftPrintBinStatement(CompilerState& st);
 
-// The value just compiled as text on channel `com`, without a line end; `worked` is the
-// type its parse returned (0: its own type).
-void EmitSoftPrintValue(CompilerState& st, int com, std::uint8_t worked);
+// The value just compiled (`item`, as its parse returned it) as text on channel `com`,
+// without a line end.
+void EmitSoftPrintValue(CompilerState& st, int com, const Operand& item);
 
 }  // namespace qbc

@@ -290,12 +290,13 @@ void EmitInputBinList(CompilerState& st, const InputSource& src) {
     if (st.Tok().Kind == kTokString) {
       // A prompt: sent as it stands, without a line end, on the statement's own channel.
       const int start = st.src.TokenIndex;
-      wanted = ParseSum(st, kTypeNone).type;
+      const Operand prompt = ParseSum(st, kTypeNone);
+      wanted = prompt.type;
       if (src.com == 0) {
-        EmitPrintValue(st, src.uart, false, start, wanted);
+        EmitPrintValue(st, src.uart, false, start, prompt);
         st.used.Set(UartPortOf(src.uart).crlf);
       } else if (ComOpenFor(st, src.com, ComDirection::kOutput)) {
-        EmitSoftPrintValue(st, src.com, wanted);
+        EmitSoftPrintValue(st, src.com, prompt);
         MarkComUsed(st, src.com, ComDirection::kOutput);
       }
       if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;

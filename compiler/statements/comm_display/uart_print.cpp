@@ -20,8 +20,8 @@ void EmitLineEnd(CompilerState& st, const UartPort& port) { EmitCall(st, UartLab
 // Hex(x): the number as upper-case hexadecimal text, sent as a string.
 void EmitHexItem(CompilerState& st, const UartPort& port) {
   ++st.src.TokenIndex;
-  const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
-  switch (kit::ItemType(st, worked)) {
+  const Operand item = ParseExpression(st, kTypeNone);
+  switch (kit::ItemType(item)) {
     case kTypeByte: EmitCall(st, "_ToHB"); break;
     case kTypeInteger:
     case kTypeWord: EmitCall(st, "_ToHW"); break;
@@ -42,9 +42,9 @@ void EmitChrItem(CompilerState& st, const UartPort& port) {
 
 }  // namespace
 
-void EmitPrintValue(CompilerState& st, int uart, bool newLine, int itemStart, std::uint8_t worked) {
+void EmitPrintValue(CompilerState& st, int uart, bool newLine, int itemStart, const Operand& item) {
   const UartPort& port = UartPortOf(uart);
-  const std::uint8_t type = kit::ItemType(st, worked);
+  const std::uint8_t type = kit::ItemType(item);
   const std::uint8_t numeric = type == kTypeBit ? std::uint8_t{kTypeByte} : type;
   if (kit::EmitNumberToText(st, numeric, kit::LongTextLabel::kAsLabelled)) {
     CallLibrary(st, UartLabel(port, "_PrBW"),
@@ -89,7 +89,7 @@ void EmitPrintItems(CompilerState& st, int uart, bool stepOverSemicolon) {
       continue;
     }
     const auto start = st.src.TokenIndex;
-    const std::uint8_t worked = ParseSum(st, kTypeNone).type;
+    const Operand item = ParseSum(st, kTypeNone);
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINT item!")) continue;
     if (st.Tok().Kind == kTokSemicolon) {
       newLine = false;
@@ -100,7 +100,7 @@ void EmitPrintItems(CompilerState& st, int uart, bool stepOverSemicolon) {
     } else {
       newLine = true;
     }
-    EmitPrintValue(st, uart, newLine, start, worked);
+    EmitPrintValue(st, uart, newLine, start, item);
   }
   st.used.Set(port.crlf);
 }
@@ -114,20 +114,18 @@ void CompilePrintBinStatement(CompilerState& st, int uart) {
   const UartPort& port = UartPortOf(uart);
   CheckBaudSet(st, static_cast<std::uint8_t>(uart));
   const std::string chr = UartLabel(port, "_Pch");
-  // (the type the last value went on in)
-  std::uint8_t worked = kTypeNone;
   while (!AtUartListEnd(st)) {
     if (st.TokText(1) == ",") {
       // var, count: the count's bytes from the variable's address on, on this UART.
-      worked = EmitUartBlockCall(st, UartLabel(port, "_PBAll"), port.printBinAll);
+      EmitUartBlockCall(st, UartLabel(port, "_PBAll"), port.printBinAll);
       st.used.Set(port.crlf);
       continue;
     }
     // Each item is sent as its own type.
     const auto start = st.src.TokenIndex;
-    worked = ParseExpression(st, kTypeNone).type;
+    const Operand item = ParseExpression(st, kTypeNone);
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
-    const std::uint8_t type = kit::ItemType(st, worked);
+    const std::uint8_t type = kit::ItemType(item);
     if (type == kTypeByte || type == kTypeInteger || type == kTypeWord) {
       st.out.Instr(Sep::kWide, "mov", "r24,zl");
       CallLibrary(st, chr, port.crlf);

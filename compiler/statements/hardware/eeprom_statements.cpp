@@ -110,10 +110,8 @@ bool LeavesAddressAlone(CompilerState& st) {
 std::uint8_t EmitWriteEEValue(CompilerState& st) {
   const bool keep = !LeavesAddressAlone(st);
   if (keep) PushAddress(st);
-  const std::uint8_t worked = ParseExpression(st, kTypeAnyNumber).type;
-  // an expression is worked in the type that holds its operands; a float or bit stays one
-  std::uint8_t type = kit::ItemType(st, worked);
-  if (st.sticky.OperandType == kTypeFloat || st.sticky.OperandType == kTypeBit) type = st.sticky.OperandType;
+  // an expression is worked in the type that holds its operands
+  const std::uint8_t type = kit::NumberType(ParseExpression(st, kTypeAnyNumber));
   if (type == kTypeFloat) {
     // out of r22..r25, where the address goes back
     st.out.Instr(Sep::kWide, "mov", "zl,r22");

@@ -44,10 +44,9 @@ Operand CompileAbsFunction(CompilerState& st, std::uint8_t wanted) {
   ExpectToken(st, "(");
   const std::uint8_t held = TypeHoldingExpression(st, result.Wanted());
   if (held != kTypeNone) argument = SignedWidth(held);
-  argument = ParseExpression(st, argument != kTypeNone ? argument : std::uint8_t{kTypeAnyNumber}).type;
+  const Operand value = ParseExpression(st, argument != kTypeNone ? argument : std::uint8_t{kTypeAnyNumber});
   ExpectToken(st, ")");
-  std::uint8_t type = argument != kTypeNone ? argument : st.sticky.OperandType;
-  if (st.sticky.OperandType == kTypeFloat) type = kTypeFloat;
+  const std::uint8_t type = value.held == kTypeFloat ? std::uint8_t{kTypeFloat} : kit::ItemType(value);
   switch (type) {
     case kTypeInteger:
     case kTypeLong:

@@ -49,10 +49,8 @@ Operand CompileMsbFunction(CompilerState& st, std::uint8_t wanted) {
 
 Operand CompileHexFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
-  const std::uint8_t worked = CompileFirstArgument(st, kTypeNone);
   // an expression wanted in no type is worked in the type that holds its operands
-  std::uint8_t type = worked != kTypeNone ? worked : st.sticky.OperandType;
-  if (st.sticky.OperandType == kTypeFloat || st.sticky.OperandType == kTypeBit) type = st.sticky.OperandType;
+  const std::uint8_t type = kit::NumberType(CompileFirstArgument(st, kTypeNone));
   switch (type) {
     case kTypeByte:
       EmitCall(st, "_ToHB");

@@ -180,9 +180,8 @@ Operand CompileSqrtFunction(CompilerState& st, std::uint8_t wanted) {
   // of a whole word for a byte target, a float root for a float target.
   std::uint8_t radicand = wanted;
   if (const std::uint8_t held = TypeHoldingExpression(st, result.Wanted()); held != kTypeNone) radicand = held;
-  radicand = ParseExpression(st, radicand != kTypeNone ? radicand : std::uint8_t{kTypeAnyNumber}).type;
-  std::uint8_t type = radicand != 0 ? radicand : st.sticky.OperandType;
-  if (st.sticky.OperandType == kTypeFloat) type = kTypeFloat;
+  const Operand root = ParseExpression(st, radicand != kTypeNone ? radicand : std::uint8_t{kTypeAnyNumber});
+  const std::uint8_t type = root.held == kTypeFloat ? std::uint8_t{kTypeFloat} : kit::ItemType(root);
   switch (type) {
     case kTypeByte:
       // the routine takes a 16-bit radicand: zh is whatever came before

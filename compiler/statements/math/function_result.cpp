@@ -35,13 +35,13 @@ std::uint8_t FunctionResult::Yield(std::uint8_t type) {
   return wanted_;
 }
 
-std::uint8_t CompileFirstArgument(CompilerState& st, std::uint8_t wanted) {
+Operand CompileFirstArgument(CompilerState& st, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   // (wanted as an integer, the argument is the place its value goes to: Msb(HexVal(S) / -2)
   // reads the Word's 16 bits, as W = HexVal(S) / -2 does)
   const StoreTypeScope place(st, wanted >= kTypeBit && wanted <= kTypeLong ? wanted : std::uint8_t{kTypeNone});
-  return ParseExpression(st, wanted).type;
+  return ParseExpression(st, wanted);
 }
 
 }  // namespace qbc

@@ -32,7 +32,7 @@ class FunctionResult {
 };
 
 // Steps past the keyword and "(" and compiles the first argument as `wanted` (0: its own
-// type) into the working registers; returns the type it went on in.
-std::uint8_t CompileFirstArgument(CompilerState& st, std::uint8_t wanted);
+// type) into the working registers; returns the operand its parse returned.
+Operand CompileFirstArgument(CompilerState& st, std::uint8_t wanted);
 
 }  // namespace qbc

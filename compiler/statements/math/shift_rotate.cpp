@@ -151,8 +151,8 @@ std::uint8_t CompileBitMove(CompilerState& st, BitMove move, std::uint8_t wanted
     ExpectToken(st, ")");
     return result.Yield(kTypeByte);
   }
-  const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
-  const std::uint8_t type = kit::ItemType(st, worked);
+  const Operand item = ParseExpression(st, kTypeNone);
+  const std::uint8_t type = kit::ItemType(item);
   const int width = WidthIndex(type);
   if (width < 0) {
     ReportInPlace(st, move == BitMove::kShift ? "Must be numeric var!" : "Must be numeric var!\"");

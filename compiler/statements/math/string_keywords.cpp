@@ -28,8 +28,7 @@ Operand CompileAscFunction(CompilerState& st, std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  ParseSum(st, kTypeNone);
-  const std::uint8_t type = st.sticky.OperandType;
+  const std::uint8_t type = ParseSum(st, kTypeNone).held;
   if (st.TokText() == ",") {
     ++st.src.TokenIndex;
     // the text's address waits while the position is computed (an element may use X, a

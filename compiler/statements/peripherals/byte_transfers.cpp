@@ -24,8 +24,8 @@ int ValueBytes(std::uint8_t type) {
 void EmitSendValues(CompilerState& st, std::string_view routine) {
   static constexpr const char* kNextByte[] = {"zl,zh", "zl,r18", "zl,r19"};
   for (;;) {
-    const std::uint8_t worked = ParseExpression(st, kTypeNone).type;
-    const int bytes = ValueBytes(kit::ItemType(st, worked));
+    const Operand item = ParseExpression(st, kTypeNone);
+    const int bytes = ValueBytes(kit::ItemType(item));
     if (bytes == 0) {
       ReportInPlace(st, kTypeMessage);
     } else {
