@@ -73,9 +73,10 @@ bool AtStatementEnd(CompilerState& st, int offset) {
   return IsWord(t, ":") || t.Text == "<EOL>";
 }
 
-// T := bit 0 of zl, for a bit target whose value was computed as a number.
-void TakeBitFromValue(CompilerState& st) {
-  if (st.sticky.OperandType != kTypeBit) st.out.Instr(Sep::kWide, "bst", "zl,0");
+// T := bit 0 of zl, for a bit target whose value was computed as a number (`held`: the
+// type it was left in; a bit is in T already).
+void TakeBitFromValue(CompilerState& st, std::uint8_t held) {
+  if (held != kTypeBit) st.out.Instr(Sep::kWide, "bst", "zl,0");
 }
 
 void ConstantRegisterBit(CompilerState& st, const std::string& reg, const std::string& bit, bool set) {
@@ -152,12 +153,12 @@ bool ReadArrayElementTarget(CompilerState& st, const GlobalVarRecord& v, Assignm
   CheckConstantArrayIndex(st, v);
   const bool wide = !st.dev.ByteAddresses();
   // (a number wanted goes on in the wanted type: the loads have widened it)
-  ParseExpression(st, st.dev.AddressValueType());
+  const Operand index = ParseExpression(st, st.dev.AddressValueType());
   if (wide) {
     st.expr.ArrayIndexType = kTypeWord;
     if (v.VarType != kTypeString) st.out.Instr(Sep::kNarrow, "push", "zh");
   } else {
-    st.expr.ArrayIndexType = st.sticky.OperandType;
+    st.expr.ArrayIndexType = index.held;
   }
   st.expr.IndexOnStack = true;
   t.type = v.VarType;
@@ -338,10 +339,10 @@ bool StoreConstantBit(CompilerState& st, const AssignmentTarget& t) {
 }
 
 // A global variable's value: from the register set the expression left it in.
-void StoreScalar(CompilerState& st, const AssignmentTarget& t) {
+void StoreScalar(CompilerState& st, const AssignmentTarget& t, const Operand& value) {
   const std::string reg = StoredLowRegister(st, LoadPlace(st));
   if (reg == "r22") st.used.Set(NeedFloatCore);
-  if (t.bitVariable) TakeBitFromValue(st);
+  if (t.bitVariable) TakeBitFromValue(st, value.held);
   EmitStoreVariable(st, t.name, reg, t.type);
 }
 
@@ -390,18 +391,18 @@ void StoreVarBitAtRunTime(CompilerState& st, const AssignmentTarget& t) {
   st.out.Instr(Sep::kWide, "st", "X,zl");
 }
 
-// The computed right side stored into the target.
-void StoreValue(CompilerState& st, const AssignmentTarget& t) {
+// The computed right side (`value`, as its parse returned it) stored into the target.
+void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& value) {
   switch (t.form) {
-    case Target::Scalar: StoreScalar(st, t); break;
+    case Target::Scalar: StoreScalar(st, t, value); break;
     case Target::ArrayElement: EmitStoreArrayElement(st, t.name, t.type); break;
     case Target::FrameVar: EmitStoreFrameVar(st, t.name, StoredLowRegister(st, LoadPlace(st)), t.type); break;
     case Target::FrameVarBit:
-      TakeBitFromValue(st);
+      TakeBitFromValue(st, value.held);
       EmitStoreFrameVarBit(st, t.name, t.bit);
       break;
     case Target::VarBit:
-      TakeBitFromValue(st);
+      TakeBitFromValue(st, value.held);
       EmitStoreVarBit(st, t.name, t.bit);
       break;
     case Target::Register: EmitStoreIoRegister(st, t.name, LoadPlace(st)); break;
@@ -409,7 +410,7 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t) {
       if (t.bitAtRunTime) {
         StoreRegisterBitAtRunTime(st, t.name);
       } else {
-        TakeBitFromValue(st);
+        TakeBitFromValue(st, value.held);
         EmitStoreBit(st, t.name, t.bit);
       }
       break;
@@ -454,8 +455,8 @@ void CompileAssignmentForms(CompilerState& st) {
   // An operand wider than the target is not cut before the operation: the expression is
   // worked in a type that holds its operands and the result's low bytes are stored.
   const StoreTypeScope store(st, t.type);
-  ParseExpression(st, t.type);
-  StoreValue(st, t);
+  const Operand value = ParseExpression(st, t.type);
+  StoreValue(st, t, value);
 }
 
 // More values than the variable has elements would overwrite the variables after it.
@@ -485,16 +486,17 @@ bool OpenList(CompilerState& st) {
 }
 
 // The values of a list up to its ")", each compiled by ParseSum and then written away by
-// `store`; returns their number. A value is followed by "," or ")": anything else (also a
+// `store` (given the value as its parse returned it); returns their number. A value is followed by "," or ")": anything else (also a
 // token that compiles to no value, such as a stray "=") ends the list, so the loop always
 // advances or stops.
-int CompileListValues(CompilerState& st, std::uint8_t wanted, const std::function<void()>& store) {
+int CompileListValues(CompilerState& st, std::uint8_t wanted, const std::function<void(const Operand&)>& store) {
   int count = 0;
   while (st.TokText() != ")" && !AtStatementEnd(st, 0)) {
     const int before = st.src.TokenIndex;
-    wanted = ParseSum(st, wanted).type;
+    const Operand value = ParseSum(st, wanted);
+    wanted = value.type;
     if (st.src.TokenIndex == before) break;
-    store();
+    store(value);
     ++count;
     if (st.TokText() != ",") break;
     ++st.src.TokenIndex;
@@ -504,8 +506,8 @@ int CompileListValues(CompilerState& st, std::uint8_t wanted, const std::functio
 
 // The list's routines copy a text from flash: a value whose text is in SRAM (a variable, a
 // function's result) or a number would have its address or value read as a flash address.
-void RefuseNonConstantText(CompilerState& st) {
-  if (st.sticky.OperandType != kTypeFlashString) ReportInPlace(st, "Must be constant!");
+void RefuseNonConstantText(CompilerState& st, const Operand& value) {
+  if (value.held != kTypeFlashString) ReportInPlace(st, "Must be constant!");
 }
 
 // The ")" after the values. Anything else is reported once and the rest of the statement
@@ -534,15 +536,14 @@ void CompileStringListAssignment(CompilerState& st, const std::string& name, std
   EmitLoadListAddress(st, name);
   if (!OpenList(st)) return;
   if (st.TokText(1) == ",") {
-    const int count = CompileListValues(st, wanted, [&] {
-      RefuseNonConstantText(st);
+    const int count = CompileListValues(st, wanted, [&](const Operand& value) {
+      RefuseNonConstantText(st, value);
       st.out.Instr(Sep::kWide, "ldi", "r20," + Dec(elementSize));
       EmitCall(st, "_StrZ");
     });
     ReportTooManyValues(st, name, count, elementCount);
   } else {
-    ParseSum(st, wanted);
-    RefuseNonConstantText(st);
+    RefuseNonConstantText(st, ParseSum(st, wanted));
     st.out.Instr(Sep::kWide, "ldi", "r21," + Dec(elementCount));
     st.out.Instr(Sep::kWide, "ldi", "r22," + Dec(elementSize));
     EmitCall(st, "_StrI");
@@ -560,7 +561,7 @@ void CompileArrayListAssignment(CompilerState& st, const std::string& name) {
   // Each value fills one byte whatever the element type, so it is wanted as a Byte, as an
   // assignment to a Byte: wa = (1000 , 2) would store 232 where 1000 was written.
   const StoreTypeScope store(st, kTypeByte);
-  const int count = CompileListValues(st, kTypeByte, [&] { st.out.Instr(Sep::kWide, "st", "X+,zl"); });
+  const int count = CompileListValues(st, kTypeByte, [&](const Operand&) { st.out.Instr(Sep::kWide, "st", "X+,zl"); });
   ReportTooManyValues(st, name, count, capacity);
   CloseList(st);
 }

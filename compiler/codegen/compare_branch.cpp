@@ -24,28 +24,30 @@ Relation RelationCode(std::string_view text) {
   return kRelNone;
 }
 
-Relation ParseComparison(CompilerState& st, std::uint8_t& wanted) {
+Relation ParseComparison(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
   Operand left = ParseSum(st, wanted);
   wanted = left.type;
   // A number's text on the left (Str's number made into its text here, or Hex's) lies
   // where the right side's text would be made: it is kept aside first.
   const bool keptAside = st.expr.TextComparison && st.expr.LeftNumberText;
   if (keptAside) {
-    strlines::NumberAsText(st, left.text);
+    strlines::NumberAsText(st, left);
     strlines::KeepTextAside(st);
   }
-  if (st.sticky.OperandType == kTypeString) {
+  if (left.held == kTypeString) {
     st.out.Instr(Sep::kWide, "mov", "xl,zl");
     st.out.Instr(Sep::kWide, "mov", "xh,zh");
   }
-  const Relation code = RelationCode(st.TokText()) != kRelNone ? ParseComparisonOperator(st, wanted, left.text) : kRelNone;
+  held = left.held;
+  const Relation code =
+      RelationCode(st.TokText()) != kRelNone ? ParseComparisonOperator(st, wanted, left, held) : kRelNone;
   if (keptAside) strlines::GiveBackKeptText(st);
   return code;
 }
 
-Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const YBytes& leftText) {
-  if (wanted == 0) wanted = st.sticky.OperandType;
-  const std::uint8_t leftType = st.sticky.OperandType;
+Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const Operand& left, std::uint8_t& held) {
+  const std::uint8_t leftType = left.held;
+  if (wanted == 0) wanted = leftType;
   const Relation code = RelationCode(st.TokText());
   ++st.src.TokenIndex;
   // A string left operand stays in X (moved there by the caller). A part of a string made
@@ -85,7 +87,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const Y
   }
   Operand rightValue = ParseSum(st, wanted);
   wanted = rightValue.type;
-  if (rightNumberText) strlines::NumberAsText(st, rightValue.text);
+  if (rightNumberText) strlines::NumberAsText(st, rightValue);
   if (keepX) {
     st.out.Instr(Sep::kNarrow, "pop", "xh");
     st.out.Instr(Sep::kNarrow, "pop", "xl");
@@ -93,8 +95,8 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const Y
   // The compare routines read up to a terminator: a part of a string is compared as a
   // bounded copy of it (its text runs on to the end of the whole string), a character as
   // a text of its own.
-  const bool rightPart = st.sticky.OperandType == kTypeSubstring;
-  const bool rightCharacter = st.sticky.OperandType == kTypeChar && st.expr.TextComparison;
+  const bool rightPart = rightValue.held == kTypeSubstring;
+  const bool rightCharacter = rightValue.held == kTypeChar && st.expr.TextComparison;
   // (a number's text made below Y is taken there before the left side's copy is made)
   const bool rightMade = rightNumberText && (leftPart || leftCharacter);
   if (rightMade) {
@@ -104,6 +106,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const Y
     strlines::CopySubstringToScratch(st, "r21", rightValue.text);
   } else if (rightCharacter) {
     strlines::CharacterToScratch(st, "zl", false, "r21");
+    rightValue.held = kTypeString;
     st.sticky.OperandType = kTypeString;
   }
   if (leftCharacter) {
@@ -116,7 +119,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const Y
     st.out.Instr(Sep::kNarrow, "pop", "r20");
     st.out.Instr(Sep::kNarrow, "pop", "zh");
     st.out.Instr(Sep::kNarrow, "pop", "zl");
-    strlines::CopySubstringToScratch(st, "r22", leftText);
+    strlines::CopySubstringToScratch(st, "r22", left.text);
     // X = the left operand's copy, Z = the right operand.
     st.out.Instr(Sep::kWide, "mov", "r24,xl");
     st.out.Instr(Sep::kWide, "mov", "xl,zl");
@@ -138,8 +141,11 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const Y
   // The branch is chosen by the type that was compared: the wanted type the right operand
   // was converted to, or the string kind of the right operand.
   const std::uint8_t compared = wanted;
-  if (compared != kTypeString && compared != kTypeFlashString && st.sticky.OperandType != kTypeFlashString)
+  held = rightValue.held;
+  if (compared != kTypeString && compared != kTypeFlashString && rightValue.held != kTypeFlashString) {
+    held = compared;
     st.sticky.OperandType = compared;
+  }
   return code;
 }
 
@@ -210,7 +216,7 @@ FloatTest FloatRelation(Relation relation) {
 
 void EmitCompareBranch(CompilerState& st, std::string_view connective, Relation relation,
                        const std::string& label, std::uint8_t compared) {
-  const std::uint8_t type = compared != 0 ? compared : st.sticky.OperandType;
+  const std::uint8_t type = compared;
   // The "rjmp" after the branch goes to the label: skip it when the jump must not be taken.
   const bool jumpWhenTrue = connective == "or";
   const bool isSigned = type == kTypeInteger || type == kTypeLong;

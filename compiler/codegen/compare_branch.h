@@ -33,14 +33,15 @@ Relation RelationCode(std::string_view text);
 // relation code, or 0 (and writes no compare) when no relational operator follows the
 // left operand. A string left operand's address is moved from Z into X first. `wanted`
 // comes in as the type both sides are wanted in (0: their own) and goes out as the type
-// the left operand went on in.
-Relation ParseComparison(CompilerState& st, std::uint8_t& wanted);
+// the left operand went on in; `held` becomes the type the compared value was held in
+// (the type compared, or a text's form).
+Relation ParseComparison(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held);
 
-// The current token is the relational operator; pushes the left operand, compiles the
-// right operand and the compare, in `wanted` (0: the left operand's type). `leftText`: the
-// most characters the left operand's text holds (its copy below Y takes no more). Leaves
-// OperandType on the type that was compared.
-Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const YBytes& leftText);
+// The current token is the relational operator; pushes the left operand (`left`, as its
+// parse returned it: its copy below Y takes no more than its text's characters), compiles
+// the right operand and the compare, in `wanted` (0: the type the left operand was held
+// in). `held` becomes the type that was compared, or the form of a text compared.
+Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const Operand& left, std::uint8_t& held);
 
 // The compare of the left registers (r24, r25, r16, r17; X for strings) with the
 // working registers (zl, zh, r18, r19; Z) as `wanted` (OperandType when it is 0).
@@ -48,7 +49,7 @@ void EmitCaseCompare(CompilerState& st, std::uint8_t wanted);
 
 // Writes the branch that skips the following "rjmp" to `label`, and that "rjmp". With the
 // connective "or" the jump is taken when the comparison holds, with any other connective
-// when it fails. The type is `compared`, or OperandType when it is 0: integer and
+// when it fails. The type is `compared`: integer and
 // long compare signed; byte, word and bit unsigned; strings by the Z flag of the compare
 // routines; floats through _Fcmp0's answer in r24 (0xff: right < left, 0: equal, 1: right >
 // left). kRelNone writes only the "rjmp".

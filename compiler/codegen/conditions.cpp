@@ -45,10 +45,8 @@ void ClearBitFlags(CompilerState& st) {
   st.expr.BitOperandIsGlobal = false;
 }
 
-// The type compared: the wanted type, or the operand's own.
-std::uint8_t CompareType(const CompilerState& st, std::uint8_t wanted) {
-  return wanted != 0 ? wanted : st.sticky.OperandType;
-}
+// The type compared: the wanted type, or the one the operand was held in.
+std::uint8_t CompareType(std::uint8_t wanted, std::uint8_t held) { return wanted != 0 ? wanted : held; }
 
 // "not" in front of a comparison turns its relation into the opposite one.
 Relation InvertRelation(Relation code) {
@@ -81,10 +79,10 @@ bool IsBitNumberVariable(CompilerState& st, const std::string& name) {
   return type >= kTypeByte && type <= kTypeLong;
 }
 
-// A bit of a numeric variable ("name.3", "name.j"): the bit becomes the condition's bit
-// operand.
+// A bit of a numeric variable ("name.3", "name.j") of type `varType`: the bit becomes the
+// condition's bit operand.
 // Returns false when no "." follows the name.
-bool ParseVariableBit(CompilerState& st, const std::string& name) {
+bool ParseVariableBit(CompilerState& st, const std::string& name, std::uint8_t varType) {
   if (st.TokText() != ".") return false;
   ++st.src.TokenIndex;
   const std::string text = st.TokText();
@@ -97,7 +95,7 @@ bool ParseVariableBit(CompilerState& st, const std::string& name) {
   } else if (bit < 0 || bit > 31) {
     CompileError(st, "Numeric constant expected!");
     st.expr.BitOperandBit = "0";
-  } else if (bit >= 8 * VarTypeBytes(st.sticky.OperandType)) {
+  } else if (bit >= 8 * VarTypeBytes(varType)) {
     // beyond the variable the bit would be read from the next one
     CompileError(st, "From 0 to 7!");
     st.expr.BitOperandBit = "0";
@@ -202,8 +200,9 @@ void EmitBitToRegister(CompilerState& st, const BitPlace& p, const std::string& 
   st.out.Instr(Sep::kWide, "bld", reg + ",0");
 }
 
-// The left operand, a bit, stands before "=" or "<>" (or a connective, as "= 1").
-Relation CompileBitRelation(CompilerState& st, bool negated, std::uint8_t& wanted) {
+// The left operand, a bit, stands before "=" or "<>" (or a connective, as "= 1"); `held`
+// becomes a byte where the bit is compared as one.
+Relation CompileBitRelation(CompilerState& st, bool negated, std::uint8_t& wanted, std::uint8_t& held) {
   const BitPlace left = CurrentBitPlace(st);
   Relation code = kRelEqual;
   std::string value = "1";
@@ -225,10 +224,12 @@ Relation CompileBitRelation(CompilerState& st, bool negated, std::uint8_t& wante
       EmitBitToRegister(st, left, "r22");
       ++st.src.TokenIndex;
       ClearBitFlags(st);
-      EmitLoadConditionOperand(st, name, kTypeByte);
+      std::uint8_t rightHeld = kTypeNone;
+      EmitLoadConditionOperand(st, name, kTypeByte, rightHeld);
       if (st.expr.BitOperandIsIo || st.expr.BitOperandIsLocal || st.expr.BitOperandIsGlobal)
         EmitBitToRegister(st, CurrentBitPlace(st), "r24");
       wanted = kTypeByte;
+      held = kTypeByte;
       st.sticky.OperandType = kTypeByte;
       st.out.Instr(Sep::kWide, "cp", "r22,r24");
       return negated ? InvertRelation(code) : code;
@@ -250,13 +251,15 @@ Relation CompileBitRelation(CompilerState& st, bool negated, std::uint8_t& wante
   return kRelNone;
 }
 
-// A numeric constant as a left operand: its value into r24 (r25, r16, r17).
-void LoadConstantOperand(CompilerState& st, const std::string& value, std::uint8_t wanted) {
+// A numeric constant as a left operand: its value into r24 (r25, r16, r17); `held` becomes
+// the type it was loaded in.
+void LoadConstantOperand(CompilerState& st, const std::string& value, std::uint8_t wanted, std::uint8_t& held) {
   std::uint8_t type = ParseFloatConstant(st, value);
   const long long v = std::atoll(value.c_str());
   const unsigned long long u = static_cast<unsigned long long>(v);
   // Loaded at the width the comparison is made in.
   if (type != kTypeFloat && (wanted == kTypeInteger || wanted == kTypeWord || wanted == kTypeLong)) type = wanted;
+  held = type;
   st.sticky.OperandType = type;
   if (type == kTypeFloat) {
     // its pattern into B, where the float comparison takes the left operand
@@ -275,18 +278,20 @@ void LoadConstantOperand(CompilerState& st, const std::string& value, std::uint8
 
 // A left operand that is no name: compiled into the working registers and moved into the
 // left registers.
-void LoadLeftByExpression(CompilerState& st, std::uint8_t& wanted) {
+void LoadLeftByExpression(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
   st.sticky.SkipOperandPush = false;
   st.expr.StatementContext = true;
-  wanted = ParseSum(st, wanted).type;
-  const std::uint8_t type = CompareType(st, wanted);
+  const Operand left = ParseSum(st, wanted);
+  wanted = left.type;
+  held = left.held;
+  const std::uint8_t type = CompareType(wanted, held);
   EmitMoveCurrentToLeft(st, type);
   if (type == kTypeFloat) UseFloatRoutine(st, NeedFcmp0);
 }
 
 // An operand alone: true when it is not zero ("not": when it is zero).
-Relation CompileBareOperand(CompilerState& st, bool negated, std::uint8_t& wanted) {
-  switch (CompareType(st, wanted)) {
+Relation CompileBareOperand(CompilerState& st, bool negated, std::uint8_t& wanted, std::uint8_t& held) {
+  switch (CompareType(wanted, held)) {
     case kTypeByte:
       if (negated) {
         st.out.Instr(Sep::kWide, "tst", "r24");
@@ -297,8 +302,8 @@ Relation CompileBareOperand(CompilerState& st, bool negated, std::uint8_t& wante
     case kTypeInteger:
     case kTypeWord:
     case kTypeLong:
-      EmitEachByte(st, "clr", CurrentValue(CompareType(st, wanted)));
-      EmitLeftWithWork(st, CompareType(st, wanted), "cp", "cpc");
+      EmitEachByte(st, "clr", CurrentValue(CompareType(wanted, held)));
+      EmitLeftWithWork(st, CompareType(wanted, held), "cp", "cpc");
       return negated ? kRelEqual : kRelNotEqual;
     case kTypeFloat:
       // Zero is +0.0 or -0.0: every bit but the sign clear.
@@ -308,6 +313,7 @@ Relation CompileBareOperand(CompilerState& st, bool negated, std::uint8_t& wante
       st.out.Instr(Sep::kWide, "or", "zl,r19");
       st.out.Instr(Sep::kWide, "or", "zl,r18");
       wanted = kTypeByte;
+      held = kTypeByte;
       st.sticky.OperandType = kTypeByte;
       return negated ? kRelEqual : kRelNotEqual;
     default:
@@ -316,11 +322,11 @@ Relation CompileBareOperand(CompilerState& st, bool negated, std::uint8_t& wante
 }
 
 // A general comparison; a value without a relation is true when it is not zero.
-Relation CompileGeneralComparison(CompilerState& st, std::uint8_t& wanted) {
+Relation CompileGeneralComparison(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
   st.sticky.SkipOperandPush = false;
-  const Relation code = ParseComparison(st, wanted);
+  const Relation code = ParseComparison(st, wanted, held);
   if (code != kRelNone) return code;
-  switch (CompareType(st, wanted)) {
+  switch (CompareType(wanted, held)) {
     case kTypeBit:
     case kTypeByte:
       st.out.Instr(Sep::kWide, "tst", "zl");
@@ -329,7 +335,7 @@ Relation CompileGeneralComparison(CompilerState& st, std::uint8_t& wanted) {
     case kTypeWord:
     case kTypeLong: {
       // every higher byte or-ed into the low one
-      const ValueRegisters v = CurrentValue(CompareType(st, wanted));
+      const ValueRegisters v = CurrentValue(CompareType(wanted, held));
       for (int k = 1; k < v.bytes; ++k) st.out.Instr(Sep::kWide, "or", "zl," + std::string(v.regs[k]));
       break;
     }
@@ -344,6 +350,7 @@ Relation CompileGeneralComparison(CompilerState& st, std::uint8_t& wanted) {
       return kRelNone;
   }
   wanted = kTypeNone;
+  held = kTypeByte;
   st.sticky.OperandType = kTypeByte;
   return kRelNotEqual;
 }
@@ -432,21 +439,23 @@ bool IsSimpleCondition(CompilerState& st) {
   return dots == 0 ? count < 5 : count < dots + 6;
 }
 
-void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t wanted) {
+void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t wanted, std::uint8_t& held) {
   ClearBitFlags(st);
   if (const int c = FindConst(st, name); c != 0) {
     st.expr.BitOperandBit = st.sym.Constants[c].Value;
-    if (st.sym.Constants[c].ConstType == kTokNumber) LoadConstantOperand(st, st.sym.Constants[c].Value, wanted);
+    if (st.sym.Constants[c].ConstType == kTokNumber) LoadConstantOperand(st, st.sym.Constants[c].Value, wanted, held);
     return;
   }
   if (const int a = FindDefAlias(st, name); a != 0) {
     const DefRecord& def = st.sym.Defs[a];
     name = def.Register;
+    held = kTypeByte;
     st.sticky.OperandType = kTypeByte;
     if (!def.Bit.empty() && def.Bit != " ") {
       st.expr.BitOperandRegister = def.Register;
       st.expr.BitOperandBit = def.Bit;
       st.expr.BitOperandIsIo = true;
+      held = kTypeBit;
       st.sticky.OperandType = kTypeBit;
     } else if (st.TokText() == ".") {
       ++st.src.TokenIndex;
@@ -461,19 +470,21 @@ void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t 
     return;
   }
   if (const int l = FindLocalVar(st, name); l != 0) {
-    st.sticky.OperandType = st.sym.LocalVars[l - 1].VarType;
-    if (!ParseVariableBit(st, name)) EmitLoadConditionFrameVar(st, l, wanted);
+    held = st.sym.LocalVars[l - 1].VarType;
+    st.sticky.OperandType = held;
+    if (!ParseVariableBit(st, name, held)) EmitLoadConditionFrameVar(st, l, wanted, held);
     return;
   }
   if (const int g = FindGlobalVar(st, name); g != 0) {
     const GlobalVarRecord& v = st.sym.GlobalVars[g];
+    held = v.VarType;
     st.sticky.OperandType = v.VarType;
     switch (v.VarType) {
       case kTypeByte:
       case kTypeInteger:
       case kTypeWord:
       case kTypeLong:
-        if (!ParseVariableBit(st, name)) EmitLoadConditionVariable(st, name, wanted);
+        if (!ParseVariableBit(st, name, held)) EmitLoadConditionVariable(st, name, wanted, held);
         break;
       case kTypeBit:
         if (v.Size >= 0 && v.Size <= 7) {
@@ -486,7 +497,7 @@ void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t 
         st.expr.BitOperandIsGlobal = true;
         break;
       case kTypeFloat:
-        EmitLoadConditionVariable(st, name, wanted);
+        EmitLoadConditionVariable(st, name, wanted, held);
         break;
       default:
         break;
@@ -494,6 +505,7 @@ void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t 
     return;
   }
   if (FindIoRegister(st, name) != 0) {
+    held = kTypeByte;
     st.sticky.OperandType = kTypeByte;
     if (st.TokText() != ".") {
       EmitRegisterRead(st, UpperText(name), "r24", Reach::kInOut);
@@ -543,9 +555,9 @@ void LoadConditionInteger(CompilerState& st, std::uint8_t t, std::uint8_t o,
 
 }  // namespace
 
-void EmitLoadConditionVariable(CompilerState& st, const std::string& name, std::uint8_t wanted) {
-  const std::uint8_t t = CompareType(st, wanted);
-  const std::uint8_t o = st.sticky.OperandType;
+void EmitLoadConditionVariable(CompilerState& st, const std::string& name, std::uint8_t wanted, std::uint8_t own) {
+  const std::uint8_t t = CompareType(wanted, own);
+  const std::uint8_t o = own;
   switch (t) {
     case kTypeBit: {
       const int g = FindGlobalVar(st, name);
@@ -579,9 +591,9 @@ void EmitLoadConditionVariable(CompilerState& st, const std::string& name, std::
   }
 }
 
-void EmitLoadConditionFrameVar(CompilerState& st, int index, std::uint8_t wanted) {
-  const std::uint8_t t = CompareType(st, wanted);
-  const std::uint8_t o = st.sticky.OperandType;
+void EmitLoadConditionFrameVar(CompilerState& st, int index, std::uint8_t wanted, std::uint8_t own) {
+  const std::uint8_t t = CompareType(wanted, own);
+  const std::uint8_t o = own;
   const FrameReach reach(st, FrameDisplacement(st, index), NumericTypeBytes(t));
   auto y = [&](int k) { return "," + reach.Y(k); };
   switch (t) {
@@ -605,13 +617,11 @@ void EmitLoadConditionFrameVar(CompilerState& st, int index, std::uint8_t wanted
   }
 }
 
-void EmitConditionCompare(CompilerState& st, std::uint8_t wanted) {
-  EmitLeftWithWork(st, CompareType(st, wanted), "cp", "cpc");
-}
+void EmitConditionCompare(CompilerState& st, std::uint8_t compared) { EmitLeftWithWork(st, compared, "cp", "cpc"); }
 
-Relation ParseConditionRelation(CompilerState& st, std::uint8_t& wanted) {
+Relation ParseConditionRelation(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
   const Relation code = RelationCode(st.TokText());
-  std::uint8_t type = CompareType(st, wanted);
+  std::uint8_t type = CompareType(wanted, held);
   st.sticky.SkipOperandPush = false;
   ++st.src.TokenIndex;
   JoinDecimalNumber(st);
@@ -623,18 +633,19 @@ Relation ParseConditionRelation(CompilerState& st, std::uint8_t& wanted) {
     st.out.Instr(Sep::kNarrow, "push", "r24");
     st.out.Instr(Sep::kNarrow, "push", "r25");
   }
-  ParseSum(st, type);
+  const std::uint8_t right = ParseSum(st, type).held;
   if (keep) {
     st.out.Instr(Sep::kWide, "pop", "r25");
     st.out.Instr(Sep::kWide, "pop", "r24");
   }
   wanted = type;
-  EmitConditionCompare(st, type);
+  EmitConditionCompare(st, CompareType(type, right));
+  held = type;
   st.sticky.OperandType = type;
   return code;
 }
 
-Relation CompileCondition(CompilerState& st, std::uint8_t& wanted) {
+Relation CompileCondition(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
   const int start = st.src.TokenIndex;
   const std::uint8_t wantedOnEntry = wanted;
   bool negated = false;
@@ -646,26 +657,27 @@ Relation CompileCondition(CompilerState& st, std::uint8_t& wanted) {
   if (st.Tok().Kind == kTokName) {
     const std::string name = st.TokText();
     ++st.src.TokenIndex;
-    EmitLoadConditionOperand(st, name, wanted);
+    EmitLoadConditionOperand(st, name, wanted, held);
   } else {
-    LoadLeftByExpression(st, wanted);
+    LoadLeftByExpression(st, wanted, held);
   }
-  if (wanted == 0) wanted = st.sticky.OperandType;
+  if (wanted == 0) wanted = held;
   const bool bit = st.expr.BitOperandIsIo || st.expr.BitOperandIsLocal || st.expr.BitOperandIsGlobal;
   const std::string& next = st.TokText();
-  if (bit) return CompileBitRelation(st, negated, wanted);
-  if (IsConnective(st.Tok())) return CompileBareOperand(st, negated, wanted);
+  if (bit) return CompileBitRelation(st, negated, wanted, held);
+  if (IsConnective(st.Tok())) return CompileBareOperand(st, negated, wanted, held);
   if (RelationCode(next) != kRelNone) {
-    const Relation code = ParseConditionRelation(st, wanted);
+    const Relation code = ParseConditionRelation(st, wanted, held);
     return negated ? InvertRelation(code) : code;
   }
   // Not a comparison of the simple form (an operator follows the operand): compile it
   // again as a general comparison; the loads written so far only fill registers.
   st.src.TokenIndex = static_cast<std::int16_t>(start);
   wanted = wantedOnEntry;
+  held = kTypeNone;
   st.sticky.OperandType = 0;
   ClearBitFlags(st);
-  return CompileGeneralComparison(st, wanted);
+  return CompileGeneralComparison(st, wanted, held);
 }
 
 void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::string& trueLabel,
@@ -678,6 +690,8 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
     st.sticky.SkipOperandPush = simple;
     st.expr.StatementContext = true;
     std::uint8_t compared = typing.type;
+    // (the type the compared value was held in, where no type was wanted)
+    std::uint8_t held = kTypeNone;
     st.sticky.OperandType = 0;
     st.expr.TextComparison = typing.texts;
     st.expr.LeftNumberText = typing.leftNumberText;
@@ -694,8 +708,9 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
       ReportInPlace(st, "Unsupported operation!");
       while (!IsConnective(st.Tok())) ++st.src.TokenIndex;
     } else {
-      code = simple ? CompileCondition(st, compared) : CompileGeneralComparison(st, compared);
+      code = simple ? CompileCondition(st, compared, held) : CompileGeneralComparison(st, compared, held);
     }
+    if (compared == kTypeNone) compared = held;
     st.expr.TextComparison = false;
     st.expr.LeftNumberText = false;
     st.expr.RightNumberText = false;

@@ -25,28 +25,29 @@ bool IsSimpleCondition(CompilerState& st);
 // instruction itself (a bit test): the caller then writes only the "rjmp" after it, which
 // the skip passes over when the jump must not be taken at the connective that follows.
 // `compared` comes in as the type the typer chose (0: the operands' own) and goes out as
-// the type the branch tests.
-Relation CompileCondition(CompilerState& st, std::uint8_t& compared);
+// the type the branch tests, 0 where that is the type the value was held in: `held`.
+Relation CompileCondition(CompilerState& st, std::uint8_t& compared, std::uint8_t& held);
 
-// The relation and right operand of a simple comparison whose left operand is in r24..;
-// writes the compare and returns the relation code; `compared` as for CompileCondition.
-Relation ParseConditionRelation(CompilerState& st, std::uint8_t& compared);
+// The relation and right operand of a simple comparison whose left operand is in r24..
+// (held as `held`); writes the compare and returns the relation code; `compared` and
+// `held` as for CompileCondition.
+Relation ParseConditionRelation(CompilerState& st, std::uint8_t& compared, std::uint8_t& held);
 
 // Loads a named operand into the left registers as `wanted` (0: its own type), or
 // records where its bit is in the bit-operand cells (BitOperandRegister, BitOperandBit and
 // the kind flags); TokenIndex is on the token after the name and is moved past a "." and
-// its bit.
-void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t wanted);
+// its bit. `held` becomes the type the operand was loaded in (its own type, a bit's type).
+void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t wanted, std::uint8_t& held);
 
-// Loads a global variable into r24.. as `wanted` (OperandType when it is 0).
-void EmitLoadConditionVariable(CompilerState& st, const std::string& name, std::uint8_t wanted);
+// Loads a global variable of type `own` into r24.. as `wanted` (0: its own type).
+void EmitLoadConditionVariable(CompilerState& st, const std::string& name, std::uint8_t wanted, std::uint8_t own);
 
-// Loads a local or parameter (FindLocalVar's index) from the Y frame into r24.. as
-// `wanted` (OperandType when it is 0); a float goes to r18..r21.
-void EmitLoadConditionFrameVar(CompilerState& st, int index, std::uint8_t wanted);
+// Loads a local or parameter (FindLocalVar's index) of type `own` from the Y frame into
+// r24.. as `wanted` (0: its own type); a float goes to r18..r21.
+void EmitLoadConditionFrameVar(CompilerState& st, int index, std::uint8_t wanted, std::uint8_t own);
 
-// The compare of r24.. with zl.. as `wanted` (OperandType when it is 0); none for floats.
-void EmitConditionCompare(CompilerState& st, std::uint8_t wanted);
+// The compare of r24.. with zl.. as `compared`; none for floats.
+void EmitConditionCompare(CompilerState& st, std::uint8_t compared);
 
 // The displacement in the Y frame of a local (FindLocalVar's index) of the current
 // procedure: its FrameSize less the local's FrameOffset.

@@ -76,7 +76,7 @@ Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
     ParseTableIndex(st);
     ExpectToken(st, ")");
     st.sticky.OperandType = v.VarType;
-    EmitTableRead(st, name, callerWanted);
+    EmitTableRead(st, name, v.VarType, callerWanted);
     return callerWanted;
   }
   ParseExpression(st, st.dev.AddressValueType());
@@ -457,7 +457,7 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
         ParseTableIndex(st);
         ExpectToken(st, ")");
         st.sticky.OperandType = v.VarType;
-        EmitTableReadAtIndex(st, k, wanted);
+        EmitTableReadAtIndex(st, k, v.VarType, wanted);
       } else if (int g = FindGlobalVar(st, text); g != 0) {
         value = ParseArrayElement(st, g, wanted);
       } else {

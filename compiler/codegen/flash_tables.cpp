@@ -318,16 +318,16 @@ void ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted, LoadAdd
 
 }  // namespace
 
-void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t wanted) {
+void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t element, std::uint8_t wanted) {
   ReadElement(
-      st, st.sticky.OperandType, wanted, [&] { LoadLabelAddress(st, name); }, [&] { EmitLoadFlashLabelZ(st, name); });
+      st, element, wanted, [&] { LoadLabelAddress(st, name); }, [&] { EmitLoadFlashLabelZ(st, name); });
 }
 
-void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t wanted) {
+void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t element, std::uint8_t wanted) {
   // The procedure was handed the table's whole address: its third byte is the page the
   // element lies in, whatever RAMPZ holds here.
   ReadElement(
-      st, st.sticky.OperandType, wanted, [&] { EmitLoadFlashTableAddress(st, localIndex, kLeftRegisters); },
+      st, element, wanted, [&] { EmitLoadFlashTableAddress(st, localIndex, kLeftRegisters); },
       [&] {
         EmitLoadFlashTableAddress(st, localIndex, kWorkRegisters);
         if (st.dev.NeedRampz) st.out.Instr(Sep::kWide, "out", "RAMPZ,r18");
@@ -336,10 +336,9 @@ void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t wanted
 
 void ParseTableIndex(CompilerState& st) {
   // the index of a program-memory address: 16 bits, or 24 bits where RAMPZ is needed
-  ParseExpression(st, st.dev.NeedRampz ? kTypeLong : kTypeWord);
+  const std::uint8_t indexType = ParseExpression(st, st.dev.NeedRampz ? kTypeLong : kTypeWord).held;
   // A byte, integer or word index comes widened to zh only: its third byte is 0, not
   // what r18 last held (the element's page would be wrong).
-  const std::uint8_t indexType = st.sticky.OperandType;
   if (st.dev.NeedRampz && (indexType == kTypeByte || indexType == kTypeInteger || indexType == kTypeWord))
     st.out.Instr(Sep::kWide, "clr", "r18");
 }

@@ -11,12 +11,12 @@ namespace qbc {
 // Writes the current element's text (no line end; a string literal ends the line) and
 // steps past it, staying on the last element of the line.
 void EmitTableElement(CompilerState& st, std::uint8_t elementType);
-// The index is in zl, zh (r18 with RAMPZ); reads the element (OperandType = element type)
-// into the working registers, as `wanted`.
-void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t wanted);
+// The index is in zl, zh (r18 with RAMPZ); reads the element (of type `element`) into the
+// working registers, as `wanted`.
+void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t element, std::uint8_t wanted);
 // The same for a table whose address a procedure was handed in its parameter
-// `localIndex` (1-based, as FindLocalVar gives it; OperandType = the element type).
-void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t wanted);
+// `localIndex` (1-based, as FindLocalVar gives it).
+void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t element, std::uint8_t wanted);
 // The whole address of the flash table `name` (a global table, or one the current
 // procedure was handed) into zl, zh (r18 where the flash reaches beyond 64 KB), as a call
 // hands it on; false, writing nothing, when the name is no flash table.

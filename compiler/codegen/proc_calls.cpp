@@ -207,17 +207,18 @@ void CompileFlashTableArg(CompilerState& st, const std::string& callerName, std:
 
 }  // namespace
 
-void CompileArgExpression(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex,
-                          std::uint8_t parameter) {
+std::uint8_t CompileArgExpression(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex,
+                                  std::uint8_t parameter) {
   const Context called = Current(st);
   MakeCurrent(st, {callerName, callerIndex});
   if (parameter != kTypeNone && !IsStringType(parameter) && LoneStringVariable(st)) parameter = kTypeNone;
   // Worked as an assignment to the parameter: an operand wider than it is not cut before
   // the operation, and the low bytes of the result are passed.
   const StoreTypeScope store(st, parameter);
-  ParseSum(st, parameter);
+  const std::uint8_t held = ParseSum(st, parameter).held;
   st.expr.ArgStackOffset += EmitSoftStackPush(st, st.expr.OperandInFlash ? std::uint8_t{kTypeWord} : parameter);
   MakeCurrent(st, called);
+  return held;
 }
 
 int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex) {
@@ -242,8 +243,7 @@ int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t
         if (st.TokText() != ",") break;
         continue;
       }
-      CompileArgExpression(st, callerName, callerIndex, type);
-      const std::uint8_t got = st.sticky.OperandType;
+      const std::uint8_t got = CompileArgExpression(st, callerName, callerIndex, type);
       if (param != nullptr && IsStringType(param->VarType) != IsStringType(got)) {
         ReportInPlace(st, "Wrong argument type for " + SourceName(param->Name));
       } else if (param != nullptr && IsStringType(got)) {

@@ -95,18 +95,18 @@ std::uint8_t CompileCaseValue(CompilerState& st, const Selector& s) {
   for (const std::string& r : held) st.out.Instr(Sep::kNarrow, "push", r);
   Operand value = ParseSum(st, compared);
   // Str beside a text selector is the number's text
-  if (s.StringAddress) strlines::NumberAsText(st, value.text);
+  if (s.StringAddress) strlines::NumberAsText(st, value);
   for (auto r = held.rbegin(); r != held.rend(); ++r) st.out.Instr(Sep::kWide, "pop", *r);
   // A part of a string (Left, Mid, Right) is compared as a bounded copy: the compare
   // routine reads up to a terminator. Chr is a one-character text.
-  const bool part = s.StringAddress && st.sticky.OperandType == kTypeSubstring;
-  const bool character = s.StringAddress && st.sticky.OperandType == kTypeChar;
+  const bool part = s.StringAddress && value.held == kTypeSubstring;
+  const bool character = s.StringAddress && value.held == kTypeChar;
   if (part) strlines::CopySubstringToScratch(st, "r21", value.text);
   if (character) strlines::CharacterToScratch(st, "zl", false, "r21");
   if (s.StringAddress) LoadSelector(st);
   std::uint8_t branchType = compared;
   if (s.StringAddress) {
-    branchType = st.sticky.OperandType == kTypeFlashString ? kTypeFlashString : kTypeString;
+    branchType = value.held == kTypeFlashString ? kTypeFlashString : kTypeString;
   } else {
     // (a bit selector is the byte 0 or 1 in r24)
     EmitWidenInteger(st, kLeftRegisters, s.Type == kTypeBit ? std::uint8_t{kTypeByte} : s.Type, compared);
@@ -161,7 +161,7 @@ void CompileSelectStatement(CompilerState& st) {
   const std::uint8_t worked = SelectorType(st, CaseValuesAhead(st), sel.Values);
   // (a text's length is the most characters it holds: a variable's declared one)
   const Operand selector = ParseSum(st, worked);
-  sel.Type = worked != kTypeNone ? worked : st.sticky.OperandType;
+  sel.Type = worked != kTypeNone ? worked : selector.held;
   switch (sel.Type) {
     case kTypeBit:
       // every bit operand leaves its value in T; the rest of zl is not the bit's

@@ -139,8 +139,10 @@ void EmitStoreChar(CompilerState& st) {
   st.out.Instr(Sep::kWide, "st", "X,zl");
 }
 
-void StoreTerm(CompilerState& st, const Destination& dest, std::uint8_t wanted) {
-  std::uint8_t type = st.sticky.OperandType;
+// The store of a term whose value was left as `held` (a number, a text in SRAM or flash,
+// a character, a part of a text).
+void StoreTerm(CompilerState& st, const Destination& dest, std::uint8_t held, std::uint8_t wanted) {
+  std::uint8_t type = held;
   if ((wanted == kTypeString || wanted == kTypeFlashString) && st.expr.OperandInFlash) type = kTypeFlashString;
 
   // The first store of a plain target loads the limit and X.
@@ -225,8 +227,8 @@ void CompileTerms(CompilerState& st, const Destination& dest, std::uint8_t wante
     // index, or an earlier term's) leaves IndexOnStack, under which a number was loaded
     // one byte wide and converted as its own type ("0" + 300 gave "0556").
     st.expr.IndexOnStack = false;
-    ParseFactor(st, wanted);
-    StoreTerm(st, dest, wanted);
+    const Operand term = ParseFactor(st, wanted);
+    StoreTerm(st, dest, term.held, wanted);
     if (st.TokText() != "+") break;
     ++st.src.TokenIndex;
   }
@@ -299,8 +301,8 @@ void CompileAssignedTerms(CompilerState& st, const Destination& dest, std::uint8
 
 }  // namespace
 
-void CompileStringTerm(CompilerState& st, const std::string& name, std::uint8_t size, bool) {
-  StoreTerm(st, Destination{name, size}, kTypeString);
+void CompileStringTerm(CompilerState& st, const std::string& name, std::uint8_t size, std::uint8_t held, bool) {
+  StoreTerm(st, Destination{name, size}, held, kTypeString);
 }
 
 void CompileStringAssignment(CompilerState& st, const std::string& name, std::uint8_t size, std::uint8_t targetType) {

@@ -31,8 +31,9 @@ void CompileStringArrayAssignment(CompilerState& st, const std::string& name, st
 // its declared length.
 void CompileStringFrameAssignment(CompilerState& st, int localIndex);
 
-// The store of the term just compiled (OperandType says what it left) into the target
-// (X loaded at the first store).
-void CompileStringTerm(CompilerState& st, const std::string& name, std::uint8_t size, bool afterPlus);
+// The store of the term just compiled, its value left as `held` (a number, a text in SRAM
+// or flash, a character, a part of a text), into the target (X loaded at the first store).
+void CompileStringTerm(CompilerState& st, const std::string& name, std::uint8_t size, std::uint8_t held,
+                       bool afterPlus);
 
 }  // namespace qbc

@@ -143,8 +143,8 @@ void EmitFloatToText(CompilerState& st) {
   st.used.Set(NeedFstr);
 }
 
-bool NumberAsText(CompilerState& st, YBytes& text) {
-  const std::uint8_t type = st.sticky.OperandType;
+bool NumberAsText(CompilerState& st, Operand& value) {
+  const std::uint8_t type = value.held;
   if (type == kTypeFloat) {
     // (the float text routines work through X)
     st.out.Instr(Sep::kNarrow, "push", "xl");
@@ -153,12 +153,13 @@ bool NumberAsText(CompilerState& st, YBytes& text) {
     st.out.Instr(Sep::kNarrow, "pop", "xh");
     st.out.Instr(Sep::kNarrow, "pop", "xl");
     // (its length follows the widest format, not known before the end: any length)
-    text = {kUnknownText, {}};
+    value.text = {kUnknownText, {}};
   } else if (const std::optional<YBytes> made = kit::EmitNumberToText(st, type, kit::LongTextLabel::kCapitalS)) {
-    text = *made;
+    value.text = *made;
   } else {
     return false;
   }
+  value.held = kTypeString;
   st.sticky.OperandType = kTypeString;
   return true;
 }

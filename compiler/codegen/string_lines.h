@@ -49,11 +49,11 @@ void ReleaseScratch(CompilerState& st, std::initializer_list<const char*> sizeRe
 // into _s1tmp); Z = the text. Sets the flags of the float routines the text needs.
 void EmitFloatToText(CompilerState& st);
 
-// Str's number in the working registers (OperandType a byte, integer, word, long or float)
-// as its text, Z on it: an integer's digits made below Y, a Float's in its text buffer; X
-// is kept. OperandType becomes a string, `text` the most characters the text holds. False,
-// with nothing written, for any other OperandType.
-bool NumberAsText(CompilerState& st, YBytes& text);
+// Str's number in the working registers (`value` held as a byte, integer, word, long or
+// float) as its text, Z on it: an integer's digits made below Y, a Float's in its text
+// buffer; X is kept. `value` becomes a text in SRAM, its `text` the most characters the
+// text holds. False, with nothing written, for a value held as anything else.
+bool NumberAsText(CompilerState& st, Operand& value);
 
 // The text at Z (a number's text, made below Y or in a buffer) copied into a scratch area
 // of a number text's largest size taken below Y, where a text made after it does not write

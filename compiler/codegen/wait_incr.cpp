@@ -42,8 +42,8 @@ void CompileDelay(CompilerState& st, const char* routine, const char* wordRoutin
   const auto count = kit::ConstantArgument(st, kTypeWord);
   if (count && *count < 0) ReportInPlace(st, "Must be from 0 to 255!");
   const bool word = count && *count > 255;
-  ParseSum(st, word ? std::uint8_t{kTypeWord} : std::uint8_t{kTypeAnyNumber});
-  switch (word ? std::uint8_t{kTypeWord} : st.sticky.OperandType) {
+  const std::uint8_t held = ParseSum(st, word ? std::uint8_t{kTypeWord} : std::uint8_t{kTypeAnyNumber}).held;
+  switch (word ? std::uint8_t{kTypeWord} : held) {
     case kTypeBit:
     case kTypeByte:
       EmitCall(st, routine);

@@ -64,10 +64,9 @@ res:\t.byte\t256
       st.out.Instr(Sep::kNarrow, "ldi", std::string(right[b]) + "," + Hex(static_cast<std::uint64_t>(c.right) >> (8 * b)));
     }
     EmitCaseCompare(st, type);
-    st.sticky.OperandType = type;
     const std::string jumped = "J" + std::to_string(k);
     const std::string next = "N" + std::to_string(k);
-    EmitCompareBranch(st, connective, static_cast<Relation>(c.relation), jumped, kTypeNone);
+    EmitCompareBranch(st, connective, static_cast<Relation>(c.relation), jumped, type);
     st.out.Instr(Sep::kNarrow, "ldi", "r20,0x00");
     st.out.Instr(Sep::kNarrow, "rjmp", next);
     st.out.Label(jumped);

@@ -20,13 +20,11 @@ std::string CaseProgram(StringCase caseMode, int size, const std::string& src) {
   st.ResetCompilerGlobals();
   test::libfix::SetDevice(st, d);
   st.expr.FirstStringTerm = true;
-  st.sticky.OperandType = kTypeString;
   st.expr.StringTermCase = caseMode;
-  CompileStringTerm(st, "dst", static_cast<std::uint8_t>(size), false);
+  CompileStringTerm(st, "dst", static_cast<std::uint8_t>(size), kTypeString, false);
   st.out.Line("\t\tldi\tzl,90");
-  st.sticky.OperandType = kTypeChar;
   st.expr.StringTermCase = kCaseNone;
-  CompileStringTerm(st, "dst", static_cast<std::uint8_t>(size), true);
+  CompileStringTerm(st, "dst", static_cast<std::uint8_t>(size), kTypeChar, true);
   const std::string code = st.out.Str();
   st.out.Clear();
   EmitStoreStrRoutine(st);
