@@ -40,6 +40,9 @@ struct Operand {
   // The most characters its text holds, where it is a text (a copy of it below Y takes no
   // more): a string variable's declared length, a number routine's text.
   YBytes text{kUnknownText, {}};
+
+  // The type it goes on in; where the expression gave none, the type it was held in.
+  std::uint8_t TypeOrHeld() const { return type != 0 ? type : held; }
 };
 
 }  // namespace qbc

@@ -119,7 +119,7 @@ void EmitPushArrayIndex(CompilerState& st) {
 
 void EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t wanted) {
   const std::uint8_t e = st.expr.CurrentVarType;
-  std::uint8_t w = wanted == 0 ? st.sticky.OperandType : wanted;
+  std::uint8_t w = wanted;
   if (w == kTypeString || w == 0) w = e;  // a string context reads the element by its own type
   AddressIntoX(st, name, e, false, false);
   auto ld = [&](const char* ops) { st.out.Instr(Sep::kWide, "ld", ops); };

@@ -19,7 +19,7 @@ void CheckConstantArrayIndex(CompilerState& st, const GlobalVarRecord& v);
 // element emitters pop it.
 void EmitPushArrayIndex(CompilerState& st);
 // Loads element (index popped) of array `name` (element type CurrentVarType) converted to
-// `wanted` (0: OperandType) into the working registers.
+// `wanted` (0: the element's own type) into the working registers.
 void EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t wanted);
 // Stores the working registers (a value of `elementType`) into the element whose index
 // the assignment pushed (ArrayIndexType: its type).

@@ -129,7 +129,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const O
     st.out.Instr(Sep::kWide, "mov", "zh,r24");
   }
   // (a number on the left was pushed above, a text's address is in X)
-  EmitCompareOperator(st, wanted, Place::kWorkRegisters);
+  EmitCompareOperator(st, wanted, Place::kWorkRegisters, rightValue.held);
   const bool leftScratch = leftPart || leftCharacter;
   const bool rightScratch = rightPart || rightCharacter || rightMade;
   if (leftScratch && rightScratch)
@@ -149,8 +149,8 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const O
   return code;
 }
 
-void EmitCaseCompare(CompilerState& st, std::uint8_t wanted) {
-  const std::uint8_t type = wanted != 0 ? wanted : st.sticky.OperandType;
+void EmitCaseCompare(CompilerState& st, std::uint8_t compared) {
+  const std::uint8_t type = compared;
   if (EmitLeftWithWork(st, type, "cp", "cpc")) return;
   switch (type) {
     case kTypeString:

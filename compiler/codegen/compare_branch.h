@@ -44,8 +44,8 @@ Relation ParseComparison(CompilerState& st, std::uint8_t& wanted, std::uint8_t& 
 Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const Operand& left, std::uint8_t& held);
 
 // The compare of the left registers (r24, r25, r16, r17; X for strings) with the
-// working registers (zl, zh, r18, r19; Z) as `wanted` (OperandType when it is 0).
-void EmitCaseCompare(CompilerState& st, std::uint8_t wanted);
+// working registers (zl, zh, r18, r19; Z) as `compared`.
+void EmitCaseCompare(CompilerState& st, std::uint8_t compared);
 
 // Writes the branch that skips the following "rjmp" to `label`, and that "rjmp". With the
 // connective "or" the jump is taken when the comparison holds, with any other connective

@@ -8,11 +8,11 @@
 
 namespace qbc {
 
-void EmitCompareOperator(CompilerState& st, std::uint8_t wanted, Place left) {
+void EmitCompareOperator(CompilerState& st, std::uint8_t wanted, Place left, std::uint8_t right) {
   // Pops only what the comparison step pushed: a left operand loaded into the left
   // registers is there already and nothing is on the stack.
   const bool pop = left != Place::kLeftRegisters;
-  const std::uint8_t type = st.sticky.OperandType == kTypeFlashString ? std::uint8_t{kTypeFlashString} : wanted;
+  const std::uint8_t type = right == kTypeFlashString ? std::uint8_t{kTypeFlashString} : wanted;
   switch (type) {
     case kTypeBit:
     case kTypeByte:
@@ -38,8 +38,8 @@ void EmitCompareOperator(CompilerState& st, std::uint8_t wanted, Place left) {
   }
 }
 
-void EmitNegate(CompilerState& st, std::uint8_t wanted) {
-  switch (wanted == 0 ? st.sticky.OperandType : wanted) {
+void EmitNegate(CompilerState& st, const Operand& value) {
+  switch (value.TypeOrHeld()) {
     case kTypeByte:
       st.out.Instr(Sep::kWide, "neg", "zl");
       break;
@@ -72,16 +72,16 @@ void EmitNegate(CompilerState& st, std::uint8_t wanted) {
   }
 }
 
-void EmitNegateWithBit(CompilerState& st, std::uint8_t wanted, bool ofBits) {
-  const std::uint8_t type = wanted == 0 ? st.sticky.OperandType : wanted;
+void EmitNegateWithBit(CompilerState& st, const Operand& value, bool ofBits) {
+  const std::uint8_t type = value.TypeOrHeld();
   switch (type) {
     case kTypeBit:
-      if (st.sticky.OperandType == kTypeBit) {
+      if (value.held == kTypeBit) {
         st.out.Instr(Sep::kWide, "bld", "zl,0x00");
         st.out.Instr(Sep::kWide, "ldi", "zh,0x01");
         st.out.Instr(Sep::kWide, "eor", "zl,zh");
         st.out.Instr(Sep::kWide, "bst", "zl,0x00");
-      } else if (st.sticky.OperandType == kTypeByte) {
+      } else if (value.held == kTypeByte) {
         st.out.Instr(Sep::kWide, "ldi", "zh,0x01");
         st.out.Instr(Sep::kWide, "eor", "zl,zh");
       }

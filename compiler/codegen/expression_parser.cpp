@@ -261,7 +261,7 @@ Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted) {
     Step(st);
     const bool ofBits = SumIsBitsAlone(st);
     const Operand value = ParseSum(st, wanted);
-    EmitNegateWithBit(st, value.type, ofBits);
+    EmitNegateWithBit(st, value, ofBits);
     return value;
   }
   return ParseSum(st, wanted);
@@ -350,7 +350,7 @@ Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted) {
   }
   st.sticky.SkipOperandPush = false;
   const Operand value = ParseFactor(st, wanted);
-  EmitNegate(st, value.type);
+  EmitNegate(st, value);
   return value;
 }
 

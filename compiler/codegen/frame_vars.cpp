@@ -101,7 +101,8 @@ void EmitLoadFlashTableAddress(CompilerState& st, int localIndex, const Register
 Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted, Place into) {
   if (localIndex <= 0) return kTypeNone;
   const LocalVarRecord& v = st.sym.LocalVars[localIndex - 1];
-  const std::uint8_t w = wanted == 0 || wanted == kTypeString ? st.sticky.OperandType : wanted;
+  // (a text's context reads a number local as its own number)
+  const std::uint8_t w = wanted == 0 || wanted == kTypeString ? v.VarType : wanted;
 
   const int d = ReadDisplacement(st, v);
   std::uint8_t t = v.Storage == kStorageFlash ? std::uint8_t{kTypeWord} : v.VarType;

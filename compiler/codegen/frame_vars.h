@@ -15,9 +15,9 @@
 namespace qbc {
 
 // Loads local record localIndex - 1 (the value FindLocalVar returns) into the registers
-// of `wanted` at `into` (0 or 6: the OperandType the caller set), converted from its own
-// type; OperandType becomes its type (word for a flash item's address). Returns that type
-// and a text's length.
+// of `wanted` at `into` (0 or 6: its own type), converted from its own type; OperandType
+// becomes its type (word for a flash item's address). Returns that type and a text's
+// length.
 Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted, Place into);
 // Bit `bit` (a constant number) of a numeric frame variable into T, as EmitLoadVarBit
 // reads a global's: 0..7 of a byte, 0..15 of a word or integer, 0..31 of a long.

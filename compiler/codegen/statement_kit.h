@@ -51,14 +51,10 @@ inline Operand CompileArgument(CompilerState& st) { return LoadValue(st, kTypeAn
 // The "," between two arguments ("Missing \",\"" when it is not there).
 inline void ExpectComma(CompilerState& st) { ExpectToken(st, ","); }
 
-// The type of a compiled item: the type its parse returned (the one it was wanted or
-// worked in), else the one its value was left in.
-inline std::uint8_t ItemType(const Operand& item) { return item.type != 0 ? item.type : item.held; }
-
 // The type of a compiled number: its item type, but a Float or a bit as its value was
 // left (a Float or a bit worked in an integer level is still one in its registers).
 inline std::uint8_t NumberType(const Operand& item) {
-  return item.held == kTypeFloat || item.held == kTypeBit ? item.held : ItemType(item);
+  return item.held == kTypeFloat || item.held == kTypeBit ? item.held : item.TypeOrHeld();
 }
 
 // An item whose value has no type the statement can show, reported in place naming the

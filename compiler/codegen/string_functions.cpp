@@ -38,7 +38,7 @@ Operand CompileStringArg(CompilerState& st) {
   st.sticky.OperandType = kTypeNone;
   st.expr.OperandInFlash = false;
   const Operand arg = ParseSum(st, kTypeNone);
-  std::uint8_t t = st.sticky.OperandType;
+  std::uint8_t t = arg.held;
   if (st.expr.OperandInFlash && (t == kTypeNone || t == kTypeString)) t = kTypeFlashString;
   st.expr.OperandInFlash = false;
   return {t, arg.text};

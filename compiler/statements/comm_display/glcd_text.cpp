@@ -54,7 +54,7 @@ void RestorePosition(CompilerState& st) {
 }
 
 void WriteValueItem(CompilerState& st, const TextRoutines& r, const Operand& item) {
-  const std::uint8_t type = kit::ItemType(item);
+  const std::uint8_t type = item.TypeOrHeld();
   if (type == kTypeString || type == kTypeFlashString) {
     RestorePosition(st);
     if (type == kTypeString)
@@ -86,7 +86,7 @@ void WriteHexItem(CompilerState& st, int type) {
   ++st.src.TokenIndex;
   const Operand item = ParseSum(st, kTypeNone);
   RestorePosition(st);
-  switch (kit::ItemType(item)) {
+  switch (item.TypeOrHeld()) {
     case kTypeByte: EmitCall(st, kHexByte[type]); break;
     case kTypeInteger:
     case kTypeWord: EmitCall(st, kHexWord[type]); break;
@@ -138,7 +138,7 @@ void WriteTextLayerHexItem(CompilerState& st) {
   ExpectToken(st, "(");
   const Operand item = ParseSum(st, kTypeNone);
   RestorePosition(st);
-  switch (kit::ItemType(item)) {
+  switch (item.TypeOrHeld()) {
     case kTypeByte: EmitCall(st, "_Thb"); break;
     case kTypeInteger:
     case kTypeWord: EmitCall(st, "_Thw"); break;

@@ -39,7 +39,7 @@ void EmitHexItem(CompilerState& st) {
   st.used.Set(NeedLcdHex);
   ++st.src.TokenIndex;
   const Operand item = ParseSum(st, kTypeNone);
-  switch (kit::ItemType(item)) {
+  switch (item.TypeOrHeld()) {
     case kTypeByte: EmitCall(st, "_Lhb"); break;
     case kTypeInteger:
     case kTypeWord: EmitCall(st, "_Lhw"); break;
@@ -55,7 +55,7 @@ void EmitChrItem(CompilerState& st) {
 }
 
 void EmitLcdValue(CompilerState& st, int itemStart, const Operand& item) {
-  const std::uint8_t type = kit::ItemType(item);
+  const std::uint8_t type = item.TypeOrHeld();
   const std::uint8_t number = type == kTypeBit ? std::uint8_t{kTypeByte} : type;
   if (kit::EmitNumberToText(st, number, kit::LongTextLabel::kCapitalS)) {
     CallLibrary(st, "_LBW", number == kTypeByte ? NeedLcdPrintByte : NeedLcdPrintWord);

@@ -26,7 +26,7 @@ void EmitLineEnd(CompilerState& st, int com) { EmitCall(st, ComLabel("_C", com, 
 void EmitHexItem(CompilerState& st, int com) {
   ++st.src.TokenIndex;
   const Operand item = ParseExpression(st, kTypeNone);
-  switch (kit::ItemType(item)) {
+  switch (item.TypeOrHeld()) {
     case kTypeByte: CallLibrary(st, "_ToHB", Of(kComPrintByte, com)); break;
     case kTypeInteger:
     case kTypeWord: CallLibrary(st, "_ToHW", Of(kComPrintWord, com)); break;
@@ -48,7 +48,7 @@ bool SendBinary(CompilerState& st, int com, std::uint8_t type) {
 }  // namespace
 
 void EmitSoftPrintValue(CompilerState& st, int com, const Operand& item) {
-  const std::uint8_t type = kit::ItemType(item);
+  const std::uint8_t type = item.TypeOrHeld();
   if (kit::EmitNumberToText(st, type, kit::LongTextLabel::kAsLabelled)) {
     CallLibrary(st, ComLabel("_PCBW", com), Of(type == kTypeByte ? kComPrintByte : kComPrintWord, com));
     return;
@@ -101,7 +101,7 @@ void CompileInterruptPrintBin(CompilerState& st) {
     const Operand item = ParseExpression(st, kTypeNone);
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
-    if (kit::ItemType(item) != kTypeByte) {
+    if (item.TypeOrHeld() != kTypeByte) {
       ReportInPlace(st, "Must be Byte or Word!");
       continue;
     }
@@ -135,7 +135,7 @@ void CompileSoftPrintBinStatement(CompilerState& st) {
     const bool lineEnd = hex && st.Tok().Kind != kTokSemicolon;
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
     // An integer goes out only as Hex(x).
-    const std::uint8_t type = kit::ItemType(item);
+    const std::uint8_t type = item.TypeOrHeld();
     if ((type == kTypeInteger && !hex) || !SendBinary(st, com, type)) {
       ReportInPlace(st, "Must be Byte or Word!");
       continue;

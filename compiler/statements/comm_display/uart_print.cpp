@@ -21,7 +21,7 @@ void EmitLineEnd(CompilerState& st, const UartPort& port) { EmitCall(st, UartLab
 void EmitHexItem(CompilerState& st, const UartPort& port) {
   ++st.src.TokenIndex;
   const Operand item = ParseExpression(st, kTypeNone);
-  switch (kit::ItemType(item)) {
+  switch (item.TypeOrHeld()) {
     case kTypeByte: EmitCall(st, "_ToHB"); break;
     case kTypeInteger:
     case kTypeWord: EmitCall(st, "_ToHW"); break;
@@ -44,7 +44,7 @@ void EmitChrItem(CompilerState& st, const UartPort& port) {
 
 void EmitPrintValue(CompilerState& st, int uart, bool newLine, int itemStart, const Operand& item) {
   const UartPort& port = UartPortOf(uart);
-  const std::uint8_t type = kit::ItemType(item);
+  const std::uint8_t type = item.TypeOrHeld();
   const std::uint8_t numeric = type == kTypeBit ? std::uint8_t{kTypeByte} : type;
   if (kit::EmitNumberToText(st, numeric, kit::LongTextLabel::kAsLabelled)) {
     CallLibrary(st, UartLabel(port, "_PrBW"),
@@ -125,7 +125,7 @@ void CompilePrintBinStatement(CompilerState& st, int uart) {
     const auto start = st.src.TokenIndex;
     const Operand item = ParseExpression(st, kTypeNone);
     if (kit::NoItemStarts(st, start, " cannot stand in a PRINTBIN item!")) continue;
-    const std::uint8_t type = kit::ItemType(item);
+    const std::uint8_t type = item.TypeOrHeld();
     if (type == kTypeByte || type == kTypeInteger || type == kTypeWord) {
       st.out.Instr(Sep::kWide, "mov", "r24,zl");
       CallLibrary(st, chr, port.crlf);

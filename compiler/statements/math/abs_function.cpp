@@ -46,7 +46,7 @@ Operand CompileAbsFunction(CompilerState& st, std::uint8_t wanted) {
   if (held != kTypeNone) argument = SignedWidth(held);
   const Operand value = ParseExpression(st, argument != kTypeNone ? argument : std::uint8_t{kTypeAnyNumber});
   ExpectToken(st, ")");
-  const std::uint8_t type = value.held == kTypeFloat ? std::uint8_t{kTypeFloat} : kit::ItemType(value);
+  const std::uint8_t type = value.held == kTypeFloat ? std::uint8_t{kTypeFloat} : value.TypeOrHeld();
   switch (type) {
     case kTypeInteger:
     case kTypeLong:

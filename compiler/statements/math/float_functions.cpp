@@ -181,7 +181,7 @@ Operand CompileSqrtFunction(CompilerState& st, std::uint8_t wanted) {
   std::uint8_t radicand = wanted;
   if (const std::uint8_t held = TypeHoldingExpression(st, result.Wanted()); held != kTypeNone) radicand = held;
   const Operand root = ParseExpression(st, radicand != kTypeNone ? radicand : std::uint8_t{kTypeAnyNumber});
-  const std::uint8_t type = root.held == kTypeFloat ? std::uint8_t{kTypeFloat} : kit::ItemType(root);
+  const std::uint8_t type = root.held == kTypeFloat ? std::uint8_t{kTypeFloat} : root.TypeOrHeld();
   switch (type) {
     case kTypeByte:
       // the routine takes a 16-bit radicand: zh is whatever came before

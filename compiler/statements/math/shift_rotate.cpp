@@ -152,7 +152,7 @@ std::uint8_t CompileBitMove(CompilerState& st, BitMove move, std::uint8_t wanted
     return result.Yield(kTypeByte);
   }
   const Operand item = ParseExpression(st, kTypeNone);
-  const std::uint8_t type = kit::ItemType(item);
+  const std::uint8_t type = item.TypeOrHeld();
   const int width = WidthIndex(type);
   if (width < 0) {
     ReportInPlace(st, move == BitMove::kShift ? "Must be numeric var!" : "Must be numeric var!\"");

@@ -25,7 +25,7 @@ void EmitSendValues(CompilerState& st, std::string_view routine) {
   static constexpr const char* kNextByte[] = {"zl,zh", "zl,r18", "zl,r19"};
   for (;;) {
     const Operand item = ParseExpression(st, kTypeNone);
-    const int bytes = ValueBytes(kit::ItemType(item));
+    const int bytes = ValueBytes(item.TypeOrHeld());
     if (bytes == 0) {
       ReportInPlace(st, kTypeMessage);
     } else {
