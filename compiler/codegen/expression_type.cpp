@@ -178,10 +178,14 @@ bool TypeSpan(std::uint8_t type, Span& s) {
   return true;
 }
 
+// A constant's own type is the one it is loaded in where nothing wants a type: -32767 and
+// -32768 are Longs, so beside Integers they make the operands' types differ and the place
+// is given the Integer of their values (If -32768 > I + I, If &H8000 > I + I compare
+// Integers, not the left side's Long).
 void ValueSpan(double v, Span& s) {
   s.Add(v, v);
   s.Constant(v);
-  s.Note(RangeType(v, v));
+  s.Note(WholeNumberType(v));
   s.onlyBits = false;
 }
 

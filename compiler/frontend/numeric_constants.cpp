@@ -193,6 +193,13 @@ double WrittenConstant::WordValue() const {
   return sign == '-' ? -value : value;
 }
 
+std::uint8_t WholeNumberType(double v) {
+  if (v >= 0 && v < 256) return kTypeByte;
+  if (v > -32767 && v < 0) return kTypeInteger;
+  if (v >= 256 && v < 65536) return kTypeWord;
+  return kTypeLong;
+}
+
 std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text) {
   if (text.find('e') != std::string_view::npos || text.find('.') != std::string_view::npos) {
     st.used.Set(NeedFloatCore);
@@ -203,16 +210,10 @@ std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text) {
     CompileError(st, "Numeric constant expected!");
     return kTypeNone;
   }
-  if (v >= 0 && v < 256) {
-    st.expr.ConstIsByteMax = v == 255;
-    return kTypeByte;
-  }
-  if (v > -32767 && v < 0) return kTypeInteger;
-  if (v >= 256 && v < 65536) {
-    st.expr.ConstIsWordMax = v == 65535;
-    return kTypeWord;
-  }
-  return kTypeLong;
+  const std::uint8_t type = WholeNumberType(v);
+  if (type == kTypeByte) st.expr.ConstIsByteMax = v == 255;
+  if (type == kTypeWord) st.expr.ConstIsWordMax = v == 65535;
+  return type;
 }
 
 bool IsPortRegister(std::string& name) {

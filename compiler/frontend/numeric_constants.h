@@ -66,6 +66,10 @@ std::optional<WrittenConstant> ReadWrittenConstant(CompilerState& st, int at);
 // A text that is not a number reports "Numeric constant expected!" and gives 0.
 std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text);
 
+// The type a whole number is loaded in where nothing wants a type: the type of its digits
+// (a Byte to 255, a Word to 65535, an Integer from -1 to -32766, -32767 and below a Long).
+std::uint8_t WholeNumberType(double v);
+
 // Upper-cases the name in place; true when it begins with PORT, PIN or DDR.
 bool IsPortRegister(std::string& name);
 

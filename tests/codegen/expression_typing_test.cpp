@@ -768,6 +768,31 @@ TEST(ExpressionTyping, AFourDigitHexConstantIsReadOnceForItsWholePlace) {
   }, std::string("Dim G As Float\n") + kPrintedLineVariables);
 }
 
+// &H8000 and &H8001 beside an Integer sum are the negative Integers they write, in every
+// place the sum stands: a comparison is worked as Integers (the sum wraps), as it is for
+// &HFFFF and the decimal -32766 (it was worked as Longs, the sum unwrapped, for the two
+// patterns the decimal reading would take for Longs). I + I is 12450 for I = -26543.
+TEST(ExpressionTyping, AHexPatternReadAsTheLowestIntegersStaysAnInteger) {
+  ExpectPrintedLines({
+      {"I = -26543 : K = 0 : If &H8000 > I + I Then K = 1\nPrint K", "0"},
+      {"I = -26543 : K = 0 : If &H8001 > I + I Then K = 1\nPrint K", "0"},
+      {"I = -26543 : K = 0 : If &HFFFF > I + I Then K = 1\nPrint K", "0"},
+      {"I = -26543 : K = 0 : If -32766 > I + I Then K = 1\nPrint K", "0"},
+      {"I = -26543 : K = 0 : If -32767 > I + I Then K = 1\nPrint K", "0"},
+      {"I = -26543 : K = 0 : If -32768 > I + I Then K = 1\nPrint K", "0"},
+      {"I = -26543 : K = 0 : If I + I < &H8000 Then K = 1\nPrint K", "0"},
+      {"I = -26543 : K = 0 : If I + I >= &H8001 Then K = 1\nPrint K", "1"},
+      {"I = -26543 : Print &H8000 + I + I", "-20318"},
+      {"I = -1 : Print &H8000 + I", "32767"},
+      {"I = -1 : Print &H8001 + I", "-32768"},
+      {"I = -26543 : L = &H8000 + I + I : Print L", "-85854"},
+      {"I = -26543 : G = &H8001 + I + I : L = G : Print L", "-85853"},
+      {"I = 5 : Print I - &H8000", "32773"},
+      {"I = -26543\nSelect Case I + I\n  Case > &H8000 : Print \"m\"\n  Case Else : Print \"n\"\nEnd Select", "m"},
+      {"I = -26543 : Print -&H8000 + I", "6225"},
+  }, std::string("Dim G As Float\n") + kPrintedLineVariables);
+}
+
 struct Refused {
   const char* body;  // lines after the declarations
   const char* message;
