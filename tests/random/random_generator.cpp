@@ -983,6 +983,21 @@ class Generator : public GenHost {
         return c;
       }
     }
+    std::vector<int> ints;
+    for (int x : Visible(sc, false))
+      if (p_.vars[x].ty == Ty::Integer && !p_.vars[x].count) ints.push_back(x);
+    if (!ints.empty() && r_.Chance(5)) {
+      // the two lowest Integers (&H8000, &H8001, -32768, -32767) beside an Integer sum that
+      // may wrap: the comparison is worked as Integers, not in the constant's Long
+      const std::int64_t low = r_.Chance(50) ? 32768 : 32767;
+      const ExprP k = r_.Chance(50) ? NumE(-low, Notation::Hex) : Unary(Expr::K::Neg, NumE(low));
+      const ExprP sum = BinE(r_.Chance(70) ? Op::Add : Op::Sub, VarE(r_.Pick(ints)), VarE(r_.Pick(ints)));
+      const bool left = r_.Chance(70);
+      c.l = left ? k : sum;
+      c.r = left ? sum : k;
+      c.rel = static_cast<Rel>(r_.Below(6));
+      return c;
+    }
     c.l = Ex(sc, 2);
     c.r = r_.Chance(50) ? Constant() : Ex(sc, 1);
     c.rel = static_cast<Rel>(r_.Below(6));
