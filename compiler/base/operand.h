@@ -1,7 +1,7 @@
 #pragma once
 // What an expression compiled leaves for the code that reads it, handed back by the
 // functions that compile it: the type the expression goes on in, the type its value was
-// left in, and the room its text takes below Y.
+// left in, the room its text takes below Y, and the registers its value was left in.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -40,6 +40,9 @@ struct Operand {
   // The most characters its text holds, where it is a text (a copy of it below Y takes no
   // more): a string variable's declared length, a number routine's text.
   YBytes text{kUnknownText, {}};
+  // Where the value was left: the left registers when it was loaded there as the left
+  // operand of an operator and no operation took it yet, else the working registers.
+  Place place = Place::kWorkRegisters;
 
   // The type it goes on in; where the expression gave none, the type it was held in.
   std::uint8_t TypeOrHeld() const { return type != 0 ? type : held; }

@@ -340,7 +340,7 @@ bool StoreConstantBit(CompilerState& st, const AssignmentTarget& t) {
 
 // A global variable's value: from the register set the expression left it in.
 void StoreScalar(CompilerState& st, const AssignmentTarget& t, const Operand& value) {
-  const std::string reg = StoredLowRegister(st, LoadPlace(st));
+  const std::string reg = StoredLowRegister(st, value.place);
   if (reg == "r22") st.used.Set(NeedFloatCore);
   if (t.bitVariable) TakeBitFromValue(st, value.held);
   EmitStoreVariable(st, t.name, reg, t.type);
@@ -393,10 +393,11 @@ void StoreVarBitAtRunTime(CompilerState& st, const AssignmentTarget& t) {
 
 // The computed right side (`value`, as its parse returned it) stored into the target.
 void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& value) {
+  const Place from = value.place;
   switch (t.form) {
     case Target::Scalar: StoreScalar(st, t, value); break;
     case Target::ArrayElement: EmitStoreArrayElement(st, t.name, t.type); break;
-    case Target::FrameVar: EmitStoreFrameVar(st, t.name, StoredLowRegister(st, LoadPlace(st)), t.type); break;
+    case Target::FrameVar: EmitStoreFrameVar(st, t.name, StoredLowRegister(st, from), t.type); break;
     case Target::FrameVarBit:
       TakeBitFromValue(st, value.held);
       EmitStoreFrameVarBit(st, t.name, t.bit);
@@ -405,7 +406,7 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& val
       TakeBitFromValue(st, value.held);
       EmitStoreVarBit(st, t.name, t.bit);
       break;
-    case Target::Register: EmitStoreIoRegister(st, t.name, LoadPlace(st)); break;
+    case Target::Register: EmitStoreIoRegister(st, t.name, from); break;
     case Target::RegisterBit:
       if (t.bitAtRunTime) {
         StoreRegisterBitAtRunTime(st, t.name);
@@ -423,7 +424,10 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& val
 
 // The target (false when its form compiled the whole statement), then the right side.
 void CompileAssignmentForms(CompilerState& st) {
-  const bool callerSkip = st.sticky.SkipOperandPush;
+  // The left operand of the line's one operator goes straight into the left registers
+  // (the dispatcher keeps what the line's tokenizer pass found for an assignment); the
+  // target's index is no such operand.
+  const Place first = LoadPlace(st);
   st.sticky.SkipOperandPush = false;
   st.expr.IndexOnStack = false;
   st.sticky.OperandType = 0;
@@ -440,7 +444,6 @@ void CompileAssignmentForms(CompilerState& st) {
   }
 
   ExpectToken(st, "=");
-  st.sticky.SkipOperandPush = callerSkip;
   if (StoreConstantBit(st, t)) return;
   if (t.form == Target::FlashTable) {
     PassOverBody(st);
@@ -455,7 +458,7 @@ void CompileAssignmentForms(CompilerState& st) {
   // An operand wider than the target is not cut before the operation: the expression is
   // worked in a type that holds its operands and the result's low bytes are stored.
   const StoreTypeScope store(st, t.type);
-  const Operand value = ParseExpression(st, t.type);
+  const Operand value = ParseExpression(st, t.type, first);
   StoreValue(st, t, value);
 }
 

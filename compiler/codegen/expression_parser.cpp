@@ -138,13 +138,12 @@ Operand RightOperand(CompilerState& st, std::uint8_t wanted, bool inLeftRegister
 // loaded there, else on the stack. The operation leaves its value in the working registers
 // and goes on in the right operand's type; its text is the right operand's.
 template <class Parse, class Rest, class Emit>
-Operand BinaryOperation(CompilerState& st, std::uint8_t wanted, Parse parse, Rest rest, Emit emit) {
-  const Place left = LoadPlace(st);
-  st.sticky.SkipOperandPush = false;
+Operand BinaryOperation(CompilerState& st, std::uint8_t wanted, Place left, Parse parse, Rest rest, Emit emit) {
   Step(st);
-  const Operand right = RightOperand(st, wanted, left == Place::kLeftRegisters, parse);
+  Operand right = RightOperand(st, wanted, left == Place::kLeftRegisters, parse);
   rest(right.type);
   emit(right.type, left);
+  right.place = Place::kWorkRegisters;
   return right;
 }
 
@@ -171,6 +170,13 @@ class WorkedIn {
     return true;
   }
   std::uint8_t RefusedType() const { return st_.sticky.OperandType; }
+  // The refused expression as an operand: nothing was loaded, so it stands where its value
+  // was to go.
+  Operand RefusedOperand(Place into) const {
+    Operand refused = RefusedType();
+    refused.place = into;
+    return refused;
+  }
 
   // The type the level's operands are wanted in.
   std::uint8_t Type() const { return work_.type != kTypeNone ? work_.type : wanted_; }
@@ -196,6 +202,12 @@ class WorkedIn {
     }
     return wanted_;
   }
+  // The operand of the level at its end: its type as End gives it, its text and place.
+  Operand End(Operand value) const {
+    Operand ended{End(value.type), std::move(value.text)};
+    ended.place = value.place;
+    return ended;
+  }
 
  private:
   CompilerState& st_;
@@ -205,111 +217,113 @@ class WorkedIn {
 
 }  // namespace
 
-Operand ParseExpression(CompilerState& st, std::uint8_t wanted) {
+Operand ParseExpression(CompilerState& st, std::uint8_t wanted, Place into) {
   if (st.TokText() == ")") CompileError(st, "Exspression empty1");
   const WorkedIn worked(st, wanted, st.expr.ExpressionTermOnly ? ExpressionReach::kAnd : ExpressionReach::kAll);
-  if (worked.Refused()) return Held(st, worked.RefusedType());
-  Operand value = ParseAndLevel(st, worked.Type());
+  if (worked.Refused()) return Held(st, worked.RefusedOperand(into));
+  Operand value = ParseAndLevel(st, worked.Type(), into);
   while (IsLogicalOperator(st) && !st.expr.ExpressionTermOnly) {
     const std::string op = st.TokText();
     if (op == "and" || op == "&") break;  // (cannot happen: the and level took them)
-    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, value.type);
+    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, value.type);
     st.sticky.LogicOperatorSeen = true;
     if (op == "or" || op == "|")
-      value = ParseOrOperation(st, value.type);
+      value = ParseOrOperation(st, value.type, value.place);
     else
-      value = ParseXorOperation(st, value.type);
+      value = ParseXorOperation(st, value.type, value.place);
   }
-  return Held(st, {worked.End(value.type), std::move(value.text)});
+  return Held(st, worked.End(std::move(value)));
 }
 
 namespace {
 
 // The right operand of "or" or "xor" (an and-level expression), then the operator's lines.
-Operand ParseOrLevelOperation(CompilerState& st, std::uint8_t wanted,
+Operand ParseOrLevelOperation(CompilerState& st, std::uint8_t wanted, Place left,
                               void (*emitOperator)(CompilerState&, std::uint8_t, Place)) {
   return BinaryOperation(
-      st, wanted, [&](std::uint8_t w) { return ParseAndLevel(st, w); }, [](std::uint8_t) {},
-      [&](std::uint8_t w, Place left) { emitOperator(st, w, left); });
+      st, wanted, left, [&](std::uint8_t w) { return ParseAndLevel(st, w, Place::kWorkRegisters); },
+      [](std::uint8_t) {}, [&](std::uint8_t w, Place l) { emitOperator(st, w, l); });
 }
 
 }  // namespace
 
-Operand ParseOrOperation(CompilerState& st, std::uint8_t wanted) {
-  return ParseOrLevelOperation(st, wanted, EmitOrOperator);
+Operand ParseOrOperation(CompilerState& st, std::uint8_t wanted, Place left) {
+  return ParseOrLevelOperation(st, wanted, left, EmitOrOperator);
 }
 
-Operand ParseXorOperation(CompilerState& st, std::uint8_t wanted) {
-  return ParseOrLevelOperation(st, wanted, EmitXorOperator);
+Operand ParseXorOperation(CompilerState& st, std::uint8_t wanted, Place left) {
+  return ParseOrLevelOperation(st, wanted, left, EmitXorOperator);
 }
 
-Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted) {
-  Operand value = ParseNotLevel(st, wanted);
+Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted, Place into) {
+  Operand value = ParseNotLevel(st, wanted, into);
   while (st.TokText() == "and" || st.TokText() == "&") {
-    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, value.type);
+    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, value.type);
     st.sticky.LogicOperatorSeen = true;
     value = BinaryOperation(
-        st, value.type, [&](std::uint8_t w) { return ParseNotLevel(st, w); }, [](std::uint8_t) {},
-        [&](std::uint8_t w, Place left) { EmitAndOperator(st, w, left); });
+        st, value.type, value.place, [&](std::uint8_t w) { return ParseNotLevel(st, w, Place::kWorkRegisters); },
+        [](std::uint8_t) {}, [&](std::uint8_t w, Place left) { EmitAndOperator(st, w, left); });
   }
   return value;
 }
 
-Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted) {
+Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted, Place into) {
   // A string constant "!" or "not" is a text, not the operator.
   if (st.Tok().Kind != kTokString && (st.TokText() == "not" || st.TokText() == "!")) {
     Step(st);
     const bool ofBits = SumIsBitsAlone(st);
-    const Operand value = ParseSum(st, wanted);
+    Operand value = ParseSum(st, wanted, into);
     EmitNegateWithBit(st, value, ofBits);
     return value;
   }
-  return ParseSum(st, wanted);
+  return ParseSum(st, wanted, into);
 }
 
-Operand ParseSum(CompilerState& st, std::uint8_t wanted) {
+Operand ParseSum(CompilerState& st, std::uint8_t wanted, Place into) {
   const WorkedIn worked(st, wanted, ExpressionReach::kSum);
-  if (worked.Refused()) return Held(st, worked.RefusedType());
+  if (worked.Refused()) return Held(st, worked.RefusedOperand(into));
   Operand value = worked.Type();
+  value.place = into;
   if (st.Tok().Kind == kTokOperator) {
     if (st.TokText() == "+") {
       Step(st);
-      value = ParseFactor(st, value.type);
+      value = ParseFactor(st, value.type, into);
     } else if (st.TokText() == "-") {
-      value = ParseUnaryMinus(st, value.type);
+      value = ParseUnaryMinus(st, value.type, into);
     }
   } else {
-    value = ParseFactor(st, value.type);
+    value = ParseFactor(st, value.type, into);
   }
-  ParseTerm(st, value.type);
+  value.place = ParseTerm(st, value.type, value.place);
   while (st.TokText() == "+" || st.TokText() == "-") {
-    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, value.type);
+    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, value.type);
     if (st.TokText() == "+")
-      value = ParseAddition(st, value.type);
+      value = ParseAddition(st, value.type, value.place);
     else
-      value = ParseSubtraction(st, value.type);
+      value = ParseSubtraction(st, value.type, value.place);
   }
-  return Held(st, {worked.End(value.type), std::move(value.text)});
+  return Held(st, worked.End(std::move(value)));
 }
 
 namespace {
 
 // The right operand of "+" or "-" (a factor and the rest of its term), then the operator.
-Operand ParseSumOperation(CompilerState& st, std::uint8_t wanted,
+Operand ParseSumOperation(CompilerState& st, std::uint8_t wanted, Place left,
                           void (*emitOperator)(CompilerState&, std::uint8_t, Place)) {
   return BinaryOperation(
-      st, wanted, [&](std::uint8_t w) { return ParseFactor(st, w); }, [&](std::uint8_t w) { ParseTerm(st, w); },
-      [&](std::uint8_t w, Place left) { emitOperator(st, w, left); });
+      st, wanted, left, [&](std::uint8_t w) { return ParseFactor(st, w); },
+      [&](std::uint8_t w) { ParseTerm(st, w, Place::kWorkRegisters); },
+      [&](std::uint8_t w, Place l) { emitOperator(st, w, l); });
 }
 
 }  // namespace
 
-Operand ParseAddition(CompilerState& st, std::uint8_t wanted) {
-  return ParseSumOperation(st, wanted, EmitAddOperator);
+Operand ParseAddition(CompilerState& st, std::uint8_t wanted, Place left) {
+  return ParseSumOperation(st, wanted, left, EmitAddOperator);
 }
 
-Operand ParseSubtraction(CompilerState& st, std::uint8_t wanted) {
-  return ParseSumOperation(st, wanted, EmitSubOperator);
+Operand ParseSubtraction(CompilerState& st, std::uint8_t wanted, Place left) {
+  return ParseSumOperation(st, wanted, left, EmitSubOperator);
 }
 
 namespace {
@@ -317,7 +331,7 @@ namespace {
 // "&" and the "h.." or "b.." word after it at TokenIndex, loaded as the decimal number it
 // writes, as its place reads it (a 16-bit pattern in a place of Words the Word of its
 // bits), negated when a minus sign stood before it; steps past both.
-void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated) {
+void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated, Place into) {
   Step(st);
   std::string word = st.TokText();
   long value = 0;
@@ -330,62 +344,66 @@ void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated)
     return;
   }
   value = PatternValueInPlace(st, st.src.TokenIndex, value);
-  EmitLoadConstant(st, Dec(negated ? -value : value), wanted, LoadPlace(st));
+  EmitLoadConstant(st, Dec(negated ? -value : value), wanted, into);
   Step(st);
 }
 
 }  // namespace
 
-Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted) {
+Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into) {
   Step(st);
+  Operand constant = wanted;
+  constant.place = into;
   if (st.Tok().Kind == kTokNumber) {
-    EmitLoadConstant(st, "-", wanted, LoadPlace(st));
-    return wanted;
+    EmitLoadConstant(st, "-", wanted, into);
+    return constant;
   }
   if (st.Tok().Kind == kTokAmpersand) {
     // a negative number written in hexadecimal or binary, loaded as the decimal one is
     // (its own type a signed one: -&H2 is -2, not the Byte 2 negated into 254)
-    LoadAmpersandConstant(st, wanted, true);
-    return wanted;
+    LoadAmpersandConstant(st, wanted, true, into);
+    return constant;
   }
-  st.sticky.SkipOperandPush = false;
-  const Operand value = ParseFactor(st, wanted);
+  // (negated where the negation works: in the working registers)
+  const Operand value = ParseFactor(st, wanted, Place::kWorkRegisters);
   EmitNegate(st, value);
   return value;
 }
 
-void ParseTerm(CompilerState& st, std::uint8_t wanted) {
+Place ParseTerm(CompilerState& st, std::uint8_t wanted, Place at) {
   // (a string context works the term in its first factor's type)
   if (wanted == 0 || wanted == kTypeString) wanted = st.sticky.OperandType;
   while (st.TokText() == "*" || st.TokText() == "/" || st.TokText() == "mod") {
-    EmitConvertFromFloat(st, wanted, LoadPlace(st));
+    EmitConvertFromFloat(st, wanted, at);
     if (const ConstantDivisor d = st.TokText() != "*" ? ReadConstantDivisor(st, wanted) : ConstantDivisor{};
         d.path != DivisorPath::kRoutine) {
       // a division by a constant: shifts, a mask or a multiplication in place of the routine
       const bool remainder = st.TokText() == "mod";
       st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 1 + d.tokens);
-      EmitConstantDivision(st, wanted, d, remainder, LoadPlace(st));
+      EmitConstantDivision(st, wanted, d, remainder, at);
       st.sticky.OperandType = wanted;
-      st.sticky.SkipOperandPush = false;
+      at = Place::kWorkRegisters;
       continue;
     }
-    if (!st.sticky.SkipOperandPush) EmitPushOperand(st, wanted);
+    if (at != Place::kLeftRegisters) EmitPushOperand(st, wanted);
     if (st.TokText() == "*") {
-      ParseMultiplication(st, wanted);
+      ParseMultiplication(st, wanted, at);
     } else {
       const bool mod = st.TokText() == "mod";
-      ParseDivision(st, wanted);
+      ParseDivision(st, wanted, at);
       if (mod) EmitRemainderToCurrent(st, wanted);
     }
+    at = Place::kWorkRegisters;
   }
+  return at;
 }
 
-void ParseMultiplication(CompilerState& st, std::uint8_t wanted) {
+void ParseMultiplication(CompilerState& st, std::uint8_t wanted, Place left) {
   BinaryOperation(
-      st, wanted == 0 ? st.sticky.OperandType : wanted, [&](std::uint8_t w) { return ParseFactor(st, w); },
+      st, wanted == 0 ? st.sticky.OperandType : wanted, left, [&](std::uint8_t w) { return ParseFactor(st, w); },
       [](std::uint8_t) {},
-      [&](std::uint8_t w, Place left) {
-        EmitMulOperator(st, w, left);
+      [&](std::uint8_t w, Place l) {
+        EmitMulOperator(st, w, l);
         if (w == kTypeFloat) {
           EmitCall(st, "_Fmul");
           UseFloatRoutine(st, NeedFmul);
@@ -395,12 +413,12 @@ void ParseMultiplication(CompilerState& st, std::uint8_t wanted) {
       });
 }
 
-void ParseDivision(CompilerState& st, std::uint8_t wanted) {
+void ParseDivision(CompilerState& st, std::uint8_t wanted, Place left) {
   BinaryOperation(
-      st, wanted == 0 ? st.sticky.OperandType : wanted, [&](std::uint8_t w) { return ParseFactor(st, w); },
+      st, wanted == 0 ? st.sticky.OperandType : wanted, left, [&](std::uint8_t w) { return ParseFactor(st, w); },
       [](std::uint8_t) {},
-      [&](std::uint8_t w, Place left) {
-        EmitDivOperator(st, w, left);
+      [&](std::uint8_t w, Place l) {
+        EmitDivOperator(st, w, l);
         if (w == kTypeFloat) {
           EmitCall(st, "_Fmov");
           EmitCall(st, "_Fdiv");
@@ -412,7 +430,7 @@ void ParseDivision(CompilerState& st, std::uint8_t wanted) {
       });
 }
 
-Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
+Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
   std::string text = st.TokText();
   std::uint8_t kind = st.Tok().Kind;
   // A string literal is always its own text, even when it spells a constant or an alias.
@@ -424,6 +442,15 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
   if (int d = kind == kTokString ? 0 : FindDefAlias(st, text); d != 0) text = st.sym.Defs[d].Register;
 
   Operand value = wanted;
+  value.place = into;
+  // A keyword's generator reads where its value is to go from the cell the dispatcher
+  // keeps for it, and leaves there where it put the value.
+  auto keywordValue = [&](auto generate) {
+    st.sticky.SkipOperandPush = into == Place::kLeftRegisters;
+    Operand generated = generate();
+    generated.place = LoadPlace(st);
+    return generated;
+  };
   switch (kind) {
     case kTokOpenParen: {
       // A condition compiles its own "or" by branches; inside parentheses "or" and "xor"
@@ -432,7 +459,7 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
       Step(st);
       ++st.expr.ParenDepth;
       st.expr.ExpressionTermOnly = false;
-      value = ParseExpression(st, wanted);
+      value = ParseExpression(st, wanted, into);
       ExpectToken(st, ")");
       // A missing ")" at the line's end steps past it: every level of a deep nest would
       // step further, out of the token table.
@@ -442,10 +469,11 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
       break;
     }
     case kTokName:
-      value = EmitLoadOperand(st, wanted, LoadPlace(st));
+      value = EmitLoadOperand(st, wanted, into);
+      value.place = into;
       break;
     case kTokKeyword:
-      value = st.entries.dispatchKeyword(st, wanted);
+      value = keywordValue([&] { return st.entries.dispatchKeyword(st, wanted); });
       break;
     case kTokCallName: {
       if (int k = FindLocalVar(st, text); k != 0) {
@@ -463,10 +491,12 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
       } else {
         CompileFunctionCall(st, text, wanted);
       }
+      // (an element or a call is read into the working registers)
+      value.place = Place::kWorkRegisters;
       break;
     }
     case kTokAmpersand:
-      LoadAmpersandConstant(st, wanted, false);
+      LoadAmpersandConstant(st, wanted, false, into);
       break;
     case kTokString: {
       // (a text where a number is wanted was refused by the level that holds it)
@@ -478,16 +508,16 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted) {
     }
     case kTokNumber:
       if (text.size() >= 2 && text[0] == '1' && text[1] == 'w') {
-        value = st.entries.compileOneWire(st, wanted);
+        value = keywordValue([&] { return st.entries.compileOneWire(st, wanted); });
       } else {
-        EmitLoadConstant(st, text, wanted, LoadPlace(st));
+        EmitLoadConstant(st, text, wanted, into);
         Step(st);
       }
       break;
     case kTokOperator:
       // a sign standing alone: it takes the number after it
       Step(st);
-      EmitLoadConstant(st, text, wanted, LoadPlace(st));
+      EmitLoadConstant(st, text, wanted, into);
       break;
     default:
       CompileError(st, "Unknown error! (faktor)");

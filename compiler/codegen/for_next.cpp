@@ -237,9 +237,9 @@ void CompileForStatement(CompilerState& st) {
   // and brought to the nearest value the counter takes: cut to its low bytes it would end
   // the loop early.
   const std::uint8_t endType = supported ? ForEndType(st, c.Type) : c.Type;
-  ParseSum(st, endType);
+  const Operand end = ParseSum(st, endType);
   if (endType == kTypeFloat)
-    EmitConvertFromFloat(st, c.Type, LoadPlace(st));
+    EmitConvertFromFloat(st, c.Type, end.place);
   else if (endType != c.Type)
     EmitClampToCounter(st, endType, c.Type);
 

@@ -192,6 +192,39 @@ TEST(Dispatch, WordWithoutRowIsAnAssignmentAndSkipOperandPushFollowsTheKeyword) 
   EXPECT_FALSE(g.st.sticky.SkipOperandPush);
 }
 
+// The caller says where the first operand goes; the operand returned says where the value
+// was left. An operator takes a left operand loaded into the left registers from there and
+// pushes nothing; every other left operand is pushed and popped; an operation, and a
+// negated operand, leave their value in the working registers.
+TEST(ExpressionPlace, FirstOperandGoesWhereAskedAndTheValueSaysWhereItWasLeft) {
+  struct Case {
+    const char* source;
+    Place into;
+    Lines lines;
+    Place left;
+  };
+  const Case cases[] = {
+      {"b + c", Place::kLeftRegisters, {"_lds_r24,b", "_lds_zl,c", "_add_zl,r24"}, Place::kWorkRegisters},
+      {"b + c", Place::kWorkRegisters, {"_lds_zl,b", "_push.zl", "_lds_zl,c", "_pop_r24", "_add_zl,r24"},
+       Place::kWorkRegisters},
+      {"b", Place::kLeftRegisters, {"_lds_r24,b"}, Place::kLeftRegisters},
+      {"-5 + c", Place::kLeftRegisters, {"_ldi_r24,byte1(-5)", "_lds_zl,c", "_add_zl,r24"}, Place::kWorkRegisters},
+      {"-b + c", Place::kLeftRegisters, {"_lds_zl,b", "_neg_zl", "_push.zl", "_lds_zl,c", "_pop_r24", "_add_zl,r24"},
+       Place::kWorkRegisters},
+      {"b * c", Place::kLeftRegisters, {"_lds_r24,b", "_lds_zl,c", "_mul_zl,r24", "_movw.zl,r0"}, Place::kWorkRegisters},
+      {"b and c", Place::kLeftRegisters, {"_lds_r24,b", "_lds_zl,c", "_and_zl,r24"}, Place::kWorkRegisters},
+  };
+  for (const Case& c : cases) {
+    Gen g;
+    g.st.dev.HardwareMultiplier = true;
+    Place left = Place::kWorkRegisters;
+    const Lines got = g.Run(c.source, [&](CompilerState& s) { left = ParseExpression(s, kTypeByte, c.into).place; });
+    EXPECT_EQ(got, c.lines) << c.source;
+    EXPECT_EQ(left, c.left) << c.source;
+    EXPECT_EQ(g.st.ErrorCount, 0) << c.source;
+  }
+}
+
 struct ConstantCase {
   const char* name;
   const char* source;  // the tokens at TokenIndex 0

@@ -55,7 +55,9 @@ Operand CompileTimerAccess(CompilerState& st, int timer, std::uint8_t wanted) {
   }
   const std::uint8_t width = reg.high.empty() ? kTypeByte : kTypeWord;
   ExpectToken(st, "=");
-  const std::uint8_t worked = timer == 1 ? ParseExpression(st, width).type : ParseSum(st, width).type;
+  // (the dispatcher keeps the left operand's place the line's one operator asks for)
+  const Place into = LoadPlace(st);
+  const std::uint8_t worked = timer == 1 ? ParseExpression(st, width, into).type : ParseSum(st, width, into).type;
   // The high byte goes first: writing the low byte moves both into the register.
   if (!reg.high.empty()) EmitRegisterWrite(st, reg.high, "zh", Reach::kData);
   EmitRegisterWrite(st, reg.low, "zl", Reach::kData);

@@ -125,14 +125,11 @@ void CompileTwoArguments(CompilerState& st) {
   ExpectToken(st, ",");
   const int secondEnd = LoneOperandEnd(st, st.src.TokenIndex, LoneVariable::kFloat);
   if (secondEnd > 0 && st.Tok(secondEnd - st.src.TokenIndex).Kind == kTokCloseParen) {
-    st.sticky.SkipOperandPush = true;
-    ParseExpression(st, kTypeFloat);
-    st.sticky.SkipOperandPush = false;
+    ParseExpression(st, kTypeFloat, Place::kLeftRegisters);
     return;
   }
   EmitPushValue(st, kTypeFloat);
   ParseExpression(st, kTypeFloat);
-  st.sticky.SkipOperandPush = false;
   EmitCall(st, "_Fba");
   EmitPopValue(st, kTypeFloat);
 }
