@@ -210,12 +210,6 @@ void NumberSpan(double v, bool sign, bool subtracted, Span& s) {
   s.Note(RangeType(-loaded, -loaded));
 }
 
-// True when the word after "&" writes a 16-bit pattern: four hexadecimal digits or fewer
-// from &H8000 on (`value` as written, -32768 to -1).
-bool SixteenBitPattern(std::string_view word, double value) {
-  return !word.empty() && word[0] == 'h' && word.size() <= 5 && value < 0;
-}
-
 double ReadingShift(PatternReading reading) { return reading == PatternReading::kWordOfBits ? 65536.0 : 0.0; }
 
 // The pending patterns join the values, each read as its place reads it: the Word of its

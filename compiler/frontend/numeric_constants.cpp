@@ -180,10 +180,13 @@ double WrittenConstant::Value() const {
   return sign == '-' ? -value : value;
 }
 
-double PatternInWordPlace(std::string_view word, double value) {
+bool SixteenBitPattern(std::string_view word, double value) {
   // (five digits and more are a 32-bit number, never negative below &H80000000)
-  const bool sixteenBits = word.size() >= 2 && word.size() <= 5 && word[0] == 'h';
-  return sixteenBits && value < 0 && value >= -32768 ? value + 65536 : value;
+  return word.size() >= 2 && word.size() <= 5 && word[0] == 'h' && value < 0;
+}
+
+double PatternInWordPlace(std::string_view word, double value) {
+  return SixteenBitPattern(word, value) ? value + 65536 : value;
 }
 
 double WrittenConstant::WordValue() const {

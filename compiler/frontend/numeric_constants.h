@@ -34,6 +34,10 @@ inline std::int32_t BinConstantValue(std::string& text) { return IsBinConstant(t
 // one who only reads it; nullopt for a binary constant beyond 32 bits (which they refuse).
 std::optional<std::int32_t> PatternConstantValue(std::string_view word);
 
+// True when the word after "&" writes a 16-bit pattern: four hexadecimal digits or fewer
+// from &H8000 on (`value` as the loaders give it, -32768 to -1).
+bool SixteenBitPattern(std::string_view word, double value);
+
 // A value of "&h" digits (the word after "&") read in a place of Words (a count, an
 // address, an index): a 16-bit pattern from &H8000 on, which the loaders give as -32768
 // to -1, is the Word of its bits, 32768 to 65535; any other value as it is.
