@@ -28,6 +28,8 @@ struct PendingPattern {
   // Its negation counts too (where differences count as signed): after a subtracting
   // minus, or in an operand a sign negates (-(&H8000 + B) reaches 32768).
   bool negations = false;
+  // A Not in front of it: worked in the type that holds its value (below).
+  bool complemented = false;
 };
 
 // The values an expression's operands may take, gathered operand by operand.
@@ -210,6 +212,15 @@ void NumberSpan(double v, bool sign, bool subtracted, Span& s) {
   s.Note(RangeType(-loaded, -loaded));
 }
 
+// A Not is worked in the type that holds its operand's values: Not -32767 in an Integer,
+// though -32767 alone is loaded as a Long. Beside the other operands that type is the
+// operand's own (If (Not -32767) >= -100000 compares Longs, not the left side's Integer).
+// Bits joined alone stay bits.
+void ComplementedType(Span& one) {
+  if (one.any && !BitLogic(one)) one.firstType = RangeType(one.low, one.high);
+  for (PendingPattern& p : one.patterns) p.complemented = true;
+}
+
 double ReadingShift(PatternReading reading) { return reading == PatternReading::kWordOfBits ? 65536.0 : 0.0; }
 
 // The pending patterns join the values, each read as its place reads it: the Word of its
@@ -233,7 +244,10 @@ void Settle(CompilerState& st, Span& s, const Span* beside = nullptr) {
   s.patterns.clear();
   for (const PendingPattern& p : pending) {
     if (p.token >= 0) st.src.Tokens[p.token].Reading = reading;
-    NumberSpan(p.written + ReadingShift(reading), p.sign, p.negations, s);
+    Span one;
+    NumberSpan(p.written + ReadingShift(reading), p.sign, p.negations, one);
+    if (p.complemented) ComplementedType(one);
+    s.Join(one);
   }
 }
 
@@ -380,10 +394,24 @@ class Scanner {
   }
 
   void Operand(Span& s, bool negated) {
+    bool complement = false;
     while (At().Kind != kTokString && (At().Text == "not" || At().Text == "!" || At().Text == "+")) {
-      if (At().Text != "+") s.logicalNot = s.bits = true;
+      if (At().Text != "+") s.logicalNot = s.bits = complement = true;
       ++i_;
     }
+    if (!complement) {
+      SignedOperand(s, negated);
+      return;
+    }
+    Span one;
+    SignedOperand(one, negated);
+    ComplementedType(one);
+    s.Join(one);
+    s.bits = s.bits || one.bits;
+  }
+
+  // An operand after its Nots: a minus sign, then a factor.
+  void SignedOperand(Span& s, bool negated) {
     if (At().Kind == kTokOperator && At().Text == "-") {
       ++i_;
       if (At().Kind == kTokNumber || At().Kind == kTokAmpersand) {

@@ -793,6 +793,23 @@ TEST(ExpressionTyping, AHexPatternReadAsTheLowestIntegersStaysAnInteger) {
   }, std::string("Dim G As Float\n") + kPrintedLineVariables);
 }
 
+// A Not is worked in the type that holds its operand's values: Not -32767 and Not &H8000 are
+// Integers (32766, 32767), though -32767 alone is loaded as a Long. Beside a Long the
+// comparison is a Long one (it was left to the Integer of the Not, which no Long constant
+// fits: "Constant 70000 does not fit a Integer!").
+TEST(ExpressionTyping, ANotOfTheLowestIntegersComparesBesideALong) {
+  ExpectPrintedLines({
+      {"K = 0 : If (Not -32767) >= -&H1A7164 Then K = 1\nPrint K", "1"},
+      {"K = 0 : If (Not -32768) < 70000 Then K = 1\nPrint K", "1"},
+      {"K = 0 : If (Not &H8000) < 70000 Then K = 1\nPrint K", "1"},
+      {"K = 0 : If (Not &H8001) = 32766 Then K = 1\nPrint K", "1"},
+      {"K = 0 : If 100000 > (Not -32767) Then K = 1\nPrint K", "1"},
+      {"L = 32766 : K = 0 : If (Not -32768) > L Then K = 1\nPrint K", "1"},
+      {"L = 32767 : K = 0 : If (Not -32768) > L Then K = 1\nPrint K", "0"},
+      {"I = -26543 : K = 0 : If (Not -32768) > I + I Then K = 1\nPrint K", "1"},
+  });
+}
+
 struct Refused {
   const char* body;  // lines after the declarations
   const char* message;
