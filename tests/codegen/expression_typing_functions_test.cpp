@@ -242,6 +242,45 @@ TEST(ExpressionTyping, FunctionsReadFromModelsKeepTheirWidth) {
   EXPECT_EQ(run->Long("k1"), 32u / 2);
 }
 
+std::uint32_t BitsOfFloat(float f) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+// ShiftIn reads a Float's four bytes for a Float place (its bits, the first the most
+// significant, as a Long's), also where an integer target's place is worked as a Float, and
+// one byte whose bit 0 is the bit for a Bit target, as ReadEE does: each was "Must be Byte,
+// Integer, Word or Long!".
+TEST(ExpressionTyping, ShiftInReadsAFloatOrABitAsWideAsItsPlace) {
+  const std::string src =
+      "$device = m8\n$clock = 8\n$stack = 48\n"
+      "$shiftin data = portc.4 , clock = portc.5 , msb\n"
+      "Dim F1 As Float , F2 As Float , F3 As Float , W1 As Word , C1 As Byte , C2 As Byte , Tb As Bit\n"
+      "C1 = 0 : C2 = 0\n"
+      "F1 = ShiftIn\nF2 = ShiftIn / 2\nF3 = F1 + ShiftIn\nIf ShiftIn <= 1000.5 Then C1 = 1\n"
+      "W1 = ShiftIn * 2.0\n"
+      "Tb = ShiftIn\nIf Tb = 1 Then C2 = 1\nTb = ShiftIn\nIf Tb = 0 Then C2 = C2 + 2\nEnd\n";
+  const float pi = 3.14159265f;
+  const std::uint32_t piBits = BitsOfFloat(pi);
+  std::vector<std::uint8_t> bytes;
+  for (const std::uint32_t v : {piBits, BitsOfFloat(1.0f), BitsOfFloat(1.0f), BitsOfFloat(1000.25f), BitsOfFloat(1234.5f)})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+  bytes.push_back(0x03);
+  bytes.push_back(0x02);
+  std::unique_ptr<ShiftInSource> part;
+  auto run = RunBasic(src, "m8", 5'000'000, [&](SimRunner& sim) {
+    part = std::make_unique<ShiftInSource>(sim, 'C', 4, 5, BitsOf(bytes, true));
+  });
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->FloatBits("f1"), piBits);
+  EXPECT_EQ(run->FloatBits("f2"), BitsOfFloat(0.5f));
+  EXPECT_EQ(run->FloatBits("f3"), BitsOfFloat(pi + 1.0f));
+  EXPECT_EQ(run->Byte("c1"), 1);
+  EXPECT_EQ(run->Word("w1"), 2469);
+  EXPECT_EQ(run->Byte("c2"), 3);
+}
+
 // A function added later joins the table above: every keyword that gives a number is in
 // it, or gives a byte from a device (which no narrow constant can pass).
 TEST(ExpressionTyping, EveryFunctionThatGivesANumberIsInTheTable) {

@@ -216,8 +216,8 @@ TEST(ShiftOut, RefusedStatements) {
       {"$shiftout data = portb.0, clock = portb.1, msb", "ShiftOut F", "Must be Byte, Integer, Word or Long!"},
       {"$shiftout data = portb.0, clock = portb.1, msb", "ShiftOut S", "Must be Byte, Integer, Word or Long!"},
       {"$shiftout data = portb.0, clock = portb.1, msb", "ShiftOut T", "Must be Byte, Integer, Word or Long!"},
-      {"$shiftin data = portb.0, clock = portb.1, msb", "F = ShiftIn", "Must be Byte, Integer, Word or Long!"},
-      {"$shiftin data = portb.0, clock = portb.1, msb", "T = ShiftIn", "Must be Byte, Integer, Word or Long!"},
+      // (a Float or Bit target reads as many bytes as its place, as ReadEE: a text has none)
+      {"$shiftin data = portb.0, clock = portb.1, msb", "S = ShiftIn", "Must be Byte, Integer, Word or Long!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
