@@ -62,7 +62,8 @@ void CheckConstantFits(CompilerState& st, const std::string& text, std::uint8_t 
 
 }  // namespace
 
-void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::uint8_t wanted, Place into) {
+void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::uint8_t wanted, Place into,
+                      std::uint8_t own) {
   std::string text = constantText;
   int numberPos = st.src.TokenIndex;
   bool sign = false;
@@ -77,7 +78,8 @@ void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::u
     text += st.src.Tokens[numberPos + 2].Text;
     st.src.TokenIndex = static_cast<std::int16_t>(sign ? numberPos + 3 : numberPos + 2);
   }
-  const std::uint8_t ot = ParseFloatConstant(st, text);
+  const std::uint8_t parsed = ParseFloatConstant(st, text);
+  const std::uint8_t ot = parsed != 0 && own != 0 ? own : parsed;
   st.sticky.OperandType = ot;
   const std::uint8_t w = wanted == 0 ? ot : wanted;
   const bool s = into == Place::kLeftRegisters;

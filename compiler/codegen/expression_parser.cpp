@@ -330,10 +330,12 @@ namespace {
 
 // "&" and the "h.." or "b.." word after it at TokenIndex, loaded as the decimal number it
 // writes, as its place reads it (a 16-bit pattern in a place of Words the Word of its
-// bits), negated when a minus sign stood before it; steps past both.
+// bits), negated when a minus sign stood before it, in its own type where none is wanted
+// (a 16-bit pattern's is SixteenBitPatternType); steps past both.
 void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated, Place into) {
   Step(st);
-  std::string word = st.TokText();
+  const std::string written = st.TokText();
+  std::string word = written;
   long value = 0;
   if (!word.empty() && word[0] == 'h') {
     value = HexConstantValue(word);
@@ -343,8 +345,10 @@ void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated,
     CompileError(st, "Wrong numeric constant identifier");
     return;
   }
+  const bool pattern = SixteenBitPattern(written, static_cast<double>(value));
   value = PatternValueInPlace(st, st.src.TokenIndex, value);
-  EmitLoadConstant(st, Dec(negated ? -value : value), wanted, into);
+  EmitLoadConstant(st, Dec(negated ? -value : value), wanted, into,
+                   pattern ? SixteenBitPatternType(static_cast<double>(value), negated) : std::uint8_t{0});
   Step(st);
 }
 

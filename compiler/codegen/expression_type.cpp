@@ -180,14 +180,14 @@ bool TypeSpan(std::uint8_t type, Span& s) {
   return true;
 }
 
-// A constant's own type is the one it is loaded in where nothing wants a type: -32767 and
-// -32768 are Longs, so beside Integers they make the operands' types differ and the place
-// is given the Integer of their values (If -32768 > I + I, If &H8000 > I + I compare
-// Integers, not the left side's Long).
-void ValueSpan(double v, Span& s) {
+// A constant's own type is the one it is loaded in where nothing wants a type (`own`, 0:
+// the type of its decimal digits): -32767 and -32768 are Longs, so beside Integers they
+// make the operands' types differ and the place is given the Integer of their values (If
+// -32768 > I + I compares Integers, not the left side's Long).
+void ValueSpan(double v, Span& s, std::uint8_t own = kTypeNone) {
   s.Add(v, v);
   s.Constant(v);
-  s.Note(WholeNumberType(v));
+  s.Note(own != kTypeNone ? own : WholeNumberType(v));
   s.onlyBits = false;
 }
 
@@ -203,10 +203,10 @@ double PatternValue(std::string_view word) {
 // A number written: `sign` when a minus sign in front of it makes it negative (it is loaded
 // so), `subtracted` when a subtracting minus stands before it where differences count as
 // signed: it is loaded as it is and the result goes the other way, so the type holds both
-// (I - 32768 / 7 is a Long: 32768 is no Integer).
-void NumberSpan(double v, bool sign, bool subtracted, Span& s) {
+// (I - 32768 / 7 is a Long: 32768 is no Integer). `own` as ValueSpan takes it.
+void NumberSpan(double v, bool sign, bool subtracted, Span& s, std::uint8_t own = kTypeNone) {
   const double loaded = sign ? -v : v;
-  ValueSpan(loaded, s);
+  ValueSpan(loaded, s, own);
   if (!subtracted) return;
   s.Add(-loaded, -loaded);
   s.Note(RangeType(-loaded, -loaded));
@@ -245,7 +245,8 @@ void Settle(CompilerState& st, Span& s, const Span* beside = nullptr) {
   for (const PendingPattern& p : pending) {
     if (p.token >= 0) st.src.Tokens[p.token].Reading = reading;
     Span one;
-    NumberSpan(p.written + ReadingShift(reading), p.sign, p.negations, one);
+    const double read = p.written + ReadingShift(reading);
+    NumberSpan(read, p.sign, p.negations, one, SixteenBitPatternType(read, p.sign));
     if (p.complemented) ComplementedType(one);
     s.Join(one);
   }
@@ -257,8 +258,13 @@ void PatternSpan(const CompilerState& st, int token, bool sign, bool subtracted,
   const std::string_view word = st.src.Tokens[token].Text;
   const double v = PatternValue(word);
   const PatternReading reading = st.src.Tokens[token].Reading;
-  if (!SixteenBitPattern(word, v) || reading != PatternReading::kUndecided) {
+  if (!SixteenBitPattern(word, v)) {
     NumberSpan(v + ReadingShift(reading), sign, subtracted, s);
+    return;
+  }
+  if (reading != PatternReading::kUndecided) {
+    const double read = v + ReadingShift(reading);
+    NumberSpan(read, sign, subtracted, s, SixteenBitPatternType(read, sign));
     return;
   }
   s.patterns.push_back({v, token, sign, subtracted});

@@ -51,7 +51,9 @@ Operand EmitLoadVariable(CompilerState& st, const std::string& name, std::uint8_
 // A numeric constant (decimal, or a lone sign "-"/"+" that takes the number at TokenIndex
 // and steps past it; a text ending in "e" takes the exponent's two tokens after
 // TokenIndex) loaded as `wanted` (0: its own type) into the registers at `into`; float
-// texts are converted at compile time.
-void EmitLoadConstant(CompilerState& st, const std::string& text, std::uint8_t wanted, Place into);
+// texts are converted at compile time. `own`: its own type where its digits were no
+// decimal ones (an &H pattern's), 0: the type of the decimal text.
+void EmitLoadConstant(CompilerState& st, const std::string& text, std::uint8_t wanted, Place into,
+                      std::uint8_t own = 0);
 
 }  // namespace qbc

@@ -203,6 +203,11 @@ std::uint8_t WholeNumberType(double v) {
   return kTypeLong;
 }
 
+std::uint8_t SixteenBitPatternType(double value, bool negated) {
+  if (!negated && value < 0) return kTypeInteger;
+  return WholeNumberType(negated ? -value : value);
+}
+
 std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text) {
   if (text.find('e') != std::string_view::npos || text.find('.') != std::string_view::npos) {
     st.used.Set(NeedFloatCore);

@@ -74,6 +74,13 @@ std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text);
 // (a Byte to 255, a Word to 65535, an Integer from -1 to -32766, -32767 and below a Long).
 std::uint8_t WholeNumberType(double v);
 
+// The type a 16-bit pattern (SixteenBitPattern) is loaded in where nothing wants a type,
+// `value` as its place reads it, `negated` when a minus sign stands before it. Read as the
+// negative Integer its digits write it is that Integer, -32768 and -32767 too (Longs in
+// decimal digits): Hex(&H8000) is 8000 as Hex(&H8002) is 8002, and `If &H8000 = Tv` with
+// a Bit compares Integers. Read as the Word of its bits, or negated, the type of its value.
+std::uint8_t SixteenBitPatternType(double value, bool negated);
+
 // Upper-cases the name in place; true when it begins with PORT, PIN or DDR.
 bool IsPortRegister(std::string& name);
 

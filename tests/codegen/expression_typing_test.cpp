@@ -793,6 +793,28 @@ TEST(ExpressionTyping, AHexPatternReadAsTheLowestIntegersStaysAnInteger) {
   }, std::string("Dim G As Float\n") + kPrintedLineVariables);
 }
 
+// A four-digit &H from &H8000 on standing alone is the Integer it writes, &H8000 and &H8001
+// too, which in decimal digits are Longs: beside a Bit (a comparison, a selector's Case)
+// it is compared as an Integer ("Not allowed for Long!" before), Hex prints its four
+// digits and WriteEE writes its two bytes (both took a Long's four). A decimal -32768 and
+// a negated -&H7FFF stay Longs.
+TEST(ExpressionTyping, AFourDigitHexPatternAloneIsAnInteger) {
+  ExpectPrintedLines({
+      {"Tv = 1 : K = 0 : If &H8000 = Tv Then K = 1\nPrint K", "0"},
+      {"Tv = 0 : K = 0 : If &H8001 <> Tv Then K = 1\nPrint K", "1"},
+      {"Tv = 1 : K = 0 : If &H8000 < Tv Then K = 1\nPrint K", "1"},
+      {"Tv = 1 : K = 2\nWhile &H8001 = Tv\nK = 3\nWend\nPrint K", "2"},
+      {"Tv = 1\nSelect Case &H8000\n  Case -200 : Print \"a\"\n  Case Tv : Print \"b\"\n"
+       "  Case <= 1 : Print \"c\"\nEnd Select", "c"},
+      {"Tv = 1\nSelect Case &H8001\n  Case Tv : Print \"b\"\n  Case -32767 : Print \"d\"\nEnd Select", "d"},
+      {"Print Hex(&H8000) ; Hex(&H8001) ; Hex(&HFFFF)", "80008001FFFF"},
+      {"Print Hex(-32768) ; \" \" ; Hex(-&H7FFF) ; \" \" ; Hex(-&H8000)", "FFFF8000 FFFF8001 8000"},
+      {"L = 0 : WriteEE(0 , L) : WriteEE(0 , &H8000) : L = ReadEE(0) : Print Hex(L)", "00008000"},
+      {"L = 0 : WriteEE(0 , L) : WriteEE(0 , -32768) : L = ReadEE(0) : Print Hex(L)", "FFFF8000"},
+      {"Print &H8001 ; \" \" ; Str(&H8000)", "-32767 -32768"},
+  }, std::string("Dim Tv As Bit\n") + kPrintedLineVariables);
+}
+
 // A Not is worked in the type that holds its operand's values: Not -32767 and Not &H8000 are
 // Integers (32766, 32767), though -32767 alone is loaded as a Long. Beside a Long the
 // comparison is a Long one (it was left to the Integer of the Not, which no Long constant

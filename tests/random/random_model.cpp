@@ -218,7 +218,8 @@ class Typing {
   }
 
   // The type of a constant standing alone, the type of its digits (Hex(-32768) and
-  // WriteEE(4 , -32768) take a Long); false where e is no lone constant.
+  // WriteEE(4 , -32768) take a Long; a four-digit &H from &H8000 on is the Integer it
+  // writes, so Hex(&H8000) is 8000); false where e is no lone constant.
   bool LoneType(const ExprP& e, Ty& t) const {
     const bool neg = e->k == Expr::K::Neg;
     const Expr& c = neg ? *e->a[0] : *e;
@@ -226,7 +227,7 @@ class Typing {
     const std::int64_t v = neg ? -c.num : c.num;
     Span s;
     s.Add(v, v);
-    t = v <= -32767 ? Ty::Long : Narrowest(s);
+    t = v <= -32767 && !(IsHigh16(c) && !neg) ? Ty::Long : Narrowest(s);
     return true;
   }
 
