@@ -1366,6 +1366,16 @@ class Generator : public GenHost {
     return false;
   }
 
+  // Drops every Goto to `label` from `b` and the blocks inside it.
+  static void DropGotos(Block& b, const std::string& label) {
+    std::erase_if(b, [&](const Stmt& s) { return s.k == Stmt::K::Goto && s.word == label; });
+    for (Stmt& s : b) {
+      for (auto& inner : s.blocks) DropGotos(inner, label);
+      for (auto& arm : s.arms) DropGotos(arm.body, label);
+      DropGotos(s.elseBody, label);
+    }
+  }
+
   bool ReplaceAnywhere(int id, const std::function<bool(Block&, size_t)>& fn) {
     if (Replace(p_.main, id, fn)) return true;
     for (Proc& pr : p_.procs)
@@ -1410,8 +1420,14 @@ class Generator : public GenHost {
       tooLong = m.why == "runs too long" ? tooLong + 1 : 0;
       const int id = tooLong > 8 ? OutermostLoopAround(m.badStmt) : m.badStmt;
       const int n = tooLong > 8 ? tries[id] = 3 : ++tries[id];
+      std::string label;
       const bool done = ReplaceAnywhere(id, [&](Block& b, size_t i) {
-        if (b[i].k == Stmt::K::Return && n < 6) {
+        if (b[i].k == Stmt::K::Label) {
+          // (the steps ran out where the label stands: drawn anew or dropped alone it
+          // would leave its Gotos jumping to no label, so it goes with them)
+          label = b[i].word;
+          b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (b[i].k == Stmt::K::Return && n < 6) {
           b[i] = Redraw(b[i]);
         } else if (n < 3 && !b[i].pinned) {
           b[i] = Redraw(b[i]);
@@ -1420,6 +1436,10 @@ class Generator : public GenHost {
         }
         return true;
       });
+      if (!label.empty()) {
+        DropGotos(p_.main, label);
+        for (Proc& pr : p_.procs) DropGotos(pr.body, label);
+      }
       if (!done) break;
     }
     // Give up on the rest: a program of the initial assignments only (and the handler's
