@@ -117,8 +117,9 @@ void EmitPushArrayIndex(CompilerState& st) {
   st.out.Instr(Sep::kNarrow, "push", "zl");
 }
 
-void EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t wanted) {
+std::uint8_t EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t wanted) {
   const std::uint8_t e = st.expr.CurrentVarType;
+  std::uint8_t held = e;
   std::uint8_t w = wanted;
   if (w == kTypeString || w == 0) w = e;  // a string context reads the element by its own type
   AddressIntoX(st, name, e, false, false);
@@ -168,10 +169,14 @@ void EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8
       // wanted as an integer: truncated into the integer registers, as a float variable
       st.sticky.OperandType = kTypeFloat;
       EmitConvertFromFloat(st, w, Place::kWorkRegisters);
+      held = HeldAfterFloatConversion(w, kTypeFloat);
     }
   }
-  if (toFloat && EmitIntegerToFloat(st, e, IntegerInWorkRegisters(), {.wordCopies = true}))
+  if (toFloat && EmitIntegerToFloat(st, e, IntegerInWorkRegisters(), {.wordCopies = true})) {
     st.sticky.OperandType = kTypeFloat;
+    held = kTypeFloat;
+  }
+  return held;
 }
 
 void EmitStoreArrayElement(CompilerState& st, const std::string& name, std::uint8_t elementType) {

@@ -19,8 +19,9 @@ void CheckConstantArrayIndex(CompilerState& st, const GlobalVarRecord& v);
 // element emitters pop it.
 void EmitPushArrayIndex(CompilerState& st);
 // Loads element (index popped) of array `name` (element type CurrentVarType) converted to
-// `wanted` (0: the element's own type) into the working registers.
-void EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t wanted);
+// `wanted` (0: the element's own type) into the working registers; returns the type it
+// was left in.
+std::uint8_t EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t wanted);
 // Stores the working registers (a value of `elementType`) into the element whose index
 // the assignment pushed (ArrayIndexType: its type).
 void EmitStoreArrayElement(CompilerState& st, const std::string& name, std::uint8_t elementType);

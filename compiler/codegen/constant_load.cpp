@@ -62,8 +62,8 @@ void CheckConstantFits(CompilerState& st, const std::string& text, std::uint8_t 
 
 }  // namespace
 
-void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::uint8_t wanted, Place into,
-                      std::uint8_t own) {
+std::uint8_t EmitLoadConstant(CompilerState& st, const std::string& constantText, std::uint8_t wanted, Place into,
+                              std::uint8_t own) {
   std::string text = constantText;
   int numberPos = st.src.TokenIndex;
   bool sign = false;
@@ -104,7 +104,11 @@ void EmitLoadConstant(CompilerState& st, const std::string& constantText, std::u
   }
   // A float literal wanted as an integer is loaded as its truncated integer: from here on
   // it is an operand of the wanted type (its registers, its operators, its store).
-  if (ot == kTypeFloat && w >= kTypeBit && w <= kTypeLong) st.sticky.OperandType = w;
+  if (ot == kTypeFloat && w >= kTypeBit && w <= kTypeLong) {
+    st.sticky.OperandType = w;
+    return w;
+  }
+  return ot;
 }
 
 }  // namespace qbc

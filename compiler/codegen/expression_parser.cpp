@@ -76,8 +76,9 @@ Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
     ParseTableIndex(st);
     ExpectToken(st, ")");
     st.sticky.OperandType = v.VarType;
-    EmitTableRead(st, name, v.VarType, callerWanted);
-    return callerWanted;
+    Operand element = callerWanted;
+    element.held = EmitTableRead(st, name, v.VarType, callerWanted);
+    return element;
   }
   ParseExpression(st, st.dev.AddressValueType());
   ExpectToken(st, ")");
@@ -96,11 +97,14 @@ Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
       CallLibrary(st, "Mpy8u", NeedMul8u);
     }
     EmitArrayElementAddress(st, name);
-    return {wanted, {v.ElementSize - 1, {}}};
+    Operand text{wanted, {v.ElementSize - 1, {}}};
+    text.held = kTypeString;
+    return text;
   }
-  EmitLoadArrayElement(st, name, wanted);
   // an operand that was wanted in no particular type continues in the element's type
-  return wanted;
+  Operand element = wanted;
+  element.held = EmitLoadArrayElement(st, name, wanted);
+  return element;
 }
 
 }  // namespace
@@ -331,8 +335,9 @@ namespace {
 // "&" and the "h.." or "b.." word after it at TokenIndex, loaded as the decimal number it
 // writes, as its place reads it (a 16-bit pattern in a place of Words the Word of its
 // bits), negated when a minus sign stood before it, in its own type where none is wanted
-// (a 16-bit pattern's is SixteenBitPatternType); steps past both.
-void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated, Place into) {
+// (a 16-bit pattern's is SixteenBitPatternType); steps past both. Returns the type it was
+// left in.
+std::uint8_t LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated, Place into) {
   Step(st);
   const std::string written = st.TokText();
   std::string word = written;
@@ -343,13 +348,15 @@ void LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool negated,
     value = BinConstantValue(word);
   } else {
     CompileError(st, "Wrong numeric constant identifier");
-    return;
+    return wanted;
   }
   const bool pattern = SixteenBitPattern(written, static_cast<double>(value));
   value = PatternValueInPlace(st, st.src.TokenIndex, value);
-  EmitLoadConstant(st, Dec(negated ? -value : value), wanted, into,
-                   pattern ? SixteenBitPatternType(static_cast<double>(value), negated) : std::uint8_t{0});
+  const std::uint8_t held =
+      EmitLoadConstant(st, Dec(negated ? -value : value), wanted, into,
+                       pattern ? SixteenBitPatternType(static_cast<double>(value), negated) : std::uint8_t{0});
   Step(st);
+  return held;
 }
 
 }  // namespace
@@ -359,13 +366,13 @@ Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into) {
   Operand constant = wanted;
   constant.place = into;
   if (st.Tok().Kind == kTokNumber) {
-    EmitLoadConstant(st, "-", wanted, into);
+    constant.held = EmitLoadConstant(st, "-", wanted, into);
     return constant;
   }
   if (st.Tok().Kind == kTokAmpersand) {
     // a negative number written in hexadecimal or binary, loaded as the decimal one is
     // (its own type a signed one: -&H2 is -2, not the Byte 2 negated into 254)
-    LoadAmpersandConstant(st, wanted, true, into);
+    constant.held = LoadAmpersandConstant(st, wanted, true, into);
     return constant;
   }
   // (negated where the negation works: in the working registers)
@@ -489,22 +496,23 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
         ParseTableIndex(st);
         ExpectToken(st, ")");
         st.sticky.OperandType = v.VarType;
-        EmitTableReadAtIndex(st, k, v.VarType, wanted);
+        value.held = EmitTableReadAtIndex(st, k, v.VarType, wanted);
       } else if (int g = FindGlobalVar(st, text); g != 0) {
         value = ParseArrayElement(st, g, wanted);
       } else {
-        CompileFunctionCall(st, text, wanted);
+        value.held = CompileFunctionCall(st, text, wanted);
       }
       // (an element or a call is read into the working registers)
       value.place = Place::kWorkRegisters;
       break;
     }
     case kTokAmpersand:
-      LoadAmpersandConstant(st, wanted, false, into);
+      value.held = LoadAmpersandConstant(st, wanted, false, into);
       break;
     case kTokString: {
       // (a text where a number is wanted was refused by the level that holds it)
       st.sticky.OperandType = kTypeFlashString;
+      value.held = kTypeFlashString;
       const int n = AddStringConstant(st, text);
       EmitLoadFlashAddressZ(st, n);
       Step(st);
@@ -514,14 +522,14 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       if (text.size() >= 2 && text[0] == '1' && text[1] == 'w') {
         value = keywordValue([&] { return st.entries.compileOneWire(st, wanted); });
       } else {
-        EmitLoadConstant(st, text, wanted, into);
+        value.held = EmitLoadConstant(st, text, wanted, into);
         Step(st);
       }
       break;
     case kTokOperator:
       // a sign standing alone: it takes the number after it
       Step(st);
-      EmitLoadConstant(st, text, wanted, into);
+      value.held = EmitLoadConstant(st, text, wanted, into);
       break;
     default:
       CompileError(st, "Unknown error! (faktor)");

@@ -119,7 +119,8 @@ void WidenElement(CompilerState& st, std::uint8_t elementType, std::uint8_t want
   EmitWidenInteger(st, kWorkRegisters, elementType, wanted);
 }
 
-void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
+// Returns the type the index was left in.
+std::uint8_t CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   // The value searched for is compared with entries of the table's width: a Word, or the
@@ -170,7 +171,9 @@ void CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
   // (its own type is that of the indexes, as its typing counts them: Find16 in a table of
   // up to 255 elements is a Byte too)
   const std::uint8_t own = count > 255 ? kTypeWord : kTypeByte;
-  st.sticky.OperandType = wantedNumber ? wanted : own;
+  const std::uint8_t held = wantedNumber ? wanted : own;
+  st.sticky.OperandType = held;
+  return held;
 }
 
 }  // namespace
@@ -270,9 +273,11 @@ namespace {
 
 // Reads element `e` of a table: the index is in zl, zh (r18 with RAMPZ); `loadAddress`
 // puts the table's byte address into r24, r25 (r16), `tableInZ` into Z (and RAMPZ). The
-// element lands in the working registers as `wanted`.
+// element lands in the working registers as `wanted`. Returns the type it was left in.
 template <class LoadAddress, class TableInZ>
-void ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted, LoadAddress loadAddress, TableInZ tableInZ) {
+std::uint8_t ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted, LoadAddress loadAddress,
+                         TableInZ tableInZ) {
+  std::uint8_t held = e;
   switch (e) {
     case kTypeByte:
       loadAddress();
@@ -297,7 +302,10 @@ void ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted, LoadAdd
       AddTableAddress(st);
       ReadFourBytes(st, e == kTypeFloat);
       // a float element wanted as an integer: truncated into the integer registers
-      if (e == kTypeFloat) EmitConvertFromFloat(st, wanted, Place::kWorkRegisters);
+      if (e == kTypeFloat) {
+        EmitConvertFromFloat(st, wanted, Place::kWorkRegisters);
+        held = HeldAfterFloatConversion(wanted, held);
+      }
       break;
     case kTypeString:
     case kTypeFlashString:
@@ -306,27 +314,31 @@ void ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted, LoadAdd
       CallLibrary(st, "_FSC", NeedFSC);
       // Z is on the text in flash
       st.sticky.OperandType = kTypeFlashString;
+      held = kTypeFlashString;
       break;
     default:
       ReportInPlace(st, "LookUp error!");
       break;
   }
   // an integer element wanted as a float
-  if (wanted == kTypeFloat && EmitIntegerToFloat(st, e, IntegerInWorkRegisters(), {.wordCopies = true}))
+  if (wanted == kTypeFloat && EmitIntegerToFloat(st, e, IntegerInWorkRegisters(), {.wordCopies = true})) {
     st.sticky.OperandType = kTypeFloat;
+    held = kTypeFloat;
+  }
+  return held;
 }
 
 }  // namespace
 
-void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t element, std::uint8_t wanted) {
-  ReadElement(
+std::uint8_t EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t element, std::uint8_t wanted) {
+  return ReadElement(
       st, element, wanted, [&] { LoadLabelAddress(st, name); }, [&] { EmitLoadFlashLabelZ(st, name); });
 }
 
-void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t element, std::uint8_t wanted) {
+std::uint8_t EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t element, std::uint8_t wanted) {
   // The procedure was handed the table's whole address: its third byte is the page the
   // element lies in, whatever RAMPZ holds here.
-  ReadElement(
+  return ReadElement(
       st, element, wanted, [&] { EmitLoadFlashTableAddress(st, localIndex, kLeftRegisters); },
       [&] {
         EmitLoadFlashTableAddress(st, localIndex, kWorkRegisters);
@@ -358,12 +370,14 @@ bool EmitLoadTableAddress(CompilerState& st, const std::string& name) {
 }
 
 Operand CompileFind16Function(CompilerState& st, std::uint8_t wanted) {
-  CompileFind(st, true, wanted);
-  return wanted;
+  Operand index = wanted;
+  index.held = CompileFind(st, true, wanted);
+  return index;
 }
 Operand CompileFind8Function(CompilerState& st, std::uint8_t wanted) {
-  CompileFind(st, false, wanted);
-  return wanted;
+  Operand index = wanted;
+  index.held = CompileFind(st, false, wanted);
+  return index;
 }
 
 }  // namespace qbc

@@ -12,11 +12,11 @@ namespace qbc {
 // steps past it, staying on the last element of the line.
 void EmitTableElement(CompilerState& st, std::uint8_t elementType);
 // The index is in zl, zh (r18 with RAMPZ); reads the element (of type `element`) into the
-// working registers, as `wanted`.
-void EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t element, std::uint8_t wanted);
+// working registers, as `wanted`; returns the type it was left in (a text's: in flash).
+std::uint8_t EmitTableRead(CompilerState& st, const std::string& name, std::uint8_t element, std::uint8_t wanted);
 // The same for a table whose address a procedure was handed in its parameter
 // `localIndex` (1-based, as FindLocalVar gives it).
-void EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t element, std::uint8_t wanted);
+std::uint8_t EmitTableReadAtIndex(CompilerState& st, int localIndex, std::uint8_t element, std::uint8_t wanted);
 // The whole address of the flash table `name` (a global table, or one the current
 // procedure was handed) into zl, zh (r18 where the flash reaches beyond 64 KB), as a call
 // hands it on; false, writing nothing, when the name is no flash table.

@@ -179,7 +179,9 @@ Operand CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
     strlines::WidenResult(st, 1, false, caller, Place::kWorkRegisters);
   }
   ExpectToken(st, ")");
-  return caller;
+  Operand operand = caller;
+  operand.held = kTypeByte;
+  return operand;
 }
 
 void CompilePokeStatement(CompilerState& st) {
@@ -215,7 +217,9 @@ Operand CompileCpeekFunction(CompilerState& st, std::uint8_t caller) {
   // (a Float took the byte's registers as they were)
   if (caller == kTypeFloat) strlines::WidenResult(st, 1, false, caller, Place::kWorkRegisters);
   ExpectToken(st, ")");
-  return caller;
+  Operand operand = caller;
+  operand.held = kTypeByte;
+  return operand;
 }
 
 }  // namespace qbc

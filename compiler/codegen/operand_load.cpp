@@ -236,7 +236,12 @@ void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted, Place into) {
   EmitIntegerFromFloatRegisters(st, w, s, s);
   // The value now lies in the integer registers: it goes on as the wanted type (its
   // store, and no second conversion by an operator level).
-  if (w >= kTypeByte && w <= kTypeLong) st.sticky.OperandType = w;
+  st.sticky.OperandType = HeldAfterFloatConversion(wanted, kTypeFloat);
+}
+
+std::uint8_t HeldAfterFloatConversion(std::uint8_t wanted, std::uint8_t held) {
+  if (wanted == kTypeNone || wanted >= kTypeString || held != kTypeFloat) return held;
+  return wanted == kTypeBit ? std::uint8_t{kTypeByte} : wanted;
 }
 
 namespace {

@@ -17,6 +17,9 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into);
 // converts it (call _Fxsf) and moves the integer into the integer registers at `into`;
 // for a bit its low byte, whose bit 0 the bit takes. Otherwise writes nothing.
 void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted, Place into);
+// The type a value held as `held` is left in after EmitConvertFromFloat(wanted): a Float
+// wanted as an integer lies in that integer's registers (a Bit's in a Byte's).
+std::uint8_t HeldAfterFloatConversion(std::uint8_t wanted, std::uint8_t held);
 
 // The left operand of a one-operator expression or of a simple comparison waits in
 // r24:r25 (and r16:r17) instead of on the stack, while a float variable wanted as an
@@ -52,8 +55,9 @@ Operand EmitLoadVariable(CompilerState& st, const std::string& name, std::uint8_
 // and steps past it; a text ending in "e" takes the exponent's two tokens after
 // TokenIndex) loaded as `wanted` (0: its own type) into the registers at `into`; float
 // texts are converted at compile time. `own`: its own type where its digits were no
-// decimal ones (an &H pattern's), 0: the type of the decimal text.
-void EmitLoadConstant(CompilerState& st, const std::string& text, std::uint8_t wanted, Place into,
-                      std::uint8_t own = 0);
+// decimal ones (an &H pattern's), 0: the type of the decimal text. Returns the type it was
+// left in: its own, or the integer a Float literal wanted as one was loaded as.
+std::uint8_t EmitLoadConstant(CompilerState& st, const std::string& text, std::uint8_t wanted, Place into,
+                              std::uint8_t own = 0);
 
 }  // namespace qbc

@@ -304,14 +304,14 @@ void CompileSubCall(CompilerState& st, const std::string& name) {
   st.expr.StringArgAreaTop = keptArea;
 }
 
-void CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_t wanted) {
+std::uint8_t CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_t wanted) {
   const Context caller = Current(st);
   st.sym.CurrentSubName = name;
   const int k = FindSub(st, name);
   if (k == 0) {
     CompileError(st, "Sub " + UpperText(SourceName(name)) + " not declared");
     MakeCurrent(st, caller);
-    return;
+    return wanted;
   }
   ProcRecord& proc = st.sym.Procs[k - 1];
   if (proc.ResultType == kTypeNone) {
@@ -325,7 +325,7 @@ void CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_
       ++st.src.TokenIndex;
       if (depth <= 0) break;
     }
-    return;
+    return wanted;
   }
   st.sym.CurrentSubIndex = static_cast<std::uint8_t>(k - 1);
   proc.Used = true;
@@ -346,9 +346,11 @@ void CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_
   // A float result converted to an integer lies in the integer registers: it goes on as
   // that type.
   const bool toInteger = result == kTypeFloat && wanted >= kTypeByte && wanted <= kTypeLong;
-  st.sticky.OperandType = toInteger ? wanted : result;
+  const std::uint8_t held = toInteger ? wanted : result;
+  st.sticky.OperandType = held;
   st.expr.ArgStackOffset = keptOffset;
   st.expr.StringArgAreaTop = keptArea;
+  return held;
 }
 
 void EmitProcArgAreaLoads(CompilerState& st) {

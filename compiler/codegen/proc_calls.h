@@ -13,8 +13,9 @@ namespace qbc {
 // TokenIndex on the name (a call name token); compile the whole call.
 void CompileSubCall(CompilerState& st, const std::string& name);
 // The same inside an expression: the result ends in the registers of `wanted` (converted
-// from the result type); OperandType is the result type.
-void CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_t wanted);
+// from the result type); returns the type it was left in: the result type, or the integer
+// a Float result wanted as one was converted to.
+std::uint8_t CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_t wanted);
 
 // "(" arguments ")" of the procedure at CurrentSubIndex; returns the number of arguments.
 int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex);

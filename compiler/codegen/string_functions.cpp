@@ -1,5 +1,7 @@
 #include "compiler/codegen/string_functions.h"
 
+#include <utility>
+
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/codegen/expression_parser.h"
 #include "compiler/codegen/expression_type.h"
@@ -87,7 +89,7 @@ constexpr TextToNumberRoutine kTextToNumber[2][2] = {
     {{"_Hx2Nm", "_Sb2Hx", NeedHx2Nm}, {"_Hx2Nl", "_Sb2Hl", NeedHx2Long}},
 };
 
-std::uint8_t CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wanted) {
+Operand CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wanted) {
   // Wanted as a Long or a Float the text is read in 32 bits: a 16-bit value would cut
   // "250000". A Long going to a place of 16 bits or fewer is read as the Integer Val gives
   // (HexVal a Word), also where the expression around it is worked as a Long for another
@@ -123,9 +125,12 @@ std::uint8_t CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wante
   }
   ExpectToken(st, ")");
   scope.Restore();
-  st.sticky.OperandType = wide ? kTypeLong : hex ? kTypeWord : kTypeInteger;
+  const std::uint8_t read = wide ? kTypeLong : hex ? kTypeWord : kTypeInteger;
+  st.sticky.OperandType = read;
   strlines::WidenResult(st, bytes, !hex, scope.wanted, scope.goesTo);
-  return wanted;
+  Operand operand = wanted;
+  operand.held = read;
+  return operand;
 }
 
 // Counts the arguments of the call whose "(" is at `open`: commas at its own depth.
@@ -195,7 +200,9 @@ Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
   // asked for in no type is worked in the type that holds all its operands, which the
   // parse returns (as the operand loaders give a single operand's type); OperandType may
   // hold only the last operand's own type (Str(w + 5) is a word).
-  const std::uint8_t worked = ParseExpression(st, kTypeAnyNumber).type;
+  const Operand number = ParseExpression(st, kTypeAnyNumber);
+  const std::uint8_t worked = number.type;
+  std::uint8_t held = number.held;
   switch (worked) {
     case kTypeByte:
     case kTypeInteger:
@@ -203,6 +210,7 @@ Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
     case kTypeLong:
     case kTypeFloat:
       st.sticky.OperandType = worked;
+      held = worked;
       break;
     default:
       break;
@@ -210,7 +218,9 @@ Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
   ExpectToken(st, ")");
   st.used.Set(NeedStoreStr);
   scope.Restore();
-  return wanted;
+  Operand operand = wanted;
+  operand.held = held;
+  return operand;
 }
 
 void CompileCharacterCode(CompilerState& st) {
@@ -231,10 +241,14 @@ Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
     // beside a number it is the character's code, a byte widened as Len's is
     st.sticky.OperandType = kTypeByte;
     strlines::WidenResult(st, 1, false, scope.wanted, scope.goesTo);
-    return wanted;
+    Operand operand = wanted;
+    operand.held = kTypeByte;
+    return operand;
   }
   st.sticky.OperandType = kTypeChar;
-  return wanted;
+  Operand operand = wanted;
+  operand.held = kTypeChar;
+  return operand;
 }
 
 Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
@@ -263,10 +277,20 @@ Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
   scope.Restore();
   st.sticky.OperandType = kTypeByte;
   strlines::WidenResult(st, 1, false, scope.wanted, scope.goesTo);
-  return wanted == kTypeNone ? std::uint8_t{kTypeByte} : wanted;
+  Operand operand = wanted == kTypeNone ? std::uint8_t{kTypeByte} : wanted;
+  operand.held = kTypeByte;
+  return operand;
 }
 
 namespace {
+
+// A part of a text going on where `wanted` was asked for: Z on its first character, r20 its
+// count + 1.
+Operand Substring(std::uint8_t wanted, YBytes text) {
+  Operand part{wanted, std::move(text)};
+  part.held = kTypeSubstring;
+  return part;
+}
 
 // The most characters a part of a text holds: a count written as a constant bounds it (as
 // the byte it is passed as), else the text does.
@@ -303,7 +327,7 @@ Operand CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
   PopPair(st, "zl", "zh");
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
-  return {wanted, PartBound(st, text.text, count)};
+  return Substring(wanted, PartBound(st, text.text, count));
 }
 
 namespace {
@@ -353,7 +377,7 @@ Operand CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   st.out.Instr(Sep::kWide, "mov", "zh,r25");
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
-  return {wanted, PartBound(st, text.text, count)};
+  return Substring(wanted, PartBound(st, text.text, count));
 }
 
 Operand CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
@@ -405,7 +429,7 @@ Operand CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
   }
   scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
-  return {wanted, PartBound(st, text.text, count)};
+  return Substring(wanted, PartBound(st, text.text, count));
 }
 
 Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
@@ -441,7 +465,9 @@ Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
   scope.Restore();
   st.sticky.OperandType = kTypeByte;
   strlines::WidenResult(st, 1, false, scope.wanted, scope.goesTo);
-  return wanted;
+  Operand operand = wanted;
+  operand.held = kTypeByte;
+  return operand;
 }
 
 }  // namespace qbc

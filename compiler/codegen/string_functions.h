@@ -2,22 +2,22 @@
 // The string functions that stand as factors of an expression. Each generator is entered
 // with TokenIndex on its keyword and leaves it after the closing ")".
 //
-// Results:
+// Results (with the type each value is held in):
 //   Val, HexVal   a 16-bit number in zl, zh (Val signed, HexVal unsigned), widened to the
-//                 wanted type; OperandType integer / word
-//   Len, Instr    a byte in zl, widened to the wanted type; OperandType byte
-//   Chr           one character in zl; OperandType 10
-//   Str           the number itself (its type in OperandType): where its text is read,
-//                 the string term store and the text comparisons make it
+//                 wanted type; held as an Integer / a Word (a Long where read in 32 bits)
+//   Len, Instr    a byte in zl, widened to the wanted type; held as a Byte
+//   Chr           one character in zl; held as kTypeChar (beside a number a Byte)
+//   Str           the number itself, held in its own type: where its text is read, the
+//                 string term store and the text comparisons make it
 //   Left, Right, Mid  a substring: Z on its first character, r20 = characters + 1;
-//                 OperandType 11. Out-of-range counts and positions are clamped to the
-//                 string (Right(s, 9) of a 3-character s is s, Mid past the end is empty).
+//                 held as kTypeSubstring. Out-of-range counts and positions are clamped to
+//                 the string (Right(s, 9) of a 3-character s is s, Mid past the end is empty).
 // String arguments must be in SRAM where the routines read SRAM (Val, HexVal, Left, Right,
 // Mid, the searched text of Instr); a literal given to Val or HexVal is converted while
 // compiling.
 //
 // Each takes the type its value is wanted in and returns the type the expression goes on
-// in (the dispatch rows' function form).
+// in and the type its value is held in (the dispatch rows' function form).
 #include <cstdint>
 #include <string>
 

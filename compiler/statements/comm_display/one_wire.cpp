@@ -75,80 +75,92 @@ void LoadBufferAddress(CompilerState& st) {
 
 // The buffer of a count form into X and its count into zl. X waits on the stack while the
 // count is compiled: an array element in the count is reached through X. `wanted` comes
-// in as the type the caller wants and goes out as the type the count went on in.
-void LoadBufferAndCount(CompilerState& st, std::uint8_t& wanted) {
+// in as the type the caller wants and goes out as the type the count went on in; returns
+// the type the count was left in.
+std::uint8_t LoadBufferAndCount(CompilerState& st, std::uint8_t& wanted) {
   LoadBufferAddress(st);
   ExpectToken(st, ",");
   st.out.Instr(Sep::kNarrow, "push", "xl");
   st.out.Instr(Sep::kNarrow, "push", "xh");
   CheckBlockCount(st);
-  wanted = ParseSum(st, kTypeByte).type;
+  const Operand count = ParseSum(st, kTypeByte);
+  wanted = count.type;
   st.out.Instr(Sep::kWide, "pop", "xh");
   st.out.Instr(Sep::kWide, "pop", "xl");
+  return count.held;
 }
 
-void CompileReset(CompilerState& st) {
+// Returns the type the value was left in: the bus's answer, a byte.
+std::uint8_t CompileReset(CompilerState& st) {
   ++st.src.TokenIndex;
   const std::string bus = ReadLoneBus(st);
-  if (!DeclaredBus(st, bus)) return;
+  if (!DeclaredBus(st, bus)) return kTypeByte;
   CallLibrary(st, "_1Wrs" + bus, NeedOneWire);
   st.sticky.OperandType = kTypeByte;
+  return kTypeByte;
 }
 
-void CompileWrite(CompilerState& st, std::uint8_t& wanted) {
+// Returns the type the last value written was left in.
+std::uint8_t CompileWrite(CompilerState& st, std::uint8_t& wanted) {
   ++st.src.TokenIndex;
   // the values are statements' own expressions, never the right operand of an assignment
   st.sticky.SkipOperandPush = false;
   const std::string bus = ReadBusBeforeComma(st);
-  if (!DeclaredBus(st, bus)) return;
+  if (!DeclaredBus(st, bus)) return kTypeByte;
   if (st.TokText(1) == ",") {
-    LoadBufferAndCount(st, wanted);
+    const std::uint8_t count = LoadBufferAndCount(st, wanted);
     CallLibrary(st, "_1WwA" + bus, NeedOneWireWriteAll);
     st.used.Set(NeedOneWire);
-    return;
+    return count;
   }
   for (;;) {
-    wanted = ParseSum(st, kTypeByte).type;
+    const Operand value = ParseSum(st, kTypeByte);
+    wanted = value.type;
     CallLibrary(st, "_1Ww" + bus, NeedOneWire);
-    if (st.TokText() != ";") break;
+    if (st.TokText() != ";") return value.held;
     ++st.src.TokenIndex;
   }
 }
 
-void CompileRead(CompilerState& st, std::uint8_t& wanted) {
+// Returns the type the value was left in: the byte read.
+std::uint8_t CompileRead(CompilerState& st, std::uint8_t& wanted) {
   ++st.src.TokenIndex;
   std::string bus;
   if (st.TokText(1) == "," || (st.Tok().Kind == kTokName && FindConst(st, st.TokText()) == 0)) {
     st.sticky.SkipOperandPush = false;
     bus = ReadBusBeforeComma(st);
-    if (!DeclaredBus(st, bus)) return;
+    if (!DeclaredBus(st, bus)) return kTypeByte;
     LoadBufferAndCount(st, wanted);
     CallLibrary(st, "_1WrA" + bus, NeedOneWireReadAll);
     st.used.Set(NeedOneWire);
     if (st.Tok().Kind == kTokComma) ++st.src.TokenIndex;
   } else {
     bus = ReadLoneBus(st);
-    if (!DeclaredBus(st, bus)) return;
+    if (!DeclaredBus(st, bus)) return kTypeByte;
     CallLibrary(st, "_1Wr" + bus, NeedOneWire);
   }
   st.sticky.OperandType = kTypeByte;
+  return kTypeByte;
 }
 
 }  // namespace
 
 Operand Compile1WireStatement(CompilerState& st, std::uint8_t wanted) {
   const std::string word = st.TokText();
+  std::uint8_t held = kTypeByte;
   if (word == "1wreset")
-    CompileReset(st);
+    held = CompileReset(st);
   else if (word == "1wwrite")
-    CompileWrite(st, wanted);
+    held = CompileWrite(st, wanted);
   else if (word == "1wread")
-    CompileRead(st, wanted);
+    held = CompileRead(st, wanted);
   else
     CompileError(st, "Not a valid 1Wire command!");
   // the byte is in zl: an operator after it must push it, not expect it in r24
   st.sticky.SkipOperandPush = false;
-  return wanted;
+  Operand operand = wanted;
+  operand.held = held;
+  return operand;
 }
 
 }  // namespace qbc

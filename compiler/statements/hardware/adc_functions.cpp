@@ -30,7 +30,7 @@ void SelectChannel(CompilerState& st) {
   EmitRegisterWrite(st, a.admux.reg, "zl", Reach::kBit);
 }
 
-std::uint8_t CompileConversion(CompilerState& st, const char* routine, UsedFlag flag, std::uint8_t type,
+Operand CompileConversion(CompilerState& st, const char* routine, UsedFlag flag, std::uint8_t type,
                                std::uint8_t wanted) {
   // The routine drives ADMUX and ADCSRA: a chip without them has no converter.
   if (!RegisterAddress(st, "admux")) ReportInPlace(st, "Unexisting feature!");

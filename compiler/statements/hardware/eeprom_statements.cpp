@@ -228,7 +228,9 @@ Operand CompileReadEEFunction(CompilerState& st, std::uint8_t wanted) {
       break;
   }
   st.sticky.OperandType = type;
-  return wanted;
+  Operand operand = wanted;
+  operand.held = type;
+  return operand;
 }
 
 }  // namespace qbc

@@ -34,14 +34,19 @@ TimerRegister CountRegister(const CompilerState& st, int timer) {
 
 // The value form: the register is read low byte first (the high byte is latched by that
 // read) and widened to what the expression wants; the left registers receive
-// it when the expression asked for them.
-void EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t wanted) {
+// it when the expression asked for them. Returns the value as an operand: held as a Byte or
+// a Word, the register's width.
+Operand EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t wanted) {
   const Place goesTo = LoadPlace(st);
   EmitRegisterRead(st, reg.low, "zl", Reach::kData);
   if (!reg.high.empty()) EmitRegisterRead(st, reg.high, "zh", Reach::kData);
   const int bytes = reg.high.empty() ? 1 : 2;
-  st.sticky.OperandType = bytes == 1 ? kTypeByte : kTypeWord;
+  const std::uint8_t held = bytes == 1 ? kTypeByte : kTypeWord;
+  st.sticky.OperandType = held;
   strlines::WidenResult(st, bytes, false, wanted, goesTo);
+  Operand operand = wanted;
+  operand.held = held;
+  return operand;
 }
 
 }  // namespace
@@ -49,19 +54,18 @@ void EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t wanted)
 Operand CompileTimerAccess(CompilerState& st, int timer, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   const TimerRegister reg = CountRegister(st, timer);
-  if (st.expr.StatementContext) {
-    EmitValue(st, reg, wanted);
-    return wanted;
-  }
+  if (st.expr.StatementContext) return EmitValue(st, reg, wanted);
   const std::uint8_t width = reg.high.empty() ? kTypeByte : kTypeWord;
   ExpectToken(st, "=");
   // (the dispatcher keeps the left operand's place the line's one operator asks for)
   const Place into = LoadPlace(st);
-  const std::uint8_t worked = timer == 1 ? ParseExpression(st, width, into).type : ParseSum(st, width, into).type;
+  const Operand worked = timer == 1 ? ParseExpression(st, width, into) : ParseSum(st, width, into);
   // The high byte goes first: writing the low byte moves both into the register.
   if (!reg.high.empty()) EmitRegisterWrite(st, reg.high, "zh", Reach::kData);
   EmitRegisterWrite(st, reg.low, "zl", Reach::kData);
-  return worked;
+  Operand operand = worked.type;
+  operand.held = worked.held;
+  return operand;
 }
 
 Operand CompileCaptureFunction(CompilerState& st, int timer, std::uint8_t wanted) {
@@ -77,11 +81,12 @@ Operand CompileCaptureFunction(CompilerState& st, int timer, std::uint8_t wanted
   if (!st.sym.DeviceSymbols.empty() && !TimerOf(st, timer).capture) {
     ReportInPlace(st, "Unexisting feature!");
     st.sticky.OperandType = kTypeWord;
-    return wanted;
+    Operand operand = wanted;
+    operand.held = kTypeWord;
+    return operand;
   }
   const std::string base = "ICR" + std::to_string(timer);
-  EmitValue(st, {base + "L", base + "H"}, wanted);
-  return wanted;
+  return EmitValue(st, {base + "L", base + "H"}, wanted);
 }
 
 }  // namespace qbc

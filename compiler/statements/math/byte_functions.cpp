@@ -10,8 +10,8 @@ namespace qbc {
 namespace {
 
 // One byte argument through a routine that leaves a byte in zl.
-std::uint8_t CompileByteRoutine(CompilerState& st, const char* routine, UsedFlag flag, UsedFlag helper,
-                                std::uint8_t wanted) {
+Operand CompileByteRoutine(CompilerState& st, const char* routine, UsedFlag flag, UsedFlag helper,
+                           std::uint8_t wanted) {
   FunctionResult result(st, wanted);
   CompileFirstArgument(st, kTypeByte);
   CallLibrary(st, routine, flag);
@@ -70,9 +70,10 @@ Operand CompileHexFunction(CompilerState& st, std::uint8_t wanted) {
   ExpectToken(st, ")");
   st.used.Set(NeedNumToHex);
   st.used.Set(NeedStoreStr);
-  const std::uint8_t after = result.Yield(kTypeNone);
   st.sticky.OperandType = kTypeString;
-  return after;
+  Operand text = result.Yield(kTypeNone);
+  text.held = kTypeString;
+  return text;
 }
 
 }  // namespace qbc

@@ -15,24 +15,31 @@ FunctionResult::FunctionResult(CompilerState& st, std::uint8_t wanted)
   st_.sticky.SkipOperandPush = false;
 }
 
-std::uint8_t FunctionResult::Yield(std::uint8_t type) {
+Operand FunctionResult::Yield(std::uint8_t type) {
   st_.sticky.SkipOperandPush = goesTo_ == Place::kLeftRegisters;
   const bool integer = type >= kTypeByte && type <= kTypeLong;
-  if (type != kTypeFloat && !integer) return wanted_;
+  // (held in its own type unless converted below)
+  Operand result = wanted_;
+  result.held = type;
+  if (type != kTypeFloat && !integer) return result;
   st_.sticky.OperandType = type;
   if (wanted_ == kTypeNone) return type;
   if (type == kTypeFloat) {
     // as a float variable read into an integer (_Fxsf)
     if (wanted_ >= kTypeBit && wanted_ <= kTypeLong) EmitConvertFromFloat(st_, wanted_, goesTo_);
-    return wanted_;
+    result.held = HeldAfterFloatConversion(wanted_, kTypeFloat);
+    return result;
   }
   if (wanted_ == kTypeFloat) {
     EmitIntegerToFloat(st_, type, IntegerInWorkRegisters());
   } else if (wanted_ > type && type != kTypeLong) {
     strlines::WidenResult(st_, type == kTypeByte ? 1 : 2, type == kTypeInteger, wanted_, goesTo_);
   }
-  if (wanted_ == kTypeFloat || (wanted_ >= kTypeByte && wanted_ <= kTypeLong)) st_.sticky.OperandType = wanted_;
-  return wanted_;
+  if (wanted_ == kTypeFloat || (wanted_ >= kTypeByte && wanted_ <= kTypeLong)) {
+    st_.sticky.OperandType = wanted_;
+    return wanted_;
+  }
+  return result;
 }
 
 Operand CompileFirstArgument(CompilerState& st, std::uint8_t wanted) {

@@ -21,8 +21,9 @@ class FunctionResult {
 
   // The value of `type` in the working registers (r22..r25 for a float) converted to the
   // caller's wanted type, where the caller wants it; with none wanted it goes on in its own
-  // type. Returns the type the expression goes on in.
-  std::uint8_t Yield(std::uint8_t type);
+  // type. Returns the type the expression goes on in and the type the value was left in.
+  // A `type` that is no number (a Bit's bit in T) is handed on as it is.
+  Operand Yield(std::uint8_t type);
 
  private:
   CompilerState& st_;

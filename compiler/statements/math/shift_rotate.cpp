@@ -125,7 +125,7 @@ bool StoreBack(CompilerState& st, const std::string& name, std::uint8_t type) {
   return false;
 }
 
-std::uint8_t CompileBitMove(CompilerState& st, BitMove move, std::uint8_t wanted) {
+Operand CompileBitMove(CompilerState& st, BitMove move, std::uint8_t wanted) {
   const bool inExpression = st.expr.StatementContext;
   FunctionResult result(st, wanted);
   ++st.src.TokenIndex;

@@ -11,15 +11,17 @@ namespace {
 
 // The string term code converts a term that begins with LCase or UCase as it copies it
 // (StringTermCase); anywhere else the text would go on unconverted.
-std::uint8_t CompileCaseTerm(CompilerState& st, StringCase mode, std::uint8_t wanted) {
+Operand CompileCaseTerm(CompilerState& st, StringCase mode, std::uint8_t wanted) {
   const std::string word = UpperText(st.TokText());
   const bool inTerm = st.expr.StringTermCase == mode;
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
-  wanted = ParseFactor(st, wanted).type;
+  const Operand text = ParseFactor(st, wanted);
   if (!inTerm) ReportInPlace(st, "Not supported yet: " + word + " outside a string assignment");
   ExpectToken(st, ")");
-  return wanted;
+  Operand operand = text.type;
+  operand.held = text.held;
+  return operand;
 }
 
 }  // namespace

@@ -173,7 +173,9 @@ Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted) {
   st.sticky.SkipOperandPush = goesTo == Place::kLeftRegisters;
   st.sticky.OperandType = kTypeByte;
   strlines::WidenResult(st, 1, false, wanted, goesTo);
-  return wanted;
+  Operand operand = wanted;
+  operand.held = kTypeByte;
+  return operand;
 }
 
 }  // namespace qbc
