@@ -368,6 +368,10 @@ struct SourcePosition {
   std::string ListingComment;
   std::int16_t TokenIndex = 0;
   std::int16_t TokenCount = 0;
+  // The token index where the line's one-operator statement starts, -1 when it has none:
+  // the first statement holding an "=", led by nothing but labels, with exactly one
+  // two-operand operator and no parentheses after its "=" (set by the tokenizer).
+  std::int16_t OneOperatorStatement = -1;
   bool DeclarationsEnded = false;
 };
 

@@ -422,12 +422,9 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& val
   }
 }
 
-// The target (false when its form compiled the whole statement), then the right side.
-void CompileAssignmentForms(CompilerState& st) {
-  // The left operand of the line's one operator goes straight into the left registers
-  // (the dispatcher keeps what the line's tokenizer pass found for an assignment); the
-  // target's index is no such operand.
-  const Place first = LoadPlace(st);
+// The target (false when its form compiled the whole statement), then the right side, whose
+// first operand goes to `first` (the target's index is no such operand).
+void CompileAssignmentForms(CompilerState& st, Place first) {
   st.sticky.SkipOperandPush = false;
   st.expr.IndexOnStack = false;
   st.sticky.OperandType = 0;
@@ -528,8 +525,8 @@ void CloseList(CompilerState& st) {
 
 // Error steps may run past the line's "<EOL>" (a missing ")" or "="); the tokens beyond it
 // are left over from earlier lines, so the statement ends at the "<EOL>".
-void CompileAssignment(CompilerState& st) {
-  CompileAssignmentForms(st);
+void CompileAssignment(CompilerState& st, Place first) {
+  CompileAssignmentForms(st, first);
   const int eol = st.src.TokenCount - 1;
   if (eol >= 0 && st.src.TokenIndex > eol) st.src.TokenIndex = static_cast<std::int16_t>(eol);
 }

@@ -8,7 +8,7 @@
 namespace qbc {
 
 // Entered on the target name (declared in seams.h too); returns after the right side.
-void CompileAssignment(CompilerState& st);
+void CompileAssignment(CompilerState& st, Place first);
 // name = ("a", "b") / name = ("x"): entered on "=", returns after ")". The values are
 // wanted as `wanted`, the variable's type.
 void CompileStringListAssignment(CompilerState& st, const std::string& name, std::uint8_t elementSize,

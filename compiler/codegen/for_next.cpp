@@ -223,7 +223,7 @@ void CompileForStatement(CompilerState& st) {
   }
   const bool supported = c.Type == kTypeByte || c.Type == kTypeInteger || c.Type == kTypeWord;
 
-  CompileAssignment(st);
+  CompileAssignment(st, Place::kWorkRegisters);
   st.expr.ForVarType = c.Type;
   ExpectToken(st, "to");
   if ((c.Local != 0 || c.Type != 0) && !supported) {

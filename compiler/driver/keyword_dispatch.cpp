@@ -13,6 +13,7 @@
 #include "compiler/codegen/assignment.h"
 #include "compiler/codegen/dispatch_rows.h"
 #include "compiler/frontend/source_reader.h"
+#include "compiler/frontend/tokenizer.h"
 #include "compiler/statements/comm_display/dispatch_rows.h"
 #include "compiler/statements/hardware/dispatch_rows.h"
 #include "compiler/statements/math/dispatch_rows.h"
@@ -68,9 +69,12 @@ namespace {
 
 // "spi", "spiin" and the timer and counter words keep SkipOperandPush: their value may be
 // the left operand that a simple assignment loads into the left registers.
-void ClearSkipOperandPush(CompilerState& st, const std::string& text) {
+bool KeepsPlace(const std::string& text) {
   const std::string first5 = text.substr(0, 5);
-  if (!(first5 == "spiin" || first5 == "timer" || text.starts_with("counter") || text == "spi"))
+  return first5 == "spiin" || first5 == "timer" || text.starts_with("counter") || text == "spi";
+}
+void ClearSkipOperandPush(CompilerState& st, const std::string& text) {
+  if (!KeepsPlace(text))
     st.sticky.SkipOperandPush = false;
 }
 
@@ -109,6 +113,7 @@ Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted) {
 
 void DispatchKeyword(CompilerState& st) {
   const std::string& text = st.TokText();
+  const Place lineFirst = KeepsPlace(text) ? OneOperatorPlace(st) : Place::kWorkRegisters;
   ClearSkipOperandPush(st, text);
 
   // Only keywords dispatch: an array whose name has a row (or any other name) is an
@@ -116,7 +121,7 @@ void DispatchKeyword(CompilerState& st) {
   const DispatchRow* row = IsKeyword(text) ? FindDispatchRow(text) : nullptr;
   if (row == nullptr) {
     st.expr.StatementContext = true;
-    CompileAssignment(st);
+    CompileAssignment(st, lineFirst);
     return;
   }
   if (row->keyword == "glcdinit") {

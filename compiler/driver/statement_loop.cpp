@@ -16,6 +16,7 @@
 #include "compiler/driver/keyword_dispatch.h"
 #include "compiler/statements/comm_display/one_wire.h"
 #include "compiler/frontend/source_reader.h"
+#include "compiler/frontend/tokenizer.h"
 #include "compiler/base/symbols.h"
 
 namespace qbc {
@@ -90,7 +91,7 @@ void CompileStatements(CompilerState& st) {
           CompileLabelDefinition(st);
         } else {
           st.expr.StatementContext = true;
-          CompileAssignment(st);
+          CompileAssignment(st, OneOperatorPlace(st));
         }
         break;
       case kTokDollar:
@@ -100,7 +101,7 @@ void CompileStatements(CompilerState& st) {
         if (tok.Text.size() >= 2 && tok.Text[1] == 'w') {  // 1wreset, 1wwrite, 1wread
           Compile1WireStatement(st, kTypeNone);
         } else {
-          EmitLoadConstant(st, tok.Text, kTypeNone, LoadPlace(st));
+          EmitLoadConstant(st, tok.Text, kTypeNone, OneOperatorPlace(st));
           ++st.src.TokenIndex;
         }
         break;

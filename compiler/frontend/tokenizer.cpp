@@ -90,6 +90,8 @@ void TokenizeLine(CompilerState& st, std::string& line) {
   bool opPending = false;    // an "=" came and no word has been stored since
   int opCount = 0;
   int firstStatementCount = -1;  // opCount at the end of the line's first statement
+  int statementStart = lineStart;  // where the statement holding the first "=" starts
+  bool labelsOnly = true;          // no statement but a label came before that one
   bool blockComment = false;
 
   auto storeWord = [&] {
@@ -208,6 +210,11 @@ void TokenizeLine(CompilerState& st, std::string& line) {
         // the hint serves the first statement only (the statement end clears it): the
         // operators of the statements after it must not make it
         if (equalsSeen && firstStatementCount < 0) firstStatementCount = opCount;
+        if (!equalsSeen) {
+          const bool label = src.TokenCount - statementStart == 1 && src.Tokens[statementStart].Kind == kTokName;
+          labelsOnly = labelsOnly && label;
+          statementStart = src.TokenCount + 1;
+        }
         break;
       case ';': r.Text = ";"; r.Kind = kTokSemicolon; break;
       case 9:
@@ -258,7 +265,13 @@ void TokenizeLine(CompilerState& st, std::string& line) {
   TokenRecord& last = src.Tokens[src.TokenCount - 1];
   last.Text = "<EOL>";
   last.Kind = kTokEol;
-  if ((firstStatementCount >= 0 ? firstStatementCount : opCount) == 1) st.sticky.SkipOperandPush = true;
+  const bool oneOperator = (firstStatementCount >= 0 ? firstStatementCount : opCount) == 1;
+  if (oneOperator) st.sticky.SkipOperandPush = true;
+  src.OneOperatorStatement = static_cast<std::int16_t>(oneOperator && labelsOnly ? statementStart : -1);
+}
+
+Place OneOperatorPlace(const CompilerState& st) {
+  return st.src.TokenIndex == st.src.OneOperatorStatement ? Place::kLeftRegisters : Place::kWorkRegisters;
 }
 
 }  // namespace qbc

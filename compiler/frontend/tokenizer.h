@@ -21,4 +21,8 @@ constexpr std::size_t kMaxSourceLineLength = 253;
 // without parentheses.
 void TokenizeLine(CompilerState& st, std::string& line);
 
+// Where the statement starting at TokenIndex loads its first operand: the left registers
+// when it is the line's one-operator statement, else the working registers.
+Place OneOperatorPlace(const CompilerState& st);
+
 }  // namespace qbc

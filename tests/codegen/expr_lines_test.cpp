@@ -21,6 +21,7 @@
 #include "compiler/codegen/operand_store.h"
 #include "compiler/driver/keyword_dispatch.h"
 #include "compiler/driver/keyword_list.h"
+#include "compiler/frontend/tokenizer.h"
 #include "compiler/statements/comm_display/uart_config.h"
 #include "tests/support/basic_program.h"
 #include "compiler/base/symbols.h"
@@ -99,7 +100,10 @@ struct Gen {
     }
     return out;
   }
-  Lines Assign(const std::string& source) { return Run(source, [](CompilerState& s) { CompileAssignment(s); }); }
+  // An assignment as the statement loop compiles it.
+  Lines Assign(const std::string& source) {
+    return Run(source, [](CompilerState& s) { CompileAssignment(s, OneOperatorPlace(s)); });
+  }
   std::string Errors() const { return f.report.Text(); }
 };
 

@@ -5,6 +5,7 @@
 
 #include "compiler/codegen/assignment.h"
 #include "compiler/codegen/data_list.h"
+#include "compiler/frontend/tokenizer.h"
 #include "tests/support/compiler_fixture.h"
 
 namespace qbc {
@@ -31,7 +32,7 @@ struct Tables {
   std::string Compile(const std::string& source) {
     f.LoadSource(source);
     st.out.Clear();
-    CompileAssignment(st);
+    CompileAssignment(st, OneOperatorPlace(st));
     return st.out.Str();
   }
 };
