@@ -50,22 +50,32 @@ using StatementGenerator = void (*)(CompilerState&);
 using ValueGenerator = Operand (*)(CompilerState&, std::uint8_t wanted);
 using NumberedStatementGenerator = void (*)(CompilerState&, int number);
 using NumberedValueGenerator = Operand (*)(CompilerState&, int number, std::uint8_t wanted);
+// A value that can be the first operand of a line's one operator (a byte SPI received, a
+// timer's count) is also told where to go, `into`, and its Operand says where it went. At
+// the start of a statement it is told where the statement's first operand goes.
+using PlacedValueGenerator = Operand (*)(CompilerState&, std::uint8_t wanted, Place into);
+using NumberedPlacedValueGenerator = Operand (*)(CompilerState&, int number, std::uint8_t wanted, Place into);
 
-// The generator of a row, of either kind; a row names its generator alone and the kind
+// The generator of a row, of any kind; a row names its generator alone and the kind
 // follows from its signature.
-template <class Statement, class Value>
+template <class Statement, class Value, class Placed>
 struct GeneratorOf {
   constexpr GeneratorOf() = default;
   constexpr GeneratorOf(std::nullptr_t) {}
   constexpr GeneratorOf(Statement s) : statement(s) {}
   constexpr GeneratorOf(Value v) : value(v) {}
-  constexpr bool operator==(std::nullptr_t) const { return statement == nullptr && value == nullptr; }
+  constexpr GeneratorOf(Placed p) : placed(p) {}
+  constexpr bool operator==(std::nullptr_t) const {
+    return statement == nullptr && value == nullptr && placed == nullptr;
+  }
 
   Statement statement = nullptr;
   Value value = nullptr;
+  Placed placed = nullptr;
 };
-using Generator = GeneratorOf<StatementGenerator, ValueGenerator>;
-using NumberedGenerator = GeneratorOf<NumberedStatementGenerator, NumberedValueGenerator>;
+using Generator = GeneratorOf<StatementGenerator, ValueGenerator, PlacedValueGenerator>;
+using NumberedGenerator =
+    GeneratorOf<NumberedStatementGenerator, NumberedValueGenerator, NumberedPlacedValueGenerator>;
 
 struct DispatchRow {
   std::string_view keyword;    // lower case; a word of the keyword list

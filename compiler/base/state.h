@@ -416,8 +416,9 @@ struct DispatchRow;
 struct DriverEntries {
   void (*compileBlock)(CompilerState&) = nullptr;
   // A function keyword or 1-Wire word compiles its value as `wanted` and returns the type
-  // the expression goes on in (see ValueGenerator in dispatch_row.h).
-  Operand (*dispatchKeyword)(CompilerState&, std::uint8_t wanted) = nullptr;
+  // the expression goes on in (see ValueGenerator in dispatch_row.h); a keyword whose value
+  // can be an operator's left operand puts it `into` the place asked for.
+  Operand (*dispatchKeyword)(CompilerState&, std::uint8_t wanted, Place into) = nullptr;
   Operand (*compileOneWire)(CompilerState&, std::uint8_t wanted) = nullptr;
   // The tokenizer's test of a word: the keywords are the dispatch rows' words.
   bool (*isKeyword)(std::string_view word) = nullptr;

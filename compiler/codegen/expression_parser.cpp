@@ -454,14 +454,6 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
 
   Operand value = wanted;
   value.place = into;
-  // A keyword's generator reads where its value is to go from the cell the dispatcher
-  // keeps for it, and leaves there where it put the value.
-  auto keywordValue = [&](auto generate) {
-    st.sticky.SkipOperandPush = into == Place::kLeftRegisters;
-    Operand generated = generate();
-    generated.place = LoadPlace(st);
-    return generated;
-  };
   switch (kind) {
     case kTokOpenParen: {
       // A condition compiles its own "or" by branches; inside parentheses "or" and "xor"
@@ -484,7 +476,7 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       value.place = into;
       break;
     case kTokKeyword:
-      value = keywordValue([&] { return st.entries.dispatchKeyword(st, wanted); });
+      value = st.entries.dispatchKeyword(st, wanted, into);
       break;
     case kTokCallName: {
       if (int k = FindLocalVar(st, text); k != 0) {
@@ -520,7 +512,7 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
     }
     case kTokNumber:
       if (text.size() >= 2 && text[0] == '1' && text[1] == 'w') {
-        value = keywordValue([&] { return st.entries.compileOneWire(st, wanted); });
+        value = st.entries.compileOneWire(st, wanted);
       } else {
         value.held = EmitLoadConstant(st, text, wanted, into);
         Step(st);

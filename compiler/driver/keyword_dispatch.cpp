@@ -78,18 +78,21 @@ void ClearSkipOperandPush(CompilerState& st, const std::string& text) {
     st.sticky.SkipOperandPush = false;
 }
 
-// Calls the row's generator; a function's value is compiled as `wanted`.
-Operand RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t wanted) {
+// Calls the row's generator; a function's value is compiled as `wanted`, and goes `into` the
+// place asked for where its generator takes one (else into the working registers).
+Operand RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t wanted, Place into) {
   if (row.fn.statement != nullptr) {
     row.fn.statement(st);
     return wanted;
   }
   if (row.fn.value != nullptr) return row.fn.value(st, wanted);
+  if (row.fn.placed != nullptr) return row.fn.placed(st, wanted, into);
   if (row.numbered.statement != nullptr) {
     row.numbered.statement(st, row.number);
     return wanted;
   }
   if (row.numbered.value != nullptr) return row.numbered.value(st, row.number, wanted);
+  if (row.numbered.placed != nullptr) return row.numbered.placed(st, row.number, wanted, into);
   CompileError(st, "Not supported yet: " + UpperText(st.TokText()));
   PassOverStatement(st);
   return wanted;
@@ -97,7 +100,7 @@ Operand RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t wanted) {
 
 }  // namespace
 
-Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted) {
+Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted, Place into) {
   const DispatchRow* row = FindDispatchRow(st.TokText());
   if (row != nullptr && YieldsValue(*row)) {
     ClearSkipOperandPush(st, st.TokText());
@@ -105,7 +108,7 @@ Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted) {
     // expression is (a Sub's argument, a selector, an index): Shift and Rotate give their
     // value and leave the variable, a timer's count is read.
     st.expr.StatementContext = true;
-    return RunRow(st, *row, wanted);
+    return RunRow(st, *row, wanted, into);
   }
   CompileError(st, UpperText(st.TokText()) + " cannot stand in an expression!");
   return wanted;
@@ -130,7 +133,7 @@ void DispatchKeyword(CompilerState& st) {
     CheckStatementEnd(st);
     return;
   }
-  RunRow(st, *row, kTypeNone);
+  RunRow(st, *row, kTypeNone, lineFirst);
 }
 
 }  // namespace qbc

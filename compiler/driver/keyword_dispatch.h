@@ -22,9 +22,10 @@ bool YieldsValue(const DispatchRow& row);
 // A keyword that begins a statement (a function's row compiles its value wanted in no type).
 void DispatchKeyword(CompilerState& st);
 // A keyword met where an expression wants an operand: only a row that yields a value (a
-// function, a timer's count) is compiled, as `wanted`; it returns the type the expression
-// goes on in. Any other keyword is one compile error, never a statement compiled in the
-// middle of an expression.
-Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted);
+// function, a timer's count) is compiled, as `wanted`, `into` the place asked for where its
+// generator takes one; it returns the type the expression goes on in and where the value
+// went. Any other keyword is one compile error, never a statement compiled in the middle
+// of an expression.
+Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted, Place into);
 
 }  // namespace qbc

@@ -33,32 +33,29 @@ TimerRegister CountRegister(const CompilerState& st, int timer) {
 }
 
 // The value form: the register is read low byte first (the high byte is latched by that
-// read) and widened to what the expression wants; the left registers receive
-// it when the expression asked for them. Returns the value as an operand: held as a Byte or
-// a Word, the register's width.
-Operand EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t wanted) {
-  const Place goesTo = LoadPlace(st);
+// read) and widened to what the expression wants, `into` the place it asked for. Returns
+// the value as an operand: held as a Byte or a Word, the register's width.
+Operand EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t wanted, Place into) {
   EmitRegisterRead(st, reg.low, "zl", Reach::kData);
   if (!reg.high.empty()) EmitRegisterRead(st, reg.high, "zh", Reach::kData);
   const int bytes = reg.high.empty() ? 1 : 2;
   const std::uint8_t held = bytes == 1 ? kTypeByte : kTypeWord;
   st.sticky.OperandType = held;
-  strlines::WidenResult(st, bytes, false, wanted, goesTo);
+  strlines::WidenResult(st, bytes, false, wanted, into);
   Operand operand = wanted;
   operand.held = held;
+  operand.place = into;
   return operand;
 }
 
 }  // namespace
 
-Operand CompileTimerAccess(CompilerState& st, int timer, std::uint8_t wanted) {
+Operand CompileTimerAccess(CompilerState& st, int timer, std::uint8_t wanted, Place into) {
   ++st.src.TokenIndex;
   const TimerRegister reg = CountRegister(st, timer);
-  if (st.expr.StatementContext) return EmitValue(st, reg, wanted);
+  if (st.expr.StatementContext) return EmitValue(st, reg, wanted, into);
   const std::uint8_t width = reg.high.empty() ? kTypeByte : kTypeWord;
   ExpectToken(st, "=");
-  // (the dispatcher keeps the left operand's place the line's one operator asks for)
-  const Place into = LoadPlace(st);
   const Operand worked = timer == 1 ? ParseExpression(st, width, into) : ParseSum(st, width, into);
   // The high byte goes first: writing the low byte moves both into the register.
   if (!reg.high.empty()) EmitRegisterWrite(st, reg.high, "zh", Reach::kData);
@@ -85,8 +82,9 @@ Operand CompileCaptureFunction(CompilerState& st, int timer, std::uint8_t wanted
     operand.held = kTypeWord;
     return operand;
   }
+  // (a capture register is never the one operator's left operand)
   const std::string base = "ICR" + std::to_string(timer);
-  return EmitValue(st, {base + "L", base + "H"}, wanted);
+  return EmitValue(st, {base + "L", base + "H"}, wanted, Place::kWorkRegisters);
 }
 
 }  // namespace qbc

@@ -5,10 +5,10 @@
 
 namespace qbc {
 
-// Entered on the keyword. In an expression the register's value is left in the working
-// registers, widened to the type the expression wants; at the start of a statement
-// "=" and the value follow.
-Operand CompileTimerAccess(CompilerState& st, int timer, std::uint8_t wanted);
+// Entered on the keyword. In an expression the register's value is left `into` the place
+// asked for, widened to the type the expression wants; at the start of a statement "=" and
+// the value follow, whose first operand goes `into` the place asked for.
+Operand CompileTimerAccess(CompilerState& st, int timer, std::uint8_t wanted, Place into);
 Operand CompileCaptureFunction(CompilerState& st, int timer, std::uint8_t wanted);
 
 }  // namespace qbc

@@ -158,10 +158,7 @@ void CompileSpiOutStatement(CompilerState& st) {
   EmitSendValues(st, "_SpiO");
 }
 
-Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted) {
-  // The dispatcher leaves the left-operand form on for this word: the byte received goes
-  // to the registers the expression asked for, as a timer's count does.
-  const Place goesTo = LoadPlace(st);
+Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted, Place into) {
   st.sticky.SkipOperandPush = false;
   CheckConfigured(st);
   ++st.src.TokenIndex;
@@ -170,11 +167,11 @@ Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted) {
   CallLibrary(st, "_SpiO", NeedSpiOut);
   st.Cells<SpiCells>().SpiFunctionUsed = true;
   ExpectToken(st, ")");
-  st.sticky.SkipOperandPush = goesTo == Place::kLeftRegisters;
   st.sticky.OperandType = kTypeByte;
-  strlines::WidenResult(st, 1, false, wanted, goesTo);
+  strlines::WidenResult(st, 1, false, wanted, into);
   Operand operand = wanted;
   operand.held = kTypeByte;
+  operand.place = into;
   return operand;
 }
 

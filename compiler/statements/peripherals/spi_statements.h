@@ -12,7 +12,8 @@ void CompileSpiInStatement(CompilerState& st);
 // SpiOut value { ";" value } or SpiOut name "," count; lowest byte first.
 void CompileSpiOutStatement(CompilerState& st);
 
-// Spi(value): sends the byte and gives the byte received meanwhile.
-Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted);
+// Spi(value): sends the byte and gives the byte received meanwhile, `into` the place asked
+// for.
+Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted, Place into);
 
 }  // namespace qbc
