@@ -379,7 +379,6 @@ void StoreVarBitAtRunTime(CompilerState& st, const AssignmentTarget& t) {
   if (t.form == Target::VarBitByVar) {
     st.out.Instr(Sep::kWide, "lds", "zl," + t.bit);
   } else {
-    st.sticky.SkipOperandPush = false;
     EmitLoadFrameVar(st, t.bitLocalIndex, kTypeByte, Place::kWorkRegisters);
   }
   if (t.targetLocal != 0)
@@ -425,7 +424,6 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& val
 // The target (false when its form compiled the whole statement), then the right side, whose
 // first operand goes to `first` (the target's index is no such operand).
 void CompileAssignmentForms(CompilerState& st, Place first) {
-  st.sticky.SkipOperandPush = false;
   st.expr.IndexOnStack = false;
   st.sticky.OperandType = 0;
 

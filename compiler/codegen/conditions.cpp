@@ -279,7 +279,6 @@ void LoadConstantOperand(CompilerState& st, const std::string& value, std::uint8
 // A left operand that is no name: compiled into the working registers and moved into the
 // left registers.
 void LoadLeftByExpression(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
-  st.sticky.SkipOperandPush = false;
   st.expr.StatementContext = true;
   const Operand left = ParseSum(st, wanted);
   wanted = left.type;
@@ -323,7 +322,6 @@ Relation CompileBareOperand(CompilerState& st, bool negated, std::uint8_t& wante
 
 // A general comparison; a value without a relation is true when it is not zero.
 Relation CompileGeneralComparison(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
-  st.sticky.SkipOperandPush = false;
   const Relation code = ParseComparison(st, wanted, held);
   if (code != kRelNone) return code;
   switch (CompareType(wanted, held)) {
@@ -622,7 +620,6 @@ void EmitConditionCompare(CompilerState& st, std::uint8_t compared) { EmitLeftWi
 Relation ParseConditionRelation(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
   const Relation code = RelationCode(st.TokText());
   std::uint8_t type = CompareType(wanted, held);
-  st.sticky.SkipOperandPush = false;
   ++st.src.TokenIndex;
   JoinDecimalNumber(st);
   WidenForConstant(st, type);
@@ -687,7 +684,6 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
     const ComparisonTyping typing = TypeComparison(st);
     const bool inFloat = typing.type == kTypeFloat;
     const bool simple = !inFloat && !typing.texts && IsSimpleCondition(st);
-    st.sticky.SkipOperandPush = simple;
     st.expr.StatementContext = true;
     std::uint8_t compared = typing.type;
     // (the type the compared value was held in, where no type was wanted)
@@ -726,7 +722,6 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
     st.expr.BitOperandIsIo = false;
     st.expr.BitOperandIsLocal = false;
     st.expr.ExpressionTermOnly = false;
-    st.sticky.SkipOperandPush = false;
     if (connective != "and" && connective != "or") {
       --st.src.TokenIndex;
       return;

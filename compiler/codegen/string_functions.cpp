@@ -18,19 +18,12 @@ namespace qbc {
 
 namespace {
 
-// The expression cells a function changes while it compiles its arguments, restored when
-// it is done: the arguments are compiled into the working registers wherever the
-// surrounding expression wants the value (`goesTo`), and each in its own type, for the
-// function and not for the place the function's value goes to.
+// The type the caller wants the function's value in, and the store type a function clears
+// while it compiles its arguments (restored when it is done): each argument is compiled in
+// its own type, for the function and not for the place the function's value goes to.
 struct ArgScope {
-  ArgScope(CompilerState& s, std::uint8_t callerWanted)
-      : st(s), wanted(callerWanted), goesTo(LoadPlace(s)), place(s, kTypeNone) {
-    st.sticky.SkipOperandPush = false;
-  }
-  void Restore() { st.sticky.SkipOperandPush = goesTo == Place::kLeftRegisters; }
-  CompilerState& st;
+  ArgScope(CompilerState& s, std::uint8_t callerWanted) : wanted(callerWanted), place(s, kTypeNone) {}
   std::uint8_t wanted;
-  Place goesTo;
   StoreTypeScope place;
 };
 
@@ -124,10 +117,9 @@ Operand CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wanted) {
     }
   }
   ExpectToken(st, ")");
-  scope.Restore();
   const std::uint8_t read = wide ? kTypeLong : hex ? kTypeWord : kTypeInteger;
   st.sticky.OperandType = read;
-  strlines::WidenResult(st, bytes, !hex, scope.wanted, scope.goesTo);
+  strlines::WidenResult(st, bytes, !hex, scope.wanted, Place::kWorkRegisters);
   Operand operand = wanted;
   operand.held = read;
   return operand;
@@ -217,7 +209,6 @@ Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
   }
   ExpectToken(st, ")");
   st.used.Set(NeedStoreStr);
-  scope.Restore();
   Operand operand = wanted;
   operand.held = held;
   return operand;
@@ -236,11 +227,10 @@ Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
   ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   CompileCharacterCode(st);
-  scope.Restore();
   if ((scope.wanted >= kTypeInteger && scope.wanted <= kTypeLong) || scope.wanted == kTypeFloat) {
     // beside a number it is the character's code, a byte widened as Len's is
     st.sticky.OperandType = kTypeByte;
-    strlines::WidenResult(st, 1, false, scope.wanted, scope.goesTo);
+    strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
     Operand operand = wanted;
     operand.held = kTypeByte;
     return operand;
@@ -274,9 +264,8 @@ Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
   } else {
     ReportInPlace(st, kMsgStringArg);
   }
-  scope.Restore();
   st.sticky.OperandType = kTypeByte;
-  strlines::WidenResult(st, 1, false, scope.wanted, scope.goesTo);
+  strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
   Operand operand = wanted == kTypeNone ? std::uint8_t{kTypeByte} : wanted;
   operand.held = kTypeByte;
   return operand;
@@ -325,7 +314,6 @@ Operand CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
     EmitLabel(st, fits);
   }
   PopPair(st, "zl", "zh");
-  scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
   return Substring(wanted, PartBound(st, text.text, count));
 }
@@ -375,7 +363,6 @@ Operand CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   }
   st.out.Instr(Sep::kWide, "mov", "zl,r24");
   st.out.Instr(Sep::kWide, "mov", "zh,r25");
-  scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
   return Substring(wanted, PartBound(st, text.text, count));
 }
@@ -427,7 +414,6 @@ Operand CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
     st.out.Instr(Sep::kWide, "clr", "r21");
     st.out.Instr(Sep::kWide, "adc", "zh,r21");
   }
-  scope.Restore();
   st.sticky.OperandType = kTypeSubstring;
   return Substring(wanted, PartBound(st, text.text, count));
 }
@@ -462,9 +448,8 @@ Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
     EmitCall(st, "_InStr");
   }
   st.used.Set(NeedInstr);
-  scope.Restore();
   st.sticky.OperandType = kTypeByte;
-  strlines::WidenResult(st, 1, false, scope.wanted, scope.goesTo);
+  strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
   Operand operand = wanted;
   operand.held = kTypeByte;
   return operand;

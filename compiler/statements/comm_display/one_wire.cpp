@@ -103,8 +103,6 @@ std::uint8_t CompileReset(CompilerState& st) {
 // Returns the type the last value written was left in.
 std::uint8_t CompileWrite(CompilerState& st, std::uint8_t& wanted) {
   ++st.src.TokenIndex;
-  // the values are statements' own expressions, never the right operand of an assignment
-  st.sticky.SkipOperandPush = false;
   const std::string bus = ReadBusBeforeComma(st);
   if (!DeclaredBus(st, bus)) return kTypeByte;
   if (st.TokText(1) == ",") {
@@ -127,7 +125,6 @@ std::uint8_t CompileRead(CompilerState& st, std::uint8_t& wanted) {
   ++st.src.TokenIndex;
   std::string bus;
   if (st.TokText(1) == "," || (st.Tok().Kind == kTokName && FindConst(st, st.TokText()) == 0)) {
-    st.sticky.SkipOperandPush = false;
     bus = ReadBusBeforeComma(st);
     if (!DeclaredBus(st, bus)) return kTypeByte;
     LoadBufferAndCount(st, wanted);
@@ -156,8 +153,6 @@ Operand Compile1WireStatement(CompilerState& st, std::uint8_t wanted) {
     held = CompileRead(st, wanted);
   else
     CompileError(st, "Not a valid 1Wire command!");
-  // the byte is in zl: an operator after it must push it, not expect it in r24
-  st.sticky.SkipOperandPush = false;
   Operand operand = wanted;
   operand.held = held;
   return operand;

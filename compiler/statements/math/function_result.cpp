@@ -11,12 +11,9 @@
 namespace qbc {
 
 FunctionResult::FunctionResult(CompilerState& st, std::uint8_t wanted)
-    : st_(st), wanted_(wanted), goesTo_(LoadPlace(st)), place_(st, kTypeNone) {
-  st_.sticky.SkipOperandPush = false;
-}
+    : st_(st), wanted_(wanted), place_(st, kTypeNone) {}
 
 Operand FunctionResult::Yield(std::uint8_t type) {
-  st_.sticky.SkipOperandPush = goesTo_ == Place::kLeftRegisters;
   const bool integer = type >= kTypeByte && type <= kTypeLong;
   // (held in its own type unless converted below)
   Operand result = wanted_;
@@ -26,14 +23,14 @@ Operand FunctionResult::Yield(std::uint8_t type) {
   if (wanted_ == kTypeNone) return type;
   if (type == kTypeFloat) {
     // as a float variable read into an integer (_Fxsf)
-    if (wanted_ >= kTypeBit && wanted_ <= kTypeLong) EmitConvertFromFloat(st_, wanted_, goesTo_);
+    if (wanted_ >= kTypeBit && wanted_ <= kTypeLong) EmitConvertFromFloat(st_, wanted_, Place::kWorkRegisters);
     result.held = HeldAfterFloatConversion(wanted_, kTypeFloat);
     return result;
   }
   if (wanted_ == kTypeFloat) {
     EmitIntegerToFloat(st_, type, IntegerInWorkRegisters());
   } else if (wanted_ > type && type != kTypeLong) {
-    strlines::WidenResult(st_, type == kTypeByte ? 1 : 2, type == kTypeInteger, wanted_, goesTo_);
+    strlines::WidenResult(st_, type == kTypeByte ? 1 : 2, type == kTypeInteger, wanted_, Place::kWorkRegisters);
   }
   if (wanted_ == kTypeFloat || (wanted_ >= kTypeByte && wanted_ <= kTypeLong)) {
     st_.sticky.OperandType = wanted_;

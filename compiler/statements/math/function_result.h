@@ -11,16 +11,16 @@ namespace qbc {
 
 class FunctionResult {
  public:
-  // Keeps the caller's wanted type and where it wants the value; the arguments go to the working
-  // registers, each wanted for the function itself, not for the place the function's value
-  // goes to (StoreType is none while the function lives).
+  // Keeps the caller's wanted type; the arguments go to the working registers, each wanted
+  // for the function itself, not for the place the function's value goes to (StoreType is
+  // none while the function lives).
   FunctionResult(CompilerState& st, std::uint8_t wanted);
 
   // The type the caller wants (0: none).
   std::uint8_t Wanted() const { return wanted_; }
 
   // The value of `type` in the working registers (r22..r25 for a float) converted to the
-  // caller's wanted type, where the caller wants it; with none wanted it goes on in its own
+  // caller's wanted type, in the working registers; with none wanted it goes on in its own
   // type. Returns the type the expression goes on in and the type the value was left in.
   // A `type` that is no number (a Bit's bit in T) is handed on as it is.
   Operand Yield(std::uint8_t type);
@@ -28,7 +28,6 @@ class FunctionResult {
  private:
   CompilerState& st_;
   std::uint8_t wanted_;
-  Place goesTo_;
   StoreTypeScope place_;
 };
 

@@ -117,8 +117,6 @@ void CheckConfigured(CompilerState& st) {
 
 void CompileSpiInStatement(CompilerState& st) {
   CheckConfigured(st);
-  // The dispatcher leaves the left-operand form on for this word; nothing here is one.
-  st.sticky.SkipOperandPush = false;
   st.sticky.OperandType = kTypeByte;
   ++st.src.TokenIndex;
   // (the type the last value was loaded as)
@@ -159,7 +157,6 @@ void CompileSpiOutStatement(CompilerState& st) {
 }
 
 Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted, Place into) {
-  st.sticky.SkipOperandPush = false;
   CheckConfigured(st);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
