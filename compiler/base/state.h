@@ -264,7 +264,6 @@ struct ExpressionCells {
 // Cells that their writers set before they are read; the reset clears them with the rest.
 struct StickyCells {
   std::uint8_t OperandType = 0;
-  bool SkipOperandPush = false;
   bool LogicOperatorSeen = false;
   bool SingleLineIf = false;
 };

@@ -23,12 +23,6 @@ inline constexpr RegisterSet kLeftRegisters{"r24", "r25", "r16", "r17"};
 inline constexpr RegisterSet kFloatRegisters{"r22", "r23", "r24", "r25"};
 inline constexpr RegisterSet kFloatLeftRegisters{"r18", "r19", "r20", "r21"};
 
-// Where the operand being loaded goes: the left registers for the left operand of a line's
-// one operator (loaded there, not pushed), else the working registers.
-inline Place LoadPlace(const CompilerState& st) {
-  return st.sticky.SkipOperandPush ? Place::kLeftRegisters : Place::kWorkRegisters;
-}
-
 // The bytes of a value and the registers that hold them.
 struct ValueRegisters {
   int bytes = 0;

@@ -67,15 +67,12 @@ bool YieldsValue(const DispatchRow& row) { return row.result != RowResult::kNone
 
 namespace {
 
-// "spi", "spiin" and the timer and counter words keep SkipOperandPush: their value may be
-// the left operand that a simple assignment loads into the left registers.
-bool KeepsPlace(const std::string& text) {
-  const std::string first5 = text.substr(0, 5);
-  return first5 == "spiin" || first5 == "timer" || text.starts_with("counter") || text == "spi";
-}
-void ClearSkipOperandPush(CompilerState& st, const std::string& text) {
-  if (!KeepsPlace(text))
-    st.sticky.SkipOperandPush = false;
+// An array named like a timer's, a counter's or SPI's word ("spi", "spiin") takes the line's
+// one-operator form for its element's value, as those words do; every other array element
+// takes its value through the working registers.
+bool NamedLikeAPlacedWord(const std::string& name) {
+  const std::string first5 = name.substr(0, 5);
+  return first5 == "spiin" || first5 == "timer" || name.starts_with("counter") || name == "spi";
 }
 
 // Calls the row's generator; a function's value is compiled as `wanted`, and goes `into` the
@@ -103,7 +100,6 @@ Operand RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t wanted, P
 Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted, Place into) {
   const DispatchRow* row = FindDispatchRow(st.TokText());
   if (row != nullptr && YieldsValue(*row)) {
-    ClearSkipOperandPush(st, st.TokText());
     // A keyword met by the factor parser stands inside an expression, wherever the
     // expression is (a Sub's argument, a selector, an index): Shift and Rotate give their
     // value and leave the variable, a timer's count is read.
@@ -116,15 +112,15 @@ Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted, Place into
 
 void DispatchKeyword(CompilerState& st) {
   const std::string& text = st.TokText();
-  const Place lineFirst = KeepsPlace(text) ? OneOperatorPlace(st) : Place::kWorkRegisters;
-  ClearSkipOperandPush(st, text);
+  // where the statement's first operand goes, for a generator that takes a place
+  const Place first = OneOperatorPlace(st);
 
   // Only keywords dispatch: an array whose name has a row (or any other name) is an
   // assignment target.
   const DispatchRow* row = IsKeyword(text) ? FindDispatchRow(text) : nullptr;
   if (row == nullptr) {
     st.expr.StatementContext = true;
-    CompileAssignment(st, lineFirst);
+    CompileAssignment(st, NamedLikeAPlacedWord(text) ? first : Place::kWorkRegisters);
     return;
   }
   if (row->keyword == "glcdinit") {
@@ -133,7 +129,7 @@ void DispatchKeyword(CompilerState& st) {
     CheckStatementEnd(st);
     return;
   }
-  RunRow(st, *row, kTypeNone, lineFirst);
+  RunRow(st, *row, kTypeNone, first);
 }
 
 }  // namespace qbc

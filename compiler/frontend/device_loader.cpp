@@ -236,13 +236,11 @@ bool LoadDeviceFile(CompilerState& st, const std::string& deviceName) {
   auto savedTokens = st.src.Tokens;
   const auto savedCount = st.src.TokenCount;
   const auto savedIndex = st.src.TokenIndex;
-  const bool savedSkip = st.sticky.SkipOperandPush;
   const auto savedOneOperator = st.src.OneOperatorStatement;
   ReadDefinitionFile(st, inc + fileName);
   st.src.Tokens = savedTokens;
   st.src.TokenCount = savedCount;
   st.src.TokenIndex = savedIndex;
-  st.sticky.SkipOperandPush = savedSkip;
   st.src.OneOperatorStatement = savedOneOperator;
 
   // call and jmp exist only on parts with more than 8 KB of flash; the name alone (a mega)

@@ -207,8 +207,8 @@ void TokenizeLine(CompilerState& st, std::string& line) {
       case ':':
         r.Text = ":";
         r.Kind = kTokColon;
-        // the hint serves the first statement only (the statement end clears it): the
-        // operators of the statements after it must not make it
+        // the form serves the statement holding the first "=" alone: the operators of the
+        // statements after it must not make it
         if (equalsSeen && firstStatementCount < 0) firstStatementCount = opCount;
         if (!equalsSeen) {
           const bool label = src.TokenCount - statementStart == 1 && src.Tokens[statementStart].Kind == kTokName;
@@ -266,7 +266,6 @@ void TokenizeLine(CompilerState& st, std::string& line) {
   last.Text = "<EOL>";
   last.Kind = kTokEol;
   const bool oneOperator = (firstStatementCount >= 0 ? firstStatementCount : opCount) == 1;
-  if (oneOperator) st.sticky.SkipOperandPush = true;
   src.OneOperatorStatement = static_cast<std::int16_t>(oneOperator && labelsOnly ? statementStart : -1);
 }
 

@@ -17,8 +17,10 @@ constexpr std::size_t kMaxSourceLineLength = 253;
 // Words are lower-cased; x, y and z become x_, y_ and z_; "<=", ">=", "=>" and "<>" are
 // merged from their two characters. A comment ends the line; "'(" starts a block comment
 // whose lines (up to the first one holding ")'") are read from the current source file.
-// Sets SkipOperandPush when the line is an assignment of exactly one two-operand operator
-// without parentheses.
+// Sets OneOperatorStatement to where the statement starts whose first operand is loaded
+// straight into the left registers (the line's first statement holding an "=", led by
+// labels alone, with exactly one two-operand operator and no parenthesis after its "="),
+// or to -1.
 void TokenizeLine(CompilerState& st, std::string& line);
 
 // Where the statement starting at TokenIndex loads its first operand: the left registers

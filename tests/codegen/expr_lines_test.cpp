@@ -175,25 +175,48 @@ TEST(Dispatch, AnArrayNamedLikeANonKeywordRowIsAssigned) {
   }
 }
 
-TEST(Dispatch, WordWithoutRowIsAnAssignmentAndSkipOperandPushFollowsTheKeyword) {
+TEST(Dispatch, WordWithoutRowIsAnAssignment) {
   Gen g;
-  g.Run("true = 1", [](CompilerState& s) {
-    s.sticky.SkipOperandPush = true;
-    DispatchKeyword(s);
-  });
+  g.Run("true = 1", [](CompilerState& s) { DispatchKeyword(s); });
   EXPECT_TRUE(g.st.expr.StatementContext);
   EXPECT_NE(g.Errors().find("Unknown identifier true"), std::string::npos);
+}
 
-  g.Run("timer0", [](CompilerState& s) {
-    s.sticky.SkipOperandPush = true;
-    DispatchKeyword(s);
-  });
-  EXPECT_TRUE(g.st.sticky.SkipOperandPush);
-  g.Run("sin", [](CompilerState& s) {
-    s.sticky.SkipOperandPush = true;
-    DispatchKeyword(s);
-  });
-  EXPECT_FALSE(g.st.sticky.SkipOperandPush);
+// A timer's count can be the left operand of a line's one operator: it is read straight into
+// the left registers, and so is the first operand of a timer's one-operator value. A function
+// without a place (Peek) leaves its value in the working registers, pushed for the operator;
+// so does a timer read where the line has more than one operator.
+TEST(Dispatch, TimerCountGoesWhereTheStatementsFirstOperandGoes) {
+  struct Case {
+    const char* source;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"b = timer0 + c", {"_lds_zl,TCNT0", "_mov_r24,zl", "_lds_zl,c", "_add_zl,r24", "_sts_b,zl"}},
+      {"b = timer0 + c + 1",
+       {"_lds_zl,TCNT0", "_push.zl", "_lds_zl,c", "_pop_r24", "_add_zl,r24", "_push.zl", "_ldi_zl,byte1(1)",
+        "_pop_r24", "_add_zl,r24", "_sts_b,zl"}},
+      {"b = peek(c) + c",
+       {"_lds_zl,c", "_clr_zh", "_mov_xl,zl", "_mov_xh,zh", "_ld_zl,X+", "_push.zl", "_lds_zl,c", "_pop_r24",
+        "_add_zl,r24", "_sts_b,zl"}},
+      {"lbl: b = timer0 + c", {"_lds_zl,TCNT0", "_mov_r24,zl", "_lds_zl,c", "_add_zl,r24", "_sts_b,zl"}},
+      {"timer0 = b + c", {"_lds_r24,b", "_lds_zl,c", "_add_zl,r24", "_sts_TCNT0,zl"}},
+      {"timer0 = b + c + 1",
+       {"_lds_zl,b", "_push.zl", "_lds_zl,c", "_pop_r24", "_add_zl,r24", "_push.zl", "_ldi_zl,byte1(1)", "_pop_r24",
+        "_add_zl,r24", "_sts_TCNT0,zl"}},
+  };
+  for (const Case& c : cases) {
+    Gen g;
+    const Lines got = g.Run(c.source, [](CompilerState& s) {
+      if (s.Tok().Kind == kTokName && s.TokText(1) == ":") s.src.TokenIndex += 2;
+      if (s.Tok().Kind == kTokKeyword)
+        DispatchKeyword(s);
+      else
+        CompileAssignment(s, OneOperatorPlace(s));
+    });
+    EXPECT_EQ(got, c.lines) << c.source;
+    EXPECT_EQ(g.st.ErrorCount, 0) << c.source << "\n" << g.Errors();
+  }
 }
 
 // The caller says where the first operand goes; the operand returned says where the value

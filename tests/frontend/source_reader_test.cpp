@@ -90,12 +90,10 @@ TEST(CheckStatementEnd, ResetsTheStatementFlagsBeforeTheNextLine) {
   test::CompilerFixture f;
   f.LoadSource("a = 1\nb = c\n");
   f.st.expr.FirstStringTerm = false;
-  f.st.sticky.SkipOperandPush = true;
   f.st.sticky.LogicOperatorSeen = true;
   f.st.src.TokenIndex = 3;
   CheckStatementEnd(f.st);
   EXPECT_TRUE(f.st.expr.FirstStringTerm);
-  EXPECT_FALSE(f.st.sticky.SkipOperandPush);
   EXPECT_FALSE(f.st.sticky.LogicOperatorSeen);
 }
 

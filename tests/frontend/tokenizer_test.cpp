@@ -15,80 +15,84 @@ using Tokens = std::vector<std::string>;
 struct TokenCase {
   const char* line;
   Tokens tokens;             // "text/kind", "<EOL>/0" last
-  bool skipOperandPush;      // SkipOperandPush after the line
+  int oneOperatorStatement;  // where the one-operator statement starts, -1: none
 };
 
 // Kinds: 0 <EOL>, 1 operator, 2 name, 3 "(", 4 ")", 5 ",", 6 ".", 7 name + "(", 8 number,
 // 9 "$", 10 ":", 11 keyword, 12 string, 13 "&", 15 ";", 16 "#".
 const TokenCase kCases[] = {
     // Spacing and letter case do not matter.
-    {"A=B", {"a/2", "=/1", "b/2", "<EOL>/0"}, false},
-    {"a = b", {"a/2", "=/1", "b/2", "<EOL>/0"}, false},
-    {"\ta\t=\tb\t", {"a/2", "=/1", "b/2", "<EOL>/0"}, false},
+    {"A=B", {"a/2", "=/1", "b/2", "<EOL>/0"}, -1},
+    {"a = b", {"a/2", "=/1", "b/2", "<EOL>/0"}, -1},
+    {"\ta\t=\tb\t", {"a/2", "=/1", "b/2", "<EOL>/0"}, -1},
     // Keywords, the x/y/z renaming, and merged comparison operators.
-    {"if x <= 10 then", {"if/11", "x_/2", "<=/1", "10/8", "then/2", "<EOL>/0"}, false},
-    {"IF Y >= z THEN", {"if/11", "y_/2", ">=/1", "z_/2", "then/2", "<EOL>/0"}, false},
-    {"if a < > b then", {"if/11", "a/2", "<>/1", "b/2", "then/2", "<EOL>/0"}, false},
-    {"if a => b then", {"if/11", "a/2", "=>/1", "b/2", "then/2", "<EOL>/0"}, false},
-    {"if a > < b then", {"if/11", "a/2", ">/1", "</1", "b/2", "then/2", "<EOL>/0"}, false},
+    {"if x <= 10 then", {"if/11", "x_/2", "<=/1", "10/8", "then/2", "<EOL>/0"}, -1},
+    {"IF Y >= z THEN", {"if/11", "y_/2", ">=/1", "z_/2", "then/2", "<EOL>/0"}, -1},
+    {"if a < > b then", {"if/11", "a/2", "<>/1", "b/2", "then/2", "<EOL>/0"}, -1},
+    {"if a => b then", {"if/11", "a/2", "=>/1", "b/2", "then/2", "<EOL>/0"}, -1},
+    {"if a > < b then", {"if/11", "a/2", ">/1", "</1", "b/2", "then/2", "<EOL>/0"}, -1},
     // No merge without a previous token on the line.
-    {"=5", {"=/1", "5/8", "<EOL>/0"}, false},
-    {"> a", {">/1", "a/2", "<EOL>/0"}, false},
+    {"=5", {"=/1", "5/8", "<EOL>/0"}, -1},
+    {"> a", {">/1", "a/2", "<EOL>/0"}, -1},
     // Port bits; a "." inside a number is its decimal point wherever the number stands; in a
     // word that begins with a letter it is a separator.
-    {"portb.3 = 1", {"portb/2", "./6", "3/8", "=/1", "1/8", "<EOL>/0"}, false},
-    {"a = portb.3", {"a/2", "=/1", "portb/2", "./6", "3/8", "<EOL>/0"}, false},
-    {"if portb.3 = 1 then", {"if/11", "portb/2", "./6", "3/8", "=/1", "1/8", "then/2", "<EOL>/0"}, false},
-    {"a = x1.5", {"a/2", "=/1", "x1/2", "./6", "5/8", "<EOL>/0"}, false},
-    {"a = 1.5", {"a/2", "=/1", "1.5/8", "<EOL>/0"}, false},
-    {"waitms 1.5", {"waitms/11", "1.5/8", "<EOL>/0"}, false},
-    {"a = b + 1.5", {"a/2", "=/1", "b/2", "+/1", "1.5/8", "<EOL>/0"}, true},
-    {"a = b * 2.25 + c", {"a/2", "=/1", "b/2", "*/1", "2.25/8", "+/1", "c/2", "<EOL>/0"}, false},
-    {"if x > 1.5 then", {"if/11", "x_/2", ">/1", "1.5/8", "then/2", "<EOL>/0"}, false},
-    {"print 2.5", {"print/11", "2.5/8", "<EOL>/0"}, false},
-    {"call s(1.5, b.1)", {"call/2", "s/7", "(/3", "1.5/8", ",/5", "b/2", "./6", "1/8", ")/4", "<EOL>/0"}, false},
+    {"portb.3 = 1", {"portb/2", "./6", "3/8", "=/1", "1/8", "<EOL>/0"}, -1},
+    {"a = portb.3", {"a/2", "=/1", "portb/2", "./6", "3/8", "<EOL>/0"}, -1},
+    {"if portb.3 = 1 then", {"if/11", "portb/2", "./6", "3/8", "=/1", "1/8", "then/2", "<EOL>/0"}, -1},
+    {"a = x1.5", {"a/2", "=/1", "x1/2", "./6", "5/8", "<EOL>/0"}, -1},
+    {"a = 1.5", {"a/2", "=/1", "1.5/8", "<EOL>/0"}, -1},
+    {"waitms 1.5", {"waitms/11", "1.5/8", "<EOL>/0"}, -1},
+    {"a = b + 1.5", {"a/2", "=/1", "b/2", "+/1", "1.5/8", "<EOL>/0"}, 0},
+    {"a = b * 2.25 + c", {"a/2", "=/1", "b/2", "*/1", "2.25/8", "+/1", "c/2", "<EOL>/0"}, -1},
+    {"if x > 1.5 then", {"if/11", "x_/2", ">/1", "1.5/8", "then/2", "<EOL>/0"}, -1},
+    {"print 2.5", {"print/11", "2.5/8", "<EOL>/0"}, -1},
+    {"call s(1.5, b.1)", {"call/2", "s/7", "(/3", "1.5/8", ",/5", "b/2", "./6", "1/8", ")/4", "<EOL>/0"}, -1},
     // String literals keep their case and their inner delimiters.
-    {"print \"Hello, World: 'x'\"", {"print/11", "Hello, World: 'x'/12", "<EOL>/0"}, false},
-    {"lcd \"\"", {"lcd/11", "/12", "<EOL>/0"}, false},
+    {"print \"Hello, World: 'x'\"", {"print/11", "Hello, World: 'x'/12", "<EOL>/0"}, -1},
+    {"lcd \"\"", {"lcd/11", "/12", "<EOL>/0"}, -1},
     // Comments end the line.
-    {"a = b ' set a", {"a/2", "=/1", "b/2", "<EOL>/0"}, false},
-    {"' only a comment", {"<EOL>/0"}, false},
-    {"", {"<EOL>/0"}, false},
+    {"a = b ' set a", {"a/2", "=/1", "b/2", "<EOL>/0"}, -1},
+    {"' only a comment", {"<EOL>/0"}, -1},
+    {"", {"<EOL>/0"}, -1},
     // A name directly followed by "(" becomes kind 7; a keyword stays 11.
-    {"foo(1)", {"foo/7", "(/3", "1/8", ")/4", "<EOL>/0"}, false},
-    {"print(1)", {"print/11", "(/3", "1/8", ")/4", "<EOL>/0"}, false},
+    {"foo(1)", {"foo/7", "(/3", "1/8", ")/4", "<EOL>/0"}, -1},
+    {"print(1)", {"print/11", "(/3", "1/8", ")/4", "<EOL>/0"}, -1},
     // Numbers are words that begin with a digit; "&h" constants arrive split.
-    {"1wreset", {"1wreset/8", "<EOL>/0"}, false},
-    {"a = &HFF", {"a/2", "=/1", "&/13", "hff/2", "<EOL>/0"}, false},
+    {"1wreset", {"1wreset/8", "<EOL>/0"}, -1},
+    {"a = &HFF", {"a/2", "=/1", "&/13", "hff/2", "<EOL>/0"}, -1},
     // Separators.
-    {"$device = m8", {"$/9", "device/2", "=/1", "m8/2", "<EOL>/0"}, false},
-    {"lbl: a = 1", {"lbl/2", ":/10", "a/2", "=/1", "1/8", "<EOL>/0"}, false},
-    {"print a;b,#c", {"print/11", "a/2", ";/15", "b/2", ",/5", "#/16", "c/2", "<EOL>/0"}, false},
-    // SkipOperandPush: exactly one two-operand operator after "=", no parenthesis.
-    {"a = b + c", {"a/2", "=/1", "b/2", "+/1", "c/2", "<EOL>/0"}, true},
-    {"a = b and c", {"a/2", "=/1", "b/2", "and/2", "c/2", "<EOL>/0"}, true},
-    {"a = b + c + d", {"a/2", "=/1", "b/2", "+/1", "c/2", "+/1", "d/2", "<EOL>/0"}, false},
-    {"a = (b + c)", {"a/2", "=/1", "(/3", "b/2", "+/1", "c/2", ")/4", "<EOL>/0"}, false},
-    {"a = -b", {"a/2", "=/1", "-/1", "b/2", "<EOL>/0"}, false},
-    {"a = b", {"a/2", "=/1", "b/2", "<EOL>/0"}, false},
+    {"$device = m8", {"$/9", "device/2", "=/1", "m8/2", "<EOL>/0"}, -1},
+    {"lbl: a = 1", {"lbl/2", ":/10", "a/2", "=/1", "1/8", "<EOL>/0"}, -1},
+    {"print a;b,#c", {"print/11", "a/2", ";/15", "b/2", ",/5", "#/16", "c/2", "<EOL>/0"}, -1},
+    // The one-operator form: exactly one two-operand operator after "=", no parenthesis.
+    {"a = b + c", {"a/2", "=/1", "b/2", "+/1", "c/2", "<EOL>/0"}, 0},
+    {"a = b and c", {"a/2", "=/1", "b/2", "and/2", "c/2", "<EOL>/0"}, 0},
+    {"a = b + c + d", {"a/2", "=/1", "b/2", "+/1", "c/2", "+/1", "d/2", "<EOL>/0"}, -1},
+    {"a = (b + c)", {"a/2", "=/1", "(/3", "b/2", "+/1", "c/2", ")/4", "<EOL>/0"}, -1},
+    {"a = -b", {"a/2", "=/1", "-/1", "b/2", "<EOL>/0"}, -1},
+    {"a = b", {"a/2", "=/1", "b/2", "<EOL>/0"}, -1},
     // "mod", "not" and "!" rule the one-operator form out.
-    {"a = b mod c", {"a/2", "=/1", "b/2", "mod/2", "c/2", "<EOL>/0"}, false},
-    {"a = b + c mod d", {"a/2", "=/1", "b/2", "+/1", "c/2", "mod/2", "d/2", "<EOL>/0"}, false},
-    {"a = not b and c", {"a/2", "=/1", "not/2", "b/2", "and/2", "c/2", "<EOL>/0"}, false},
-    {"a = !b and c", {"a/2", "=/1", "!/1", "b/2", "and/2", "c/2", "<EOL>/0"}, false},
-    {"a = b and not c", {"a/2", "=/1", "b/2", "and/2", "not/2", "c/2", "<EOL>/0"}, false},
-    // Only the first statement of the line counts: the hint serves it alone.
-    {"a = 5 : b = c and d", {"a/2", "=/1", "5/8", ":/10", "b/2", "=/1", "c/2", "and/2", "d/2", "<EOL>/0"}, false},
-    {"a = b + c : d = e", {"a/2", "=/1", "b/2", "+/1", "c/2", ":/10", "d/2", "=/1", "e/2", "<EOL>/0"}, true},
+    {"a = b mod c", {"a/2", "=/1", "b/2", "mod/2", "c/2", "<EOL>/0"}, -1},
+    {"a = b + c mod d", {"a/2", "=/1", "b/2", "+/1", "c/2", "mod/2", "d/2", "<EOL>/0"}, -1},
+    {"a = not b and c", {"a/2", "=/1", "not/2", "b/2", "and/2", "c/2", "<EOL>/0"}, -1},
+    {"a = !b and c", {"a/2", "=/1", "!/1", "b/2", "and/2", "c/2", "<EOL>/0"}, -1},
+    {"a = b and not c", {"a/2", "=/1", "b/2", "and/2", "not/2", "c/2", "<EOL>/0"}, -1},
+    // Only the statement holding the first "=" counts, and only where nothing but labels
+    // comes before it.
+    {"a = 5 : b = c and d", {"a/2", "=/1", "5/8", ":/10", "b/2", "=/1", "c/2", "and/2", "d/2", "<EOL>/0"}, -1},
+    {"a = b + c : d = e", {"a/2", "=/1", "b/2", "+/1", "c/2", ":/10", "d/2", "=/1", "e/2", "<EOL>/0"}, 0},
+    {"lbl: a = b + c", {"lbl/2", ":/10", "a/2", "=/1", "b/2", "+/1", "c/2", "<EOL>/0"}, 2},
+    {"l1: l2: a = b - c", {"l1/2", ":/10", "l2/2", ":/10", "a/2", "=/1", "b/2", "-/1", "c/2", "<EOL>/0"}, 4},
+    {"print b : a = b + c", {"print/11", "b/2", ":/10", "a/2", "=/1", "b/2", "+/1", "c/2", "<EOL>/0"}, -1},
+    {"waitms 5 : a = b + c", {"waitms/11", "5/8", ":/10", "a/2", "=/1", "b/2", "+/1", "c/2", "<EOL>/0"}, -1},
 };
 
 TEST(Tokenizer, LinesGiveTheirTokens) {
   for (const TokenCase& c : kCases) {
     test::CompilerFixture f;
-    f.st.sticky.SkipOperandPush = false;
     f.Tokenize(c.line);
     EXPECT_EQ(f.TokenList(), c.tokens) << "line: " << c.line;
-    EXPECT_EQ(f.st.sticky.SkipOperandPush, c.skipOperandPush) << "line: " << c.line;
+    EXPECT_EQ(f.st.src.OneOperatorStatement, c.oneOperatorStatement) << "line: " << c.line;
     EXPECT_EQ(f.st.ErrorCount, 0) << "line: " << c.line;
   }
 }
