@@ -167,9 +167,7 @@ std::uint8_t EmitLoadArrayElement(CompilerState& st, const std::string& name, st
     ld("r25,X");
     if (w != kTypeFloat) {
       // wanted as an integer: truncated into the integer registers, as a float variable
-      st.sticky.OperandType = kTypeFloat;
-      EmitConvertFromFloat(st, w, Place::kWorkRegisters);
-      held = HeldAfterFloatConversion(w, kTypeFloat);
+      held = EmitConvertFromFloat(st, kTypeFloat, w, Place::kWorkRegisters);
     }
   }
   if (toFloat && EmitIntegerToFloat(st, e, IntegerInWorkRegisters(), {.wordCopies = true})) {

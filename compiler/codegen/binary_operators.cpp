@@ -12,12 +12,6 @@ namespace qbc {
 
 namespace {
 
-// The width the operators work in: the wanted type, or the operand's own type when that
-// is 0 or 6 (a string context takes the operand's type).
-std::uint8_t OperatorType(const CompilerState& st, std::uint8_t wanted) {
-  return wanted == 0 || wanted == kTypeString ? st.sticky.OperandType : wanted;
-}
-
 // The left operand into the left registers: popped, unless it was loaded there.
 void Pops(CompilerState& st, std::uint8_t t, Place left) {
   if (left == Place::kLeftRegisters) return;
@@ -26,9 +20,9 @@ void Pops(CompilerState& st, std::uint8_t t, Place left) {
 
 bool IsNumeric(std::uint8_t t) { return (t >= kTypeBit && t <= kTypeLong) || t == kTypeFloat; }
 
-void LogicOperator(CompilerState& st, const char* m, std::uint8_t wanted, Place left) {
+void LogicOperator(CompilerState& st, const char* m, std::uint8_t width, Place left) {
   {
-    const std::uint8_t t = OperatorType(st, wanted);
+    const std::uint8_t t = width;
     if (t >= kTypeBit && t <= kTypeLong) {
       Pops(st, t, left);
       st.out.Instr(Sep::kWide, m, "zl,r24");
@@ -49,8 +43,7 @@ void LogicOperator(CompilerState& st, const char* m, std::uint8_t wanted, Place 
 
 }  // namespace
 
-void EmitPushOperand(CompilerState& st, std::uint8_t wanted) {
-  const std::uint8_t t = OperatorType(st, wanted);
+void EmitPushOperand(CompilerState& st, std::uint8_t t) {
   if (NumericTypeBytes(t) == 0) {
     ReportInPlace(st, "Unsupported operation!");
     return;
@@ -58,8 +51,7 @@ void EmitPushOperand(CompilerState& st, std::uint8_t wanted) {
   EmitPushValue(st, t);
 }
 
-void EmitAddOperator(CompilerState& st, std::uint8_t wanted, Place left) {
-  const std::uint8_t t = OperatorType(st, wanted);
+void EmitAddOperator(CompilerState& st, std::uint8_t t, Place left) {
   if (!IsNumeric(t)) return;
   Pops(st, t, left);
   if (t == kTypeFloat) {
@@ -70,8 +62,7 @@ void EmitAddOperator(CompilerState& st, std::uint8_t wanted, Place left) {
   EmitByteChain(st, "add", "adc", CurrentValue(t), PairedWith(kLeftRegisters));
 }
 
-void EmitSubOperator(CompilerState& st, std::uint8_t wanted, Place left) {
-  const std::uint8_t t = OperatorType(st, wanted);
+void EmitSubOperator(CompilerState& st, std::uint8_t t, Place left) {
   if (!IsNumeric(t)) return;
   Pops(st, t, left);
   if (t == kTypeFloat) {
@@ -87,8 +78,7 @@ void EmitSubOperator(CompilerState& st, std::uint8_t wanted, Place left) {
   EmitMoveLeftToCurrent(st, t);
 }
 
-void EmitMulOperator(CompilerState& st, std::uint8_t wanted, Place left) {
-  const std::uint8_t t = OperatorType(st, wanted);
+void EmitMulOperator(CompilerState& st, std::uint8_t t, Place left) {
   if (!IsNumeric(t)) return;
   Pops(st, t, left);
   switch (t) {
@@ -108,8 +98,7 @@ void EmitMulOperator(CompilerState& st, std::uint8_t wanted, Place left) {
   }
 }
 
-void EmitDivOperator(CompilerState& st, std::uint8_t wanted, Place left) {
-  const std::uint8_t t = OperatorType(st, wanted);
+void EmitDivOperator(CompilerState& st, std::uint8_t t, Place left) {
   if (!IsNumeric(t)) return;
   Pops(st, t, left);
   CallDivisionRoutine(st, t);
@@ -134,8 +123,8 @@ void EmitRemainderToCurrent(CompilerState& st, std::uint8_t type) {
     EmitMoveLeftToCurrent(st, type);
 }
 
-void EmitAndOperator(CompilerState& st, std::uint8_t wanted, Place left) { LogicOperator(st, "and", wanted, left); }
-void EmitOrOperator(CompilerState& st, std::uint8_t wanted, Place left) { LogicOperator(st, "or", wanted, left); }
-void EmitXorOperator(CompilerState& st, std::uint8_t wanted, Place left) { LogicOperator(st, "eor", wanted, left); }
+void EmitAndOperator(CompilerState& st, std::uint8_t width, Place left) { LogicOperator(st, "and", width, left); }
+void EmitOrOperator(CompilerState& st, std::uint8_t width, Place left) { LogicOperator(st, "or", width, left); }
+void EmitXorOperator(CompilerState& st, std::uint8_t width, Place left) { LogicOperator(st, "eor", width, left); }
 
 }  // namespace qbc

@@ -71,7 +71,8 @@ void EmitLoadBitVar(CompilerState& st, const std::string& name, std::uint8_t wan
 
 void EmitLoadBitOf(CompilerState& st, int bytes, const std::string& bit, const VarByteLoader& loadByte,
                    std::uint8_t wanted, Place into) {
-  const std::uint8_t w = wanted == 0 ? st.sticky.OperandType : wanted;
+  // wanted in no particular type: the bit itself
+  const std::uint8_t w = wanted == 0 ? std::uint8_t{kTypeBit} : wanted;
   const bool s = into == Place::kLeftRegisters;
   const std::string lo = s ? "r24" : "zl";
 
@@ -97,7 +98,8 @@ void EmitLoadVarBit(CompilerState& st, const std::string& name, const std::strin
 }
 
 void EmitLoadIoRegister(CompilerState& st, const std::string& name, std::uint8_t wanted, Place into) {
-  const std::uint8_t w = wanted == 0 ? st.sticky.OperandType : wanted;
+  // wanted in no particular type: the register's byte
+  const std::uint8_t w = wanted == 0 ? std::uint8_t{kTypeByte} : wanted;
   const bool s = into == Place::kLeftRegisters;
   if (w >= kTypeBit && w <= kTypeLong) {
     const ValueRegisters v = IntegerValue(w, s);

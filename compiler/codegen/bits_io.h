@@ -13,8 +13,8 @@
 
 namespace qbc {
 
-// The loads below read their operand as `wanted` (0: OperandType; for a port bit, the bit)
-// into the registers at `into`.
+// The loads below read their operand as `wanted` (0: its own type: a bit's the bit, a
+// register's a byte) into the registers at `into`.
 void EmitLoadBitVar(CompilerState& st, const std::string& name, std::uint8_t wanted, Place into);
 // Writes the load of byte `byteIndex` of a variable into register `reg`.
 using VarByteLoader = std::function<void(const std::string& reg, int byteIndex)>;

@@ -66,7 +66,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const O
     st.out.Instr(Sep::kNarrow, "push", "zl");
     wanted = kTypeString;
   } else if (leftType != kTypeString) {
-    EmitPushOperand(st, wanted);
+    EmitPushOperand(st, OperatorWidth(wanted, leftType));
   }
   JoinDecimalNumber(st);
   // A number's text on the right is made into the free space below Y by routines that may

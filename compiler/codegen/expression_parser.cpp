@@ -30,17 +30,16 @@ namespace {
 
 void Step(CompilerState& st) { ++st.src.TokenIndex; }
 
-// The operand with the type its value was left in, as the loaders below record it.
+// The operand with the type its value was left in, as the producers that record it in the
+// state (keywords, calls, elements, constants) leave it there.
 Operand Held(const CompilerState& st, Operand value) {
   value.held = st.sticky.OperandType;
   return value;
 }
 
-// Sets the used flag of the multiply or divide routine that the operator called.
-void SetMulDivFlag(CompilerState& st, bool divide, std::uint8_t wanted) {
-  std::uint8_t t = wanted;
-  if (t == kTypeString || t == 0) t = st.sticky.OperandType;
-  switch (t) {
+// Sets the used flag of the multiply or divide routine that the operator of `width` called.
+void SetMulDivFlag(CompilerState& st, bool divide, std::uint8_t width) {
+  switch (width) {
     case kTypeBit:
     case kTypeByte:
       if (divide)
@@ -116,14 +115,14 @@ bool IsLogicalOperator(CompilerState& st) {
 
 namespace {
 
-// Compiles a right operand through `parse` (which takes and returns the wanted type). When
-// the left operand waits in the left registers (r24:r25) and the operand is a float
-// variable to be converted to an integer, the conversion would overwrite it: it is kept on
-// the stack meanwhile.
+// Compiles the right operand of `left` through `parse` (which takes the wanted type and
+// returns the operand). When the left operand waits in the left registers (r24:r25) and
+// the operand is a float variable to be converted to an integer, the conversion would
+// overwrite it: it is kept on the stack meanwhile.
 template <class Parse>
-Operand RightOperand(CompilerState& st, std::uint8_t wanted, bool inLeftRegisters, Parse parse) {
-  const std::uint8_t type = wanted != 0 ? wanted : st.sticky.OperandType;
-  const bool keep = inLeftRegisters && FloatVariableNext(st, type);
+Operand RightOperand(CompilerState& st, const Operand& left, Parse parse) {
+  const std::uint8_t wanted = left.type;
+  const bool keep = left.place == Place::kLeftRegisters && FloatVariableNext(st, left.TypeOrHeld());
   if (keep) {
     st.out.Instr(Sep::kNarrow, "push", "r24");
     st.out.Instr(Sep::kNarrow, "push", "r25");
@@ -136,20 +135,25 @@ Operand RightOperand(CompilerState& st, std::uint8_t wanted, bool inLeftRegister
   return right;
 }
 
-// A binary operator at TokenIndex: its right operand through `parse` (into the working
-// registers), the rest of the operand's term through `rest`, then the operator's lines
-// through `emit`, told where the left operand waits: in the left registers where it was
-// loaded there, else on the stack. The operation leaves its value in the working registers
-// and goes on in the right operand's type; its text is the right operand's.
+// A binary operator at TokenIndex after the operand `left`: its right operand through
+// `parse` (into the working registers), the rest of the operand's term through `rest`
+// (which returns the type the right value was left in), then the operator's lines through
+// `emit`, given the right operand and told where the left operand waits: in the left
+// registers where it was loaded there, else on the stack. The operation leaves its value
+// in the working registers and goes on in the right operand's type; its text is the right
+// operand's.
 template <class Parse, class Rest, class Emit>
-Operand BinaryOperation(CompilerState& st, std::uint8_t wanted, Place left, Parse parse, Rest rest, Emit emit) {
+Operand BinaryOperation(CompilerState& st, const Operand& left, Parse parse, Rest rest, Emit emit) {
   Step(st);
-  Operand right = RightOperand(st, wanted, left == Place::kLeftRegisters, parse);
-  rest(right.type);
-  emit(right.type, left);
+  Operand right = RightOperand(st, left, parse);
   right.place = Place::kWorkRegisters;
+  right.held = rest(right);
+  emit(right, left.place);
   return right;
 }
+
+// The width an operator after `right` works in (see OperatorWidth).
+std::uint8_t WidthAfter(const Operand& right) { return OperatorWidth(right.type, right.held); }
 
 // How a level is worked when not simply in the wanted type (WorkOf): an expression wanted
 // in no type and made of several operands is worked in the one type that holds them all,
@@ -170,10 +174,10 @@ class WorkedIn {
     if (work_.refusal == nullptr) return false;
     ReportInPlace(st_, work_.refusal);
     if (work_.end > st_.src.TokenIndex) st_.src.TokenIndex = static_cast<std::int16_t>(work_.end);
-    st_.sticky.OperandType = wanted_ != kTypeNone ? wanted_ : std::uint8_t{kTypeByte};
+    st_.sticky.OperandType = RefusedType();
     return true;
   }
-  std::uint8_t RefusedType() const { return st_.sticky.OperandType; }
+  std::uint8_t RefusedType() const { return wanted_ != kTypeNone ? wanted_ : std::uint8_t{kTypeByte}; }
   // The refused expression as an operand: nothing was loaded, so it stands where its value
   // was to go.
   Operand RefusedOperand(Place into) const {
@@ -185,17 +189,20 @@ class WorkedIn {
   // The type the level's operands are wanted in.
   std::uint8_t Type() const { return work_.type != kTypeNone ? work_.type : wanted_; }
 
-  // The end of the level, `wanted` being what its operands returned: with no type wanted
-  // the value goes on in the common type (as a single operand's loader leaves its own); a
-  // Float worked for an integer is converted into it, in the working registers; a wider
-  // integer worked for an integer leaves its low bytes where the wanted type's lie, a
-  // narrower one (never negative) is widened into the wanted type's bytes.
-  std::uint8_t End(std::uint8_t wanted) const {
-    if (work_.type == kTypeNone) return wanted;
+  // The operand of the level at its end, `value` being what its operands returned: with no
+  // type wanted the value goes on in the common type (as a single operand's loader leaves
+  // its own); a Float worked for an integer is converted into it, in the working
+  // registers; a wider integer worked for an integer leaves its low bytes where the wanted
+  // type's lie, a narrower one (never negative) is widened into the wanted type's bytes.
+  // Its text and place stay.
+  Operand End(Operand value) const {
+    if (work_.type == kTypeNone) return value;
     st_.sticky.OperandType = work_.type;
-    if (wanted_ == kTypeNone) return work_.type;
+    Operand ended{wanted_ != kTypeNone ? wanted_ : work_.type, std::move(value.text)};
+    ended.place = value.place;
+    if (wanted_ == kTypeNone) return ended;
     if (work_.type == kTypeFloat) {
-      EmitConvertFromFloat(st_, wanted_, Place::kWorkRegisters);
+      ended.held = EmitConvertFromFloat(st_, kTypeFloat, wanted_, Place::kWorkRegisters);
     } else if (wanted_ == kTypeFloat) {
       // (bits combined in an integer, converted as an integer operand of a Float is)
       EmitIntegerToFloat(st_, work_.type, IntegerInWorkRegisters());
@@ -204,12 +211,6 @@ class WorkedIn {
       EmitWidenInteger(st_, kWorkRegisters, work_.type, wanted_);
       st_.sticky.OperandType = wanted_;
     }
-    return wanted_;
-  }
-  // The operand of the level at its end: its type as End gives it, its text and place.
-  Operand End(Operand value) const {
-    Operand ended{End(value.type), std::move(value.text)};
-    ended.place = value.place;
     return ended;
   }
 
@@ -224,49 +225,51 @@ class WorkedIn {
 Operand ParseExpression(CompilerState& st, std::uint8_t wanted, Place into) {
   if (st.TokText() == ")") CompileError(st, "Exspression empty1");
   const WorkedIn worked(st, wanted, st.expr.ExpressionTermOnly ? ExpressionReach::kAnd : ExpressionReach::kAll);
-  if (worked.Refused()) return Held(st, worked.RefusedOperand(into));
+  if (worked.Refused()) return worked.RefusedOperand(into);
   Operand value = ParseAndLevel(st, worked.Type(), into);
   while (IsLogicalOperator(st) && !st.expr.ExpressionTermOnly) {
     const std::string op = st.TokText();
     if (op == "and" || op == "&") break;  // (cannot happen: the and level took them)
-    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, value.type);
+    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
     st.sticky.LogicOperatorSeen = true;
     if (op == "or" || op == "|")
-      value = ParseOrOperation(st, value.type, value.place);
+      value = ParseOrOperation(st, value);
     else
-      value = ParseXorOperation(st, value.type, value.place);
+      value = ParseXorOperation(st, value);
   }
-  return Held(st, worked.End(std::move(value)));
+  return worked.End(std::move(value));
 }
 
 namespace {
 
 // The right operand of "or" or "xor" (an and-level expression), then the operator's lines.
-Operand ParseOrLevelOperation(CompilerState& st, std::uint8_t wanted, Place left,
+Operand ParseOrLevelOperation(CompilerState& st, const Operand& left,
                               void (*emitOperator)(CompilerState&, std::uint8_t, Place)) {
   return BinaryOperation(
-      st, wanted, left, [&](std::uint8_t w) { return ParseAndLevel(st, w, Place::kWorkRegisters); },
-      [](std::uint8_t) {}, [&](std::uint8_t w, Place l) { emitOperator(st, w, l); });
+      st, left, [&](std::uint8_t w) { return ParseAndLevel(st, w, Place::kWorkRegisters); },
+      [](const Operand& right) { return right.held; },
+      [&](const Operand& right, Place l) { emitOperator(st, WidthAfter(right), l); });
 }
 
 }  // namespace
 
-Operand ParseOrOperation(CompilerState& st, std::uint8_t wanted, Place left) {
-  return ParseOrLevelOperation(st, wanted, left, EmitOrOperator);
+Operand ParseOrOperation(CompilerState& st, const Operand& left) {
+  return ParseOrLevelOperation(st, left, EmitOrOperator);
 }
 
-Operand ParseXorOperation(CompilerState& st, std::uint8_t wanted, Place left) {
-  return ParseOrLevelOperation(st, wanted, left, EmitXorOperator);
+Operand ParseXorOperation(CompilerState& st, const Operand& left) {
+  return ParseOrLevelOperation(st, left, EmitXorOperator);
 }
 
 Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted, Place into) {
   Operand value = ParseNotLevel(st, wanted, into);
   while (st.TokText() == "and" || st.TokText() == "&") {
-    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, value.type);
+    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
     st.sticky.LogicOperatorSeen = true;
     value = BinaryOperation(
-        st, value.type, value.place, [&](std::uint8_t w) { return ParseNotLevel(st, w, Place::kWorkRegisters); },
-        [](std::uint8_t) {}, [&](std::uint8_t w, Place left) { EmitAndOperator(st, w, left); });
+        st, value, [&](std::uint8_t w) { return ParseNotLevel(st, w, Place::kWorkRegisters); },
+        [](const Operand& right) { return right.held; },
+        [&](const Operand& right, Place left) { EmitAndOperator(st, WidthAfter(right), left); });
   }
   return value;
 }
@@ -285,8 +288,9 @@ Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted, Place into) {
 
 Operand ParseSum(CompilerState& st, std::uint8_t wanted, Place into) {
   const WorkedIn worked(st, wanted, ExpressionReach::kSum);
-  if (worked.Refused()) return Held(st, worked.RefusedOperand(into));
-  Operand value = worked.Type();
+  if (worked.Refused()) return worked.RefusedOperand(into);
+  // (an operator other than a sign loads nothing: the value left before goes on)
+  Operand value = Held(st, worked.Type());
   value.place = into;
   if (st.Tok().Kind == kTokOperator) {
     if (st.TokText() == "+") {
@@ -298,36 +302,34 @@ Operand ParseSum(CompilerState& st, std::uint8_t wanted, Place into) {
   } else {
     value = ParseFactor(st, value.type, into);
   }
-  value.place = ParseTerm(st, value.type, value.place);
+  value = ParseTerm(st, std::move(value));
   while (st.TokText() == "+" || st.TokText() == "-") {
-    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, value.type);
+    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
     if (st.TokText() == "+")
-      value = ParseAddition(st, value.type, value.place);
+      value = ParseAddition(st, value);
     else
-      value = ParseSubtraction(st, value.type, value.place);
+      value = ParseSubtraction(st, value);
   }
-  return Held(st, worked.End(std::move(value)));
+  return worked.End(std::move(value));
 }
 
 namespace {
 
 // The right operand of "+" or "-" (a factor and the rest of its term), then the operator.
-Operand ParseSumOperation(CompilerState& st, std::uint8_t wanted, Place left,
+Operand ParseSumOperation(CompilerState& st, const Operand& left,
                           void (*emitOperator)(CompilerState&, std::uint8_t, Place)) {
   return BinaryOperation(
-      st, wanted, left, [&](std::uint8_t w) { return ParseFactor(st, w); },
-      [&](std::uint8_t w) { ParseTerm(st, w, Place::kWorkRegisters); },
-      [&](std::uint8_t w, Place l) { emitOperator(st, w, l); });
+      st, left, [&](std::uint8_t w) { return ParseFactor(st, w); },
+      [&](const Operand& right) { return ParseTerm(st, right).held; },
+      [&](const Operand& right, Place l) { emitOperator(st, WidthAfter(right), l); });
 }
 
 }  // namespace
 
-Operand ParseAddition(CompilerState& st, std::uint8_t wanted, Place left) {
-  return ParseSumOperation(st, wanted, left, EmitAddOperator);
-}
+Operand ParseAddition(CompilerState& st, const Operand& left) { return ParseSumOperation(st, left, EmitAddOperator); }
 
-Operand ParseSubtraction(CompilerState& st, std::uint8_t wanted, Place left) {
-  return ParseSumOperation(st, wanted, left, EmitSubOperator);
+Operand ParseSubtraction(CompilerState& st, const Operand& left) {
+  return ParseSumOperation(st, left, EmitSubOperator);
 }
 
 namespace {
@@ -366,14 +368,14 @@ Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into) {
   Operand constant = wanted;
   constant.place = into;
   if (st.Tok().Kind == kTokNumber) {
-    constant.held = EmitLoadConstant(st, "-", wanted, into);
-    return constant;
+    EmitLoadConstant(st, "-", wanted, into);
+    return Held(st, constant);
   }
   if (st.Tok().Kind == kTokAmpersand) {
     // a negative number written in hexadecimal or binary, loaded as the decimal one is
     // (its own type a signed one: -&H2 is -2, not the Byte 2 negated into 254)
-    constant.held = LoadAmpersandConstant(st, wanted, true, into);
-    return constant;
+    LoadAmpersandConstant(st, wanted, true, into);
+    return Held(st, constant);
   }
   // (negated where the negation works: in the working registers)
   const Operand value = ParseFactor(st, wanted, Place::kWorkRegisters);
@@ -381,62 +383,66 @@ Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into) {
   return value;
 }
 
-Place ParseTerm(CompilerState& st, std::uint8_t wanted, Place at) {
+Operand ParseTerm(CompilerState& st, Operand first) {
   // (a string context works the term in its first factor's type)
-  if (wanted == 0 || wanted == kTypeString) wanted = st.sticky.OperandType;
+  const std::uint8_t wanted = first.type == 0 || first.type == kTypeString ? first.held : first.type;
+  Operand value = std::move(first);
   while (st.TokText() == "*" || st.TokText() == "/" || st.TokText() == "mod") {
-    EmitConvertFromFloat(st, wanted, at);
+    value.held = EmitConvertFromFloat(st, value.held, wanted, value.place);
     if (const ConstantDivisor d = st.TokText() != "*" ? ReadConstantDivisor(st, wanted) : ConstantDivisor{};
         d.path != DivisorPath::kRoutine) {
       // a division by a constant: shifts, a mask or a multiplication in place of the routine
       const bool remainder = st.TokText() == "mod";
       st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 1 + d.tokens);
-      EmitConstantDivision(st, wanted, d, remainder, at);
+      EmitConstantDivision(st, wanted, d, remainder, value.place);
       st.sticky.OperandType = wanted;
-      at = Place::kWorkRegisters;
+      value.held = wanted;
+      value.place = Place::kWorkRegisters;
       continue;
     }
-    if (at != Place::kLeftRegisters) EmitPushOperand(st, wanted);
+    if (value.place != Place::kLeftRegisters) EmitPushOperand(st, OperatorWidth(wanted, value.held));
+    // (the operators work in the term's type: the type the value is held in where it gave
+    // none)
+    Operand left = value;
+    left.type = wanted != 0 ? wanted : value.held;
     if (st.TokText() == "*") {
-      ParseMultiplication(st, wanted, at);
+      value.held = ParseMultiplication(st, left).held;
     } else {
       const bool mod = st.TokText() == "mod";
-      ParseDivision(st, wanted, at);
+      value.held = ParseDivision(st, left).held;
       if (mod) EmitRemainderToCurrent(st, wanted);
     }
-    at = Place::kWorkRegisters;
+    value.place = Place::kWorkRegisters;
   }
-  return at;
+  return value;
 }
 
-void ParseMultiplication(CompilerState& st, std::uint8_t wanted, Place left) {
-  BinaryOperation(
-      st, wanted == 0 ? st.sticky.OperandType : wanted, left, [&](std::uint8_t w) { return ParseFactor(st, w); },
-      [](std::uint8_t) {},
-      [&](std::uint8_t w, Place l) {
-        EmitMulOperator(st, w, l);
-        if (w == kTypeFloat) {
+Operand ParseMultiplication(CompilerState& st, const Operand& left) {
+  return BinaryOperation(
+      st, left, [&](std::uint8_t w) { return ParseFactor(st, w); }, [](const Operand& right) { return right.held; },
+      [&](const Operand& right, Place l) {
+        EmitMulOperator(st, WidthAfter(right), l);
+        if (right.type == kTypeFloat) {
           EmitCall(st, "_Fmul");
           UseFloatRoutine(st, NeedFmul);
         } else {
-          SetMulDivFlag(st, false, w);
+          SetMulDivFlag(st, false, WidthAfter(right));
         }
       });
 }
 
-void ParseDivision(CompilerState& st, std::uint8_t wanted, Place left) {
-  BinaryOperation(
-      st, wanted == 0 ? st.sticky.OperandType : wanted, left, [&](std::uint8_t w) { return ParseFactor(st, w); },
-      [](std::uint8_t) {},
-      [&](std::uint8_t w, Place l) {
-        EmitDivOperator(st, w, l);
-        if (w == kTypeFloat) {
+Operand ParseDivision(CompilerState& st, const Operand& left) {
+  return BinaryOperation(
+      st, left, [&](std::uint8_t w) { return ParseFactor(st, w); }, [](const Operand& right) { return right.held; },
+      [&](const Operand& right, Place l) {
+        EmitDivOperator(st, WidthAfter(right), l);
+        if (right.type == kTypeFloat) {
           EmitCall(st, "_Fmov");
           EmitCall(st, "_Fdiv");
           UseFloatRoutine(st, NeedFdiv);
           st.used.Set(NeedFmov);
         } else {
-          SetMulDivFlag(st, true, w);
+          SetMulDivFlag(st, true, WidthAfter(right));
         }
       });
 }
@@ -469,12 +475,12 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       HoldOnLine(st);
       --st.expr.ParenDepth;
       st.expr.ExpressionTermOnly = termOnly;
-      break;
+      return value;
     }
     case kTokName:
       value = EmitLoadOperand(st, wanted, into);
       value.place = into;
-      break;
+      return value;
     case kTokKeyword:
       value = st.entries.dispatchKeyword(st, wanted, into);
       break;
@@ -508,7 +514,8 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       const int n = AddStringConstant(st, text);
       EmitLoadFlashAddressZ(st, n);
       Step(st);
-      break;
+      value.held = kTypeFlashString;
+      return value;
     }
     case kTokNumber:
       if (text.size() >= 2 && text[0] == '1' && text[1] == 'w') {

@@ -17,9 +17,9 @@
 // // where a text is refused as it is where a number type is wanted). Each level returns the
 // operand it compiled: the type the expression goes on in (the wanted type, or with none
 // wanted the type the value was left in: the first operand's, or the type the typer chose
-// for operands joined by operators), and the most characters its text holds (of operands
-// joined by operators, the last one's). On return TokenIndex stands on the first token
-// that is not part of the expression and OperandType holds the type of what was compiled.
+// for operands joined by operators), the type its value was left in, and the most
+// characters its text holds (of operands joined by operators, the last one's). On return
+// TokenIndex stands on the first token that is not part of the expression.
 #include <cstdint>
 
 #include "compiler/base/state.h"
@@ -32,17 +32,19 @@ Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted, Place into);
 Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted, Place into);
 // an arithmetic expression, without the logic levels
 Operand ParseSum(CompilerState& st, std::uint8_t wanted, Place into = Place::kWorkRegisters);
-// the rest of a term after its first factor, which lies at `at`; returns where the term's
-// value lies
-Place ParseTerm(CompilerState& st, std::uint8_t wanted, Place at);
+// the rest of a term after its first factor `first` (wanted in its type); returns the
+// term's value: where it lies and the type it was left in
+Operand ParseTerm(CompilerState& st, Operand first);
 Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into = Place::kWorkRegisters);  // one operand
-// The operators below take the left operand from `left` (see binary_operators.h).
-Operand ParseAddition(CompilerState& st, std::uint8_t wanted, Place left);
-Operand ParseSubtraction(CompilerState& st, std::uint8_t wanted, Place left);
-void ParseMultiplication(CompilerState& st, std::uint8_t wanted, Place left);
-void ParseDivision(CompilerState& st, std::uint8_t wanted, Place left);
-Operand ParseOrOperation(CompilerState& st, std::uint8_t wanted, Place left);
-Operand ParseXorOperation(CompilerState& st, std::uint8_t wanted, Place left);
+// The operators below take the operand `left` compiled before them: its type is the one
+// they are wanted in, they take it from its place (see binary_operators.h), and return
+// their right operand, as the value goes on.
+Operand ParseAddition(CompilerState& st, const Operand& left);
+Operand ParseSubtraction(CompilerState& st, const Operand& left);
+Operand ParseMultiplication(CompilerState& st, const Operand& left);
+Operand ParseDivision(CompilerState& st, const Operand& left);
+Operand ParseOrOperation(CompilerState& st, const Operand& left);
+Operand ParseXorOperation(CompilerState& st, const Operand& left);
 Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into);
 
 // True when the current token is "^", "|", "and", "&", "or" or "xor".

@@ -302,10 +302,7 @@ std::uint8_t ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted,
       AddTableAddress(st);
       ReadFourBytes(st, e == kTypeFloat);
       // a float element wanted as an integer: truncated into the integer registers
-      if (e == kTypeFloat) {
-        EmitConvertFromFloat(st, wanted, Place::kWorkRegisters);
-        held = HeldAfterFloatConversion(wanted, held);
-      }
+      if (e == kTypeFloat) held = EmitConvertFromFloat(st, held, wanted, Place::kWorkRegisters);
       break;
     case kTypeString:
     case kTypeFlashString:

@@ -239,7 +239,7 @@ void CompileForStatement(CompilerState& st) {
   const std::uint8_t endType = supported ? ForEndType(st, c.Type) : c.Type;
   const Operand end = ParseSum(st, endType);
   if (endType == kTypeFloat)
-    EmitConvertFromFloat(st, c.Type, end.place);
+    EmitConvertFromFloat(st, end.held, c.Type, end.place);
   else if (endType != c.Type)
     EmitClampToCounter(st, endType, c.Type);
 

@@ -107,7 +107,7 @@ Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted,
   const int d = ReadDisplacement(st, v);
   std::uint8_t t = v.Storage == kStorageFlash ? std::uint8_t{kTypeWord} : v.VarType;
   st.sticky.OperandType = t;
-  const Operand loaded = t == kTypeString ? Operand{t, {v.StrLen, {}}} : Operand{t};
+  Operand loaded = t == kTypeString ? Operand{t, {v.StrLen, {}}} : Operand{t};
   // A bit parameter or local is a byte holding 0 or 1.
   const bool bitVar = t == kTypeBit;
   if (bitVar) t = kTypeByte;
@@ -158,7 +158,7 @@ Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted,
   }
   reach.PutBack();
 
-  EmitConvertFromFloat(st, wanted, into);
+  loaded.held = EmitConvertFromFloat(st, loaded.held, wanted, into);
   return loaded;
 }
 

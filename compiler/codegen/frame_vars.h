@@ -15,8 +15,8 @@
 namespace qbc {
 
 // Loads local record localIndex - 1 (the value FindLocalVar returns) into the registers
-// of `wanted` at `into` (0 or 6: its own type), converted from its own type; OperandType
-// becomes its type (word for a flash item's address). Returns that type and a text's
+// of `wanted` at `into` (0 or 6: its own type), converted from its own type. Returns that
+// type (word for a flash item's address), the type the value was left in and a text's
 // length.
 Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted, Place into);
 // Bit `bit` (a constant number) of a numeric frame variable into T, as EmitLoadVarBit

@@ -20,6 +20,12 @@ namespace {
 
 void StepPastIndexToken(CompilerState& st) { ++st.src.TokenIndex; }
 
+// An operand going on in `type`, its value left in `held`.
+Operand HeldIn(Operand value, std::uint8_t held) {
+  value.held = held;
+  return value;
+}
+
 // A bit whose number is held in a variable ends in T; wanted as a number it also becomes
 // 0 or 1 in the registers at the caller's place (the intermediate loads use both register
 // sets).
@@ -38,7 +44,7 @@ struct VariableBitNumber {
   // Loads (the low byte of) `name`, of type `type`, into zl or r24 (`into`).
   void Load(const std::string& name, std::uint8_t type, Place into) {
     st.sticky.OperandType = type;
-    EmitLoadVariable(st, name, kTypeByte, into);
+    EmitLoadVariable(st, name, type, kTypeByte, into);
   }
 
   // T holds the bit.
@@ -87,7 +93,7 @@ void LoadBitNumber(CompilerState& st, int lk, int gi, const std::string& name) {
     EmitLoadFrameVar(st, lk, kTypeByte, Place::kWorkRegisters);
   } else {
     st.sticky.OperandType = st.sym.GlobalVars[gi].VarType;
-    EmitLoadVariable(st, name, kTypeByte, Place::kWorkRegisters);
+    EmitLoadVariable(st, name, st.sym.GlobalVars[gi].VarType, kTypeByte, Place::kWorkRegisters);
   }
 }
 
@@ -98,7 +104,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
   ++st.src.TokenIndex;
   // A bit asked for in no type gives its own, as a variable's loader does: the bit, 0 or 1
   // in the low byte.
-  const auto bitOperand = [&wanted] { return wanted != 0 ? wanted : std::uint8_t{kTypeBit}; };
+  const auto bitOperand = [&wanted] { return HeldIn(wanted != 0 ? wanted : std::uint8_t{kTypeBit}, kTypeBit); };
 
   if (int d = FindDefAlias(st, name); d != 0) {
     const DefRecord& def = st.sym.Defs[d];
@@ -111,7 +117,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
       EmitLoadPortBit(st, def.Register, def.Bit, wanted, into);
       return bitOperand();
     }
-    return wanted;
+    return HeldIn(wanted, kTypeByte);
   }
 
   if (int k = FindLocalVar(st, name); k != 0) {
@@ -131,17 +137,19 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
         return bitOperand();
       }
       // any other name: nothing is written and the name stays current, as for a global
-      if (st.Tok().Kind == kTokName && FindConst(st, bit) == 0) return wanted;
+      if (st.Tok().Kind == kTokName && FindConst(st, bit) == 0) return HeldIn(wanted, st.sticky.OperandType);
       EmitLoadFrameVarBit(st, k, bit, wanted, into);
       ++st.src.TokenIndex;
       return bitOperand();
     }
     st.expr.LoadedVarClass = kFrameVar;
     st.expr.LoadedVarKind = kLoadedLocal;
-    st.sticky.OperandType = st.sym.LocalVars[k - 1].VarType;
-    if (st.sticky.OperandType == kTypeFloat) st.used.Set(NeedFloatCore);
-    if (wanted == 0) wanted = st.sticky.OperandType;
-    return {wanted, EmitLoadFrameVar(st, k, wanted, into).text};
+    const std::uint8_t own = st.sym.LocalVars[k - 1].VarType;
+    st.sticky.OperandType = own;
+    if (own == kTypeFloat) st.used.Set(NeedFloatCore);
+    if (wanted == 0) wanted = own;
+    const Operand loaded = EmitLoadFrameVar(st, k, wanted, into);
+    return HeldIn({wanted, loaded.text}, loaded.held);
   }
 
   if (int g = FindGlobalVar(st, name); g != 0) {
@@ -157,13 +165,14 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
       st.expr.OperandInFlash = true;
       // a string kept in flash is compared and copied by the flash routines
       if (v.VarType == kTypeFlashString) st.sticky.OperandType = kTypeFlashString;
-      return wanted;
+      return HeldIn(wanted, st.sticky.OperandType);
     }
-    st.sticky.OperandType = st.expr.MemCopyMode ? st.dev.AddressValueType() : v.VarType;
-    if (st.sticky.OperandType == kTypeFloat) st.used.Set(NeedFloatCore);
+    const std::uint8_t own = st.expr.MemCopyMode ? st.dev.AddressValueType() : v.VarType;
+    st.sticky.OperandType = own;
+    if (own == kTypeFloat) st.used.Set(NeedFloatCore);
     st.expr.LoadedVarKind = kLoadedGlobal;
     YBytes text{kUnknownText, {}};
-    if (st.sticky.OperandType == kTypeString) {
+    if (own == kTypeString) {
       EmitLoadVarAddressZ(st, name);
       text = {v.Size - 1, {}};
     }
@@ -189,8 +198,9 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
       }
       return bitOperand();
     }
-    if (st.sticky.OperandType != kTypeString) wanted = EmitLoadVariable(st, name, wanted, into).type;
-    return {wanted, text};
+    if (own == kTypeString) return HeldIn({wanted, text}, own);
+    const Operand loaded = EmitLoadVariable(st, name, own, wanted, into);
+    return HeldIn({loaded.type, text}, loaded.held);
   }
 
   if (FindIoRegister(st, name) != 0) {
@@ -219,16 +229,16 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
       return bitOperand();
     }
     EmitLoadIoRegister(st, name, wanted, into);
-    return wanted;
+    return HeldIn(wanted, kTypeByte);
   }
 
   ReportInPlace(st, "Variable " + UpperText(SourceName(name)) + " is not declared!");
-  return wanted;
+  return HeldIn(wanted, st.sticky.OperandType);
 }
 
-void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted, Place into) {
+std::uint8_t EmitConvertFromFloat(CompilerState& st, std::uint8_t held, std::uint8_t wanted, Place into) {
   // (wanted in no type, or as a text's term, a Float stays one)
-  if (wanted == kTypeNone || wanted >= kTypeString || st.sticky.OperandType != kTypeFloat) return;
+  if (wanted == kTypeNone || wanted >= kTypeString || held != kTypeFloat) return held;
   // a bit takes bit 0 of the whole number, as it takes bit 0 of a byte
   const std::uint8_t w = wanted == kTypeBit ? std::uint8_t{kTypeByte} : wanted;
   EmitCall(st, "_Fxsf");
@@ -236,7 +246,8 @@ void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted, Place into) {
   EmitIntegerFromFloatRegisters(st, w, s, s);
   // The value now lies in the integer registers: it goes on as the wanted type (its
   // store, and no second conversion by an operator level).
-  st.sticky.OperandType = HeldAfterFloatConversion(wanted, kTypeFloat);
+  st.sticky.OperandType = w;
+  return w;
 }
 
 std::uint8_t HeldAfterFloatConversion(std::uint8_t wanted, std::uint8_t held) {

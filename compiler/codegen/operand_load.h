@@ -9,14 +9,16 @@ namespace qbc {
 
 // The operand named by the current token (variable, local, I/O register, $def alias, and
 // their single bits "name.bit") loaded as `wanted` into the registers at `into`; steps past
-// the name and any bit suffix; sets OperandType. Returns the type the expression goes on
-// in (`wanted`, or with none wanted a variable's own type) and a string's declared length.
+// the name and any bit suffix. Returns the type the expression goes on in (`wanted`, or
+// with none wanted a variable's own type), the type the value was left in and a string's
+// declared length.
 Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into);
 
-// When `wanted` is an integer type (below 6) and the value just compiled is a float,
-// converts it (call _Fxsf) and moves the integer into the integer registers at `into`;
-// for a bit its low byte, whose bit 0 the bit takes. Otherwise writes nothing.
-void EmitConvertFromFloat(CompilerState& st, std::uint8_t wanted, Place into);
+// When `wanted` is an integer type (below 6) and the value just compiled was left as a
+// float (`held`), converts it (call _Fxsf) and moves the integer into the integer
+// registers at `into`; for a bit its low byte, whose bit 0 the bit takes. Otherwise
+// writes nothing. Returns the type the value is held in after it.
+std::uint8_t EmitConvertFromFloat(CompilerState& st, std::uint8_t held, std::uint8_t wanted, Place into);
 // The type a value held as `held` is left in after EmitConvertFromFloat(wanted): a Float
 // wanted as an integer lies in that integer's registers (a Bit's in a Byte's).
 std::uint8_t HeldAfterFloatConversion(std::uint8_t wanted, std::uint8_t held);
@@ -46,10 +48,11 @@ void EmitLoadVarAddress(CompilerState& st, const std::string& reg);
 void EmitLoadStaticAddress(CompilerState& st, const std::string& name, const std::string& reg);
 void EmitLoadFrameAddress(CompilerState& st, int localIndex, const std::string& reg);
 
-// The value of global variable `name` (OperandType = its declared type, set by the
-// caller) converted to `wanted`, into the registers at `into`. Returns the type the
-// expression goes on in: `wanted`, or with none wanted the variable's type.
-Operand EmitLoadVariable(CompilerState& st, const std::string& name, std::uint8_t wanted, Place into);
+// The value of global variable `name`, of type `own`, converted to `wanted`, into the
+// registers at `into`. Returns the type the expression goes on in (`wanted`, or with none
+// wanted the variable's type) and the type the value was left in.
+Operand EmitLoadVariable(CompilerState& st, const std::string& name, std::uint8_t own, std::uint8_t wanted,
+                         Place into);
 
 // A numeric constant (decimal, or a lone sign "-"/"+" that takes the number at TokenIndex
 // and steps past it; a text ending in "e" takes the exponent's two tokens after

@@ -57,8 +57,7 @@ void EmitResultConversion(CompilerState& st, std::uint8_t w, std::uint8_t r) {
   } else if (w >= kTypeBit && w <= kTypeLong && r == kTypeFloat) {
     // A float result wanted as an integer: the float-to-integer conversion of operands.
     const std::uint8_t kept = st.sticky.OperandType;
-    st.sticky.OperandType = kTypeFloat;
-    EmitConvertFromFloat(st, w, Place::kWorkRegisters);
+    EmitConvertFromFloat(st, kTypeFloat, w, Place::kWorkRegisters);
     st.sticky.OperandType = kept;
   }
 }

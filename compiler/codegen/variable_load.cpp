@@ -34,10 +34,13 @@ void LoadAsFloat(CompilerState& st, const std::string& n, std::uint8_t ot, bool 
 
 }  // namespace
 
-Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t wanted, Place into) {
-  std::uint8_t w = wanted == 0 ? st.sticky.OperandType : wanted;
+Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t own, std::uint8_t wanted,
+                         Place into) {
+  std::uint8_t w = wanted == 0 ? own : wanted;
   if (st.expr.OperandInFlash) w = kTypeWord;
-  const std::uint8_t ot = st.sticky.OperandType;
+  const std::uint8_t ot = own;
+  Operand loaded = wanted != 0 ? wanted : w;
+  loaded.held = ot;
   const bool s = into == Place::kLeftRegisters;
   const std::string r0 = s ? "r24" : "zl";
 
@@ -53,6 +56,7 @@ Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t w
     CallLibrary(st, "_Fxsf", NeedFloatCore);
     EmitIntegerFromFloatRegisters(st, whole, s, true);
     st.sticky.OperandType = whole;
+    loaded.held = whole;
   } else {
     const ValueRegisters regs = IntegerValue(w, s);
     const int stored = NumericTypeBytes(ot);
@@ -91,7 +95,7 @@ Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t w
         break;
     }
   }
-  return wanted != 0 ? wanted : w;
+  return loaded;
 }
 
 }  // namespace qbc

@@ -252,6 +252,30 @@ TEST(ExpressionPlace, FirstOperandGoesWhereAskedAndTheValueSaysWhereItWasLeft) {
   }
 }
 
+// Each level hands back the type its value was left in, which the code after it reads (a
+// store's registers, an operator's width): a Float read or worked for an integer is held
+// as that integer, an integer widened for a wider one stays held as itself.
+TEST(Expression, ReturnsTheTypeItsValueIsHeldIn) {
+  struct Case {
+    const char* source;
+    std::uint8_t wanted;
+    std::uint8_t held;
+  };
+  const Case cases[] = {
+      {"f", kTypeNone, kTypeFloat},       {"f", kTypeWord, kTypeWord},     {"f", kTypeBit, kTypeByte},
+      {"i", kTypeLong, kTypeInteger},     {"b + f", kTypeNone, kTypeFloat}, {"f * 2", kTypeInteger, kTypeInteger},
+      {"b * 2 + c", kTypeNone, kTypeByte}, {"(f)", kTypeByte, kTypeByte},   {"i / 3", kTypeNone, kTypeInteger},
+      {"\"ab\"", kTypeString, kTypeFlashString},
+  };
+  for (const Case& c : cases) {
+    Gen g;
+    std::uint8_t held = kTypeNone;
+    g.Run(c.source, [&](CompilerState& s) { held = ParseExpression(s, c.wanted).held; });
+    EXPECT_EQ(held, c.held) << c.source << " wanted as " << int{c.wanted};
+    EXPECT_EQ(g.st.ErrorCount, 0) << c.source;
+  }
+}
+
 struct ConstantCase {
   const char* name;
   const char* source;  // the tokens at TokenIndex 0
@@ -371,10 +395,7 @@ TEST(Operators, ComparePopsOnlyWhatWasPushed) {
 
 TEST(Operators, StringOperandCannotBePushed) {
   Gen g;
-  g.Run("a b", [](CompilerState& s) {
-    s.sticky.OperandType = kTypeString;
-    EmitPushOperand(s, kTypeNone);
-  });
+  g.Run("a b", [](CompilerState& s) { EmitPushOperand(s, OperatorWidth(kTypeNone, kTypeString)); });
   EXPECT_NE(g.Errors().find("Unsupported operation!"), std::string::npos);
   EXPECT_EQ(g.st.src.TokenIndex, 0);
 }
@@ -462,24 +483,27 @@ TEST(Assignment, UnknownTargetStillCompilesTheRightSide) {
 
 TEST(VariableLoad, WideningAndFloatConversions) {
   Gen g;
-  std::uint8_t after = 99;
+  Operand after = kTypeNone;
   EXPECT_EQ(g.Run("", [&](CompilerState& s) {
-    s.sticky.OperandType = kTypeWord;
-    after = EmitLoadVariable(s, "w", kTypeNone, Place::kWorkRegisters).type;
+    after = EmitLoadVariable(s, "w", kTypeWord, kTypeNone, Place::kWorkRegisters);
   }),
             (Lines{"_lds_zl,w", "_lds_zh,w+1"}));
-  EXPECT_EQ(after, kTypeWord);
-  EXPECT_EQ(g.Run("", [](CompilerState& s) {
-    s.sticky.OperandType = kTypeInteger;
-    EmitLoadVariable(s, "i", kTypeLong, Place::kLeftRegisters);
+  EXPECT_EQ(after.type, kTypeWord);
+  EXPECT_EQ(after.held, kTypeWord);
+  EXPECT_EQ(g.Run("", [&](CompilerState& s) {
+    after = EmitLoadVariable(s, "i", kTypeInteger, kTypeLong, Place::kLeftRegisters);
   }),
             (Lines{"_lds_r24,i", "_lds_r25,i+1", "_rcall._I2Lo"}));
   EXPECT_TRUE(g.st.used[NeedI2Lo]);
   EXPECT_FALSE(g.st.used[NeedI2L]);
+  // (widened in the registers, the value is still held as the Integer it was read as)
+  EXPECT_EQ(after.held, kTypeInteger);
+  // a Float read for a Word is converted: it goes on held as the Word
+  g.Run("", [&](CompilerState& s) { after = EmitLoadVariable(s, "f", kTypeFloat, kTypeWord, Place::kWorkRegisters); });
+  EXPECT_EQ(after.held, kTypeWord);
   g.st.sym.LabelCounter = 4;
   EXPECT_EQ(g.Run("", [](CompilerState& s) {
-    s.sticky.OperandType = kTypeInteger;
-    EmitLoadVariable(s, "i", kTypeFloat, Place::kWorkRegisters);
+    EmitLoadVariable(s, "i", kTypeInteger, kTypeFloat, Place::kWorkRegisters);
   }),
             (Lines{"_lds_r22,i", "_lds_r23,i+1", "_sbrc.r23,0x07", "_rjmp.L0004", "_clr_r24", "_clr_r25",
                    "_rjmp.L0005", "L0004:", "_ldi_r24,0xff", "_ldi_r25,0xff", "L0005:", "_rcall._Fs2f"}));

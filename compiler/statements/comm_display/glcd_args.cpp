@@ -81,7 +81,8 @@ void GlcdArgs::Value() { ComputeIntoZl(); }
 
 void GlcdArgs::ComputeIntoZl() {
   BeforeExpression();
-  if (ParseSum(st_, kTypeAnyNumber).held == kTypeFloat) EmitConvertFromFloat(st_, kTypeByte, Place::kWorkRegisters);
+  if (ParseSum(st_, kTypeAnyNumber).held == kTypeFloat)
+    EmitConvertFromFloat(st_, kTypeFloat, kTypeByte, Place::kWorkRegisters);
 }
 
 void GlcdArgs::Load(std::string_view reg) {

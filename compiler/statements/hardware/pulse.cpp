@@ -91,7 +91,7 @@ void EmitTickCount(CompilerState& st) {
     if (local != 0)
       EmitLoadFrameVar(st, local, kTypeByte, Place::kWorkRegisters);
     else
-      EmitLoadVariable(st, t.Text, kTypeByte, Place::kWorkRegisters);
+      EmitLoadVariable(st, t.Text, type, kTypeByte, Place::kWorkRegisters);
     st.out.Instr(Sep::kWide, "mov", "r23,zl");
     ++st.src.TokenIndex;
   }

@@ -23,7 +23,7 @@ Operand FunctionResult::Yield(std::uint8_t type) {
   if (wanted_ == kTypeNone) return type;
   if (type == kTypeFloat) {
     // as a float variable read into an integer (_Fxsf)
-    if (wanted_ >= kTypeBit && wanted_ <= kTypeLong) EmitConvertFromFloat(st_, wanted_, Place::kWorkRegisters);
+    if (wanted_ >= kTypeBit && wanted_ <= kTypeLong) EmitConvertFromFloat(st_, type, wanted_, Place::kWorkRegisters);
     result.held = HeldAfterFloatConversion(wanted_, kTypeFloat);
     return result;
   }

@@ -26,12 +26,12 @@ std::uint8_t LoadSwapOperand(CompilerState& st) {
     return 0;
   }
   st.expr.LoadedVarClass = kLoadedNone;
-  EmitLoadOperand(st, kTypeNone, Place::kWorkRegisters);
+  const std::uint8_t held = EmitLoadOperand(st, kTypeNone, Place::kWorkRegisters).held;
   if (st.expr.LoadedVarClass == kLoadedNone) {
     ReportInPlace(st, "Must be a variable!");
     return 0;
   }
-  return st.sticky.OperandType;
+  return held;
 }
 
 // Stores zl (and zh) into a global variable or into a local or parameter in the frame.
