@@ -340,10 +340,10 @@ bool StoreConstantBit(CompilerState& st, const AssignmentTarget& t) {
 
 // A global variable's value: from the register set the expression left it in.
 void StoreScalar(CompilerState& st, const AssignmentTarget& t, const Operand& value) {
-  const std::string reg = StoredLowRegister(st, value.place);
+  const std::string reg = StoredLowRegister(value.held, value.place);
   if (reg == "r22") st.used.Set(NeedFloatCore);
   if (t.bitVariable) TakeBitFromValue(st, value.held);
-  EmitStoreVariable(st, t.name, reg, t.type);
+  EmitStoreVariable(st, t.name, reg, t.type, value.held);
 }
 
 // T into the bit of `reg` that the mask in r23 selects: set (or) when T is set, else
@@ -396,7 +396,9 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& val
   switch (t.form) {
     case Target::Scalar: StoreScalar(st, t, value); break;
     case Target::ArrayElement: EmitStoreArrayElement(st, t.name, t.type); break;
-    case Target::FrameVar: EmitStoreFrameVar(st, t.name, StoredLowRegister(st, from), t.type); break;
+    case Target::FrameVar:
+      EmitStoreFrameVar(st, t.name, StoredLowRegister(value.held, from), t.type, value.held);
+      break;
     case Target::FrameVarBit:
       TakeBitFromValue(st, value.held);
       EmitStoreFrameVarBit(st, t.name, t.bit);

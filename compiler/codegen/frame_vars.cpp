@@ -178,7 +178,8 @@ void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& b
   }, wanted, into);
 }
 
-void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::string& reg, std::uint8_t type) {
+void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::string& reg, std::uint8_t type,
+                       std::uint8_t held) {
   const int k = FindLocalVar(st, name);
   if (k == 0) return;
   const LocalVarRecord& v = st.sym.LocalVars[k - 1];
@@ -193,7 +194,7 @@ void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::st
     case kTypeLong:
     case kTypeFloat: {
       // from the registers a global of the type is stored from
-      const RegisterSet from = StoredRegisters(st, w, reg);
+      const RegisterSet from = StoredRegisters(w, held, reg);
       EmitEachByte(st, "std", {NumericTypeBytes(w), from}, ByteOrder::LowFirst,
                    [&](std::string_view r, int b) { return reach.Y(b) + "," + std::string(r); });
       break;
@@ -205,7 +206,7 @@ void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::st
       st.out.Instr(Sep::kWide, "ldd", "xh," + reach.Y(1));
       reach.PutBack();
       st.out.Instr(Sep::kWide, "ldi", "r20," + Dec(v.StrLen));
-      if (st.sticky.OperandType == kTypeFlashString || st.expr.OperandInFlash) {
+      if (held == kTypeFlashString || st.expr.OperandInFlash) {
         st.used.Set(NeedStoreStrConst);
         EmitCall(st, "_StStC");
       } else {

@@ -23,10 +23,11 @@ Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted,
 // reads a global's: 0..7 of a byte, 0..15 of a word or integer, 0..31 of a long.
 void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& bit, std::uint8_t wanted,
                          Place into);
-// Stores the value (of the target's `type`) into the frame variable `name`; a bit or byte
-// value is taken from `reg`, a float from r22..r25, a string from the text whose address
-// is in Z (copied into the text the frame slot points at).
-void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::string& reg, std::uint8_t type);
+// Stores the value (of the target's `type`, held as `held`) into the frame variable
+// `name`; a bit or byte value is taken from `reg`, a float from r22..r25, a string from
+// the text whose address is in Z (copied into the text the frame slot points at).
+void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::string& reg, std::uint8_t type,
+                       std::uint8_t held);
 // T into bit `bit` of the byte frame variable `name`.
 void EmitStoreFrameVarBit(CompilerState& st, const std::string& name, const std::string& bit);
 

@@ -9,13 +9,13 @@
 
 namespace qbc {
 
-std::string StoredLowRegister(const CompilerState& st, Place from) {
+std::string StoredLowRegister(std::uint8_t held, Place from) {
   if (from == Place::kLeftRegisters) return "r24";
-  return st.sticky.OperandType == kTypeFloat ? "r22" : "zl";
+  return held == kTypeFloat ? "r22" : "zl";
 }
 
-RegisterSet StoredRegisters(const CompilerState& st, std::uint8_t w, const std::string& reg) {
-  const bool fromFloat = st.sticky.OperandType == kTypeFloat;
+RegisterSet StoredRegisters(std::uint8_t w, std::uint8_t held, const std::string& reg) {
+  const bool fromFloat = held == kTypeFloat;
   switch (w) {
     case kTypeBit:
     case kTypeByte: return {reg};
@@ -28,8 +28,9 @@ RegisterSet StoredRegisters(const CompilerState& st, std::uint8_t w, const std::
   }
 }
 
-void EmitStoreVariable(CompilerState& st, const std::string& n, const std::string& reg, std::uint8_t type) {
-  const std::uint8_t w = type == 0 ? st.sticky.OperandType : type;
+void EmitStoreVariable(CompilerState& st, const std::string& n, const std::string& reg, std::uint8_t type,
+                       std::uint8_t held) {
+  const std::uint8_t w = type == 0 ? held : type;
 
   switch (w) {
     case kTypeBit: {
@@ -49,7 +50,7 @@ void EmitStoreVariable(CompilerState& st, const std::string& n, const std::strin
     case kTypeWord:
     case kTypeLong:
     case kTypeFloat:
-      EmitEachByte(st, "sts", {NumericTypeBytes(w), StoredRegisters(st, w, reg)}, ByteOrder::LowFirst,
+      EmitEachByte(st, "sts", {NumericTypeBytes(w), StoredRegisters(w, held, reg)}, ByteOrder::LowFirst,
                    [&](std::string_view r, int k) { return ByteAddress(n, k) + "," + std::string(r); });
       break;
     default:

@@ -513,10 +513,7 @@ TEST(VariableStore, ByTypeAndSourceRegister) {
   Gen g;
   // (`reg` names the register set: r24 the left registers, B for a float)
   auto store = [&](std::uint8_t wanted, std::uint8_t operand, const char* name, const char* reg) {
-    return g.Run("", [=](CompilerState& s) {
-      s.sticky.OperandType = operand;
-      EmitStoreVariable(s, name, reg, wanted);
-    });
+    return g.Run("", [=](CompilerState& s) { EmitStoreVariable(s, name, reg, wanted, operand); });
   };
   EXPECT_EQ(store(kTypeWord, kTypeWord, "w", "zl"), (Lines{"_sts_w,zl", "_sts_w+1,zh"}));
   EXPECT_EQ(store(kTypeWord, kTypeWord, "w", "r24"), (Lines{"_sts_w,r24", "_sts_w+1,r25"}));

@@ -243,9 +243,8 @@ TEST(FrameVars, DisplacementCountsTheArgumentsBeingPushedForReadsOnly) {
   EXPECT_EQ(f.Load(1, kTypeByte), Lines({I2("ldd", "zl,y+4")}));
   EXPECT_EQ(f.Load(1, kTypeByte, false, 3), Lines({I2("ldd", "zl,y+7")}));
   f.st.out.Clear();
-  f.st.sticky.OperandType = kTypeByte;
   f.st.expr.ArgStackOffset = 3;
-  EmitStoreFrameVar(f.st, "b", "zl", kTypeByte);
+  EmitStoreFrameVar(f.st, "b", "zl", kTypeByte, kTypeByte);
   EXPECT_EQ(f.st.out.Str(), Lines({I2("std", "y+4,zl")}));
 }
 
@@ -329,7 +328,7 @@ TEST(FrameVars, ASlotBeyondTheReachOfLddIsReachedWithYBroughtUp) {
       << toFloat;
   EXPECT_LT(toFloat.find("sbiw"), toFloat.find("_Fs2f")) << toFloat;
   f.st.out.Clear();
-  EmitStoreFrameVar(f.st, "b", "zl", kTypeByte);
+  EmitStoreFrameVar(f.st, "b", "zl", kTypeByte, kTypeByte);
   EXPECT_EQ(f.st.out.Str(), Lines({I1("adiw", "yl,1"), I2("std", "y+63,zl"), I1("sbiw", "yl,1")}));
   EXPECT_EQ(f.st.ErrorCount, 0) << f.report.Text();
 }

@@ -192,10 +192,10 @@ void EmitInputNamed(CompilerState& st, const InputSource& src) {
   }
   if (t.local != 0) {
     ReadNumber(st, src, NeedStrToNum);
-    EmitStoreFrameVar(st, t.name, "zl", t.type);
+    EmitStoreFrameVar(st, t.name, "zl", t.type, t.type);
   } else {
     ReadNumber(st, src, src.globalStrToNum);
-    EmitStoreVariable(st, t.name, "zl", t.type);
+    EmitStoreVariable(st, t.name, "zl", t.type, t.type);
   }
 }
 
@@ -272,9 +272,9 @@ void EmitInputBinTarget(CompilerState& st, const InputSource& src, std::uint8_t&
   }
   ReceiveNumber(st, src, t.type);
   if (t.local != 0)
-    EmitStoreFrameVar(st, t.name, "zl", t.type);
+    EmitStoreFrameVar(st, t.name, "zl", t.type, t.type);
   else
-    EmitStoreVariable(st, t.name, "zl", t.type);
+    EmitStoreVariable(st, t.name, "zl", t.type, t.type);
 }
 
 // The InputBin list of `src`, entered on its first item.
@@ -343,7 +343,7 @@ void CompileInterruptInputBin(CompilerState& st) {
       return;
     }
     st.out.Instr(Sep::kWide, "lds", "zl,_UArx");
-    EmitStoreVariable(st, t.name, "zl", t.type);
+    EmitStoreVariable(st, t.name, "zl", t.type, t.type);
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
   }
 }

@@ -112,14 +112,15 @@ void EmitMove(CompilerState& st, BitMove move, int width, bool left, const MoveC
   CallLibrary(st, r.label, r.flag);
 }
 
-// Stores the moved value back into the variable named `name` (a local or a global).
-bool StoreBack(CompilerState& st, const std::string& name, std::uint8_t type) {
+// Stores the moved value (of `type`, held as `held`) back into the variable named `name`
+// (a local or a global).
+bool StoreBack(CompilerState& st, const std::string& name, std::uint8_t type, std::uint8_t held) {
   if (FindLocalVar(st, name) != 0) {
-    EmitStoreFrameVar(st, name, "zl", type);
+    EmitStoreFrameVar(st, name, "zl", type, held);
     return true;
   }
   if (const int g = FindGlobalVar(st, name); g != 0 && st.sym.GlobalVars[g].Storage != kStorageFlash) {
-    EmitStoreVariable(st, name, "zl", type);
+    EmitStoreVariable(st, name, "zl", type, held);
     return true;
   }
   return false;
@@ -159,7 +160,7 @@ Operand CompileBitMove(CompilerState& st, BitMove move, std::uint8_t wanted) {
   }
   if (width >= 0 && known) {
     EmitMove(st, move, width, left, count);
-    if (!inExpression && !StoreBack(st, name, type)) ReportInPlace(st, "Last parameter must be Variable!");
+    if (!inExpression && !StoreBack(st, name, type, item.held)) ReportInPlace(st, "Last parameter must be Variable!");
   } else if (!count.constant) {
     st.out.Instr(Sep::kNarrow, "pop", "r24");
   }

@@ -36,8 +36,8 @@ std::uint8_t LoadSwapOperand(CompilerState& st) {
 
 // Stores zl (and zh) into a global variable or into a local or parameter in the frame.
 void StoreSwapped(CompilerState& st, const std::string& name, LoadedPlace where, std::uint8_t type) {
-  if (where == kGlobalVar) EmitStoreVariable(st, name, "zl", type);
-  if (where == kFrameVar) EmitStoreFrameVar(st, name, "zl", type);
+  if (where == kGlobalVar) EmitStoreVariable(st, name, "zl", type, type);
+  if (where == kFrameVar) EmitStoreFrameVar(st, name, "zl", type, type);
 }
 
 bool Swappable(std::uint8_t t) { return t == kTypeByte || t == kTypeInteger || t == kTypeWord; }
@@ -46,8 +46,8 @@ void SwapOne(CompilerState& st, const std::string& a, std::uint8_t type) {
   const LoadedPlace where = st.expr.LoadedVarClass;
   if (type == kTypeByte) {
     st.out.Instr(Sep::kNarrow, "swap", "zl");
-    if (where == kGlobalVar) EmitStoreVariable(st, a, "zl", type);
-    if (where == kFrameVar) EmitStoreFrameVar(st, a, "zl", type);
+    if (where == kGlobalVar) EmitStoreVariable(st, a, "zl", type, type);
+    if (where == kFrameVar) EmitStoreFrameVar(st, a, "zl", type, type);
   } else if (where == kGlobalVar) {
     st.out.Instr(Sep::kWide, "sts", a + ",zh");
     st.out.Instr(Sep::kWide, "sts", a + "+1,zl");
@@ -55,7 +55,7 @@ void SwapOne(CompilerState& st, const std::string& a, std::uint8_t type) {
     st.out.Instr(Sep::kWide, "mov", "r25,zl");
     st.out.Instr(Sep::kWide, "mov", "zl,zh");
     st.out.Instr(Sep::kWide, "mov", "zh,r25");
-    EmitStoreFrameVar(st, a, "zl", type);
+    EmitStoreFrameVar(st, a, "zl", type, type);
   }
 }
 

@@ -54,9 +54,9 @@ void StoreRc5Result(CompilerState& st, const std::string& reg) {
     from = "zl";
   }
   if (local)
-    EmitStoreFrameVar(st, name, from, type);
+    EmitStoreFrameVar(st, name, from, type, kTypeByte);
   else
-    EmitStoreVariable(st, name, from, type);
+    EmitStoreVariable(st, name, from, type, kTypeByte);
   if (keepCommand) st.out.Instr(Sep::kWide, "pop", "zl");
 }
 

@@ -101,9 +101,9 @@ bool ReceiveVariable(CompilerState& st, std::uint8_t& wanted) {
   wanted = *type;
   st.sticky.OperandType = *type;
   if (local != 0)
-    EmitStoreFrameVar(st, name, "zl", *type);
+    EmitStoreFrameVar(st, name, "zl", *type, *type);
   else
-    EmitStoreVariable(st, name, "zl", *type);
+    EmitStoreVariable(st, name, "zl", *type, *type);
   ++st.src.TokenIndex;
   return true;
 }
