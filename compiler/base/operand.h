@@ -46,6 +46,14 @@ struct Operand {
 
   // The type it goes on in; where the expression gave none, the type it was held in.
   std::uint8_t TypeOrHeld() const { return type != 0 ? type : held; }
+
+  // A value refused where it stands (its message given): it goes on as `type`, but nothing
+  // was loaded, so it is held in no type and nothing of it is stored.
+  static Operand NothingLoaded(std::uint8_t t) {
+    Operand refused = t;
+    refused.held = 0;
+    return refused;
+  }
 };
 
 }  // namespace qbc

@@ -30,13 +30,6 @@ namespace {
 
 void Step(CompilerState& st) { ++st.src.TokenIndex; }
 
-// The operand with the type its value was left in, as the producers that record it in the
-// state (keywords, calls, elements, constants) leave it there.
-Operand Held(const CompilerState& st, Operand value) {
-  value.held = st.sticky.OperandType;
-  return value;
-}
-
 // Sets the used flag of the multiply or divide routine that the operator of `width` called.
 void SetMulDivFlag(CompilerState& st, bool divide, std::uint8_t width) {
   switch (width) {
@@ -290,7 +283,7 @@ Operand ParseSum(CompilerState& st, std::uint8_t wanted, Place into) {
   const WorkedIn worked(st, wanted, ExpressionReach::kSum);
   if (worked.Refused()) return worked.RefusedOperand(into);
   // (an operator other than a sign loads nothing: the value left before goes on)
-  Operand value = Held(st, worked.Type());
+  Operand value = worked.Type();
   value.place = into;
   if (st.Tok().Kind == kTokOperator) {
     if (st.TokText() == "+") {
@@ -368,14 +361,14 @@ Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into) {
   Operand constant = wanted;
   constant.place = into;
   if (st.Tok().Kind == kTokNumber) {
-    EmitLoadConstant(st, "-", wanted, into);
-    return Held(st, constant);
+    constant.held = EmitLoadConstant(st, "-", wanted, into);
+    return constant;
   }
   if (st.Tok().Kind == kTokAmpersand) {
     // a negative number written in hexadecimal or binary, loaded as the decimal one is
     // (its own type a signed one: -&H2 is -2, not the Byte 2 negated into 254)
-    LoadAmpersandConstant(st, wanted, true, into);
-    return Held(st, constant);
+    constant.held = LoadAmpersandConstant(st, wanted, true, into);
+    return constant;
   }
   // (negated where the negation works: in the working registers)
   const Operand value = ParseFactor(st, wanted, Place::kWorkRegisters);
@@ -532,12 +525,13 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       break;
     default:
       CompileError(st, "Unknown error! (faktor)");
+      value.held = kTypeNone;  // nothing was loaded
       // a missing operand at the end of the line: stay on "<EOL>" (the tokens after it
       // are left over from earlier lines)
       if (kind == kTokEol) --st.src.TokenIndex;
       break;
   }
-  return Held(st, std::move(value));
+  return value;
 }
 
 }  // namespace qbc

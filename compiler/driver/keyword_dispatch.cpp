@@ -92,7 +92,7 @@ Operand RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t wanted, P
   if (row.numbered.placed != nullptr) return row.numbered.placed(st, row.number, wanted, into);
   CompileError(st, "Not supported yet: " + UpperText(st.TokText()));
   PassOverStatement(st);
-  return wanted;
+  return Operand::NothingLoaded(wanted);
 }
 
 }  // namespace

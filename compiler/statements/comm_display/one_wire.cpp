@@ -90,21 +90,22 @@ std::uint8_t LoadBufferAndCount(CompilerState& st, std::uint8_t& wanted) {
   return count.held;
 }
 
-// Returns the type the value was left in: the bus's answer, a byte.
+// Returns the type the value was left in: the bus's answer, a byte (none on a bus not
+// declared: nothing was read).
 std::uint8_t CompileReset(CompilerState& st) {
   ++st.src.TokenIndex;
   const std::string bus = ReadLoneBus(st);
-  if (!DeclaredBus(st, bus)) return kTypeByte;
+  if (!DeclaredBus(st, bus)) return kTypeNone;
   CallLibrary(st, "_1Wrs" + bus, NeedOneWire);
   st.sticky.OperandType = kTypeByte;
   return kTypeByte;
 }
 
-// Returns the type the last value written was left in.
+// Returns the type the last value written was left in (none on a bus not declared).
 std::uint8_t CompileWrite(CompilerState& st, std::uint8_t& wanted) {
   ++st.src.TokenIndex;
   const std::string bus = ReadBusBeforeComma(st);
-  if (!DeclaredBus(st, bus)) return kTypeByte;
+  if (!DeclaredBus(st, bus)) return kTypeNone;
   if (st.TokText(1) == ",") {
     const std::uint8_t count = LoadBufferAndCount(st, wanted);
     CallLibrary(st, "_1WwA" + bus, NeedOneWireWriteAll);
@@ -120,20 +121,20 @@ std::uint8_t CompileWrite(CompilerState& st, std::uint8_t& wanted) {
   }
 }
 
-// Returns the type the value was left in: the byte read.
+// Returns the type the value was left in: the byte read (none on a bus not declared).
 std::uint8_t CompileRead(CompilerState& st, std::uint8_t& wanted) {
   ++st.src.TokenIndex;
   std::string bus;
   if (st.TokText(1) == "," || (st.Tok().Kind == kTokName && FindConst(st, st.TokText()) == 0)) {
     bus = ReadBusBeforeComma(st);
-    if (!DeclaredBus(st, bus)) return kTypeByte;
+    if (!DeclaredBus(st, bus)) return kTypeNone;
     LoadBufferAndCount(st, wanted);
     CallLibrary(st, "_1WrA" + bus, NeedOneWireReadAll);
     st.used.Set(NeedOneWire);
     if (st.Tok().Kind == kTokComma) ++st.src.TokenIndex;
   } else {
     bus = ReadLoneBus(st);
-    if (!DeclaredBus(st, bus)) return kTypeByte;
+    if (!DeclaredBus(st, bus)) return kTypeNone;
     CallLibrary(st, "_1Wr" + bus, NeedOneWire);
   }
   st.sticky.OperandType = kTypeByte;
@@ -144,7 +145,7 @@ std::uint8_t CompileRead(CompilerState& st, std::uint8_t& wanted) {
 
 Operand Compile1WireStatement(CompilerState& st, std::uint8_t wanted) {
   const std::string word = st.TokText();
-  std::uint8_t held = kTypeByte;
+  std::uint8_t held = kTypeNone;
   if (word == "1wreset")
     held = CompileReset(st);
   else if (word == "1wwrite")

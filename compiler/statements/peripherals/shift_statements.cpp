@@ -52,7 +52,7 @@ Operand CompileShiftInFunction(CompilerState& st, std::uint8_t wanted) {
     EmitReceiveValue(st, "_Sin", *type);
     return result.Yield(*type);
   }
-  return wanted;
+  return Operand::NothingLoaded(wanted);
 }
 
 }  // namespace qbc
