@@ -23,7 +23,7 @@
 
 namespace qbc {
 
-// Type codes of variables, locals, results and expression cells.
+// Type codes of variables, locals, results and operands.
 enum TypeCode : std::uint8_t {
   kTypeNone = 0,
   kTypeBit = 1,
@@ -35,8 +35,8 @@ enum TypeCode : std::uint8_t {
   kTypeFlashString = 7,
   kTypeFloat = 8,
   kTypeAnyNumber = 9,  // a wanted type only: any number, worked in its own type (no text)
-  kTypeChar = 10,  // OperandType only: a single character produced by Chr
-  kTypeSubstring = 11,  // OperandType only: Left/Right/Mid: Z on the first character, r20 = count + 1
+  kTypeChar = 10,  // a held type only: a single character produced by Chr
+  kTypeSubstring = 11,  // a held type only: Left/Right/Mid: Z on the first character, r20 = count + 1
 };
 
 // Kinds of tokens.
@@ -263,7 +263,6 @@ struct ExpressionCells {
 
 // Cells that their writers set before they are read; the reset clears them with the rest.
 struct StickyCells {
-  std::uint8_t OperandType = 0;
   bool LogicOperatorSeen = false;
   bool SingleLineIf = false;
 };

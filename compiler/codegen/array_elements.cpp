@@ -171,7 +171,6 @@ std::uint8_t EmitLoadArrayElement(CompilerState& st, const std::string& name, st
     }
   }
   if (toFloat && EmitIntegerToFloat(st, e, IntegerInWorkRegisters(), {.wordCopies = true})) {
-    st.sticky.OperandType = kTypeFloat;
     held = kTypeFloat;
   }
   return held;

@@ -187,7 +187,6 @@ void ReadGlobalBit(CompilerState& st, const GlobalVarRecord& v, AssignmentTarget
     t.form = Target::VarBit;
     CheckConstantBit(st, t.bit, v.VarType);
   } else if (int lk = FindLocalVar(st, b); lk != 0) {
-    st.sticky.OperandType = st.sym.LocalVars[lk - 1].VarType;
     t.bitLocalIndex = lk;
     t.form = Target::VarBitByFrameVar;
   } else {
@@ -427,7 +426,6 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& val
 // first operand goes to `first` (the target's index is no such operand).
 void CompileAssignmentForms(CompilerState& st, Place first) {
   st.expr.IndexOnStack = false;
-  st.sticky.OperandType = 0;
 
   AssignmentTarget t;
   t.name = st.TokText();

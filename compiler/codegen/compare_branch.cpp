@@ -107,7 +107,6 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const O
   } else if (rightCharacter) {
     strlines::CharacterToScratch(st, "zl", false, "r21");
     rightValue.held = kTypeString;
-    st.sticky.OperandType = kTypeString;
   }
   if (leftCharacter) {
     st.out.Instr(Sep::kNarrow, "pop", "r24");
@@ -144,7 +143,6 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const O
   held = rightValue.held;
   if (compared != kTypeString && compared != kTypeFlashString && rightValue.held != kTypeFlashString) {
     held = compared;
-    st.sticky.OperandType = compared;
   }
   return code;
 }

@@ -230,7 +230,6 @@ Relation CompileBitRelation(CompilerState& st, bool negated, std::uint8_t& wante
         EmitBitToRegister(st, CurrentBitPlace(st), "r24");
       wanted = kTypeByte;
       held = kTypeByte;
-      st.sticky.OperandType = kTypeByte;
       st.out.Instr(Sep::kWide, "cp", "r22,r24");
       return negated ? InvertRelation(code) : code;
     } else {
@@ -260,11 +259,9 @@ void LoadConstantOperand(CompilerState& st, const std::string& value, std::uint8
   // Loaded at the width the comparison is made in.
   if (type != kTypeFloat && (wanted == kTypeInteger || wanted == kTypeWord || wanted == kTypeLong)) type = wanted;
   held = type;
-  st.sticky.OperandType = type;
   if (type == kTypeFloat) {
     // its pattern into B, where the float comparison takes the left operand
     EmitLoadConstant(st, value, kTypeFloat, Place::kLeftRegisters);
-    st.sticky.OperandType = kTypeFloat;
     return;
   }
   if (type == kTypeNone) return;
@@ -313,7 +310,6 @@ Relation CompileBareOperand(CompilerState& st, bool negated, std::uint8_t& wante
       st.out.Instr(Sep::kWide, "or", "zl,r18");
       wanted = kTypeByte;
       held = kTypeByte;
-      st.sticky.OperandType = kTypeByte;
       return negated ? kRelEqual : kRelNotEqual;
     default:
       return kRelNone;
@@ -349,7 +345,6 @@ Relation CompileGeneralComparison(CompilerState& st, std::uint8_t& wanted, std::
   }
   wanted = kTypeNone;
   held = kTypeByte;
-  st.sticky.OperandType = kTypeByte;
   return kRelNotEqual;
 }
 
@@ -448,13 +443,11 @@ void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t 
     const DefRecord& def = st.sym.Defs[a];
     name = def.Register;
     held = kTypeByte;
-    st.sticky.OperandType = kTypeByte;
     if (!def.Bit.empty() && def.Bit != " ") {
       st.expr.BitOperandRegister = def.Register;
       st.expr.BitOperandBit = def.Bit;
       st.expr.BitOperandIsIo = true;
       held = kTypeBit;
-      st.sticky.OperandType = kTypeBit;
     } else if (st.TokText() == ".") {
       ++st.src.TokenIndex;
       st.expr.BitOperandRegister = def.Register;
@@ -469,14 +462,12 @@ void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t 
   }
   if (const int l = FindLocalVar(st, name); l != 0) {
     held = st.sym.LocalVars[l - 1].VarType;
-    st.sticky.OperandType = held;
     if (!ParseVariableBit(st, name, held)) EmitLoadConditionFrameVar(st, l, wanted, held);
     return;
   }
   if (const int g = FindGlobalVar(st, name); g != 0) {
     const GlobalVarRecord& v = st.sym.GlobalVars[g];
     held = v.VarType;
-    st.sticky.OperandType = v.VarType;
     switch (v.VarType) {
       case kTypeByte:
       case kTypeInteger:
@@ -504,7 +495,6 @@ void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t 
   }
   if (FindIoRegister(st, name) != 0) {
     held = kTypeByte;
-    st.sticky.OperandType = kTypeByte;
     if (st.TokText() != ".") {
       EmitRegisterRead(st, UpperText(name), "r24", Reach::kInOut);
       WidenLeft(st, kTypeByte, wanted);
@@ -638,7 +628,6 @@ Relation ParseConditionRelation(CompilerState& st, std::uint8_t& wanted, std::ui
   wanted = type;
   EmitConditionCompare(st, CompareType(type, right));
   held = type;
-  st.sticky.OperandType = type;
   return code;
 }
 
@@ -672,7 +661,6 @@ Relation CompileCondition(CompilerState& st, std::uint8_t& wanted, std::uint8_t&
   st.src.TokenIndex = static_cast<std::int16_t>(start);
   wanted = wantedOnEntry;
   held = kTypeNone;
-  st.sticky.OperandType = 0;
   ClearBitFlags(st);
   return CompileGeneralComparison(st, wanted, held);
 }
@@ -688,7 +676,6 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
     std::uint8_t compared = typing.type;
     // (the type the compared value was held in, where no type was wanted)
     std::uint8_t held = kTypeNone;
-    st.sticky.OperandType = 0;
     st.expr.TextComparison = typing.texts;
     st.expr.LeftNumberText = typing.leftNumberText;
     st.expr.RightNumberText = typing.rightNumberText;

@@ -80,7 +80,6 @@ std::uint8_t EmitLoadConstant(CompilerState& st, const std::string& constantText
   }
   const std::uint8_t parsed = ParseFloatConstant(st, text);
   const std::uint8_t ot = parsed != 0 && own != 0 ? own : parsed;
-  st.sticky.OperandType = ot;
   const std::uint8_t w = wanted == 0 ? ot : wanted;
   const bool s = into == Place::kLeftRegisters;
 
@@ -105,7 +104,6 @@ std::uint8_t EmitLoadConstant(CompilerState& st, const std::string& constantText
   // A float literal wanted as an integer is loaded as its truncated integer: from here on
   // it is an operand of the wanted type (its registers, its operators, its store).
   if (ot == kTypeFloat && w >= kTypeBit && w <= kTypeLong) {
-    st.sticky.OperandType = w;
     return w;
   }
   return ot;

@@ -67,7 +67,6 @@ Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
   if (flash) {
     ParseTableIndex(st);
     ExpectToken(st, ")");
-    st.sticky.OperandType = v.VarType;
     Operand element = callerWanted;
     element.held = EmitTableRead(st, name, v.VarType, callerWanted);
     return element;
@@ -75,7 +74,6 @@ Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
   ParseExpression(st, st.dev.AddressValueType());
   ExpectToken(st, ")");
   EmitPushArrayIndex(st);
-  st.sticky.OperandType = v.VarType;
   const std::uint8_t wanted = callerWanted == 0 ? v.VarType : callerWanted;
   if (v.VarType == kTypeString) {
     st.out.Instr(Sep::kWide, "ldi", "zl," + Dec(v.ElementSize));
@@ -167,7 +165,6 @@ class WorkedIn {
     if (work_.refusal == nullptr) return false;
     ReportInPlace(st_, work_.refusal);
     if (work_.end > st_.src.TokenIndex) st_.src.TokenIndex = static_cast<std::int16_t>(work_.end);
-    st_.sticky.OperandType = RefusedType();
     return true;
   }
   std::uint8_t RefusedType() const { return wanted_ != kTypeNone ? wanted_ : std::uint8_t{kTypeByte}; }
@@ -190,7 +187,6 @@ class WorkedIn {
   // Its text and place stay.
   Operand End(Operand value) const {
     if (work_.type == kTypeNone) return value;
-    st_.sticky.OperandType = work_.type;
     Operand ended{wanted_ != kTypeNone ? wanted_ : work_.type, std::move(value.text)};
     ended.place = value.place;
     if (wanted_ == kTypeNone) return ended;
@@ -199,10 +195,8 @@ class WorkedIn {
     } else if (wanted_ == kTypeFloat) {
       // (bits combined in an integer, converted as an integer operand of a Float is)
       EmitIntegerToFloat(st_, work_.type, IntegerInWorkRegisters());
-      st_.sticky.OperandType = wanted_;
     } else {
       EmitWidenInteger(st_, kWorkRegisters, work_.type, wanted_);
-      st_.sticky.OperandType = wanted_;
     }
     return ended;
   }
@@ -388,7 +382,6 @@ Operand ParseTerm(CompilerState& st, Operand first) {
       const bool remainder = st.TokText() == "mod";
       st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 1 + d.tokens);
       EmitConstantDivision(st, wanted, d, remainder, value.place);
-      st.sticky.OperandType = wanted;
       value.held = wanted;
       value.place = Place::kWorkRegisters;
       continue;
@@ -486,7 +479,6 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
         ExpectToken(st, "(");
         ParseTableIndex(st);
         ExpectToken(st, ")");
-        st.sticky.OperandType = v.VarType;
         value.held = EmitTableReadAtIndex(st, k, v.VarType, wanted);
       } else if (int g = FindGlobalVar(st, text); g != 0) {
         value = ParseArrayElement(st, g, wanted);
@@ -502,7 +494,6 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       break;
     case kTokString: {
       // (a text where a number is wanted was refused by the level that holds it)
-      st.sticky.OperandType = kTypeFlashString;
       value.held = kTypeFlashString;
       const int n = AddStringConstant(st, text);
       EmitLoadFlashAddressZ(st, n);

@@ -172,7 +172,6 @@ std::uint8_t CompileFind(CompilerState& st, bool sixteen, std::uint8_t wanted) {
   // up to 255 elements is a Byte too)
   const std::uint8_t own = count > 255 ? kTypeWord : kTypeByte;
   const std::uint8_t held = wantedNumber ? wanted : own;
-  st.sticky.OperandType = held;
   return held;
 }
 
@@ -310,7 +309,6 @@ std::uint8_t ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted,
       tableInZ();
       CallLibrary(st, "_FSC", NeedFSC);
       // Z is on the text in flash
-      st.sticky.OperandType = kTypeFlashString;
       held = kTypeFlashString;
       break;
     default:
@@ -319,7 +317,6 @@ std::uint8_t ReadElement(CompilerState& st, std::uint8_t e, std::uint8_t wanted,
   }
   // an integer element wanted as a float
   if (wanted == kTypeFloat && EmitIntegerToFloat(st, e, IntegerInWorkRegisters(), {.wordCopies = true})) {
-    st.sticky.OperandType = kTypeFloat;
     held = kTypeFloat;
   }
   return held;

@@ -204,7 +204,6 @@ void EmitExitUnwind(CompilerState& st, std::string_view word) {
 
 void CompileForStatement(CompilerState& st) {
   const OpenBlock open(st, "FOR");
-  st.sticky.OperandType = 0;
   st.expr.ForVarType = 0;
   ++st.src.TokenIndex;
   const std::string topLabel = NewLabel(st);

@@ -106,7 +106,6 @@ Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted,
 
   const int d = ReadDisplacement(st, v);
   std::uint8_t t = v.Storage == kStorageFlash ? std::uint8_t{kTypeWord} : v.VarType;
-  st.sticky.OperandType = t;
   Operand loaded = t == kTypeString ? Operand{t, {v.StrLen, {}}} : Operand{t};
   // A bit parameter or local is a byte holding 0 or 1.
   const bool bitVar = t == kTypeBit;
@@ -171,7 +170,6 @@ void EmitLoadFrameVarBit(CompilerState& st, int localIndex, const std::string& b
     return;
   }
   const int d = ReadDisplacement(st, v);
-  st.sticky.OperandType = kTypeBit;
   EmitLoadBitOf(st, FrameSlotBytes(st, v), bit, [&](const std::string& reg, int byteIndex) {
     const FrameReach reach(st, d + byteIndex, 1);
     st.out.Instr(Sep::kWide, "ldd", reg + "," + reach.Y(0));

@@ -167,7 +167,6 @@ Operand CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   ParseExpression(st, st.dev.AddressValueType());
-  st.sticky.OperandType = kTypeByte;
   st.out.Instr(Sep::kWide, "mov", "xl,zl");
   EmitAddressHigh(st, Sep::kWide, "xh", "mov", "zh");
   st.out.Instr(Sep::kWide, "ld", "zl,X+");
@@ -208,7 +207,6 @@ Operand CompileCpeekFunction(CompilerState& st, std::uint8_t caller) {
   st.out.Instr(st.mn.LpmMnemonic);
   st.out.Instr(Sep::kWide, "mov", "zl,r0");
   // The result is one byte, widened for the caller.
-  st.sticky.OperandType = kTypeByte;
   if (caller == kTypeInteger || caller == kTypeWord || caller == kTypeLong) st.out.Instr(Sep::kWide, "clr", "zh");
   if (caller == kTypeLong) {
     st.out.Instr(Sep::kWide, "clr", "r18");

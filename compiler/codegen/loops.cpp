@@ -24,7 +24,6 @@ std::uint8_t EnterNestedLoop(CompilerState& st, std::uint8_t& depth) {
 
 void CompileDoStatement(CompilerState& st) {
   const OpenBlock open(st, "DO");
-  st.sticky.OperandType = 0;
   ++st.src.TokenIndex;
   const std::string topLabel = NewLabel(st);
   const std::string exitLabel = NewLabel(st);
@@ -37,7 +36,6 @@ void CompileDoStatement(CompilerState& st) {
     if (IsWord(st.Tok(), ":")) ++st.src.TokenIndex;
   }
   st.entries.compileBlock(st);
-  st.sticky.OperandType = 0;
   ExpectToken(st, "loop");
   std::string bodyLabel;
   bool needBodyLabel = true;
@@ -53,7 +51,6 @@ void CompileDoStatement(CompilerState& st) {
 
 void CompileWhileStatement(CompilerState& st) {
   const OpenBlock open(st, "WHILE");
-  st.sticky.OperandType = 0;
   ++st.src.TokenIndex;
   const std::string topLabel = NewLabel(st);
   const std::string exitLabel = NewLabel(st);

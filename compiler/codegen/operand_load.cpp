@@ -43,7 +43,6 @@ struct VariableBitNumber {
 
   // Loads (the low byte of) `name`, of type `type`, into zl or r24 (`into`).
   void Load(const std::string& name, std::uint8_t type, Place into) {
-    st.sticky.OperandType = type;
     EmitLoadVariable(st, name, type, kTypeByte, into);
   }
 
@@ -52,7 +51,6 @@ struct VariableBitNumber {
     const bool left = callerPlace == Place::kLeftRegisters;
     if (!left) st.out.Instr(Sep::kWide, "pop", "r24");
     EmitBitAsNumber(st, left ? kLeftRegisters : kWorkRegisters, callerWanted == 0 ? std::uint8_t{kTypeBit} : callerWanted);
-    st.sticky.OperandType = kTypeBit;
     StepPastIndexToken(st);
   }
 
@@ -92,7 +90,6 @@ void LoadBitNumber(CompilerState& st, int lk, int gi, const std::string& name) {
   if (lk != 0) {
     EmitLoadFrameVar(st, lk, kTypeByte, Place::kWorkRegisters);
   } else {
-    st.sticky.OperandType = st.sym.GlobalVars[gi].VarType;
     EmitLoadVariable(st, name, st.sym.GlobalVars[gi].VarType, kTypeByte, Place::kWorkRegisters);
   }
 }
@@ -110,10 +107,8 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
     const DefRecord& def = st.sym.Defs[d];
     // the alias stands for its register or its register bit, with that operand's type
     if (def.Bit == " " || def.Bit.empty()) {
-      st.sticky.OperandType = kTypeByte;
       EmitLoadIoRegister(st, def.Register, wanted, into);
     } else {
-      st.sticky.OperandType = kTypeBit;
       EmitLoadPortBit(st, def.Register, def.Bit, wanted, into);
       return bitOperand();
     }
@@ -136,8 +131,9 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
         vb.MaskForm();
         return bitOperand();
       }
-      // any other name: nothing is written and the name stays current, as for a global
-      if (st.Tok().Kind == kTokName && FindConst(st, bit) == 0) return HeldIn(wanted, st.sticky.OperandType);
+      // any other name: nothing is written or loaded and the name stays current, as for a
+      // global
+      if (st.Tok().Kind == kTokName && FindConst(st, bit) == 0) return Operand::NothingLoaded(wanted);
       EmitLoadFrameVarBit(st, k, bit, wanted, into);
       ++st.src.TokenIndex;
       return bitOperand();
@@ -145,7 +141,6 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
     st.expr.LoadedVarClass = kFrameVar;
     st.expr.LoadedVarKind = kLoadedLocal;
     const std::uint8_t own = st.sym.LocalVars[k - 1].VarType;
-    st.sticky.OperandType = own;
     if (own == kTypeFloat) st.used.Set(NeedFloatCore);
     if (wanted == 0) wanted = own;
     const Operand loaded = EmitLoadFrameVar(st, k, wanted, into);
@@ -163,12 +158,12 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
         st.out.Instr(Sep::kWide, "out", "RAMPZ,r18");
       }
       st.expr.OperandInFlash = true;
-      // a string kept in flash is compared and copied by the flash routines
-      if (v.VarType == kTypeFlashString) st.sticky.OperandType = kTypeFlashString;
-      return HeldIn(wanted, st.sticky.OperandType);
+      // a string kept in flash is compared and copied by the flash routines; a table named
+      // alone is its address, a word in Z
+      const std::uint8_t held = v.VarType == kTypeFlashString ? std::uint8_t{kTypeFlashString} : std::uint8_t{kTypeWord};
+      return HeldIn(wanted, held);
     }
     const std::uint8_t own = st.expr.MemCopyMode ? st.dev.AddressValueType() : v.VarType;
-    st.sticky.OperandType = own;
     if (own == kTypeFloat) st.used.Set(NeedFloatCore);
     st.expr.LoadedVarKind = kLoadedGlobal;
     YBytes text{kUnknownText, {}};
@@ -177,7 +172,6 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
       text = {v.Size - 1, {}};
     }
     if (st.TokText() == ".") {
-      st.sticky.OperandType = kTypeBit;
       ++st.src.TokenIndex;
       const std::string bit = st.TokText();
       if (int c = FindConst(st, bit); c != 0) {
@@ -204,9 +198,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
   }
 
   if (FindIoRegister(st, name) != 0) {
-    st.sticky.OperandType = kTypeByte;
     if (st.TokText() == ".") {
-      st.sticky.OperandType = kTypeBit;
       ++st.src.TokenIndex;
       const std::string bit = st.TokText();
       if (int c = FindConst(st, bit); c != 0) {
@@ -233,7 +225,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
   }
 
   ReportInPlace(st, "Variable " + UpperText(SourceName(name)) + " is not declared!");
-  return HeldIn(wanted, st.sticky.OperandType);
+  return Operand::NothingLoaded(wanted);
 }
 
 std::uint8_t EmitConvertFromFloat(CompilerState& st, std::uint8_t held, std::uint8_t wanted, Place into) {
@@ -246,7 +238,6 @@ std::uint8_t EmitConvertFromFloat(CompilerState& st, std::uint8_t held, std::uin
   EmitIntegerFromFloatRegisters(st, w, s, s);
   // The value now lies in the integer registers: it goes on as the wanted type (its
   // store, and no second conversion by an operator level).
-  st.sticky.OperandType = w;
   return w;
 }
 
@@ -332,13 +323,11 @@ void EmitLoadVarAddress(CompilerState& st, const std::string& reg) {
   const std::string name = st.TokText();
   ++st.src.TokenIndex;
   if (int k = FindLocalVar(st, name); k != 0) {
-    st.sticky.OperandType = st.sym.LocalVars[k - 1].VarType;
     EmitLoadFrameAddress(st, k, reg);
     return;
   }
   if (int g = FindGlobalVar(st, name); g != 0) {
     const GlobalVarRecord& v = st.sym.GlobalVars[g];
-    st.sticky.OperandType = v.VarType;
     if (v.Storage == kStorageFlash) {
       const std::string lo = reg == "z" ? "zl" : "xl";
       const std::string hi = reg == "z" ? "zh" : "xh";

@@ -42,7 +42,7 @@ enum class LoneVariable : std::uint8_t { kFloat, kWholeNumber };
 int LoneOperandEnd(CompilerState& st, int at, LoneVariable kind);
 
 // The whole address of the variable or local named by the current token into Z ("z") or
-// X (any other letter); steps past the name; OperandType = the variable's type. A bit
+// X (any other letter); steps past the name. A bit
 // variable has no address: compile error.
 void EmitLoadVarAddress(CompilerState& st, const std::string& reg);
 void EmitLoadStaticAddress(CompilerState& st, const std::string& name, const std::string& reg);

@@ -56,9 +56,7 @@ void EmitResultConversion(CompilerState& st, std::uint8_t w, std::uint8_t r) {
     EmitIntegerToFloat(st, r, IntegerInWorkRegisters());
   } else if (w >= kTypeBit && w <= kTypeLong && r == kTypeFloat) {
     // A float result wanted as an integer: the float-to-integer conversion of operands.
-    const std::uint8_t kept = st.sticky.OperandType;
     EmitConvertFromFloat(st, kTypeFloat, w, Place::kWorkRegisters);
-    st.sticky.OperandType = kept;
   }
 }
 
@@ -222,7 +220,6 @@ std::uint8_t CompileArgExpression(CompilerState& st, const std::string& callerNa
 
 int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex) {
   st.expr.IndexOnStack = true;
-  const std::uint8_t keptOperandType = st.sticky.OperandType;
   const ProcRecord& proc = st.sym.Procs[st.sym.CurrentSubIndex];
   const int n = proc.ParamCount;
   const int first = n != 0 ? FindFirstLocalOfSub(st) : 0;
@@ -264,7 +261,6 @@ int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t
     ReportInPlace(st, "Parameters count dont match Sub declaration!");
   }
   ExpectToken(st, ")");
-  st.sticky.OperandType = keptOperandType;
   return count;
 }
 
@@ -331,7 +327,6 @@ std::uint8_t CompileFunctionCall(CompilerState& st, const std::string& name, std
   const std::size_t call = RecordCall(st, caller.index, k - 1);
   st.Cells<CallGraphCells>().Calls[call].YBelow = YBytesHeldNow(st);
   const std::uint8_t result = proc.ResultType;
-  st.sticky.OperandType = result;
   const int keptOffset = st.expr.ArgStackOffset;
   const int keptArea = st.expr.StringArgAreaTop;
   ParseCallArgs(st, caller.name, caller.index);
@@ -346,7 +341,6 @@ std::uint8_t CompileFunctionCall(CompilerState& st, const std::string& name, std
   // that type.
   const bool toInteger = result == kTypeFloat && wanted >= kTypeByte && wanted <= kTypeLong;
   const std::uint8_t held = toInteger ? wanted : result;
-  st.sticky.OperandType = held;
   st.expr.ArgStackOffset = keptOffset;
   st.expr.StringArgAreaTop = keptArea;
   return held;

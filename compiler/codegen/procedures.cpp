@@ -61,7 +61,6 @@ struct Definition {
 // Steps 4 to 9 shared by Sub and Function: the parameter list, the locals and the entry.
 bool OpenDefinition(CompilerState& st, const std::string& kind, Definition& def) {
   st.expr.ArgStackOffset = 0;
-  st.sticky.OperandType = 0;
   ++st.src.TokenIndex;
   const std::string name = st.TokText();
   st.sym.CurrentSubName = name;

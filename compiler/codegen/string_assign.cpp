@@ -221,7 +221,6 @@ void CompileTerms(CompilerState& st, const Destination& dest, std::uint8_t wante
     st.expr.StrDestPushed = false;
     const bool destinationLive = dest.xPreset || !st.expr.FirstStringTerm;
     if (destinationLive && !TermKeepsDestination(st)) PushDestination(st);
-    st.sticky.OperandType = kTypeNone;
     st.expr.OperandInFlash = false;
     // Each term is an expression of its own: an element read before it (the target's
     // index, or an earlier term's) leaves IndexOnStack, under which a number was loaded

@@ -30,7 +30,6 @@ struct ArgScope {
 // Compiles a string argument; returns its type (6 SRAM, 7 flash, 11 substring, else what
 // the expression was) and its text. A variable read from flash counts as a flash string.
 Operand CompileStringArg(CompilerState& st) {
-  st.sticky.OperandType = kTypeNone;
   st.expr.OperandInFlash = false;
   const Operand arg = ParseSum(st, kTypeNone);
   std::uint8_t t = arg.held;
@@ -118,7 +117,6 @@ Operand CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wanted) {
   }
   ExpectToken(st, ")");
   const std::uint8_t read = wide ? kTypeLong : hex ? kTypeWord : kTypeInteger;
-  st.sticky.OperandType = read;
   strlines::WidenResult(st, bytes, !hex, scope.wanted, Place::kWorkRegisters);
   Operand operand = wanted;
   operand.held = read;
@@ -190,8 +188,8 @@ Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
   st.expr.StatementContext = true;
   // The number in its own type: the term store converts by that type. An expression
   // asked for in no type is worked in the type that holds all its operands, which the
-  // parse returns (as the operand loaders give a single operand's type); OperandType may
-  // hold only the last operand's own type (Str(w + 5) is a word).
+  // parse returns (as the operand loaders give a single operand's type): Str(w + 5) is a
+  // word.
   const Operand number = ParseExpression(st, kTypeAnyNumber);
   const std::uint8_t worked = number.type;
   std::uint8_t held = number.held;
@@ -201,7 +199,6 @@ Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
     case kTypeWord:
     case kTypeLong:
     case kTypeFloat:
-      st.sticky.OperandType = worked;
       held = worked;
       break;
     default:
@@ -229,13 +226,11 @@ Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
   CompileCharacterCode(st);
   if ((scope.wanted >= kTypeInteger && scope.wanted <= kTypeLong) || scope.wanted == kTypeFloat) {
     // beside a number it is the character's code, a byte widened as Len's is
-    st.sticky.OperandType = kTypeByte;
     strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
     Operand operand = wanted;
     operand.held = kTypeByte;
     return operand;
   }
-  st.sticky.OperandType = kTypeChar;
   Operand operand = wanted;
   operand.held = kTypeChar;
   return operand;
@@ -264,7 +259,6 @@ Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
   } else {
     ReportInPlace(st, kMsgStringArg);
   }
-  st.sticky.OperandType = kTypeByte;
   strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
   Operand operand = wanted == kTypeNone ? std::uint8_t{kTypeByte} : wanted;
   operand.held = kTypeByte;
@@ -314,7 +308,6 @@ Operand CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
     EmitLabel(st, fits);
   }
   PopPair(st, "zl", "zh");
-  st.sticky.OperandType = kTypeSubstring;
   return Substring(wanted, PartBound(st, text.text, count));
 }
 
@@ -363,7 +356,6 @@ Operand CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
   }
   st.out.Instr(Sep::kWide, "mov", "zl,r24");
   st.out.Instr(Sep::kWide, "mov", "zh,r25");
-  st.sticky.OperandType = kTypeSubstring;
   return Substring(wanted, PartBound(st, text.text, count));
 }
 
@@ -414,7 +406,6 @@ Operand CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
     st.out.Instr(Sep::kWide, "clr", "r21");
     st.out.Instr(Sep::kWide, "adc", "zh,r21");
   }
-  st.sticky.OperandType = kTypeSubstring;
   return Substring(wanted, PartBound(st, text.text, count));
 }
 
@@ -448,7 +439,6 @@ Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
     EmitCall(st, "_InStr");
   }
   st.used.Set(NeedInstr);
-  st.sticky.OperandType = kTypeByte;
   strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
   Operand operand = wanted;
   operand.held = kTypeByte;

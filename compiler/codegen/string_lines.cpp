@@ -160,7 +160,6 @@ bool NumberAsText(CompilerState& st, Operand& value) {
     return false;
   }
   value.held = kTypeString;
-  st.sticky.OperandType = kTypeString;
   return true;
 }
 

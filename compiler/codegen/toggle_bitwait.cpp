@@ -46,7 +46,6 @@ void CompileToggleStatement(CompilerState& st) {
       runtimeBit = true;
     }
   }
-  st.sticky.OperandType = kTypeByte;
   EmitRegisterRead(st, UpperText(name), "zl", Reach::kInOut);
   if (!runtimeBit) {
     // an alias's bit may be a bit name of the device file (pb3)

@@ -55,7 +55,6 @@ Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t o
     LoadFloatBytes(st, n);
     CallLibrary(st, "_Fxsf", NeedFloatCore);
     EmitIntegerFromFloatRegisters(st, whole, s, true);
-    st.sticky.OperandType = whole;
     loaded.held = whole;
   } else {
     const ValueRegisters regs = IntegerValue(w, s);

@@ -60,7 +60,6 @@ class OpenBlock {
 };
 
 void CompileStatements(CompilerState& st) {
-  st.sticky.OperandType = 0;
   for (;;) {
     if (IsBlockStop(st.Tok())) return;
     EndPassOverBefore(st);
@@ -116,7 +115,6 @@ void CompileStatements(CompilerState& st) {
     if (st.TokText() == "end" && EndsBlock(st.TokText(1))) return;
 
     st.expr.FirstStringTerm = true;
-    st.sticky.OperandType = 0;
     st.expr.StringVarFlag = false;
     st.expr.OperandInFlash = false;
     st.expr.CurrentVarType = 0;

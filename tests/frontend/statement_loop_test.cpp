@@ -86,14 +86,12 @@ TEST(StatementLoop, PerStatementCellsAreResetBetweenStatements) {
   f.st.expr.CurrentVarType = 4;
   f.st.expr.MemCopyMode = true;
   f.st.expr.FirstStringTerm = false;
-  f.st.sticky.OperandType = 5;
   CompileStatementBlock(f.st);
   EXPECT_FALSE(f.st.expr.StringVarFlag);
   EXPECT_FALSE(f.st.expr.OperandInFlash);
   EXPECT_EQ(f.st.expr.CurrentVarType, 0);
   EXPECT_FALSE(f.st.expr.MemCopyMode);
   EXPECT_TRUE(f.st.expr.FirstStringTerm);
-  EXPECT_EQ(f.st.sticky.OperandType, 0);
 }
 
 }  // namespace

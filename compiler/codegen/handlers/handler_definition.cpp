@@ -44,7 +44,6 @@ int ParseSaveLevel(CompilerState& st) {
 }  // namespace
 
 void CompileInterruptDefinition(CompilerState& st) {
-  st.sticky.OperandType = 0;
   ++st.src.TokenIndex;
   const std::string name = st.TokText();
   if (name == "adcc") st.expr.AdccInterruptUsed = true;

@@ -96,7 +96,6 @@ void GlcdArgs::Load(std::string_view reg) {
   const std::string text = st_.TokText();
   const std::uint8_t kind = st_.Tok().Kind;
   const std::string r(reg);
-  st_.sticky.OperandType = kTypeByte;
   if (kind == kTokNumber && AllDigits(text)) {
     ++st_.src.TokenIndex;
     direct_.push_back({r, "ldi", LowByte(text)});

@@ -116,7 +116,6 @@ void CompileLcdStatement(CompilerState& st) {
     }
     if (st.src.TokenIndex == start) ++st.src.TokenIndex;  // (a Hex or Chr item that took nothing)
     if (st.Tok().Kind == kTokSemicolon) ++st.src.TokenIndex;
-    st.sticky.OperandType = 0;
   }
 }
 

@@ -97,7 +97,6 @@ std::uint8_t CompileReset(CompilerState& st) {
   const std::string bus = ReadLoneBus(st);
   if (!DeclaredBus(st, bus)) return kTypeNone;
   CallLibrary(st, "_1Wrs" + bus, NeedOneWire);
-  st.sticky.OperandType = kTypeByte;
   return kTypeByte;
 }
 
@@ -137,7 +136,6 @@ std::uint8_t CompileRead(CompilerState& st, std::uint8_t& wanted) {
     if (!DeclaredBus(st, bus)) return kTypeNone;
     CallLibrary(st, "_1Wr" + bus, NeedOneWire);
   }
-  st.sticky.OperandType = kTypeByte;
   return kTypeByte;
 }
 

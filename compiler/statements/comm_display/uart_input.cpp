@@ -85,7 +85,6 @@ bool FindTarget(CompilerState& st, NamedTarget& t, const std::string& unknown, s
   // Values in flash cannot be written: no type the statements store.
   if (t.global != 0 && st.sym.GlobalVars[t.global].Storage == kStorageFlash) t.type = kTypeNone;
   ++st.src.TokenIndex;
-  st.sticky.OperandType = t.type;
   wanted = t.type;
   return true;
 }

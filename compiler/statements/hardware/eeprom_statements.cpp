@@ -227,7 +227,6 @@ Operand CompileReadEEFunction(CompilerState& st, std::uint8_t wanted) {
       type = kTypeByte;
       break;
   }
-  st.sticky.OperandType = type;
   Operand operand = wanted;
   operand.held = type;
   return operand;

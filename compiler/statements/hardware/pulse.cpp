@@ -87,7 +87,6 @@ void EmitTickCount(CompilerState& st) {
   if (type < kTypeByte || type > kTypeLong) {
     CompileError(st, "Must be numeric constant or variable!");
   } else {
-    st.sticky.OperandType = type;
     if (local != 0)
       EmitLoadFrameVar(st, local, kTypeByte, Place::kWorkRegisters);
     else

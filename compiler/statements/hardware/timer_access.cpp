@@ -40,7 +40,6 @@ Operand EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t want
   if (!reg.high.empty()) EmitRegisterRead(st, reg.high, "zh", Reach::kData);
   const int bytes = reg.high.empty() ? 1 : 2;
   const std::uint8_t held = bytes == 1 ? kTypeByte : kTypeWord;
-  st.sticky.OperandType = held;
   strlines::WidenResult(st, bytes, false, wanted, into);
   Operand operand = wanted;
   operand.held = held;
@@ -77,7 +76,6 @@ Operand CompileCaptureFunction(CompilerState& st, int timer, std::uint8_t wanted
   // Timer1, the ATmega406's).
   if (!st.sym.DeviceSymbols.empty() && !TimerOf(st, timer).capture) {
     ReportInPlace(st, "Unexisting feature!");
-    st.sticky.OperandType = kTypeWord;
     Operand operand = wanted;
     operand.held = kTypeWord;
     return operand;

@@ -70,7 +70,6 @@ Operand CompileHexFunction(CompilerState& st, std::uint8_t wanted) {
   ExpectToken(st, ")");
   st.used.Set(NeedNumToHex);
   st.used.Set(NeedStoreStr);
-  st.sticky.OperandType = kTypeString;
   Operand text = result.Yield(kTypeNone);
   text.held = kTypeString;
   return text;

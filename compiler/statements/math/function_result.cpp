@@ -19,7 +19,6 @@ Operand FunctionResult::Yield(std::uint8_t type) {
   Operand result = wanted_;
   result.held = type;
   if (type != kTypeFloat && !integer) return result;
-  st_.sticky.OperandType = type;
   if (wanted_ == kTypeNone) return type;
   if (type == kTypeFloat) {
     // as a float variable read into an integer (_Fxsf)
@@ -33,7 +32,6 @@ Operand FunctionResult::Yield(std::uint8_t type) {
     strlines::WidenResult(st_, type == kTypeByte ? 1 : 2, type == kTypeInteger, wanted_, Place::kWorkRegisters);
   }
   if (wanted_ == kTypeFloat || (wanted_ >= kTypeByte && wanted_ <= kTypeLong)) {
-    st_.sticky.OperandType = wanted_;
     return wanted_;
   }
   return result;

@@ -29,7 +29,6 @@ std::uint8_t TargetType(CompilerState& st, const std::string& name, bool& local)
 // gets the byte zero-extended: it goes through the working registers, while the byte
 // still to be stored from zl waits on the stack.
 void StoreRc5Result(CompilerState& st, const std::string& reg) {
-  st.sticky.OperandType = kTypeByte;
   const std::string name = st.TokText();
   ++st.src.TokenIndex;
   bool local = false;

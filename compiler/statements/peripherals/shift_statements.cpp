@@ -45,7 +45,6 @@ Operand CompileShiftInFunction(CompilerState& st, std::uint8_t wanted) {
   if (result.Wanted() == kTypeBit) {
     EmitReceiveValue(st, "_Sin", kTypeByte);
     st.out.Instr(Sep::kWide, "bst", "zl,0");
-    st.sticky.OperandType = kTypeBit;
     return result.Yield(kTypeBit);
   }
   if (const auto type = ReceivedType(st, result.Wanted())) {

@@ -64,7 +64,6 @@ bool ReceiveElement(CompilerState& st, std::uint8_t& wanted) {
   st.expr.CurrentVarType = v.VarType;
   // Read as a byte the element leaves X on its first byte.
   wanted = kTypeByte;
-  st.sticky.OperandType = v.VarType;
   EmitLoadArrayElement(st, name, kTypeByte);
   EmitReceiveValue(st, "_SPIch", *type);
   StoreAtX(st, *type);
@@ -99,7 +98,6 @@ bool ReceiveVariable(CompilerState& st, std::uint8_t& wanted) {
   if (!type) return false;
   EmitReceiveValue(st, "_SPIch", *type);
   wanted = *type;
-  st.sticky.OperandType = *type;
   if (local != 0)
     EmitStoreFrameVar(st, name, "zl", *type, *type);
   else
@@ -117,7 +115,6 @@ void CheckConfigured(CompilerState& st) {
 
 void CompileSpiInStatement(CompilerState& st) {
   CheckConfigured(st);
-  st.sticky.OperandType = kTypeByte;
   ++st.src.TokenIndex;
   // (the type the last value was loaded as)
   std::uint8_t wanted = kTypeNone;
@@ -164,7 +161,6 @@ Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted, Place into) {
   CallLibrary(st, "_SpiO", NeedSpiOut);
   st.Cells<SpiCells>().SpiFunctionUsed = true;
   ExpectToken(st, ")");
-  st.sticky.OperandType = kTypeByte;
   strlines::WidenResult(st, 1, false, wanted, into);
   Operand operand = wanted;
   operand.held = kTypeByte;
