@@ -8,3 +8,11 @@ set_target_properties(qbc_no_file_locks PROPERTIES COMPILE_OPTIONS "" LINK_OPTIO
 target_compile_options(qbc_no_file_locks PRIVATE ${QBC_WARNINGS})
 target_link_libraries(qbc_no_file_locks PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(${name}_tests qbc_no_file_locks)
+# Test files with file-local names (cases, expected texts, program heads) that another file
+# of the folder also defines or overloads: a unity build compiles these alone.
+qbc_unity_alone(
+  ${dir}/build_leftovers_test.cpp
+  ${dir}/build_processes_test.cpp
+  ${dir}/build_success_test.cpp
+  ${dir}/shared_document_test.cpp
+)

@@ -6,6 +6,7 @@ add_library(qbc_random_programs STATIC ${dir}/random_program.cpp ${dir}/random_c
   ${dir}/random_model_forms.cpp ${dir}/random_forms_count.cpp)
 target_link_libraries(qbc_random_programs PUBLIC qbc_test_support)
 target_compile_options(qbc_random_programs PRIVATE ${QBC_TEST_OPTIONS})
+qbc_unity(qbc_random_programs TESTS)
 target_link_libraries(${name}_tests PRIVATE qbc_random_programs)
 add_executable(random_programs ${dir}/random_programs_main.cpp)
 target_link_libraries(random_programs PRIVATE qbc_random_programs)

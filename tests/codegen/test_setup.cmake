@@ -1,0 +1,43 @@
+# Test files with file-local names (cases, expected texts, program heads) that another file
+# of the folder also defines or overloads: a unity build compiles these alone.
+qbc_unity_alone(
+  ${dir}/cond_mixed_float_test.cpp
+  ${dir}/constant_range_test.cpp
+  ${dir}/division_flash_test.cpp
+  ${dir}/explore_numeric_test.cpp
+  ${dir}/explore_text_float_test.cpp
+  ${dir}/expr_arith_program_test.cpp
+  ${dir}/expression_typing_functions_test.cpp
+  ${dir}/expression_typing_test.cpp
+  ${dir}/flash_table_argument_program_test.cpp
+  ${dir}/float_operand_target_test.cpp
+  ${dir}/flow_devices_test.cpp
+  ${dir}/flow_wait_incr_test.cpp
+  ${dir}/frame_bits_program_test.cpp
+  ${dir}/handler_exit_program_test.cpp
+  ${dir}/handler_memory_program_test.cpp
+  ${dir}/handler_reading_program_test.cpp
+  ${dir}/handler_recursion_program_test.cpp
+  ${dir}/handler_save_set_program_test.cpp
+  ${dir}/handler_y_room_program_test.cpp
+  ${dir}/interrupt_safety_program_test.cpp
+  ${dir}/malformed_statement_test.cpp
+  ${dir}/meta_code_program_test.cpp
+  ${dir}/power_of_two_division_test.cpp
+  ${dir}/proc_interrupt_areas_test.cpp
+  ${dir}/proc_interrupt_main_work_test.cpp
+  ${dir}/proc_interrupt_program_test.cpp
+  ${dir}/proc_lines_test.cpp
+  ${dir}/proc_program_test.cpp
+  ${dir}/program_stack_test.cpp
+  ${dir}/small_ram_pointer_program_test.cpp
+  ${dir}/string_compare_test.cpp
+  ${dir}/string_literal_text_test.cpp
+  ${dir}/string_pool_test.cpp
+  ${dir}/string_substring_compare_test.cpp
+  ${dir}/targetless_expression_test.cpp
+  ${dir}/text_in_number_test.cpp
+  ${dir}/wait_clock_test.cpp
+  ${dir}/y_room_check_test.cpp
+  ${dir}/y_room_program_test.cpp
+)
