@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 # so the second of them finds the tree built and configured as it wants it.
 # Optimised as RelWithDebInfo is (-O2), without the debug information that would cost a
 # fifth of the build; configure build/ by hand with RelWithDebInfo for a debugger. The test
-# programs compile in batches of files (QBC_UNITY_BUILD=TESTS): most of a test file's time
+# programs compile in batches of files (QBC_UNITY_TEST_BUILD): most of a test file's time
 # is reading the headers every one of them includes.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DQBC_WARNINGS_AS_ERRORS="${QBC_WARNINGS_AS_ERRORS:-ON}" -DQBC_UNITY_BUILD=TESTS >/dev/null
+  -DQBC_WARNINGS_AS_ERRORS="${QBC_WARNINGS_AS_ERRORS:-ON}" -DQBC_UNITY_TEST_BUILD=ON >/dev/null
 cmake --build build -j"$(nproc)"

@@ -5,7 +5,9 @@ export LSAN_OPTIONS="suppressions=$qbc_sanitize_dir/lsan.supp:print_suppressions
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
 # The sanitizer build: clang (for the fuzzer), optimised lightly, without debug
-# information and compiled in batches of files (QBC_UNITY_BUILD) to keep it cheap. It holds the compiler, the build command and the tests that
+# information, its test programs compiled in batches of files (QBC_UNITY_TEST_BUILD) and
+# the compiler library's standard headers precompiled, to keep it cheap. It holds the
+# compiler, the build command and the tests that
 # drive our own code hardest: the front end, code generation, the build command and its
 # files, the device files, the environment's core and the kept fuzz inputs. The tests that
 # run generated programs on the simulator (float, math, library_core, peripherals, glcd,
@@ -24,6 +26,6 @@ qbc_build_sanitize() {
     -DCMAKE_C_FLAGS_RELEASE=-O1 -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
     -DQBC_SANITIZE=ON -DQBC_BUILD_FUZZER=ON -DQBC_BUILD_GUI=OFF -DQBC_BUILD_BENCHMARKS=OFF \
     -DQBC_TEST_FOLDERS="frontend;codegen;assemble;device;ide_core;fuzz" \
-    -DQBC_TEST_FILES_PER_PROCESS=10 -DQBC_UNITY_BUILD=ALL >/dev/null
+    -DQBC_TEST_FILES_PER_PROCESS=10 -DQBC_UNITY_TEST_BUILD=ON >/dev/null
   cmake --build "$root/build-san" -j"$(nproc)"
 }

@@ -1,12 +1,16 @@
 # Test files with file-local names (cases, expected texts, program heads) that another file
 # of the folder also defines or overloads: a unity build compiles these alone.
 qbc_unity_alone(
+  ${dir}/handler_nesting_program_test.cpp
+  ${dir}/constant_division_test.cpp
+  ${dir}/handler_cost_test.cpp
   ${dir}/cond_mixed_float_test.cpp
   ${dir}/constant_range_test.cpp
   ${dir}/division_flash_test.cpp
   ${dir}/explore_numeric_test.cpp
   ${dir}/explore_text_float_test.cpp
   ${dir}/expr_arith_program_test.cpp
+  ${dir}/cond_branch_sim_test.cpp
   ${dir}/expression_typing_functions_test.cpp
   ${dir}/expression_typing_test.cpp
   ${dir}/flash_table_argument_program_test.cpp
