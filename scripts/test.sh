@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+QBC_UNITY_LIBRARY_BUILD=ON bash scripts/build.sh
 export QBC_FUZZ_SEED_DIR=$(pwd)/build-san/fuzz/seeds
 rm -rf "$QBC_FUZZ_SEED_DIR"
 ctest --test-dir build --output-on-failure -j"$(nproc)"

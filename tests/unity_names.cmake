@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # batches for one program (one path a line). Fails when two of them define the same
 # file-local name at file scope (a function, a type, a constant, an alias): in one batch
 # the second would be a redefinition or, worse, an overload the other file's calls may
-# silently bind to. Such a file goes in its folder's qbc_unity_alone list.
+# silently bind to. Such a file goes in its folder's qbc_unity_alone list. A batched file
+# defines no macro and opens no namespace at file scope either.
 file(STRINGS "${LIST}" sources)
 set(names "")
 foreach(source ${sources})
@@ -26,6 +27,9 @@ foreach(source ${sources})
       set(name "${CMAKE_MATCH_2}")
     elseif(line MATCHES "^using ([A-Za-z_][A-Za-z0-9_]*) =")
       set(name "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^(#define|using namespace) ")
+      # a macro or a namespace opened at file scope reaches every later file of the batch
+      list(APPEND clashes "${source}: ${line}")
     elseif(line MATCHES "^(namespace|using|template|typedef|extern|static_assert|TEST|INSTANTIATE|MATCHER|return|#|})")
       # not a definition of a name of the file's own
     elseif(line MATCHES "^[A-Za-z_][A-Za-z0-9_:<>,*& ]* [*&]?([A-Za-z_][A-Za-z0-9_]*) ?[(={[;]")
@@ -44,7 +48,7 @@ foreach(source ${sources})
 endforeach()
 if(clashes)
   list(JOIN clashes "\n  " text)
-  message(FATAL_ERROR "file-local names defined by two files of one unity build:\n  ${text}")
+  message(FATAL_ERROR "file-local names defined by two files of one unity build, or leaking into the next:\n  ${text}")
 endif()
 list(LENGTH sources count)
 message(STATUS "${count} files, no file-local name defined twice")
