@@ -125,12 +125,14 @@ Operand EmitLoadFrameVar(CompilerState& st, int localIndex, std::uint8_t wanted,
   auto widened = [&](int bytes) {
     EmitWidenedRead(st, "ldd", regs.regs, NumericTypeBytes(t), bytes, [&](int k) { return reach.Y(k); });
   };
-  if (t == kTypeFloat && w >= (skip ? kTypeByte : kTypeBit) && w <= kTypeLong) {
+  if (t == kTypeFloat && w >= kTypeBit && w <= kTypeLong) {
     st.used.Set(NeedFloatCore);
     floatBytes(kFloatRegisters);
-  } else if (w == kTypeBit && !skip) {
+  } else if (w == kTypeBit) {
+    // a bit is bit 0 of the low byte, in either register set; a bit local's goes to T
+    // where it is the value itself
     if (integerSource) widened(1);
-    if (bitVar) st.out.Instr(Sep::kWide, "bst", "zl,0");
+    if (bitVar && !skip) st.out.Instr(Sep::kWide, "bst", "zl,0");
   } else if (w == kTypeByte) {
     if (integerSource) widened(1);
   } else if (w == kTypeInteger || w == kTypeWord) {

@@ -61,7 +61,8 @@ Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t o
     const int stored = NumericTypeBytes(ot);
     switch (w) {
       case kTypeBit:
-        if (ot >= kTypeByte && ot <= kTypeWord) Lds(st, r0, n);
+        // bit 0 of the low byte, of a Long's as of a Byte's
+        if (ot >= kTypeByte && ot <= kTypeLong) Lds(st, r0, n);
         break;
       case kTypeByte:
       case kTypeInteger:
