@@ -256,7 +256,8 @@ namespace qbc::test {
 namespace {
 
 // A variable of any width, global, parameter or local, as the left operand of a bit
-// operator whose result is a bit: its bit 0 is loaded, whatever the registers held before.
+// operator whose result is a bit, or alone as a bit's value: its bit 0 is loaded, whatever
+// the registers held before.
 // Each left value is run as 0 and as 1 (its higher bytes set), and the line before leaves
 // a number of its own in the left registers (each operator alone on its line, the form
 // that loads its left operand straight into them), so a load that is left out cannot pass
@@ -270,7 +271,7 @@ TEST(BitOperands, AnyVariableOnTheLeftOfABitOperatorIsLoaded) {
           std::string(kHead) +
           "Declare Sub Sx(Pb As Bit , Py As Byte , Pw As Word , Pi As Integer , Pl As Long)\n"
           "Dim N As Byte , V As Byte , Gb As Bit , Gy As Byte , Gw As Word , Gi As Integer , Gl As Long\n"
-          "Dim Q As Byte , R As Bit , Ra As Byte , Rx As Byte , Ro As Byte\n"
+          "Dim Q As Byte , R As Bit , Rs As Byte , Ra As Byte , Rx As Byte , Ro As Byte\n"
           "V = " + std::to_string(v) + "\n"
           "N = 2 : DDRB = 255 : PORTB = 6\n"
           "Gb = V : Gy = V + 2 : Gw = V + 256 : Gi = V - 256 : Gl = V + 65536\n"
@@ -282,11 +283,13 @@ TEST(BitOperands, AnyVariableOnTheLeftOfABitOperatorIsLoaded) {
           "  Q = 3 + N\n  R = " + l + " And PORTB.N\n  Ra = R\n"
           "  Q = 2 + N\n  R = " + l + " Xor PORTB.1\n  Rx = R\n"
           "  Q = 3 + N\n  R = " + l + " Or PORTB.0\n  Ro = R\n"
+          "  Q = 3 + N\n  R = " + l + "\n  Rs = R\n"
           "End Sub\n");
       ASSERT_TRUE(run->ok) << l << "\n" << run->Diagnostics();
       EXPECT_EQ(run->Byte("ra"), v) << l << " = " << v << " And PORTB.N";
       EXPECT_EQ(run->Byte("rx"), 1 - v) << l << " = " << v << " Xor PORTB.1";
       EXPECT_EQ(run->Byte("ro"), v) << l << " = " << v << " Or PORTB.0";
+      EXPECT_EQ(run->Byte("rs"), v) << l << " = " << v << " alone";
     }
   }
 }
