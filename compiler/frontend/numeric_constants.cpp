@@ -139,7 +139,13 @@ std::int32_t IsBinConstant(std::string& text) {
 
 std::optional<std::int32_t> PatternConstantValue(std::string_view word) {
   if (word.empty()) return 0;
-  if (word[0] == 'h') return ReadHexDigits(word.substr(1));
+  if (word[0] == 'h') {
+    // (a reader that looks ahead must not fail at another line than the constant's)
+    std::size_t n = 1;
+    while (n < word.size() && HexDigit(word[n]) >= 0) ++n;
+    if (n - 1 > 8) return std::nullopt;
+    return ReadHexDigits(word.substr(1));
+  }
   return BinaryDigitsValue(word.substr(1));
 }
 

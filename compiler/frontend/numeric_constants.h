@@ -31,7 +31,8 @@ std::int32_t IsBinConstant(std::string& text);
 inline std::int32_t BinConstantValue(std::string& text) { return IsBinConstant(text); }
 
 // The value the constant loaders give the token after "&" ("hffff" -1, "b1010" 10), for
-// one who only reads it; nullopt for a binary constant beyond 32 bits (which they refuse).
+// one who only reads it; nullopt for a constant beyond 32 bits (more than eight
+// hexadecimal digits, a binary 1 beyond bit 31), which the loaders refuse at its line.
 std::optional<std::int32_t> PatternConstantValue(std::string_view word);
 
 // True when the word after "&" writes a 16-bit pattern: four hexadecimal digits or fewer

@@ -110,6 +110,26 @@ TEST(ConstantRange, TheOuterSideOfEveryWidthIsRefusedAtItsLine) {
   EXPECT_TRUE(named.StartsWithError("Constant 3000000000 does not fit a Long!", 8)) << named.report;
 }
 
+// A Case value beyond 32 bits is refused at its own line, in every notation: the
+// selector's look-ahead read &H100000000 and failed at the Select Case line.
+TEST(ConstantRange, ACaseValueBeyondThirtyTwoBitsIsRefusedAtItsOwnLine) {
+  struct Case {
+    const char* value;
+    const char* error;
+  } cases[] = {
+      {"&H100000000", "Overflow (hexadecimal constant of more than 8 digits)!"},
+      {"&B100000000000000000000000000000000", "Overflow (binary constant beyond 32 bits)!"},
+      {"4294967296", "Constant 4294967296 does not fit a Long!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const test::CompiledBasic r = test::CompileBasic(kHead + "Select Case A\nCase 1\n  B = 2\nCase " + c.value +
+                                                     "\n  B = 3\nEnd Select\nEnd\n");
+    EXPECT_EQ(r.error_count, 1) << r.report;
+    EXPECT_TRUE(r.StartsWithError(c.error, 8)) << r.report;
+  }
+}
+
 TEST(ConstantRange, TheInnerSideOfEveryWidthIsTaken) {
   struct Case {
     const char* type;
