@@ -1,7 +1,9 @@
 #include "compiler/codegen/flash_tables.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "compiler/base/core_flash_read.h"
 #include "compiler/base/flags/core_flags.h"
@@ -9,7 +11,9 @@
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/float_literal.h"
 #include "compiler/codegen/expression_parser.h"
+#include "compiler/codegen/expression_type.h"
 #include "compiler/base/compile_error.h"
+#include "compiler/base/decl_text.h"
 #include "compiler/base/source_names.h"
 #include "compiler/frontend/numeric_constants.h"
 #include "compiler/codegen/frame_vars.h"
@@ -54,6 +58,75 @@ std::string LongWords(unsigned long long v) {
 // cut value, and the table would read back something else.
 void ReportElementTooLarge(CompilerState& st) {
   ReportInPlace(st, "Value does not fit the table's element type!");
+}
+
+// The hexadecimal digits of an integer element; 0 for a Float.
+int ElementDigits(std::uint8_t elementType) {
+  switch (elementType) {
+    case kTypeByte: return 2;
+    case kTypeInteger:
+    case kTypeWord: return 4;
+    case kTypeLong: return 8;
+    default: return 0;
+  }
+}
+
+// A float element: the single-precision pattern of the number's text as two words, low
+// word first.
+void PutFloatElement(CompilerState& st, const std::string& text) {
+  try {
+    const std::string hex = FloatLiteralToHex(text);
+    st.out.Put("0x" + hex.substr(4, 4) + ",0x" + hex.substr(0, 4));
+  } catch (const CompileFailure&) {
+    ReportInPlace(st, "Float constant out of range!");
+  }
+}
+
+// An integer element of `value`, refused where it does not `fit`; a negative one is its
+// two's complement in the element's width.
+void PutIntegerElement(CompilerState& st, double value, std::uint8_t elementType, bool fits, int digits) {
+  if (!fits) {
+    ReportElementTooLarge(st);
+    return;
+  }
+  const unsigned long long bits =
+      static_cast<unsigned long long>(static_cast<long long>(value)) & ((1ULL << (digits * 4)) - 1);
+  st.out.Put(elementType == kTypeLong ? LongWords(bits) : "0x" + HexDigits(bits, digits));
+}
+
+// An element written as &H or &B digits (TokenIndex on the word after "&"): the number
+// the constant loaders give it, with its sign, as an assignment of it stores it (&HFFFF
+// is -1 in a Long table as in L = &HFFFF, -&H10 is -16, a Float table's &H10 is 16.0).
+// The element's edges are an assignment's (an Integer's bits reach &HFFFF and
+// &B1111111111111111).
+void EmitPatternElement(CompilerState& st, const WrittenConstant& w, std::uint8_t elementType, int digits) {
+  const bool hex = w.text[0] == 'h';
+  const std::string valueDigits = w.text.substr(1);
+  if (valueDigits.empty() || valueDigits.size() > 32 ||
+      valueDigits.find_first_not_of(hex ? "0123456789abcdef" : "01") != std::string::npos) {
+    ReportInPlace(st, "Wrong!");
+    return;
+  }
+  const std::optional<std::int32_t> loaded = PatternConstantValue(w.text);
+  if (!loaded) {
+    ReportElementTooLarge(st);
+    return;
+  }
+  const double value = w.sign == '-' ? -static_cast<double>(*loaded) : static_cast<double>(*loaded);
+  if (elementType == kTypeFloat) {
+    PutFloatElement(st, std::to_string(static_cast<long long>(value)));
+    return;
+  }
+  if (digits == 0) return;
+  // Digits whose bits are the element's are written as they stand (0xa5 in a Word table).
+  const unsigned long long written = std::strtoull(valueDigits.c_str(), nullptr, hex ? 16 : 2);
+  const unsigned long long mask = (1ULL << (digits * 4)) - 1;
+  if (w.sign == 0 && elementType != kTypeLong && written <= mask &&
+      (static_cast<unsigned long long>(static_cast<long long>(value)) & mask) == written) {
+    st.out.Put(hex ? "0x" + valueDigits : "0x" + HexDigits(written, written > 0xFF ? 4 : 2));
+    return;
+  }
+  PutIntegerElement(st, value, elementType, ConstantFitsType(value, elementType), digits);
 }
 
 // The table's byte address into r24, r25 (r16 with RAMPZ), from its label.
@@ -184,85 +257,41 @@ int TableElementCount(const GlobalVarRecord& v) {
 }
 
 void EmitTableElement(CompilerState& st, std::uint8_t elementType) {
-  int digits = 0;
-  switch (elementType) {
-    case kTypeByte: digits = 2; break;
-    case kTypeInteger:
-    case kTypeWord: digits = 4; break;
-    case kTypeLong: digits = 8; break;
-    default: break;
-  }
-  bool negative = false;
-  if (st.TokText() == "-") {
-    negative = true;
-    ++st.src.TokenIndex;
-  }
-  TokenRecord tok = st.Tok();
-  // A named numeric constant stands for its value; any other name is no element.
-  if (tok.Kind == kTokName) {
-    const int c = FindConst(st, tok.Text);
-    if (c != 0 && st.sym.Constants[c].ConstType == kTokNumber) {
-      std::string value = st.sym.Constants[c].Value;
-      if (!value.empty() && value[0] == '-') {
-        negative = !negative;
-        value.erase(0, 1);
-      }
-      tok.Kind = kTokNumber;
-      tok.Text = value;
-    } else {
+  const int digits = ElementDigits(elementType);
+  const int first = st.src.TokenIndex;
+  const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
+  if (!w) {
+    // (a sign before something that is no number is read past, as the number it was not)
+    if (st.TokText() == "-" || st.TokText() == "+") ++st.src.TokenIndex;
+    const TokenRecord& tok = st.Tok();
+    if (tok.Kind == kTokName) {
       CompileError(st, "Must be numeric constant");
-    }
-  }
-  if (tok.Kind == kTokNumber && elementType == kTypeFloat) {
-    // a float element: its single-precision pattern as two words, low word first
-    std::string text = (negative ? "-" : "") + tok.Text;
-    if (text.back() == 'e' || text.back() == 'E') {
-      text += st.TokText(1) + st.TokText(2);
-      st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 2);
-    }
-    try {
-      const std::string hex = FloatLiteralToHex(text);
-      st.out.Put("0x" + hex.substr(4, 4) + ",0x" + hex.substr(0, 4));
-    } catch (const CompileFailure&) {
-      ReportInPlace(st, "Float constant out of range!");
-    }
-  } else if (tok.Kind == kTokNumber) {
-    if (digits != 0) {
-      const long long magnitude = std::strtoll(tok.Text.c_str(), nullptr, 10);
-      const long long v = negative ? -magnitude : magnitude;
-      const ElementRange range = DecimalRange(elementType);
-      if (v < range.low || v > range.high) {
-        ReportElementTooLarge(st);
-      } else {
-        // a negative element is its two's complement in the element's width
-        const unsigned long long bits = static_cast<unsigned long long>(v) & ((1ULL << (digits * 4)) - 1);
-        st.out.Put(elementType == kTypeLong ? LongWords(bits) : "0x" + HexDigits(bits, digits));
-      }
-    }
-  } else if (tok.Kind == kTokAmpersand) {
-    ++st.src.TokenIndex;
-    const std::string word = st.TokText();
-    const bool hex = !word.empty() && word[0] == 'h';
-    const bool bin = !word.empty() && word[0] == 'b';
-    const std::string valueDigits = word.empty() ? "" : word.substr(1);
-    const bool valid = !valueDigits.empty() && valueDigits.size() <= 32 &&
-                       valueDigits.find_first_not_of(hex ? "0123456789abcdef" : "01") == std::string::npos;
-    if (!(hex || bin) || !valid) {
+    } else if (tok.Kind == kTokAmpersand) {
+      ++st.src.TokenIndex;
       ReportInPlace(st, "Wrong!");
-    } else {
-      const unsigned long long v = std::strtoull(valueDigits.c_str(), nullptr, hex ? 16 : 2);
-      if (digits != 0 && v >= (1ULL << (digits * 4))) {
-        ReportElementTooLarge(st);
-      } else if (elementType == kTypeLong) {
-        st.out.Put(LongWords(v));
-      } else if (hex) {
-        st.out.Put("0x" + valueDigits);
-      } else {
-        st.out.Put("0x" + HexDigits(v, v > 0xFF ? 4 : 2));
-      }
+    } else if (tok.Kind == kTokString) {
+      st.out.Line("\"" + tok.Text + "\"");
     }
-  } else if (tok.Kind == kTokString) {
-    st.out.Line("\"" + tok.Text + "\"");
+  } else {
+    st.src.TokenIndex = static_cast<std::int16_t>(first + w->tokens - 1);
+    if (w->form == WrittenConstant::Form::kPattern) {
+      EmitPatternElement(st, *w, elementType, digits);
+    } else if (elementType == kTypeFloat) {
+      // (a minus before a named constant's negative value cancels its sign)
+      std::string text = w->text;
+      if (w->sign == '-') text = text[0] == '-' ? text.substr(1) : "-" + text;
+      if (w->form == WrittenConstant::Form::kNumber && (text.back() == 'e' || text.back() == 'E')) {
+        text += st.TokText(1) + st.TokText(2);
+        st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 2);
+      }
+      PutFloatElement(st, text);
+    } else if (digits != 0) {
+      const double magnitude = std::trunc(LeadingNumber(w->text));
+      const double value = w->sign == '-' ? -magnitude : magnitude;
+      const ElementRange range = DecimalRange(elementType);
+      PutIntegerElement(st, value, elementType,
+                        value >= static_cast<double>(range.low) && value <= static_cast<double>(range.high), digits);
+    }
   }
   ++st.src.TokenIndex;
   if (st.TokText() == "<EOL>") --st.src.TokenIndex;

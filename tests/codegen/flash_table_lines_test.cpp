@@ -49,6 +49,9 @@ TEST(DataList, ElementTextsByType) {
       {"tw = &hA5, 4660\n", "tw:\r\n\t\t.dw\t0xa5,0x1234\r\n"},
       {"ts = \"ab\", \"cd\"\n", "ts:\r\n\t\t.db\t\"ab\",0,\"cd\",0\r\n"},
       {"tb = 1, 2,\n3, 4\n", "tb:\r\n\t\t.db\t0x01,0x02\r\n\t\t.db\t0x03,0x04\r\n"},
+      // a sign is read before every form (+5 was no element at all, -&h10 was 16)
+      {"tb = +5, -&h10, -&b11, &hffff\n", "tb:\r\n\t\t.db\t0x05,0xf0,0xfd,0xff\r\n"},
+      {"tw = -&hA5, -&h8000\n", "tw:\r\n\t\t.dw\t0xff5b,0x8000\r\n"},
   };
   for (const Case& c : cases) {
     Tables t;
@@ -81,6 +84,10 @@ TEST(DataList, ValuesThatDoNotFitTheElementAreErrors) {
       {"tl = 4294967296\n", 1}, {"tl = -2147483649\n", 1}, {"tl = &h100000000\n", 1},
       // no type holds 2147483648 to 4294967295 written in decimal: &H writes their bits
       {"tl = 2147483648\n", 1}, {"tl = 4294967295\n", 1}, {"tl = 2147483647, &hffffffff\n", 0},
+      // a signed &H or &B, as the negative number it writes
+      {"tb = -&h81\n", 1},      {"tb = -&hff\n", 1},     {"tb = -&h80, -&b10000000\n", 0},
+      {"ti = -&h08001\n", 1},   {"ti = -&h08000\n", 0},  {"tw = -&h10000\n", 1},  {"tl = -&h80000000\n", 1},
+      {"tl = -&h7fffffff, -&b1\n", 0},
   };
   for (const Case& c : cases) {
     Tables t;

@@ -3,7 +3,10 @@
 // for tables of 1, 255 and 256 elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,6 +242,85 @@ TEST(FlashTableWide, ElementsAndSearchesWhereNoTypeIsWanted) {
   EXPECT_EQ(run->Word("e"), 0xFF02);  // one byte written over 0xFFFF
   EXPECT_EQ(run->Byte("pb"), 3);
   EXPECT_EQ(run->Byte("pb", 1), 7);
+}
+
+}  // namespace
+}  // namespace qbc::test
+
+namespace qbc::test {
+namespace {
+
+// Every element type in every written form, and at the type's edges, read back from the
+// table on the simulator: a signed &H or &B is the negative number it writes (-&H10 was
+// stored as +16), a Float element written in &H or &B is the Float of its number, as
+// F = &H10 stores it (it was one word, the next element's half), and a four-digit &H from
+// &H8000 on is the Integer it writes in a Long table, as L = &HFFFF stores it.
+TEST(FlashTableForms, EveryWrittenFormOfEveryElementType) {
+  struct Case {
+    const char* type;
+    const char* text;
+    std::uint32_t bits;  // the element's bytes as read back (a Float's pattern)
+  };
+  const Case cases[] = {
+      {"Byte", "5", 0x05},          {"Byte", "-5", 0xFB},           {"Byte", "&H10", 0x10},
+      {"Byte", "-&H10", 0xF0},      {"Byte", "&B101", 0x05},        {"Byte", "-&B101", 0xFB},
+      {"Byte", "255", 0xFF},        {"Byte", "-128", 0x80},         {"Byte", "&HFF", 0xFF},
+      {"Byte", "-&H80", 0x80},      {"Byte", "-&B10000000", 0x80},  {"Byte", "+7", 0x07},
+      {"Integer", "1000", 0x03E8},  {"Integer", "-1000", 0xFC18},   {"Integer", "&H10", 0x0010},
+      {"Integer", "-&H10", 0xFFF0}, {"Integer", "&B101", 0x0005},   {"Integer", "-&B101", 0xFFFB},
+      {"Integer", "32767", 0x7FFF}, {"Integer", "-32768", 0x8000},  {"Integer", "&HFFFF", 0xFFFF},
+      {"Integer", "-&H7FFF", 0x8001},
+      {"Word", "60000", 0xEA60},    {"Word", "-2", 0xFFFE},         {"Word", "&H10", 0x0010},
+      {"Word", "-&H10", 0xFFF0},    {"Word", "&B101", 0x0005},      {"Word", "-&B101", 0xFFFB},
+      {"Word", "65535", 0xFFFF},    {"Word", "-32768", 0x8000},     {"Word", "&HFFFF", 0xFFFF},
+      {"Word", "&B1111111111111111", 0xFFFF},
+      {"Long", "100000", 0x000186A0},        {"Long", "-100000", 0xFFFE7960},
+      {"Long", "&H10", 0x00000010},          {"Long", "-&H10", 0xFFFFFFF0},
+      {"Long", "&B101", 0x00000005},         {"Long", "-&B101", 0xFFFFFFFB},
+      {"Long", "2147483647", 0x7FFFFFFF},    {"Long", "-2147483648", 0x80000000},
+      {"Long", "-&H7FFFFFFF", 0x80000001},   {"Long", "&HFFFFFFFF", 0xFFFFFFFF},
+      {"Long", "&HFFFF", 0xFFFFFFFF},        {"Long", "&H8000", 0xFFFF8000},
+      {"Long", "&H0000FFFF", 0x0000FFFF},    {"Long", "-&HFFFF", 0x00000001},
+      {"Float", "1.5", 0x3FC00000},          {"Float", "-2.5", 0xC0200000},
+      {"Float", "&H10", 0x41800000},         {"Float", "-&H10", 0xC1800000},
+      {"Float", "&B101", 0x40A00000},        {"Float", "-&B101", 0xC0A00000},
+      {"Float", "&H3F800000", 0x4E7E0000},   {"Float", "&HFFFF", 0xBF800000},
+      {"Float", "&HFFFFFFFF", 0xBF800000},   {"Float", "&H7FFFFFFF", 0x4F000000},
+      // a named constant, with a sign before it too (Cn = -3)
+      {"Byte", "Cn", 0xFD},                  {"Byte", "-Cn", 0x03},
+      {"Long", "-Cn", 0x00000003},           {"Float", "-Cn", 0x40400000},
+      {"Float", "Cn", 0xC0400000},
+  };
+  const char* const types[] = {"Byte", "Integer", "Word", "Long", "Float"};
+  std::string dims = "$device = m88\n$clock = 8\n$stack = 32\nConst Cn = -3\nDim K As Byte\n";
+  std::string reads, lists;
+  for (const char* type : types) {
+    const std::string t = std::string("Tx") + type[0], a = std::string("Ax") + type[0];
+    int n = 0;
+    std::string list;
+    for (const Case& c : cases) {
+      if (std::string(c.type) != type) continue;
+      list += (n++ == 0 ? "" : " , ") + std::string(c.text);
+    }
+    dims += "Dim " + t + "(" + std::to_string(n) + ") As Flash " + type + " , " + a + "(" + std::to_string(n) +
+            ") As " + type + "\n";
+    reads += "For K = 0 To " + std::to_string(n - 1) + "\n  " + a + "(K) = " + t + "(K)\nNext\n";
+    lists += t + " = " + list + "\n";
+  }
+  auto run = RunBasic(dims + reads + "End\n" + lists, "atmega88");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  int index[5] = {};
+  for (const Case& c : cases) {
+    const std::string type = c.type;
+    const int t = static_cast<int>(std::find(std::begin(types), std::end(types), type) - std::begin(types));
+    const std::string a = std::string("ax") + static_cast<char>(type[0] + ('a' - 'A'));
+    const int k = index[t]++;
+    const std::uint32_t got = type == "Byte"    ? run->Byte(a, k)
+                              : type == "Long"  ? run->Long(a, 4 * k)
+                              : type == "Float" ? run->FloatBits(a, 4 * k)
+                                                : run->Word(a, 2 * k);
+    EXPECT_EQ(got, c.bits) << "a " << type << " element written " << c.text;
+  }
 }
 
 }  // namespace
