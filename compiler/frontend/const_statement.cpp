@@ -1,5 +1,8 @@
 #include "compiler/frontend/const_statement.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "compiler/base/compile_failure.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/compile_error.h"
@@ -42,6 +45,24 @@ std::string NumericOperand(CompilerState& st) {
   return text;
 }
 
+bool OnlyDecimalDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The text a numeric constant keeps. A whole value is kept in whole digits however many it
+// has: it is the number it spells, no Float, so where an integer is wanted one beyond the
+// Long does not fit it, as the same digits written there do not (a Float's text, kept to 15
+// digits, would be worked as a Float and stored cut, or be no number at all). `lone` is the
+// definition's one number as written, when it is a whole one: its digits are the ones a
+// refusal names.
+std::string ConstValueText(double value, const std::string& lone) {
+  if (!std::isfinite(value) || value != std::trunc(value) || std::fabs(value) < 1e15) return NumberText(value);
+  if (!lone.empty()) return lone;
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", value);
+  return buf;
+}
+
 }  // namespace
 
 void CompileConstStatement(CompilerState& st) {
@@ -66,9 +87,11 @@ void ParseConstDefinition(CompilerState& st) {
   // sign: 4 * -2 is -8, not 4 - 2.
   bool operandDue = true;
   bool negative = false;
+  int operands = 0;
+  std::string lone;  // the one operand's digits (with its sign) while it is a whole number
   for (;;) {
     if (IsDefinitionEnd(st)) {
-      if (claimed) DefineConst(st, name, NumberText(acc), kTokNumber);
+      if (claimed) DefineConst(st, name, ConstValueText(acc, operands == 1 ? lone : std::string()), kTokNumber);
       return;
     }
     const TokenRecord& tok = st.Tok();
@@ -132,6 +155,8 @@ void ParseConstDefinition(CompilerState& st) {
         break;
     }
     ++st.src.TokenIndex;
+    ++operands;
+    lone = kind == kTokNumber && OnlyDecimalDigits(operand) ? (negative ? "-" : "") + operand : std::string();
     const double v = negative ? -LeadingNumber(operand) : LeadingNumber(operand);
     negative = false;
     operandDue = false;

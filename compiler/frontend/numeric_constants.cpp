@@ -215,7 +215,8 @@ std::uint8_t SixteenBitPatternType(double value, bool negated) {
 }
 
 std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text) {
-  if (text.find('e') != std::string_view::npos || text.find('.') != std::string_view::npos) {
+  // (a folded constant's text writes its exponent with "E": Const K = 3e-7 is 3E-07)
+  if (text.find_first_of("eE.") != std::string_view::npos) {
     st.used.Set(NeedFloatCore);
     return kTypeFloat;
   }

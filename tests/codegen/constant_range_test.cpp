@@ -110,6 +110,36 @@ TEST(ConstantRange, TheOuterSideOfEveryWidthIsRefusedAtItsLine) {
   EXPECT_TRUE(named.StartsWithError("Constant 3000000000 does not fit a Long!", 8)) << named.report;
 }
 
+// A named constant is the number it spells, however many digits it has: a whole number
+// beyond the Long does not fit an integer place where it is used, as the same digits
+// written there do not. It was kept as a Float's text: with 19 or 20 digits L = K + 0
+// stored 0, with 16 to 18 or 21 and more it was "Numeric constant expected!".
+TEST(ConstantRange, ANamedConstantOfManyDigitsDoesNotFitALongWhereItIsUsed) {
+  for (const std::string digits : {"1234567890123456", "123456789012345678", "1234567890123456789",
+                                   "30000000000000000000", "300000000000000000000", "12345678901234567890123456",
+                                   "-3000000000000000000"}) {
+    SCOPED_TRACE(digits);
+    const test::CompiledBasic r = test::CompileBasic(
+        "$device = m16\n$clock = 8\n$stack = 32\nDim L As Long , F As Float\nConst K = " + digits +
+        "\nL = K + 0\nL = K * 2\nF = K\nEnd\n");
+    EXPECT_EQ(r.error_count, 2) << r.report;
+    EXPECT_TRUE(r.StartsWithError("Constant " + digits + " does not fit a Long!", 6)) << r.report;
+    EXPECT_NE(r.report.find("Constant " + digits + " does not fit a Long! (\"" + r.dir + "/prog.bas\" --> Line  7)"),
+              std::string::npos)
+        << r.report;
+  }
+  // A Float place takes it, and a folded one, and a Float written with an exponent alone
+  // (its text is 3E-07: it was "Numeric constant expected!").
+  auto run = test::RunBasic(
+      "$device = m16\n$clock = 8\n$stack = 32\nConst K = 3000000000000000 , P = 2000000000 * 2000000 , E = 3e-7\n"
+      "Dim F As Float , G As Float , H As Float\nF = K\nG = P\nH = E\nEnd\n",
+      "m16");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->FloatBits("f"), 0x592A87BFu);
+  EXPECT_EQ(run->FloatBits("g"), 0x59635FA9u);
+  EXPECT_EQ(run->FloatBits("h"), 0x34A10FB0u);
+}
+
 // A Case value beyond 32 bits is refused at its own line, in every notation: the
 // selector's look-ahead read &H100000000 and failed at the Select Case line.
 TEST(ConstantRange, ACaseValueBeyondThirtyTwoBitsIsRefusedAtItsOwnLine) {
