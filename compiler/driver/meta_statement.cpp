@@ -1,6 +1,8 @@
 #include "compiler/driver/meta_statement.h"
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "compiler/base/decl_text.h"
@@ -171,12 +173,20 @@ void ParseTermChar(CompilerState& st, std::string& setting, bool& isSet) {
   HoldOnLine(st);
   bool ok = true;
   std::uint8_t code = 0;
-  if (st.TokText() == "&") {
-    ++st.src.TokenIndex;
-    std::string digits = st.TokText();
-    code = static_cast<std::uint8_t>(IsHexConstant(digits) & 0xFF);
-  } else if (st.Tok().Kind == kTokNumber && IsWholeNumberText(st.TokText())) {
-    code = static_cast<std::uint8_t>(static_cast<long>(LeadingNumber(st.TokText())) & 0xFF);
+  const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
+  if (w && w->sign == 0 &&
+      (w->form == WrittenConstant::Form::kPattern ||
+       (w->form == WrittenConstant::Form::kNumber && IsWholeNumberText(w->text)))) {
+    // (a character code: &B1010 is 10, and one beyond a byte is no character, not its
+    // low byte)
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w->tokens - 1);
+    const double value = std::trunc(w->Value());
+    if (value < 0 || value > 255) {
+      ok = false;
+      ReportInPlace(st, "Must be from 0 to 255!");
+    } else {
+      code = static_cast<std::uint8_t>(value);
+    }
   } else if (st.Tok().Kind == kTokString && st.TokText().size() == 1) {
     code = static_cast<std::uint8_t>(st.TokText()[0]);
   } else {

@@ -143,7 +143,8 @@ TEST(MetaCore, TerminatorsAreTwoHexDigits) {
     const char* line;
     const char* digits;
   } cases[] = {{"$inputtermchar = (&h0D)", "0D"}, {"$inputtermchar = (&hd)", "0D"}, {"$inputtermchar = (13)", "0D"},
-               {"$inputtermchar = (\"#\")", "23"}};
+               {"$inputtermchar = (\"#\")", "23"},   {"$inputtermchar = (&b1010)", "0A"},
+               {"$inputtermchar = (&h00FF)", "FF"}};
   for (const Case& c : cases) {
     test::CompilerFixture f;
     Meta(f, c.line);
@@ -160,6 +161,14 @@ TEST(MetaCore, TerminatorsAreTwoHexDigits) {
   Meta(bad, "$inputtermchar = (x)");
   EXPECT_FALSE(bad.st.Cells<UartCells>().InputTermCharSet);
   EXPECT_EQ(bad.st.ErrorCount, 1);
+  // A code beyond a byte is no character (its low byte was taken), nor is &x (it was 0).
+  for (const char* line : {"$inputtermchar = (&h10D)", "$inputtermchar = (269)", "$inputtermchar = (&hFFFF)",
+                           "$inputtermchar = (&x0D)"}) {
+    test::CompilerFixture beyond;
+    Meta(beyond, line);
+    EXPECT_FALSE(beyond.st.Cells<UartCells>().InputTermCharSet) << line;
+    EXPECT_EQ(beyond.st.ErrorCount, 1) << line << beyond.report.Text();
+  }
 }
 
 TEST(MetaCore, FullStartUpTableEndsTheCompilation) {
