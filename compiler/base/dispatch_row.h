@@ -44,8 +44,10 @@ enum class RowResult : std::uint8_t {
 };
 
 // A statement's generator compiles its statement. A function's generator compiles its value
-// into the registers of `wanted` (0: none wanted, its own type) and returns the type the
-// expression goes on in: `wanted`, or with none wanted the type the value was left in.
+// for `wanted` (0: none wanted, its own type) and returns the type the expression goes on
+// in (`wanted`, or with none wanted its own) and the type its value lies in (`held`): a
+// value it left narrower than a wanted whole number, or in another kind of number than
+// the one wanted, the expression parser widens or converts (HandOnYield).
 using StatementGenerator = void (*)(CompilerState&);
 using ValueGenerator = Operand (*)(CompilerState&, std::uint8_t wanted);
 using NumberedStatementGenerator = void (*)(CompilerState&, int number);

@@ -13,6 +13,7 @@
 #include "compiler/codegen/flash_tables.h"
 #include "compiler/base/source_names.h"
 #include "compiler/codegen/float_use.h"
+#include "compiler/codegen/function_yield.h"
 #include "compiler/codegen/integer_to_float.h"
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/division/constant_divisor.h"
@@ -468,7 +469,8 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       value.place = into;
       return value;
     case kTokKeyword:
-      value = st.entries.dispatchKeyword(st, wanted, into);
+      // (a function's value, from the type it lies in)
+      value = HandOnYield(st, st.entries.dispatchKeyword(st, wanted, into));
       break;
     case kTokCallName: {
       if (int k = FindLocalVar(st, text); k != 0) {
@@ -503,7 +505,7 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
     }
     case kTokNumber:
       if (text.size() >= 2 && text[0] == '1' && text[1] == 'w') {
-        value = st.entries.compileOneWire(st, wanted);
+        value = HandOnYield(st, st.entries.compileOneWire(st, wanted));
       } else {
         value.held = EmitLoadConstant(st, text, wanted, into);
         Step(st);

@@ -12,6 +12,7 @@
 #include "compiler/codegen/expression_parser.h"
 #include "compiler/codegen/statement_kit.h"
 #include "compiler/codegen/string_lines.h"
+#include "compiler/codegen/type_registers.h"
 
 namespace qbc {
 
@@ -179,7 +180,7 @@ Operand CompilePeekFunction(CompilerState& st, std::uint8_t caller) {
   }
   ExpectToken(st, ")");
   Operand operand = caller;
-  operand.held = kTypeByte;
+  operand.held = IsWholeNumberType(caller) || caller == kTypeFloat ? caller : std::uint8_t{kTypeByte};
   return operand;
 }
 
@@ -216,7 +217,7 @@ Operand CompileCpeekFunction(CompilerState& st, std::uint8_t caller) {
   if (caller == kTypeFloat) strlines::WidenResult(st, 1, false, caller, Place::kWorkRegisters);
   ExpectToken(st, ")");
   Operand operand = caller;
-  operand.held = kTypeByte;
+  operand.held = IsWholeNumberType(caller) || caller == kTypeFloat ? caller : std::uint8_t{kTypeByte};
   return operand;
 }
 

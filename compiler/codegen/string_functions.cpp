@@ -116,10 +116,8 @@ Operand CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wanted) {
     }
   }
   ExpectToken(st, ")");
-  const std::uint8_t read = wide ? kTypeLong : hex ? kTypeWord : kTypeInteger;
-  strlines::WidenResult(st, bytes, !hex, scope.wanted, Place::kWorkRegisters);
   Operand operand = wanted;
-  operand.held = read;
+  operand.held = strlines::WidenResult(st, bytes, !hex, scope.wanted, Place::kWorkRegisters);
   return operand;
 }
 
@@ -226,9 +224,8 @@ Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
   CompileCharacterCode(st);
   if ((scope.wanted >= kTypeInteger && scope.wanted <= kTypeLong) || scope.wanted == kTypeFloat) {
     // beside a number it is the character's code, a byte widened as Len's is
-    strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
     Operand operand = wanted;
-    operand.held = kTypeByte;
+    operand.held = strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
     return operand;
   }
   Operand operand = wanted;
@@ -259,9 +256,8 @@ Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
   } else {
     ReportInPlace(st, kMsgStringArg);
   }
-  strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
   Operand operand = wanted == kTypeNone ? std::uint8_t{kTypeByte} : wanted;
-  operand.held = kTypeByte;
+  operand.held = strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
   return operand;
 }
 
@@ -439,9 +435,8 @@ Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
     EmitCall(st, "_InStr");
   }
   st.used.Set(NeedInstr);
-  strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
   Operand operand = wanted;
-  operand.held = kTypeByte;
+  operand.held = strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
   return operand;
 }
 

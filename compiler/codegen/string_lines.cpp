@@ -16,30 +16,33 @@
 
 namespace qbc::strlines {
 
-void WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint8_t wanted, Place goesTo) {
+std::uint8_t WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint8_t wanted, Place goesTo) {
   const std::uint8_t own = resultBytes == 1   ? kTypeByte
                            : resultBytes == 4 ? kTypeLong
                            : signedValue      ? kTypeInteger
                                               : kTypeWord;
   int width = resultBytes;  // bytes the expression goes on with
+  std::uint8_t lies = own;
   switch (wanted) {
     case kTypeInteger:
     case kTypeWord:
     case kTypeLong:
       EmitWidenInteger(st, kWorkRegisters, own, wanted);
       width = NumericTypeBytes(wanted);
+      lies = wanted;
       break;
     case kTypeFloat:
       EmitIntegerToFloat(st, own, IntegerInWorkRegisters(), {.wordCopies = true, .byteCopies = true, .signBit = "0x07"});
       width = 8;
+      lies = wanted;
       break;
     default:
       break;
   }
-  if (goesTo == Place::kWorkRegisters) return;
+  if (goesTo == Place::kWorkRegisters) return lies;
   if (width == 8) {
     EmitCall(st, "_Fba");
-    return;
+    return lies;
   }
   st.out.Instr(Sep::kWide, "mov", "r24,zl");
   if (width >= 2) st.out.Instr(Sep::kWide, "mov", "r25,zh");
@@ -47,6 +50,7 @@ void WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint
     st.out.Instr(Sep::kWide, "mov", "r16,r18");
     st.out.Instr(Sep::kWide, "mov", "r17,r19");
   }
+  return lies;
 }
 
 void SubstringLimitFromZl(CompilerState& st) {

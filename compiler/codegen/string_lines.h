@@ -13,8 +13,9 @@ namespace qbc::strlines {
 // zh or a 32-bit one in zl, zh, r18, r19 (Val, HexVal), widened to the type the expression
 // wants: the assignment stores and the operators take every byte of that type, so the
 // upper bytes must be set. `signedValue`: a 16-bit result is signed (Val). The value ends
-// where `goesTo` says (the left registers: a left operand loaded without a push).
-void WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint8_t wanted, Place goesTo);
+// where `goesTo` says (the left registers: a left operand loaded without a push). Returns
+// the type it lies in: the wanted type where it was widened or converted, else its own.
+std::uint8_t WidenResult(CompilerState& st, int resultBytes, bool signedValue, std::uint8_t wanted, Place goesTo);
 
 // r20 = zl + 1, the limit of a substring of zl characters; 255 characters give 255 (the
 // widest limit the store routines take), not 0.

@@ -34,15 +34,14 @@ TimerRegister CountRegister(const CompilerState& st, int timer) {
 
 // The value form: the register is read low byte first (the high byte is latched by that
 // read) and widened to what the expression wants, `into` the place it asked for. Returns
-// the value as an operand: held as a Byte or a Word, the register's width.
+// the value as an operand held in the type it lies in: the wanted one where it was
+// widened, else a Byte or a Word, the register's width.
 Operand EmitValue(CompilerState& st, const TimerRegister& reg, std::uint8_t wanted, Place into) {
   EmitRegisterRead(st, reg.low, "zl", Reach::kData);
   if (!reg.high.empty()) EmitRegisterRead(st, reg.high, "zh", Reach::kData);
   const int bytes = reg.high.empty() ? 1 : 2;
-  const std::uint8_t held = bytes == 1 ? kTypeByte : kTypeWord;
-  strlines::WidenResult(st, bytes, false, wanted, into);
   Operand operand = wanted;
-  operand.held = held;
+  operand.held = strlines::WidenResult(st, bytes, false, wanted, into);
   operand.place = into;
   return operand;
 }

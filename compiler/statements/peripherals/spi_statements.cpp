@@ -161,9 +161,8 @@ Operand CompileSpiFunction(CompilerState& st, std::uint8_t wanted, Place into) {
   CallLibrary(st, "_SpiO", NeedSpiOut);
   st.Cells<SpiCells>().SpiFunctionUsed = true;
   ExpectToken(st, ")");
-  strlines::WidenResult(st, 1, false, wanted, into);
   Operand operand = wanted;
-  operand.held = kTypeByte;
+  operand.held = strlines::WidenResult(st, 1, false, wanted, into);
   operand.place = into;
   return operand;
 }
