@@ -165,12 +165,14 @@ TEST(Eeprom, AConstantAddressPastTheEndIsRefused) {
   const Case cases[] = {
       {"m88", "WriteEE(600, B)", "EEPROM address beyond 511!"},
       {"m88", "WriteEE(&H200, B)", "EEPROM address beyond 511!"},
+      {"m88", "WriteEE(&B1000000000, B)", "EEPROM address beyond 511!"},
+      {"m88", "B = ReadEE(&HFFFF)", "EEPROM address beyond 511!"},
       {"m88", "WriteEE(511, W)", "EEPROM address beyond 511!"},
       {"m88", "WriteEE(510, X, Y, 7)", "EEPROM address beyond 511!"},
       {"m88", "L = ReadEE(509)", "EEPROM address beyond 511!"},
       {"2313", "B = ReadEE(200)", "EEPROM address beyond 127!"},
       {"m48", "B = ReadEE(Past)", "EEPROM address beyond 255!"},
-      {"m88", "WriteEE(510, W)\nWriteEE(511, X)\nL = ReadEE(508)\nB = ReadEE(&H1FF)", ""},
+      {"m88", "WriteEE(510, W)\nWriteEE(511, X)\nL = ReadEE(508)\nB = ReadEE(&H1FF)\nB = ReadEE(&B111111111)", ""},
       {"2313", "B = ReadEE(127)\nWriteEE(126, X, Y)", ""},
   };
   for (const Case& c : cases) {

@@ -42,22 +42,14 @@ void LoadAddress(CompilerState& st) {
 
 bool HasPoint(const std::string& text) { return text.find('.') != std::string::npos; }
 
-// The address when it is written as one whole-number constant (a number, &h digits or a
-// named constant) followed by "," or ")"; none for anything computed.
+// The address when it is written as one whole-number constant (a number, &H or &B digits
+// or a named constant) followed by "," or ")"; none for anything computed.
 std::optional<long> LiteralAddress(CompilerState& st) {
-  const TokenRecord& t = st.Tok();
-  const int length = t.Kind == kTokAmpersand ? 2 : 1;
-  if (st.TokText(length) != "," && st.TokText(length) != ")") return std::nullopt;
-  if (t.Kind == kTokNumber && !HasPoint(t.Text)) return static_cast<long>(LeadingNumber(t.Text));
-  if (t.Kind == kTokAmpersand && st.TokText(1).starts_with("h")) {
-    // (an address is a Word: &HFFFF is 65535 here, not -1)
-    std::string digits = st.TokText(1);
-    return static_cast<long>(PatternInWordPlace(st.TokText(1), IsHexConstant(digits)));
-  }
-  if (const int c = FindConst(st, t.Text); c != 0 && st.sym.Constants[c].ConstType == kTokNumber &&
-                                           !HasPoint(st.sym.Constants[c].Value))
-    return static_cast<long>(LeadingNumber(st.sym.Constants[c].Value));
-  return std::nullopt;
+  const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
+  if (!w || w->sign != 0 || (st.TokText(w->tokens) != "," && st.TokText(w->tokens) != ")")) return std::nullopt;
+  if (w->form != WrittenConstant::Form::kPattern && HasPoint(w->text)) return std::nullopt;
+  // (an address is a Word: &HFFFF is 65535 here, not -1)
+  return static_cast<long>(w->WordValue());
 }
 
 // A constant address whose bytes run past the chip's EEPROM would wrap round to its start
