@@ -32,6 +32,7 @@ TEST(MetaPeriphLcd, WiringAndOptions) {
        "PORTD,4", 40, 4, false, true, false},
       // bus mode: the command register's address, then the data register's
       {"$lcd = &h8000, rs = &hc001, 16, 1", "", 0x8000, 0, "c001", "", "", 16, 1, true, false, false},
+      {"$lcd = &b1000000000000000, rs = &hFFFF, 16, 1", "", 0x8000, 0, "ffff", "", "", 16, 1, true, false, false},
   };
   for (const LcdCase& c : cases) {
     MetaHead h("m8515", std::string("const cols = 16\n") + c.line);
@@ -99,6 +100,10 @@ TEST(MetaPeriphLcd, Errors) {
       {"m103", "$lcd = portf.4, rs = portb.2, en = portb.3, 16, 2", "PORTF can't be used for LCD!"},
       // without an external memory bus there is no bus mode
       {"m8", "$lcd = &h8000, rs = &hc000, 16, 2", "No external memory bus on this device!"},
+      // a bus address is a Word: one beyond it was cut to its low 16 bits, &x was 0
+      {"m8515", "$lcd = &h18000, rs = &hc000, 16, 2", "Constant 98304 does not fit a Word!"},
+      {"m8515", "$lcd = &h8000, rs = &hFFFFFFFF, 16, 2", "Constant -1 does not fit a Word!"},
+      {"m8515", "$lcd = &x8000, rs = &hc000, 16, 2", "&h for HEX, &b for BIN format!"},
   };
   for (const Case& c : cases) {
     MetaHead h(c.device, c.line);

@@ -3,6 +3,7 @@
 // pins ("en", or "e1" and "e2" for a display of two controllers). Bus mode: "&h" addresses of the command (data item) and data (rs item) registers
 // on the external memory bus.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/flags/delay_flags.h"
+#include "compiler/codegen/expression_type.h"
 #include "compiler/statements/peripherals/meta_peripheral_words.h"
 #include "compiler/frontend/meta_pins.h"
 #include "compiler/frontend/numeric_constants.h"
@@ -20,18 +22,22 @@ namespace qbc {
 
 namespace {
 
-// The address after "&": its value (from the hexadecimal digits after "h").
+// The address at "&", stepped over: the Word its &H or &B digits write (&HFFFF is 65535).
+// One beyond 16 bits is refused, not cut to its low bits, and so is a word that is no &H
+// or &B; either gives 0.
 std::uint32_t ReadBusAddress(CompilerState& st) {
+  const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
   ++st.src.TokenIndex;
   HoldOnLine(st);
-  std::string digits = st.TokText();
-  std::uint32_t value = 0;
-  if (!digits.empty() && digits[0] == 'b')
-    value = static_cast<std::uint32_t>(IsBinConstant(digits));
-  else
-    value = static_cast<std::uint32_t>(IsHexConstant(digits));
+  double value = w ? w->WordValue() : 0.0;
+  if (!w) {
+    ReportInPlace(st, "&h for HEX, &b for BIN format!");
+  } else if (value < 0 || value > 65535) {
+    ReportInPlace(st, ConstantDoesNotFit(std::to_string(static_cast<long long>(value)), kTypeWord));
+    value = 0;
+  }
   if (!AtLineEnd(st)) ++st.src.TokenIndex;
-  return value & 0xFFFF;
+  return static_cast<std::uint32_t>(value);
 }
 
 std::string FourHexDigits(std::uint32_t value) {
