@@ -116,17 +116,21 @@ void ParseWatchdog(CompilerState& st) {
   ++st.src.TokenIndex;
 }
 
-// A format number: a constant's value, a number token, or (first number only) the word
-// "scientific" for 0. Returns false after reporting.
+// A format number: a constant's value, a number, &H or &B digits, or (first number only)
+// the word "scientific" for 0. A count of places is a byte: one beyond it is refused, not
+// cut to its low byte. Returns false after reporting.
 bool FormatNumber(CompilerState& st, bool allowScientific, std::uint8_t& out) {
-  const std::string t = st.TokText();
-  const int c = FindConst(st, t);
-  if (c > 0) {
-    out = static_cast<std::uint8_t>(static_cast<long>(LeadingNumber(st.sym.Constants[c].Value)));
-  } else if (allowScientific && t == "scientific") {
+  const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
+  if (w && w->sign == 0) {
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w->tokens - 1);
+    const double value = std::trunc(w->Value());
+    if (value < 0 || value > 255) {
+      ReportInPlace(st, "Must be from 0 to 255!");
+      return false;
+    }
+    out = static_cast<std::uint8_t>(value);
+  } else if (allowScientific && st.TokText() == "scientific") {
     out = 0;
-  } else if (st.Tok().Kind == kTokNumber) {
-    out = static_cast<std::uint8_t>(static_cast<long>(LeadingNumber(t)));
   } else {
     CompileError(st, "Must be numeric constant");
     return false;

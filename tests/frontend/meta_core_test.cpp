@@ -133,6 +133,13 @@ TEST(MetaCore, LeadCharAndFormat) {
   EXPECT_EQ(h.st.Cells<NumberFormatCells>().FormatDigits, 5);
   EXPECT_EQ(h.st.Cells<NumberFormatCells>().FormatDecimals, 2);
   EXPECT_EQ(h.st.TokText(), "<EOL>");
+  // places beyond a byte are refused (300 was 44)
+  for (const char* line : {"$leadchar = \"*\", format(300, 2)", "$leadchar = \"*\", format(5, &H100)"}) {
+    test::CompilerFixture beyond;
+    Meta(beyond, line);
+    EXPECT_EQ(beyond.st.ErrorCount, 1) << line << beyond.report.Text();
+    EXPECT_NE(beyond.report.Text().find("Must be from 0 to 255!"), std::string::npos) << line;
+  }
   test::CompilerFixture e;
   Meta(e, "$leadchar = \"\"");
   EXPECT_NE(e.report.Text().find("Must be one Char String!"), std::string::npos);
