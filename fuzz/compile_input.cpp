@@ -137,4 +137,21 @@ std::vector<std::string> BareOutputLines(const CompileOutcome& outcome) {
   return bare;
 }
 
+std::vector<std::string> InternalErrorLines(const CompileOutcome& outcome) {
+  std::vector<std::string> internal;
+  const std::string& text = outcome.report;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // " N. Internal error ..." (the message right after the number)
+    const std::size_t dot = line.find(". ");
+    if (IsNumberedError(line) && dot != std::string::npos && line.compare(dot + 2, 14, "Internal error") == 0)
+      internal.push_back(line);
+    start = end + 1;
+  }
+  return internal;
+}
+
 }  // namespace qbc::fuzz

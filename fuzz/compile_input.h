@@ -26,4 +26,9 @@ CompileOutcome CompileInput(std::string_view source, const std::string& incDir);
 // failure that escaped without naming the line at fault.
 std::vector<std::string> BareOutputLines(const CompileOutcome& outcome);
 
+// The numbered errors of the report that say "Internal error": a fault of the compiler met
+// while compiling a line (an exception that is not a compile error, a check of its own
+// code), not something wrong with the input.
+std::vector<std::string> InternalErrorLines(const CompileOutcome& outcome);
+
 }  // namespace qbc::fuzz

@@ -6,9 +6,11 @@
 # process per processor on its share of them: they are thousands, and a single fuzzer
 # process reads its whole corpus alone before it mutates anything (a minute's run spent
 # all its time there). Then the fuzzer mutates for SECONDS from the corpus it grows in
-# build-san/fuzz/corpus, the kept inputs (fuzz/kept) and the examples; a run of ten
+# build-san/fuzz/corpus, the kept inputs (fuzz/kept), the programs rich in forms where the
+# compiler once went wrong (fuzz/forms) and the examples; a run of ten
 # minutes or more from the seeds as well, which it reads again first. An input that
-# crashes, hangs, runs out of memory or trips a sanitizer ends the run with a failure and
+# crashes, hangs, runs out of memory, trips a sanitizer or makes the compiler report an
+# "Internal error" ends the run with a failure and
 # is written to build-san/fuzz/crashes/; once the fault is fixed, keep it in fuzz/kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,7 +51,7 @@ if [ -n "$(ls -A "$fuzz/seeds" 2>/dev/null)" ]; then
   [ "$failed" -eq 0 ] || exit 1
   echo "the $(ls "$fuzz/seeds" | wc -l) seeds compiled in $shares processes"
 fi
-corpora=("$fuzz/corpus" "$root/fuzz/kept" "$root/examples")
+corpora=("$fuzz/corpus" "$root/fuzz/kept" "$root/fuzz/forms" "$root/examples")
 [ "$seconds" -lt 600 ] || corpora+=("$fuzz/seeds")
 options+=(-max_total_time="$seconds" -print_final_stats=1)
 if [ "$jobs" -gt 1 ]; then

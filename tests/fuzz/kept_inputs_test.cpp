@@ -1,6 +1,8 @@
-// Replays every input that once broke the compiler (fuzz/kept) through the fuzzer's own
-// harness: each must compile to an end without a run-time failure. In the sanitizer build
-// a report ends the process, so the replay also proves them sanitizer-clean.
+// Replays every input that once broke the compiler (fuzz/kept), and the programs the fuzzer
+// starts from that are rich in forms where it once went wrong (fuzz/forms), through the
+// fuzzer's own harness: each must compile to an end without a run-time failure or an
+// internal error. In the sanitizer build a report ends the process, so the replay also
+// proves them sanitizer-clean.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +16,12 @@
 namespace qbc::test {
 namespace {
 
+// The kept inputs, and the programs of forms where the compiler once went wrong.
 std::vector<std::string> KeptInputs() {
   std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(std::string(QBC_SOURCE_DIR) + "/fuzz/kept"))
-    if (e.is_regular_file() && e.path().filename() != "README.md") files.push_back(e.path().string());
+  for (const char* folder : {"/fuzz/kept", "/fuzz/forms"})
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QBC_SOURCE_DIR) + folder))
+      if (e.is_regular_file() && e.path().filename() != "README.md") files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -31,6 +35,29 @@ TEST(KeptFuzzInputs, EveryOneCompilesToAnEnd) {
     EXPECT_EQ(out.failure, "") << out.report;
     // every line written names its line: a numbered compile error
     EXPECT_EQ(fuzz::BareOutputLines(out), std::vector<std::string>{}) << out.report;
+    EXPECT_EQ(fuzz::InternalErrorLines(out), std::vector<std::string>{}) << out.report;
+  }
+}
+
+// An "Internal error" is numbered and names its line as a compile error does, but it is a
+// fault of the compiler, which the fuzzer reports as a crash.
+TEST(KeptFuzzInputs, InternalErrorsAreTold) {
+  const std::string internal = " 2. Internal error (stoll)! (\"/tmp/p.bas\" --> Line  7)";
+  const std::string own = " 1. Internal error: the room below Y of P is counted as 0 bytes, its code takes 12! "
+                          "(\"/tmp/p.bas\" --> Line  9)";
+  const struct {
+    const char* what;
+    std::string report;
+    std::vector<std::string> internal;
+  } cases[] = {
+      {"a compile error", " 1. Constant 3000000000 does not fit a Long! (\"/tmp/p.bas\" --> Line  5)\r\n", {}},
+      {"an exception met on a line", " 1. Syntax error! (\"/tmp/p.bas\" --> Line  5)\r\n" + internal + "\r\n", {internal}},
+      {"a check of the compiler's own code", own + "\r\n", {own}},
+      {"a message that speaks of one", " 1. Unknown identifier internal (\"/tmp/p.bas\" --> Line  5)\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fuzz::InternalErrorLines({1, "", c.report}), c.internal);
   }
 }
 
