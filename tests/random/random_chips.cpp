@@ -1,7 +1,11 @@
-// The chips random programs are made for: each named once with its simulator model; what it
-// has (SRAM, flash, EEPROM, the multiplier, a UART) is read from its device file, as the
-// compiler reads it.
+// The chips random programs are made for: every device file of the installation whose chip
+// the compiler takes. What a chip has (SRAM, flash, EEPROM, the multiplier, a UART, Timer0's
+// overflow flag) is read from its device file, as the compiler reads it; a chip the
+// simulator has a core for is run, any other is compiled and assembled only.
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "tests/random/random_program.h"
+#include "tests/support/sim_runner.h"
 
 namespace qbc::random_programs {
 
@@ -41,15 +46,33 @@ std::map<std::string, long> DeviceNumbers(const std::string& path) {
   return out;
 }
 
-std::optional<Chip> ReadChip(const std::string& name, const std::string& simavr) {
+// The chip of a device file, or why its programs cannot be made (`why`).
+std::optional<Chip> ReadChip(const std::string& name, std::string& why) {
   const std::map<std::string, long> n = DeviceNumbers(std::string(QBC_BIN_DIR) + "/inc/" + name + "def.inc");
   auto has = [&](const char* key) { return n.count(key) != 0; };
-  if (!has("RAMEND") || !has("RAMSTART") || !has("FLASHEND") || !has("E2END") || !has("TOV0") ||
-      !(has("TIFR0") || has("TIFR")))
+  if (has("RAMEND") && has("RAMSTART") && n.at("RAMEND") < n.at("RAMSTART")) {
+    why = "it has no SRAM, where every program keeps its variables and stack (qbc: \"Unsupported Device!\")";
     return std::nullopt;
+  }
+  for (const char* key : {"RAMEND", "RAMSTART", "FLASHEND", "E2END", "PORTB", "TOV0"})
+    if (!has(key)) {
+      why = std::string("its device file has no ") + key;
+      return std::nullopt;
+    }
+  if (!has("TIFR0") && !has("TIFR")) {
+    why = "its device file has no TIFR0 or TIFR (the handler's Timer0 overflow flag)";
+    return std::nullopt;
+  }
+  if (n.at("RAMSTART") < 0x60) {
+    char start[16];
+    std::snprintf(start, sizeof start, "0x%lX", static_cast<unsigned long>(n.at("RAMSTART")));
+    why = std::string("its core has 16 registers, its SRAM starting at ") + start + " (qbc: \"Unsupported Device!\")";
+    return std::nullopt;
+  }
   Chip c;
   c.name = name;
-  c.simavr = simavr;
+  c.simavr = test::SimulatorName(name);
+  c.simulated = test::SimulatorHasCore(name);
   c.hasMul = has("CORE_MUL") && n.at("CORE_MUL") != 0;
   c.hasUart = has("UDR") || has("UDR0");
   c.ramEnd = static_cast<int>(n.at("RAMEND"));
@@ -61,32 +84,52 @@ std::optional<Chip> ReadChip(const std::string& name, const std::string& simavr)
   return c;
 }
 
-}  // namespace
+struct Catalogue {
+  std::vector<Chip> chips;
+  std::vector<ChipNotTaken> notTaken;
+};
 
-const std::vector<Chip>& Chips() {
-  // Chips simavr runs: the m88 and m168 with the multiplier (the m168 above 8 KB of flash,
-  // where calls are far), the m8 whose stack pointer starts at 0, the m16 with the older
-  // register layout (its timer, UART and EEPROM registers in the I/O space) above 8 KB, the
-  // m2560 with three-byte return addresses and flash beyond 128 KB (RAMPZ, EIND), the tn85
-  // and tn4313 without the multiplier (the tn85 without a UART), and the tn2313, whose SRAM
-  // ends below 0x100.
-  static const std::vector<Chip> chips = [] {
-    static const std::pair<const char*, const char*> names[] = {
-        {"m88", "atmega88"},    {"m168", "atmega168"},   {"m8", "atmega8"},         {"tn85", "attiny85"},
-        {"tn4313", "attiny4313"}, {"tn2313", "attiny2313"}, {"m2560", "atmega2560"}, {"m16", "atmega16"},
-    };
-    std::vector<Chip> out;
-    for (const auto& [name, simavr] : names)
-      if (std::optional<Chip> c = ReadChip(name, simavr)) out.push_back(*c);
+// Every device file of the installation, in the order of their names.
+const Catalogue& TheCatalogue() {
+  static const Catalogue catalogue = [] {
+    Catalogue out;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QBC_BIN_DIR) + "/inc", ec)) {
+      const std::string file = e.path().filename().string();
+      constexpr std::string_view kTail = "def.inc";
+      if (file.size() > kTail.size() && file.compare(file.size() - kTail.size(), kTail.size(), kTail) == 0)
+        names.push_back(file.substr(0, file.size() - kTail.size()));
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      std::string why;
+      if (std::optional<Chip> c = ReadChip(name, why))
+        out.chips.push_back(*c);
+      else
+        out.notTaken.push_back({name, why});
+    }
     return out;
   }();
-  return chips;
+  return catalogue;
 }
+
+}  // namespace
+
+const std::vector<Chip>& Chips() { return TheCatalogue().chips; }
+
+const std::vector<ChipNotTaken>& ChipsNotTaken() { return TheCatalogue().notTaken; }
 
 const Chip* FindChip(const std::string& name) {
   for (const Chip& c : Chips())
     if (c.name == name) return &c;
   return nullptr;
+}
+
+std::string WhyNotTaken(const std::string& name) {
+  for (const ChipNotTaken& c : ChipsNotTaken())
+    if (c.name == name) return c.why;
+  return "the installation has no device file " + name + "def.inc";
 }
 
 }  // namespace qbc::random_programs

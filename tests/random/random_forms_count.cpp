@@ -77,11 +77,25 @@ const std::vector<std::string>& FormNames() {
       "refused: a constant beyond every integer type",
       "refused: a Loop Until",
       "refused: a Select Case of a Float",
+      "refused: a constant of 16 to 26 digits",
+      "refused: a Case value beyond every integer type",
+      "bit set to an element or a Function result and a constant joined by a bit operator",
+      "bit compared with an element or a Function result and a constant joined by a bit operator",
+      "flash table element with a minus before &H or &B",
+      "Float table element in &H or &B",
+      "a function's number alone into: Bit",
+      "a function's number alone into: Byte",
+      "a function's number alone into: Integer",
+      "a function's number alone into: Word",
+      "a function's number alone into: Long",
+      "a function's number alone into: Float",
   };
   return names;
 }
 
 namespace {
+
+void Note(std::set<std::string>& held, const std::string& form) { held.insert(form); }
 
 bool IsEdge(std::int64_t v) {
   static const std::set<std::int64_t> edges = {0,      1,      127,        128,        255,         256,         32767,
@@ -104,6 +118,17 @@ void PlaceHolds(const ExprP& e, bool& readEE, bool& high16) {
   }
   if (e->k == Expr::K::Elem || e->k == Expr::K::Call || e->k == Expr::K::BitOf) return;
   for (const ExprP& a : e->a) PlaceHolds(a, readEE, high16);
+}
+
+// An element or a Function result and a constant joined by And, Or or Xor.
+bool CellBitOp(const ExprP& e) {
+  return e && e->k == Expr::K::Bin && (e->op == Op::And || e->op == Op::Or || e->op == Op::Xor) &&
+         (e->a[0]->k == Expr::K::Elem || e->a[0]->k == Expr::K::Call) && e->a[1]->k == Expr::K::Num;
+}
+
+bool IsBit(const Program& p, const ExprP& e) {
+  return e->k == Expr::K::BitOf || e->k == Expr::K::PortBit ||
+         (e->k == Expr::K::Var && p.vars[static_cast<size_t>(e->var)].ty == Ty::Bit);
 }
 
 class Counter {
@@ -160,6 +185,8 @@ class Counter {
 
   void C(const Cond& c) {
     for (const Cmp& m : c.terms) {
+      if ((CellBitOp(m.l) && IsBit(p_, m.r)) || (CellBitOp(m.r) && IsBit(p_, m.l)))
+        Note("bit compared with an element or a Function result and a constant joined by a bit operator");
       const bool bit = m.l->k == Expr::K::BitOf || m.l->k == Expr::K::PortBit ||
                        (m.l->k == Expr::K::Var && p_.vars[static_cast<size_t>(m.l->var)].ty == Ty::Bit);
       if (bit) Note("bit in a condition");
@@ -221,7 +248,10 @@ class Counter {
       case Stmt::K::SetBit: Note("Set"); break;
       case Stmt::K::ResetBit: Note("Reset"); break;
       case Stmt::K::Toggle: Note("Toggle"); break;
-      case Stmt::K::BitSet: Note("bit as a target"); break;
+      case Stmt::K::BitSet:
+        Note("bit as a target");
+        if (CellBitOp(s.value)) Note("bit set to an element or a Function result and a constant joined by a bit operator");
+        break;
       case Stmt::K::Poke: Note("Poke"); break;
       case Stmt::K::List:
         Note(p_.vars[static_cast<size_t>(s.var)].ty == Ty::String ? "String array from a list" : "whole array from a list");
@@ -236,6 +266,12 @@ class Counter {
       case Stmt::K::Assign:
         if (s.var >= 0 && p_.vars[static_cast<size_t>(s.var)].ty == Ty::String && p_.vars[static_cast<size_t>(s.var)].count)
           Note("String array element");
+        if (s.var >= 0 && p_.vars[static_cast<size_t>(s.var)].ty == Ty::Bit && CellBitOp(s.value))
+          Note("bit set to an element or a Function result and a constant joined by a bit operator");
+        if (s.var >= 0 && s.value && s.value->k == Expr::K::Builtin &&
+            (s.value->text == "Len" || s.value->text == "Asc" || s.value->text == "Instr" || s.value->text == "Val" ||
+             s.value->text == "HexVal" || s.value->text == "ReadEE"))
+          Note(std::string("a function's number alone into: ") + TyName(p_.vars[static_cast<size_t>(s.var)].ty));
         if (s.var >= 0 && (p_.vars[static_cast<size_t>(s.var)].ty == Ty::Float || p_.vars[static_cast<size_t>(s.var)].ty == Ty::Long)) {
           bool readEE = false;
           bool high16 = false;
@@ -262,6 +298,12 @@ class Counter {
 
 std::set<std::string> FormsHeld(const Program& p, const ModelResult& m) {
   std::set<std::string> held;
+  for (const Var& v : p.vars)
+    if (v.flash && v.ty != Ty::String)
+      for (const std::string& t : v.texts) {
+        if (t.rfind("-&", 0) == 0) Note(held, "flash table element with a minus before &H or &B");
+        if (v.ty == Ty::Float && t.find('&') != std::string::npos) Note(held, "Float table element in &H or &B");
+      }
   Counter c(p, held);
   c.Blk(p.main, false);
   for (const Proc& pr : p.procs) c.Blk(pr.body, false);

@@ -1,6 +1,9 @@
 // Bits: Bit variables, a variable's bits (B.3, W.K) and port bits (PORTB.2, PORTB.K) as
 // operands, selectors and conditions; Set, Reset, Toggle and a bit as an assignment's
-// target.
+// target; an element or a Function result and a constant joined by a bit operator, where a
+// bit is set or compared.
+#include <cstdio>
+
 #include "tests/random/random_gen_forms.h"
 
 namespace qbc::random_programs {
@@ -94,6 +97,51 @@ ExprP FormsGen::BitLogicE(const Scope& sc) {
   return r.Chance(30) ? Unary(Expr::K::Not, joined) : joined;
 }
 
+ExprP FormsGen::CellBitOp(const Scope& sc, bool longs) {
+  // (the constant is left unloaded after an element's index or a call's arguments: open)
+  if (!h_.Options().openFaults) return nullptr;
+  Rng& r = h_.R();
+  const Program& p = h_.P();
+  std::vector<Ty> types = {Ty::Byte, Ty::Integer, Ty::Word};
+  if (longs) types.push_back(Ty::Long);
+  const std::vector<int> cells = OfTypes(p, h_.Visible(sc, true), types);
+  std::vector<int> functions;
+  for (int f : h_.Callable(sc, true))
+    for (Ty t : types)
+      if (p.procs[static_cast<size_t>(f)].result == t) functions.push_back(f);
+  ExprP left;
+  if (!functions.empty() && (cells.empty() || r.Chance(40))) {
+    left = h_.CallOf(sc, r.Pick(functions));
+  } else if (!cells.empty()) {
+    Expr e;
+    e.k = Expr::K::Elem;
+    e.var = r.Pick(cells);
+    e.a = {h_.Index(sc, p.vars[static_cast<size_t>(e.var)].count)};
+    left = MakeE(std::move(e));
+  } else {
+    return nullptr;
+  }
+  // 1 or 0 mostly (And 1 is a bit whatever the left holds), in decimals, &H or &B
+  static const std::vector<std::int64_t> wider = {2, 3, 128, 255};
+  const std::int64_t k = r.Chance(85) ? (r.Chance(70) ? 1 : 0) : r.Pick(wider);
+  Expr c;
+  c.k = Expr::K::Num;
+  c.num = k;
+  switch (r.Below(4)) {
+    case 0: {
+      c.nota = Notation::Hex;
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "&H%0*llX", r.Chance(50) ? 2 : 1, static_cast<unsigned long long>(k));
+      c.text = buf;
+      break;
+    }
+    case 1: c.nota = Notation::Bin; break;
+    default: break;
+  }
+  static const std::vector<Op> ops = {Op::And, Op::And, Op::And, Op::Or, Op::Xor};
+  return BinE(r.Pick(ops), left, MakeE(std::move(c)));
+}
+
 void FormsGen::BitStmt(Block& b, const Scope& sc) {
   Rng& r = h_.R();
   const Program& p = h_.P();
@@ -134,11 +182,17 @@ void FormsGen::BitStmt(Block& b, const Scope& sc) {
   }
   if (s.k == Stmt::K::BitSet) {
     // the bit's value: 0 or 1, or another bit
-    switch (r.Below(3)) {
+    switch (r.Below(4)) {
       case 0: s.value = NumE(r.Below(2)); break;
       case 1: {
         ExprP other = r.Chance(50) ? BitLeaf(sc) : BitLogicE(sc);
         s.value = other ? other : NumE(1);
+        break;
+      }
+      case 2: {
+        // an element or a Function result and a constant joined by a bit operator
+        ExprP cell = CellBitOp(sc, true);
+        s.value = cell ? cell : NumE(r.Below(2));
         break;
       }
       default: s.value = NumE(r.Below(2)); break;

@@ -29,6 +29,10 @@ class FormsGen {
   // Bits alone, a bit however wide its place: a bit's Not, two bits joined by And, Or or
   // Xor, a Not in front of either or of the two (nullptr where there is no bit).
   ExprP BitLogicE(const Scope& sc);
+  // An array element or a Function result (Bytes, Integers, Words; Longs too with `longs`)
+  // and a constant, 1 or 0 mostly, joined by And, Or or Xor: what a bit is set to or
+  // compared with (nullptr where there is neither).
+  ExprP CellBitOp(const Scope& sc, bool longs);
   // A constant at a width's edge (either side of each range), in decimals, &H or &B.
   ExprP EdgeConstant();
   // An element of a flash table of texts, or nullptr.

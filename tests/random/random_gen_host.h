@@ -90,6 +90,8 @@ class GenHost {
   virtual ExprP Index(const Scope& sc, int count) = 0;
   // The Subs (functions: false) or Functions a statement may call.
   virtual std::vector<int> Callable(const Scope& sc, bool functions) const = 0;
+  // A call of the Function `fn` with arguments drawn for it.
+  virtual ExprP CallOf(const Scope& sc, int fn) = 0;
   virtual bool InFunction(const Scope& sc) const = 0;
   // Whether a statement may read or change `var` (a procedure's own, or a global in its
   // reach: the handler's for the handler, none for what the handler may call).

@@ -38,6 +38,49 @@ std::string Spelled(Rng& r, Ty t, std::int64_t v) {
   return buf;
 }
 
+// An element written as a minus before &H or &B (as many &H digits as the element's bytes):
+// its value, -1 to -128 for a Byte, to -32767 for an Integer or a Word (four digits from
+// &H8000 would be a negative number already), to -2147483647 for a Long.
+std::int64_t NegativeSpelled(Rng& r, Ty t, std::string& spelling) {
+  const std::int64_t most = t == Ty::Byte ? 128 : t == Ty::Long ? 2147483647 : 32767;
+  const std::int64_t m = r.Chance(50) ? 1 + r.Below(16) : r.Range(1, most);
+  if (r.Chance(40)) {
+    std::string b;
+    for (std::int64_t x = m; x; x >>= 1) b.insert(b.begin(), static_cast<char>('0' + (x & 1)));
+    spelling = "-&B" + b;
+  } else {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "-&H%0*llX", 2 * TyBytes(t), static_cast<unsigned long long>(m));
+    spelling = buf;
+  }
+  return -m;
+}
+
+// A Float table's element written in &H or &B, with a minus or not: a whole number a Float
+// holds exactly (below 2^24), of two or four &H digits below &H8000 (four from &H8000 would
+// be a negative Integer), or of six or eight.
+std::int64_t FloatSpelled(Rng& r, std::string& spelling) {
+  std::int64_t m = 0;
+  int digits = 2;
+  switch (r.Below(3)) {
+    case 0: m = r.Range(0, 255); break;
+    case 1: m = r.Range(0, 0x7FFF), digits = 4; break;
+    default: m = r.Range(0, 0xFFFFFF), digits = r.Chance(50) ? 6 : 8; break;
+  }
+  const bool minus = r.Chance(35);
+  if (r.Chance(30)) {
+    std::string b;
+    for (std::int64_t x = m; x; x >>= 1) b.insert(b.begin(), static_cast<char>('0' + (x & 1)));
+    spelling = "&B" + (b.empty() ? std::string("0") : b);
+  } else {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "&H%0*llX", digits, static_cast<unsigned long long>(m));
+    spelling = buf;
+  }
+  if (minus) spelling = "-" + spelling;
+  return minus ? -m : m;
+}
+
 }  // namespace
 
 void FormsGen::Declare() {
@@ -46,7 +89,7 @@ void FormsGen::Declare() {
   // a Sub without parameters, which On can call
   if (h_.Options().procs && r.Chance(60)) {
     Proc sub;
-    sub.name = "Sp" + std::to_string(++labels_);
+    sub.name = "Son" + std::to_string(++labels_);  // (SP1 is a bit of some chips)
     p.procs.push_back(sub);
   }
   const int tables = r.Chance(50) ? 1 + r.Below(2) : 0;
@@ -69,8 +112,18 @@ void FormsGen::Declare() {
         table.texts.push_back(text);
         table.data.push_back(0);
       } else if (t == Ty::Float) {
-        table.texts.push_back(r.Pick(kTableFloats));
-        table.data.push_back(0);
+        std::string spelling;
+        if (r.Chance(30)) {
+          table.data.push_back(FloatSpelled(r, spelling));
+          table.texts.push_back(spelling);
+        } else {
+          table.texts.push_back(r.Pick(kTableFloats));
+          table.data.push_back(0);
+        }
+      } else if (r.Chance(12)) {
+        std::string spelling;
+        table.data.push_back(NegativeSpelled(r, t, spelling));
+        table.texts.push_back(spelling);
       } else {
         const std::int64_t x = ElementValue(r, t);
         table.data.push_back(x);

@@ -140,6 +140,28 @@ void FormsGen::NamedStep(Stmt& s) {
   s.stepName = (s.step < 0 && !negativeName ? "-" : "") + c.name;
 }
 
+namespace {
+
+// A decimal number of `lo` to `hi` digits (the first not 0).
+std::string ManyDigits(Rng& r, int lo, int hi) {
+  std::string digits(1, static_cast<char>('1' + r.Below(9)));
+  for (int n = lo + r.Below(hi - lo + 1) - 1; n > 0; --n) digits += static_cast<char>('0' + r.Below(10));
+  return digits;
+}
+
+// The number of those digits (as the text it is: no integer holds it), with a minus before
+// it or not.
+ExprP BigNumber(const std::string& digits, bool negative) {
+  Expr e;
+  e.k = Expr::K::Num;
+  e.nota = Notation::Dec;
+  e.text = digits;
+  ExprP n = MakeE(std::move(e));
+  return negative ? Unary(Expr::K::Neg, n) : n;
+}
+
+}  // namespace
+
 bool FormsGen::Refusal() {
   Rng& r = h_.R();
   Program& p = h_.P();
@@ -155,7 +177,97 @@ bool FormsGen::Refusal() {
   }
   if (ints.empty()) return false;
   Stmt s = h_.NewStmt(Stmt::K::Assign, top);
-  switch (r.Below(10)) {
+  switch (r.Below(12)) {
+    case 10: {
+      // a decimal number of 16 to 26 digits: in the statement, or as a Const's value where
+      // the Const is used; refused at the line that uses it
+      s.var = r.Pick(longs.empty() ? ints : longs);
+      const std::string digits = ManyDigits(r, 16, 26);
+      ExprP big = BigNumber(digits, r.Chance(30));
+      if (r.Chance(40)) {
+        ConstDecl c;
+        c.name = "Cbig" + std::to_string(++labels_);
+        c.spelling = (big->k == Expr::K::Neg ? "-" : "") + digits;
+        p.consts.push_back(c);
+        Expr named;
+        named.k = Expr::K::Num;
+        named.nota = Notation::Named;
+        named.text = c.name;
+        big = MakeE(std::move(named));
+      }
+      const Op op = r.Chance(50) ? Op::Add : Op::Sub;
+      const bool alone = r.Chance(50);
+      s.value = alone ? big : BinE(op, VarE(r.Pick(ints)), big);
+      // the line of the statement, not the Const's
+      p.refusalAt = big->k == Expr::K::Num && big->nota == Notation::Named
+                        ? std::string(alone ? "=" : OpText(op)) + " " + big->text
+                        : digits;
+      p.refusal = "a constant of 16 to 26 digits";
+      break;
+    }
+    case 11: {
+      // a Case value beyond every integer type, on a line of its own after another Case
+      s.k = Stmt::K::Select;
+      s.value = VarE(r.Pick(ints));
+      CaseArm first;
+      first.values = {NumE(r.Below(10))};
+      first.body = {h_.NewStmt(Stmt::K::Incr, top)};
+      first.body[0].var = r.Pick(ints);
+      CaseArm beyond;
+      std::string spelling;
+      ExprP big;
+      switch (r.Below(3)) {
+        case 0: {
+          // (eleven digits and more are beyond the Long, whatever they are)
+          spelling = ManyDigits(r, r.Chance(30) ? 11 : 16, 26);
+          big = BigNumber(spelling, r.Chance(30));
+          break;
+        }
+        case 1: {
+          // &B of 33 to 40 digits
+          spelling = "&B1";
+          for (int n = 32 + r.Below(8); n > 0; --n) spelling += r.Chance(50) ? '1' : '0';
+          Expr e;
+          e.k = Expr::K::Num;
+          e.nota = Notation::Bin;
+          e.text = spelling;
+          big = MakeE(std::move(e));
+          break;
+        }
+        default: {
+          // &H of 9 to 12 digits
+          spelling = "&H1";
+          static const char hex[] = "0123456789ABCDEF";
+          for (int n = 8 + r.Below(4); n > 0; --n) spelling += hex[r.Below(16)];
+          Expr e;
+          e.k = Expr::K::Num;
+          e.nota = Notation::Hex;
+          e.text = spelling;
+          big = MakeE(std::move(e));
+          break;
+        }
+      }
+      switch (r.Below(3)) {
+        case 0:
+          beyond.values = r.Chance(50) ? std::vector<ExprP>{big} : std::vector<ExprP>{NumE(20 + r.Below(10)), big};
+          break;
+        case 1:
+          beyond.kind = CaseArm::Kind::Range;
+          beyond.values = {NumE(r.Below(10)), big};
+          break;
+        default:
+          beyond.kind = CaseArm::Kind::Relation;
+          beyond.rel = static_cast<Rel>(r.Below(6));
+          beyond.values = {big};
+          break;
+      }
+      beyond.body = {h_.NewStmt(Stmt::K::Incr, top)};
+      beyond.body[0].var = r.Pick(ints);
+      s.arms = {first, beyond};
+      p.refusalAt = spelling;
+      p.refusal = "a Case value beyond every integer type";
+      break;
+    }
     case 9: {
       // a Float has no compare of the Case form
       if (floats.empty()) return false;

@@ -502,6 +502,14 @@ class Generator : public GenHost {
     return args;
   }
 
+  ExprP CallOf(const Scope& sc, int fn) override {
+    Expr e;
+    e.k = Expr::K::Call;
+    e.var = fn;
+    e.a = ArgsFor(sc, fn, 1);
+    return MakeE(std::move(e));
+  }
+
   ExprP Ex(const Scope& sc, int depth) override {
     if (depth <= 0 || r_.Chance(35)) return Leaf(sc);
     const std::vector<int> fns = Callable(sc, true);
@@ -785,6 +793,19 @@ class Generator : public GenHost {
     return MakeE(std::move(e));
   }
 
+  // A number a function yields, standing alone where it is stored: Len, Asc, Instr, Val,
+  // HexVal or ReadEE (nullptr where none may stand here).
+  ExprP Yield(const Scope& sc) {
+    if (OwnEeprom(sc) && (!o_.strings || r_.Chance(25))) {
+      Expr e;
+      e.k = Expr::K::Builtin;
+      e.text = "ReadEE";
+      e.a = {EeAddress(sc)};
+      return MakeE(std::move(e));
+    }
+    return o_.strings ? TextNumber(sc) : nullptr;
+  }
+
   // |e| for Sqrt's argument.
   static ExprP Abs(const ExprP& a) {
     Expr e;
@@ -963,6 +984,14 @@ class Generator : public GenHost {
       c.l = bit;
       c.rel = r_.Chance(50) ? Rel::Eq : Rel::Ne;
       c.r = NumE(r_.Below(2));
+      // an element or a Function result and a constant joined by a bit operator, on either
+      // side (no Long: a bit wanted as a Long is refused); on the right of the bit only
+      // with the open faults
+      if (r_.Chance(35))
+        if (ExprP cell = forms_.CellBitOp(sc, false)) {
+          c.r = cell;
+          if (!o_.openFaults || r_.Chance(50)) std::swap(c.l, c.r);
+        }
       return c;
     }
     if (o_.strings && r_.Chance(12)) {
@@ -1132,6 +1161,13 @@ class Generator : public GenHost {
         if (p_.vars[x].ty == Ty::Bit) bits.push_back(x);
       bits_ = false;
       s.value = r_.Chance(50) || bits.empty() ? NumE(r_.Below(2)) : VarE(r_.Pick(bits));
+      if (r_.Chance(30))
+        if (ExprP cell = forms_.CellBitOp(sc, true)) s.value = cell;
+      if (r_.Chance(8))
+        if (ExprP yield = Yield(sc)) s.value = yield;
+    } else if (ExprP yield = r_.Chance(8) ? Yield(sc) : nullptr) {
+      // into a target of every type
+      s.value = yield;
     } else if ((v.ty == Ty::Float || v.ty == Ty::Long) && OwnEeprom(sc) && r_.Chance(10)) {
       // a four-digit &H from &H8000 beside a ReadEE as wide as the target: how the place
       // reads the constant depends on the values ReadEE gives there

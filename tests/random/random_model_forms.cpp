@@ -27,6 +27,8 @@ std::vector<Val> FormsModel::TableCells(const Var& v) {
     c.set = true;
     if (v.ty == Ty::String)
       c.s = v.texts[k];
+    else if (v.ty == Ty::Float && v.texts[k].find('&') != std::string::npos)
+      c.f = static_cast<float>(v.data[k]);  // &H or &B: the whole number it writes
     else if (v.ty == Ty::Float)
       c.f = std::strtof(v.texts[k].c_str(), nullptr);
     else

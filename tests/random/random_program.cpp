@@ -116,7 +116,10 @@ std::string NumText(const Expr& e) {
       if (bits.empty()) bits = "0";
       return "&B" + bits;
     }
-    case Notation::Dec: break;
+    case Notation::Dec:
+      // (a number of more digits than any integer holds)
+      if (!e.text.empty()) return e.text;
+      break;
   }
   return std::to_string(e.num);
 }

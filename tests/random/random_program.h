@@ -203,10 +203,23 @@ struct Chip {
   // one) and the flag's bit.
   std::string timerFlags = "TIFR0";
   int overflowBit = 0;
+  // The simulator has a core for it: its programs are run; the others are compiled and
+  // assembled only (a valid program refused is a fault all the same).
+  bool simulated = true;
 };
 
-const Chip* FindChip(const std::string& name);
+// A device file whose chip no program can be made for, and why.
+struct ChipNotTaken {
+  std::string name, why;
+};
+
+// Every chip of the installation's device files that programs are made for, and the ones
+// they cannot be made for.
 const std::vector<Chip>& Chips();
+const std::vector<ChipNotTaken>& ChipsNotTaken();
+const Chip* FindChip(const std::string& name);
+// Why no program is made for `name` (a device file that is not there too).
+std::string WhyNotTaken(const std::string& name);
 
 struct Program {
   Chip chip;
@@ -216,6 +229,9 @@ struct Program {
   // The model does not run such a program.
   int mustRefuse = -1;  // the statement's id
   std::string refusal;  // why
+  // Where the refusal must be reported: a text that stands on that line alone (empty: any
+  // line).
+  std::string refusalAt;
   // The word address the procedures and the library begin at (0: right after the main
   // program), beyond 64 KB or 128 KB of flash where the chip has it.
   int farCode = 0;

@@ -7,6 +7,8 @@
 //                                               document, prints what the chip sent
 //   random_programs --forms [--count N] [--seed S] [--chip NAME]   how many of the programs
 //                                               hold each form (docs/random-programs.md)
+//   random_programs --chips                     the chips programs are made for (run, or
+//                                               compiled only), and those they are not, why
 // Program i (0 <= i < N) is made from seed S + i for the chip i mod the chips given.
 // Exit status 0 when no program differs, 1 when one does, 2 for a usage error.
 #include <poll.h>
@@ -56,10 +58,30 @@ int Usage(const char* why) {
             << "       random_programs --program S [--chip NAME] [--open-faults] [--handlers]\n"
             << "       random_programs --run FILE.bas [--chip NAME] [--qbc PATH]\n"
             << "       random_programs --forms [--count N] [--seed S] [--chip NAME[,NAME...]] [--open-faults]\n"
+            << "       random_programs --chips\n"
             << "chips:";
-  for (const rp::Chip& c : rp::Chips()) std::cerr << " " << c.name;
-  std::cerr << "\n";
+  for (const rp::Chip& c : rp::Chips()) std::cerr << " " << c.name << (c.simulated ? "" : "*");
+  std::cerr << "\n(* compiled and assembled only: the simulator has no core for it)\n";
   return 2;
+}
+
+// The chip named, or a usage error that says why programs cannot be made for it.
+const rp::Chip* ChipOrWhy(const std::string& name, int& status) {
+  const rp::Chip* c = rp::FindChip(name);
+  if (!c) status = Usage(("unknown chip " + name + ": " + rp::WhyNotTaken(name)).c_str());
+  return c;
+}
+
+int ListChips() {
+  std::printf("run on the simulator:");
+  for (const rp::Chip& c : rp::Chips())
+    if (c.simulated) std::printf(" %s", c.name.c_str());
+  std::printf("\ncompiled and assembled only (the simulator has no core for them):");
+  for (const rp::Chip& c : rp::Chips())
+    if (!c.simulated) std::printf(" %s", c.name.c_str());
+  std::printf("\nnot taken:\n");
+  for (const rp::ChipNotTaken& c : rp::ChipsNotTaken()) std::printf("  %s: %s\n", c.name.c_str(), c.why.c_str());
+  return 0;
 }
 
 std::vector<std::string> Split(const std::string& s) {
@@ -83,7 +105,7 @@ std::string WorkFolder() {
 
 // What every worker adds up, in memory the processes share.
 struct Shared {
-  std::atomic<std::uint64_t> done, same, differ, refused, too_big, reported;
+  std::atomic<std::uint64_t> done, same, differ, refused, too_big, compiled, reported;
 };
 
 // Checks one program; returns the report of a difference ("" when none).
@@ -100,6 +122,7 @@ std::string CheckOne(rp::Runner& runner, const Options& o, std::uint64_t seed, c
   switch (v.kind) {
     case rp::Verdict::Kind::Same: sh.same++; return "";
     case rp::Verdict::Kind::TooBig: sh.too_big++; return "";
+    case rp::Verdict::Kind::Compiled: sh.compiled++; return "";
     case rp::Verdict::Kind::Refused: sh.refused++; break;
     case rp::Verdict::Kind::Differs: sh.differ++; break;
   }
@@ -167,6 +190,8 @@ int main(int argc, char** argv) {
         o.gen.handlers = 100;
       } else if (a == "--forms") {
         forms = true;
+      } else if (a == "--chips") {
+        return ListChips();
       } else if (a == "--show") {
         o.show = true;
       } else if (a == "--work") {
@@ -178,9 +203,10 @@ int main(int argc, char** argv) {
       return Usage(("bad value for " + a).c_str());
     }
   }
+  int usage = 0;  // the status of a usage error
   if (print_seed) {
-    const rp::Chip* c = rp::FindChip(o.chips.front());
-    if (!c) return Usage("unknown chip");
+    const rp::Chip* c = ChipOrWhy(o.chips.front(), usage);
+    if (!c) return usage;
     const rp::Program p = rp::Generate(*print_seed, *c, o.gen);
     const rp::ModelResult m = rp::RunModel(p);
     std::cout << rp::ProgramText(p) << "--- the model: " << (m.ok ? "runs to its end" : "stops: " + m.why) << "\n"
@@ -191,8 +217,8 @@ int main(int argc, char** argv) {
     // per form, the programs of the seeds that hold it
     std::map<std::string, std::uint64_t> held;
     for (std::uint64_t i = 0; i < o.count; ++i) {
-      const rp::Chip* c = rp::FindChip(o.chips[i % o.chips.size()]);
-      if (!c) return Usage("unknown chip");
+      const rp::Chip* c = ChipOrWhy(o.chips[i % o.chips.size()], usage);
+      if (!c) return usage;
       const rp::Program p = rp::Generate(o.seed + i, *c, o.gen);
       for (const std::string& f : rp::FormsHeld(p, rp::RunModel(p))) held[f]++;
     }
@@ -204,8 +230,8 @@ int main(int argc, char** argv) {
   }
   if (o.qbc.empty()) o.qbc = QBC_BIN_DIR "/qbc";
   if (!run_file.empty()) {
-    const rp::Chip* c = rp::FindChip(o.chips.front());
-    if (!c) return Usage("unknown chip");
+    const rp::Chip* c = ChipOrWhy(o.chips.front(), usage);
+    if (!c) return usage;
     const std::string work = WorkFolder();
     if (work.empty()) return Usage("cannot make a work folder");
     std::ifstream f(run_file);
@@ -220,8 +246,8 @@ int main(int argc, char** argv) {
   if (o.jobs < 1) o.jobs = 1;
   std::vector<rp::Chip> chips;
   for (const std::string& name : o.chips) {
-    const rp::Chip* c = rp::FindChip(name);
-    if (!c) return Usage(("unknown chip " + name).c_str());
+    const rp::Chip* c = ChipOrWhy(name, usage);
+    if (!c) return usage;
     chips.push_back(*c);
   }
   if (chips.empty()) return Usage("no chip");
@@ -311,11 +337,13 @@ int main(int argc, char** argv) {
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("random programs: %llu checked on", static_cast<unsigned long long>(sh.done.load()));
   for (const rp::Chip& c : chips) std::printf(" %s", c.name.c_str());
-  std::printf(" (seeds %llu to %llu) in %.1f s, %.0f per minute: %llu same, %llu differ, %llu refused, %llu too big\n",
-              static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(o.seed + o.count - 1), secs,
-              per_minute(), static_cast<unsigned long long>(sh.same.load()),
-              static_cast<unsigned long long>(sh.differ.load()), static_cast<unsigned long long>(sh.refused.load()),
-              static_cast<unsigned long long>(sh.too_big.load()));
+  std::printf(
+      " (seeds %llu to %llu) in %.1f s, %.0f per minute: %llu same, %llu differ, %llu refused, %llu too big, %llu "
+      "compiled only\n",
+      static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(o.seed + o.count - 1), secs, per_minute(),
+      static_cast<unsigned long long>(sh.same.load()), static_cast<unsigned long long>(sh.differ.load()),
+      static_cast<unsigned long long>(sh.refused.load()), static_cast<unsigned long long>(sh.too_big.load()),
+      static_cast<unsigned long long>(sh.compiled.load()));
   if (own_work) {
     std::error_code ec;
     std::filesystem::remove_all(o.work, ec);

@@ -22,9 +22,10 @@ namespace {
 
 // Seeds from 1000 on, in parts of 20: 100 on the chips most programs are written for, 40
 // on the others that add what those lack (three-byte return addresses and flash past 64 KB,
-// the older register layout, SRAM ending below 0x100). A quarter of them hold a Timer0
-// handler; the parts of handlers hold one in every program, on a chip with the multiplier
-// and a UART, one without either, and one with three-byte return addresses.
+// the older register layout, SRAM ending below 0x100, 4 KB of SRAM at 0x100 and 64 KB of
+// flash, 2 KB of flash and 128 bytes of SRAM without a UART). A quarter of them hold a
+// Timer0 handler; the parts of handlers hold one in every program, on a chip with the
+// multiplier and a UART, one without either, and one with three-byte return addresses.
 constexpr int kSeedsPerPart = 20;
 constexpr int kExhaustiveFactor = 30;
 
@@ -35,8 +36,8 @@ struct Part {
 };
 
 std::vector<Part> Parts() {
-  static const std::pair<const char*, int> chips[] = {{"m88", 5}, {"m168", 5}, {"tn85", 5},
-                                                      {"m2560", 2}, {"m16", 2}, {"tn2313", 2}};
+  static const std::pair<const char*, int> chips[] = {{"m88", 5},   {"m168", 5},   {"tn85", 5}, {"m2560", 2},
+                                                      {"m16", 2},   {"tn2313", 2}, {"m644", 2}, {"tn25", 2}};
   std::vector<Part> parts;
   for (const auto& [chip, count] : chips)
     for (int k = 0; k < count; ++k) parts.push_back({chip, k});
@@ -66,10 +67,37 @@ TEST_P(RandomPrograms, FixedSeedsLeaveWhatTheModelSays) {
     const ModelResult m = RunModel(p);
     ASSERT_TRUE(m.ok) << "seed " << seed << ": " << m.why << "\n" << ProgramText(p);
     const Verdict v = runner.Check(p, m);
-    EXPECT_TRUE(v.kind == Verdict::Kind::Same || v.kind == Verdict::Kind::TooBig)
+    EXPECT_TRUE(v.kind == Verdict::Kind::Same || v.kind == Verdict::Kind::TooBig || v.kind == Verdict::Kind::Compiled)
         << "seed " << seed << " on " << chip->name << ": " << KindName(v.kind) << "\n"
         << v.detail << runner.LastText();
   }
+}
+
+// Programs are made for every device file whose chip the compiler takes: run where the
+// simulator has a core for it, compiled and assembled only elsewhere; the others say why.
+TEST(RandomChips, EveryDeviceFileIsTakenOrSaysWhy) {
+  for (const char* name : {"m88", "m32", "m644", "m128", "tn13", "tn24", "tn25", "tn2313"}) {
+    const Chip* chip = FindChip(name);
+    ASSERT_NE(chip, nullptr) << name << ": " << WhyNotTaken(name);
+    EXPECT_TRUE(chip->simulated) << name;
+  }
+  for (const char* name : {"m8515", "90s8515", "tn26"}) {
+    const Chip* chip = FindChip(name);
+    ASSERT_NE(chip, nullptr) << name << ": " << WhyNotTaken(name);
+    EXPECT_FALSE(chip->simulated) << name;
+  }
+  const Chip* m644 = FindChip("m644");
+  EXPECT_EQ(m644->sram, 4096);
+  EXPECT_EQ(m644->flash, 65536);
+  EXPECT_EQ(m644->timerFlags, "TIFR0");
+  EXPECT_TRUE(m644->hasMul && m644->hasUart);
+  const Chip* tn25 = FindChip("tn25");
+  EXPECT_FALSE(tn25->hasMul || tn25->hasUart);
+  EXPECT_EQ(tn25->timerFlags, "TIFR");
+  EXPECT_EQ(FindChip("tn12"), nullptr);
+  EXPECT_NE(WhyNotTaken("tn12").find("no SRAM"), std::string::npos) << WhyNotTaken("tn12");
+  EXPECT_EQ(FindChip("tn10"), nullptr);
+  EXPECT_NE(WhyNotTaken("tn10").find("16 registers"), std::string::npos) << WhyNotTaken("tn10");
 }
 
 // A handler has only a few steps: a loop in it that runs too many passes is dropped, not
@@ -85,14 +113,14 @@ TEST(RandomGenerator, SettlesAHandlerWhoseLoopRunsTooLong) {
 // A program whose calls run through an On's table is given the $stack it needs: the depth
 // qbc finds through the table, or, where qbc says it cannot follow one, the depth of the
 // program with its Ons written out. A fixed 48 bytes let the main program's call through
-// the table and the handler on top of it (58 bytes here) run into the frames below Y, and
+// the table and the handler on top of it (55 bytes here) run into the frames below Y, and
 // the check blamed the compiler.
 TEST(RandomRunner, AProgramCallingThroughATableGetsTheStackItNeeds) {
   const Chip* chip = FindChip("m88");
   ASSERT_NE(chip, nullptr);
   GenOptions options;
   options.handlers = 100;
-  Program p = Generate(1003197, *chip, options);
+  Program p = Generate(1003412, *chip, options);
   bool on = false;
   ForEachStmt(p, [&](Stmt& s) { on = on || s.k == Stmt::K::On; });
   ASSERT_TRUE(on) << "the seed draws no On any more: take one that does\n" << ProgramText(p);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/sim_runner.h"
@@ -26,6 +27,7 @@ const char* KindName(Verdict::Kind k) {
     case Verdict::Kind::Differs: return "differs";
     case Verdict::Kind::Refused: return "refused";
     case Verdict::Kind::TooBig: return "too big";
+    case Verdict::Kind::Compiled: return "compiled only";
   }
   return "?";
 }
@@ -260,6 +262,26 @@ int StackBesideTables(const Program& p, const std::string& qbc, const std::strin
   return std::stoi(sm[1]) + kOnMargin;
 }
 
+// The number of the first line of `text` that holds `part` (from 1; 0 for none).
+int LineHolding(const std::string& text, const std::string& part) {
+  int number = 1;
+  for (size_t start = 0; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (std::string_view(text).substr(start, end - start).find(part) != std::string_view::npos) return number;
+    start = end + 1;
+  }
+  return 0;
+}
+
+// The line the compiler's first numbered error names (0 for none).
+int FirstErrorLine(const std::string& report) {
+  static const std::regex line(R"(--> Line +(\d+)\))");
+  std::smatch m;
+  if (!std::regex_search(report, m, line)) return 0;
+  return std::stoi(m[1]);
+}
+
 }  // namespace
 
 Verdict Runner::Check(const Program& given, const ModelResult& m) {
@@ -275,13 +297,25 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
     }
     std::string report;
     const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report);
-    if (rc != 0 && report.find(" 1. ") != std::string::npos) return v;
+    if (rc != 0 && report.find(" 1. ") != std::string::npos) {
+      if (p.refusalAt.empty()) return v;
+      // the refusal names the line that holds what is refused
+      const int want = LineHolding(text_, p.refusalAt);
+      const int named = FirstErrorLine(report);
+      if (named == want) return v;
+      v.kind = Verdict::Kind::Differs;
+      v.detail = "  refused (" + p.refusal + ") at line " + std::to_string(named) + ", not at line " +
+                 std::to_string(want) + " (\"" + p.refusalAt + "\"):\n" + report;
+      return v;
+    }
     std::string line;
     ForEachStmt(p, [&](Stmt& s) {
       if (s.id == p.mustRefuse) line = StatementLine(p, s);
     });
     v.kind = Verdict::Kind::Differs;
-    v.detail = "  compiled \"" + line + "\", which must be refused (" + p.refusal + ")\n";
+    v.detail = (rc == -2 ? "  qbc did not end within " + std::to_string(kCompileCpuSeconds) + " s of processor time on \""
+                         : "  compiled \"") +
+               line + "\", which must be refused (" + p.refusal + ")\n" + (rc == 0 ? "" : report);
     return v;
   }
   const std::string doc = work_ + "/doc/prog.bas";
@@ -322,6 +356,10 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
     }
     v.kind = Verdict::Kind::Refused;
     v.detail = rc == -2 ? "qbc did not end within " + std::to_string(kCompileCpuSeconds) + " s of processor time\n" + report : report;
+    return v;
+  }
+  if (!p.chip.simulated) {
+    v.kind = Verdict::Kind::Compiled;
     return v;
   }
   test::SimOptions so;

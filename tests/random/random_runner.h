@@ -17,6 +17,7 @@ struct Verdict {
     Differs,   // a variable or the UART text differs, or the chip did not reach End
     Refused,   // the compiler refused the program (a compile error on a valid program)
     TooBig,    // the program does not fit the chip (flash or SRAM): not counted
+    Compiled,  // compiled and assembled for a chip the simulator has no core for
   } kind = Kind::Same;
   std::string detail;  // the differences, or the compiler's report
 };

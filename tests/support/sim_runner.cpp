@@ -164,12 +164,15 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// "m8" -> "atmega8", "tn2313" -> "attiny2313"; simavr names pass unchanged.
+// "m8" -> "atmega8", "tn2313" -> "attiny2313", "90s8515" and "8515" -> "at90s8515"; simavr
+// names pass unchanged.
 std::string SimavrName(const std::string& mcu) {
   std::string m = Lower(mcu);
   if (m.rfind("at", 0) == 0) return m;
   if (m.rfind("tn", 0) == 0) return "attiny" + m.substr(2);
   if (m.rfind("m", 0) == 0) return "atmega" + m.substr(1);
+  if (m.rfind("90s", 0) == 0) return "at" + m;
+  if (!m.empty() && std::isdigit(static_cast<unsigned char>(m[0]))) return "at90s" + m;
   return m;
 }
 
@@ -215,6 +218,12 @@ void QuietLogger(avr_t* avr, const int level, const char* format, va_list ap) {
 }
 
 void NoSleep(avr_t*, avr_cycle_count_t) {}
+
+// simavr's notes go to the log of the core they are about, not to the console.
+void QuietSimavr() {
+  static std::once_flag logger_once;
+  std::call_once(logger_once, [] { avr_global_logger_set(QuietLogger); });
+}
 
 }  // namespace
 
@@ -623,11 +632,28 @@ struct SimRunner::Impl {
     return false;
   }
 
+  // The first SRAM address: after the I/O registers (the 64 of every chip, and the
+  // extended ones where the core has them). simavr's attiny13 core gives ioend 0, and its
+  // registers were then filled with noise at the start like the SRAM (SPH too: the first
+  // call went astray).
+  uint32_t FirstSram() const { return std::max<uint32_t>(avr->ioend + 1, 0x60); }
+
   bool SleepEnabled() const {
     if (se.addr == 0) return true;
     return (avr->data[se.addr] >> se.bit) & 1;
   }
 };
+
+std::string SimulatorName(const std::string& mcu) { return SimavrName(mcu); }
+
+bool SimulatorHasCore(const std::string& mcu) {
+  QuietSimavr();
+  // (the core is only made, not initialised: nothing of it runs)
+  avr_t* avr = avr_make_mcu_by_name(SimavrName(mcu).c_str());
+  if (!avr) return false;
+  free(avr);
+  return true;
+}
 
 SimRunner::SimRunner(const SimOptions& options) : impl_(std::make_unique<Impl>()) {
   impl_->opt = options;
@@ -651,8 +677,7 @@ bool SimRunner::Load(const std::string& hex_path, const std::string& map_path) {
     d.error = "Load() called twice; use a new SimRunner";
     return false;
   }
-  static std::once_flag logger_once;
-  std::call_once(logger_once, [] { avr_global_logger_set(QuietLogger); });
+  QuietSimavr();
 
   {
     // simavr prints notes about parts it does not model while it builds the core.
@@ -756,7 +781,7 @@ bool SimRunner::Load(const std::string& hex_path, const std::string& map_path) {
       return static_cast<uint8_t>(x | 1);
     };
     for (int r = 0; r < 32; ++r) d.avr->data[r] = next();
-    for (uint32_t a = d.avr->ioend + 1; a <= d.avr->ramend; ++a) d.avr->data[a] = next();
+    for (uint32_t a = d.FirstSram(); a <= d.avr->ramend; ++a) d.avr->data[a] = next();
     d.paint.assign(d.avr->data, d.avr->data + d.avr->ramend + 1);
     if (StackStartsAtZero(d.mcu)) {
       d.avr->data[R_SPL] = 0;
@@ -814,7 +839,7 @@ SimStop SimRunner::Run(uint64_t max_cycles) {
     }
     int state = avr_run(d.avr);
     const uint32_t sp = d.avr->data[R_SPL] | (d.avr->ramend > 0xff ? d.avr->data[R_SPL + 1] << 8 : 0);
-    if (sp > d.avr->ioend && sp < d.lowestSp) d.lowestSp = sp;
+    if (sp >= d.FirstSram() && sp < d.lowestSp) d.lowestSp = sp;
     if (state == cpu_Crashed) return SimStop::Crashed;
     if (state == cpu_Done) {
       return d.avr->sreg[S_I] ? SimStop::Crashed : SimStop::SleepInterruptsOff;
@@ -905,7 +930,7 @@ std::optional<uint32_t> SimRunner::LowestWritten(uint32_t from, uint32_t to) con
   const Impl& d = *impl_;
   if (!d.avr || d.paint.empty()) return std::nullopt;
   to = std::min<uint32_t>(to, d.avr->ramend);
-  for (uint32_t a = std::max<uint32_t>(from, d.avr->ioend + 1); a <= to; ++a)
+  for (uint32_t a = std::max<uint32_t>(from, d.FirstSram()); a <= to; ++a)
     if (d.avr->data[a] != d.paint[a]) return a;
   return std::nullopt;
 }

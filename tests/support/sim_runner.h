@@ -117,6 +117,11 @@ enum class SimStop {
 };
 const char* SimStopName(SimStop s);
 
+// The simavr name of a chip ("m8" -> "atmega8", "tn13" -> "attiny13", "90s8515" and "8515"
+// -> "at90s8515"), and whether simavr has a core for it.
+std::string SimulatorName(const std::string& mcu);
+bool SimulatorHasCore(const std::string& mcu);
+
 class SimRunner {
  public:
   explicit SimRunner(const SimOptions& options = {});
