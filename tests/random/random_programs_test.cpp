@@ -133,6 +133,29 @@ TEST(RandomRunner, AProgramCallingThroughATableGetsTheStackItNeeds) {
   EXPECT_EQ(v.kind, Verdict::Kind::Same) << KindName(v.kind) << "\n" << v.detail << runner.LastText();
 }
 
+// A refusal must name the line that holds what is refused: a Case value beyond every
+// integer type is refused at its Case line, and a report of any other line (the Select
+// Case's, where the compiler once read ahead) differs.
+TEST(RandomRunner, ARefusalAtAnotherLineDiffers) {
+  const Chip* chip = FindChip("m88");
+  ASSERT_NE(chip, nullptr);
+  Program p;
+  for (std::uint64_t seed = 1000; seed < 5000 && p.refusal != "a Case value beyond every integer type"; ++seed)
+    p = Generate(seed, *chip, GenOptions{});
+  ASSERT_EQ(p.refusal, "a Case value beyond every integer type");
+  Runner runner(test::BinDir() + "/qbc", test::MakeTempDir("random"));
+  ASSERT_EQ(runner.Error(), "");
+  const ModelResult m = RunModel(p);
+  Verdict v = runner.Check(p, m);
+  EXPECT_EQ(v.kind, Verdict::Kind::Same) << v.detail << runner.LastText();
+  ForEachStmt(p, [&](Stmt& s) {
+    if (s.id == p.mustRefuse) p.refusalAt = StatementLine(p, s);  // the Select Case line
+  });
+  v = runner.Check(p, m);
+  EXPECT_EQ(v.kind, Verdict::Kind::Differs) << runner.LastText();
+  EXPECT_NE(v.detail.find("not at line"), std::string::npos) << v.detail;
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPrograms, ::testing::ValuesIn(Parts()),
                          [](const ::testing::TestParamInfo<Part>& part) { return PartName(part.param); });
 
