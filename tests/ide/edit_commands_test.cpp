@@ -1,11 +1,17 @@
 // The Edit menu on the active editor: block comments on LF and CR LF documents, indent,
-// find and go to, and which entries mark the document as changed.
+// find, replace and go to, and which entries mark the document as changed.
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "ide/app/commands/document_manager.h"
 #include "ide/app/commands/edit_commands.h"
+#include "ide/app/editor/replace_dialog.h"
 #include "ide/app/windows/frm_doc.h"
 #include "tests/ide/support/env_fixture.h"
 
@@ -21,6 +27,29 @@ class EditTest : public EnvTest {
     return doc;
   }
   void Trigger(const char* name) { main->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+  // Edit > Replace with the texts and options set in its dialog.
+  ReplaceDialog* Replace(const QString& what, const QString& with, bool matchCase, bool wholeWord) {
+    Trigger("mnuEdit_Replace");
+    auto* dialog = main->findChild<ReplaceDialog*>();
+    if (!dialog) return nullptr;
+    dialog->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(what);
+    dialog->findChild<QLineEdit*>(QStringLiteral("txtReplace"))->setText(with);
+    dialog->findChild<QCheckBox*>(QStringLiteral("chkMatchCase"))->setChecked(matchCase);
+    dialog->findChild<QCheckBox*>(QStringLiteral("chkWholeWord"))->setChecked(wholeWord);
+    return dialog;
+  }
+  static void Click(ReplaceDialog* dialog, const char* button) {
+    dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+  }
+  static QString Status(ReplaceDialog* dialog) { return dialog->findChild<QLabel*>(QStringLiteral("lblStatus"))->text(); }
+  static QString Selected(FrmDoc* doc) {
+    int fromLine = 0;
+    int fromIndex = 0;
+    int toLine = 0;
+    int toIndex = 0;
+    doc->rt()->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
+    return QStringLiteral("%1:%2-%3:%4 ").arg(fromLine).arg(fromIndex).arg(toLine).arg(toIndex) + doc->rt()->selectedText();
+  }
 };
 
 TEST_F(EditTest, CommentAndUnCommentKeepEveryLineEnd) {
@@ -84,7 +113,7 @@ TEST_F(EditTest, DeleteCutPasteUndoAndSelectAll) {
   EXPECT_EQ(doc->Bytes(), QByteArray("one two\none two\n"));
 }
 
-TEST_F(EditTest, FindReplaceAndGoTo) {
+TEST_F(EditTest, FindAndGoTo) {
   FrmDoc* doc = Doc("a = 1\nb = a\nc = a\n");
   services.inputs = {QStringLiteral("a")};
   doc->rt()->setCursorPosition(0, 1);
@@ -96,14 +125,96 @@ TEST_F(EditTest, FindReplaceAndGoTo) {
   Trigger("mnuEdit_Next");
   doc->rt()->getCursorPosition(&line, &index);
   EXPECT_EQ(line, 2);
-  services.inputs = {QStringLiteral("a"), QStringLiteral("x")};
-  Trigger("mnuEdit_Replace");
-  EXPECT_EQ(doc->Bytes(), QByteArray("x = 1\nb = x\nc = x\n"));
   services.inputs = {QStringLiteral("2")};
   Trigger("mnuEdit_GoTo");
   doc->rt()->getCursorPosition(&line, &index);
   EXPECT_EQ(line, 1);
   EXPECT_EQ(services.prompts.back().first, QStringLiteral("Go to line:"));
+}
+
+// Replace All replaces what Match case and Whole word let it, says how many, and is undone
+// in one step (it used to replace every match inside words and of any case: "start" to
+// "first" made "I2CStart" "I2Cfirst").
+TEST_F(EditTest, ReplaceAllTakesMatchCaseAndWholeWordAndIsUndoneInOneStep) {
+  const QByteArray program = "Start:\r\nI2CStart\r\nstart = 1 : Gosub START\r\n";
+  struct Case {
+    const char* what;
+    const char* with;
+    bool matchCase;
+    bool wholeWord;
+    QByteArray expected;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"start", "first", false, true, "first:\r\nI2CStart\r\nfirst = 1 : Gosub first\r\n", "Replaced 3 occurrences."},
+      {"start", "first", true, true, "Start:\r\nI2CStart\r\nfirst = 1 : Gosub START\r\n", "Replaced 1 occurrence."},
+      {"Start", "First", true, false, "First:\r\nI2CFirst\r\nstart = 1 : Gosub START\r\n", "Replaced 2 occurrences."},
+      {"start", "first", false, false, "first:\r\nI2Cfirst\r\nfirst = 1 : Gosub first\r\n", "Replaced 4 occurrences."},
+      // A replacement that holds the text is not searched again; an empty one removes it.
+      {"start", "restart", false, true, "restart:\r\nI2CStart\r\nrestart = 1 : Gosub restart\r\n",
+       "Replaced 3 occurrences."},
+      {"start", "", false, false, ":\r\nI2C\r\n = 1 : Gosub \r\n", "Replaced 4 occurrences."},
+      {"stop", "first", false, false, program, "Cannot find \"stop\"."},
+  };
+  FrmDoc* doc = Doc(program);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what + std::string(" -> ") + c.with + (c.matchCase ? ", match case" : "") +
+                 (c.wholeWord ? ", whole word" : ""));
+    doc->SetChanged(false);
+    ReplaceDialog* dialog = Replace(QString::fromLatin1(c.what), QString::fromLatin1(c.with), c.matchCase, c.wholeWord);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    Click(dialog, "cmdReplaceAll");
+    EXPECT_EQ(doc->Bytes(), c.expected);
+    EXPECT_EQ(Status(dialog), QString::fromLatin1(c.said));
+    EXPECT_EQ(doc->Changed(), c.expected != program);
+    Trigger("mnuEdit_UnDo");
+    EXPECT_EQ(doc->Bytes(), program);
+  }
+}
+
+// Find Next selects the next match (from the start again after the last); Replace replaces
+// the match it found and selects the next one, and only a match.
+TEST_F(EditTest, ReplaceStepsFromMatchToMatch) {
+  FrmDoc* doc = Doc("Start:\r\nI2CStart\r\nstart = 1 : Gosub START\r\n");
+  doc->rt()->setCursorPosition(1, 0);
+  ReplaceDialog* dialog = Replace(QStringLiteral("start"), QStringLiteral("first"), false, true);
+  ASSERT_NE(dialog, nullptr);
+  Click(dialog, "cmdFindNext");
+  EXPECT_EQ(Selected(doc), QStringLiteral("2:0-2:5 start"));
+  Click(dialog, "cmdFindNext");
+  EXPECT_EQ(Selected(doc), QStringLiteral("2:18-2:23 START"));
+  Click(dialog, "cmdFindNext");
+  EXPECT_EQ(Selected(doc), QStringLiteral("0:0-0:5 Start"));
+  Click(dialog, "cmdReplace");
+  EXPECT_EQ(doc->Bytes(), QByteArray("first:\r\nI2CStart\r\nstart = 1 : Gosub START\r\n"));
+  EXPECT_EQ(Selected(doc), QStringLiteral("2:0-2:5 start"));
+  EXPECT_EQ(Status(dialog), QStringLiteral("Replaced 1 occurrence."));
+  // A selection that is no match is only the place the search goes on from.
+  doc->rt()->setSelection(2, 0, 2, 3);
+  Click(dialog, "cmdReplace");
+  EXPECT_EQ(doc->Bytes(), QByteArray("first:\r\nI2CStart\r\nstart = 1 : Gosub START\r\n"));
+  EXPECT_EQ(Selected(doc), QStringLiteral("2:18-2:23 START"));
+  Click(dialog, "cmdReplace");
+  Click(dialog, "cmdReplace");
+  EXPECT_EQ(doc->Bytes(), QByteArray("first:\r\nI2CStart\r\nfirst = 1 : Gosub first\r\n"));
+  EXPECT_EQ(Status(dialog), QStringLiteral("Replaced 1 occurrence; no more found."));
+  EXPECT_TRUE(doc->Changed());
+  // Each Replace is one undo step.
+  Trigger("mnuEdit_UnDo");
+  EXPECT_EQ(doc->Bytes(), QByteArray("first:\r\nI2CStart\r\nstart = 1 : Gosub first\r\n"));
+  Click(dialog, "cmdFindNext");
+  EXPECT_EQ(Selected(doc), QStringLiteral("2:0-2:5 start"));
+
+  // The words selected in the editor are the text the dialog finds next time.
+  doc->rt()->setSelection(1, 0, 1, 3);
+  Trigger("mnuEdit_Replace");
+  EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("txtFind"))->text(), QStringLiteral("I2C"));
+  EXPECT_EQ(main->findChildren<ReplaceDialog*>().size(), 1);
+  dialog->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("start"));
+  dialog->findChild<QLineEdit*>(QStringLiteral("txtReplace"))->setText(QStringLiteral("first"));
+  QApplication::processEvents();
+  Screenshot(dialog, QStringLiteral("env_replace"));
 }
 
 TEST_F(EditTest, EntriesDoNothingWithoutADocument) {

@@ -3,9 +3,11 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <functional>
 
 #include "ide/app/commands/document_manager.h"
+#include "ide/app/editor/replace_dialog.h"
 #include "ide/app/services/desktop_services.h"
 #include "ide/app/windows/frm_doc.h"
 #include "ide/core/block_comment.h"
@@ -99,20 +101,18 @@ void EditCommands::FindNext() {
 void EditCommands::Replace() {
   FrmDoc* doc = documents_.ActiveDoc();
   if (!doc) return;
-  auto what = services_.InputText(parent_, QStringLiteral("Find what:"), lastFind_);
-  if (!what || what->isEmpty()) return;
-  auto with = services_.InputText(parent_, QStringLiteral("Replace with:"), QString());
-  if (!with) return;
-  lastFind_ = *what;
-  QsciScintilla* rt = doc->rt();
-  rt->beginUndoAction();
-  bool found = rt->findFirst(lastFind_, false, false, false, false, true, 0, 0);
-  while (found) {
-    rt->replace(*with);
-    found = rt->findNext();
+  if (!replace_) {
+    // The current document window, also while the dialog has the focus.
+    QMdiArea* area = documents_.Area();
+    replace_ = new ReplaceDialog(
+        [area]() -> QsciScintilla* {
+          auto* current = qobject_cast<FrmDoc*>(area->currentSubWindow());
+          return current ? current->rt() : nullptr;
+        },
+        parent_);
   }
-  rt->endUndoAction();
-  doc->SetChanged(true);
+  const QString selected = doc->rt()->selectedText();
+  replace_->Open(selected.contains(QLatin1Char('\n')) || selected.contains(QLatin1Char('\r')) ? QString() : selected);
 }
 
 void EditCommands::GoTo() {

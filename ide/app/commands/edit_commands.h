@@ -2,6 +2,7 @@
 // The Edit and Options menus: each acts on the editor of the active document window and
 // does nothing when none is open. Entries that change the text mark that document as
 // changed.
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -10,6 +11,7 @@ namespace qbc {
 
 class DesktopServices;
 class DocumentManager;
+class ReplaceDialog;
 
 class EditCommands {
  public:
@@ -23,6 +25,7 @@ class EditCommands {
   void Delete();
   void Find();
   void FindNext();
+  // Shows the one Replace dialog, the text to find taken from a selection within a line.
   void Replace();
   void GoTo();
   void Indent();
@@ -38,6 +41,7 @@ class EditCommands {
   DesktopServices& services_;
   QWidget* parent_;
   QString lastFind_;
+  QPointer<ReplaceDialog> replace_;
 };
 
 }  // namespace qbc
