@@ -77,27 +77,33 @@ void SetTopLeftDotAndGenerate(frmLCD& lcd) {
   lcd.findChild<QPushButton*>("cmdOK")->click();
 }
 
+// The line goes in as a line of its own, with the document's line end: what stood after
+// the caret goes on on the next line (it was glued to the end of the inserted line).
 TEST_F(EnvTest, F4InsertsTheDesignedCharacterAtTheCaretAndMarksTheDocumentChanged) {
   FrmMain& w = Start();
   FrmDoc* doc = w.Documents().ActiveDoc();
   ASSERT_NE(doc, nullptr);
-  doc->rt()->setText("A\nB\n");
-  doc->rt()->setCursorPosition(1, 0);
-  doc->SetChanged(false);
+  const QByteArray line = "DefLcdChar 0, &h10, &h00, &h00, &h00, &h00, &h00, &h00, &h00";
+  for (const QByteArray& eol : {QByteArray("\n"), QByteArray("\r\n")}) {
+    SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
+    doc->SetBytes("A" + eol + "B" + eol);
+    doc->rt()->setCursorPosition(1, 0);
+    doc->SetChanged(false);
 
-  DesignWithF4(w, [](frmLCD& lcd) { lcd.findChild<QPushButton*>("cmdCC")->click(); });
-  EXPECT_EQ(doc->rt()->text(), "A\nB\n");
-  EXPECT_FALSE(doc->Changed());
+    DesignWithF4(w, [](frmLCD& lcd) { lcd.findChild<QPushButton*>("cmdCC")->click(); });
+    EXPECT_EQ(doc->Bytes(), "A" + eol + "B" + eol);
+    EXPECT_FALSE(doc->Changed());
 
-  DesignWithF4(w, SetTopLeftDotAndGenerate);
-  EXPECT_EQ(doc->rt()->text(), "A\nDefLcdChar 0, &h10, &h00, &h00, &h00, &h00, &h00, &h00, &h00B\n");
-  EXPECT_TRUE(doc->Changed());
+    DesignWithF4(w, SetTopLeftDotAndGenerate);
+    EXPECT_EQ(doc->Bytes(), "A" + eol + line + eol + "B" + eol);
+    EXPECT_TRUE(doc->Changed());
 
-  // The button bar's designer button does the same, replacing a selection.
-  doc->rt()->setSelection(0, 0, 0, 1);
-  ActWhenShown<frmLCD>(SetTopLeftDotAndGenerate);
-  w.ButtonPressed(13);
-  EXPECT_TRUE(doc->rt()->text().startsWith("DefLcdChar 0, &h10, &h00, &h00, &h00, &h00, &h00, &h00, &h00\nDefLcdChar"));
+    // The button bar's designer button does the same, replacing a selection.
+    doc->rt()->setSelection(0, 0, 0, 1);
+    ActWhenShown<frmLCD>(SetTopLeftDotAndGenerate);
+    w.ButtonPressed(13);
+    EXPECT_EQ(doc->Bytes(), line + eol + eol + line + eol + "B" + eol);
+  }
 }
 
 TEST_F(EnvTest, F4WithNoDocumentInsertsNothing) {

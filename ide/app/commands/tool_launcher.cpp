@@ -42,7 +42,8 @@ void ToolLauncher::DoLcd() {
   const auto line = RunLcdDesigner(parent_);
   FrmDoc* doc = documents_.ActiveDoc();
   if (!line || !doc) return;
-  doc->rt()->replaceSelectedText(*line);
+  // A line of its own: what stood after the caret goes on on the next line.
+  doc->rt()->replaceSelectedText(*line + doc->LineEnd());
   doc->SetChanged(true);
 }
 

@@ -100,6 +100,18 @@ void FrmDoc::SetBytes(const QByteArray& bytes) {
   FitNumberMargin();
 }
 
+QString FrmDoc::LineEnd() const {
+  switch (rt_->eolMode()) {
+    case QsciScintilla::EolUnix:
+      return QStringLiteral("\n");
+    case QsciScintilla::EolMac:
+      return QStringLiteral("\r");
+    case QsciScintilla::EolWindows:
+      break;
+  }
+  return QStringLiteral("\r\n");
+}
+
 bool FrmDoc::ReadFile(const QString& path, QByteArray& bytes, QString* error) {
   std::string text;
   std::string why;

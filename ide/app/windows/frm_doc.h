@@ -34,6 +34,8 @@ class FrmDoc : public QMdiSubWindow {
   // Replaces the text without marking the document as changed (a loaded file, the
   // new-file template).
   void SetBytes(const QByteArray& bytes);
+  // The line end the text's lines have (CR LF for a new document), as new lines get it.
+  QString LineEnd() const;
   // Every byte of a regular file; false with the system's reason otherwise (a folder, a
   // pipe or a device is refused without waiting on it).
   static bool ReadFile(const QString& path, QByteArray& bytes, QString* error = nullptr);
