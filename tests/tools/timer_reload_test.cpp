@@ -22,16 +22,21 @@ struct ReloadCase {
 
 TEST(TimerReload, RegisterValuesAndActualTime) {
   const ReloadCase cases[] = {
-      // 16-bit only: 7372.8 counts round to 7373.
-      {"7.3728", "1", "1000", {"--", "--", "E3", "33", "1C", "CD", "1000.027"}},
+      // 16-bit only: 7372.8 counts round to 7373, which a compare of 7372 (1CCC) gives: the
+      // timer counts from 0 to OCR1A (1CCD made 1000.16 us).
+      {"7.3728", "1", "1000", {"--", "--", "E3", "33", "1C", "CC", "1000.027"}},
       // 62.5 counts: the tie goes to the even 62.
-      {"4.0", "64", "1000", {"C2", "3E", "FF", "C2", "00", "3E", "992"}},
-      // 255.5 .. 256 counts round to 256: the low digits of 0 and 256 are both 00.
-      {"1.0", "1", "255.75", {"00", "00", "FF", "00", "01", "00", "256"}},
+      {"4.0", "64", "1000", {"C2", "3D", "FF", "C2", "00", "3D", "992"}},
+      // 255.5 .. 256 counts round to 256: the reload's low digits of 256 are 00, the
+      // compare is FF.
+      {"1.0", "1", "255.75", {"00", "FF", "FF", "00", "00", "FF", "256"}},
       // Beyond 65535 counts nothing fits a register but the time is still shown.
       {"16.0", "1", "5000", {"--", "--", "--", "--", "--", "--", "5000"}},
-      // Leading numbers count, the rest of a field is ignored; an empty time is 0.
-      {"8.0 MHz", "8x", "", {"00", "00", "00", "00", "00", "00", "0"}},
+      // Leading numbers count, the rest of a field is ignored; an empty time is 0, which no
+      // compare value gives.
+      {"8.0 MHz", "8x", "", {"00", "--", "00", "00", "--", "--", "0"}},
+      // One count: a compare of 0.
+      {"1.0", "1", "1", {"FF", "00", "FF", "FF", "00", "00", "1"}},
   };
   for (const ReloadCase& c : cases) {
     SCOPED_TRACE(std::string(c.crystal) + " / " + c.prescaler + " / " + c.time);
@@ -101,14 +106,14 @@ TEST(FrmCalc, RecalculatesWhenAnInputChanges) {
   EXPECT_EQ(calc.windowTitle(), "Quorvil Calculator");
   EXPECT_EQ(calc.findChild<QComboBox*>("q")->currentText(), "7.3728");
   EXPECT_EQ(label("t1_4"), "E3");
-  EXPECT_EQ(label("t1_7"), "CD");
+  EXPECT_EQ(label("t1_7"), "CC");
   EXPECT_EQ(label("atime"), "1000.027");
   test::SaveScreenshot(calc, "frmCalc");
 
   calc.findChild<QComboBox*>("q")->setCurrentText("4.0");
   calc.findChild<QComboBox*>("pre")->setCurrentIndex(2);  // 64
   EXPECT_EQ(label("t0_1"), "C2");
-  EXPECT_EQ(label("t0_2"), "3E");
+  EXPECT_EQ(label("t0_2"), "3D");
   EXPECT_EQ(label("atime"), "992");
 
   calc.findChild<QLineEdit*>("tim")->setText("");

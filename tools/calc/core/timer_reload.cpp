@@ -42,19 +42,25 @@ TimerReload ComputeTimerReload(std::string_view crystalMHz, std::string_view pre
   const long long r = static_cast<long long>(std::nearbyint(n));  // ties to even
 
   TimerReload out;
+  // A timer that clears on compare counts from 0 to OCR and so OCR + 1 steps: R steps take
+  // R - 1 (none for R = 0). The overflow reload counts from 256 - R up to the overflow.
   if (n < 256.0f) {
     out.tcnt8 = Hex2(256 - r);
-    out.ocr8 = Hex2(r);
+    out.ocr8 = r >= 1 ? Hex2(r - 1) : kNoValue;
   } else {
     out.tcnt8 = out.ocr8 = kNoValue;
   }
   if (n < 65536.0f) {
     const std::string h = Hex4(65536 - r);
-    const std::string c = Hex4(r);
     out.tcntHigh = h.substr(0, 2);
     out.tcntLow = h.substr(2);
-    out.ocrHigh = c.substr(0, 2);
-    out.ocrLow = c.substr(2);
+    if (r >= 1) {
+      const std::string c = Hex4(r - 1);
+      out.ocrHigh = c.substr(0, 2);
+      out.ocrLow = c.substr(2);
+    } else {
+      out.ocrHigh = out.ocrLow = kNoValue;
+    }
   } else {
     out.tcntHigh = out.tcntLow = out.ocrHigh = out.ocrLow = kNoValue;
   }

@@ -1,6 +1,7 @@
 #pragma once
-// The timer register values for a wanted time: the overflow reload (TCNT) and compare
-// (OCR) values of the 8- and 16-bit AVR timers, from crystal and prescaler.
+// The timer register values for a wanted time: the overflow reload (TCNT) and the compare
+// value of clear-timer-on-compare (CTC) mode (OCR) of the 8- and 16-bit AVR timers, from
+// crystal and prescaler. Each gives the actual time shown.
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,7 @@ namespace qbc {
 
 struct TimerReload {
   std::string tcnt8;    // Timer0/Timer2 reload, two hex digits or "--"
-  std::string ocr8;     // Timer0/Timer2 compare
+  std::string ocr8;     // Timer0/Timer2 compare: the counts less one ("--" for none)
   std::string tcntHigh; // Timer1/Timer3 reload, high and low byte
   std::string tcntLow;
   std::string ocrHigh;  // Timer1/Timer3 compare, high and low byte
