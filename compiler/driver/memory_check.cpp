@@ -89,6 +89,9 @@ void CheckProgramMemory(CompilerState& st, const CodeMap& code, const HandlerMem
   const long data = std::max<long>(code.DataEnd(), st.dev.RamStart) - st.dev.RamStart;
   const long frames = RoomBelowY(st, kMainProgram);
   const long need = data + handlers.stackAreaBytes + frames + 1 + stack;
+  MemoryCheckCells& counted = st.Cells<MemoryCheckCells>();
+  counted.sramCounted = true;
+  counted.sramLeft = ram - need;
   if (need > ram && !(data > ram && st.sym.VariableBeyondRamEnd)) {
     std::string message = "Not enough SRAM for the variables, frames and stacks (" + std::to_string(need) + " of " +
                           std::to_string(ram) + " bytes)!";

@@ -13,8 +13,13 @@
 
 namespace qbc {
 
-// What the check could not do, for the build report.
+// What the check found and could not do, for the build report.
 struct MemoryCheckCells {
+  // The SRAM bytes the check leaves free: the SRAM less the variables and the compiler's
+  // cells, the handlers' stack, the frames and texts below Y, the byte at Y and $stack.
+  // Not known where the check was not made (no SRAM, a $stack that is no number).
+  bool sramCounted = false;
+  long sramLeft = 0;
   bool stackUnchecked = false;  // the depth of the hardware stack is not known
   // Where recursion alone leaves it unknown: what the report adds (the routine, what one
   // level takes on each stack).

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "compiler/driver/memory_check.h"
+
 namespace qbc {
 
 std::string WriteNumber(double value) {
@@ -41,6 +43,15 @@ double ReadNumber(std::string_view text) {
 }
 
 namespace {
+
+// The SRAM left free: what the compiler's memory check leaves where it was made (at its
+// limit, 0), else the SRAM less $stack and the variables.
+double FreeSramBytes(const CompilerState& st) {
+  const MemoryCheckCells& check = st.Cells<MemoryCheckCells>();
+  if (check.sramCounted) return static_cast<double>(check.sramLeft);
+  const double base = st.dev.RamStart != 0 ? st.dev.RamStart : 97;
+  return st.dev.RamEnd - base - ReadNumber(st.cfg.StackSize) - st.sym.SystemVarBytes - st.sym.UserVarBytes;
+}
 
 // The "too big" line when the size exceeds the device's flash (only after a compilation:
 // an assembler document has no device in the compiler state).
@@ -94,11 +105,8 @@ ExtractResult ExtractErrors(const CompilerState& st, bool compiledFromRun, const
   if (flash != 0) {
     float freePercent = 100.0f - static_cast<float>(r.codeBytes) * 100.0f / static_cast<float>(flash);
     freePercent = std::nearbyint(freePercent * 10.0f) / 10.0f;  // ties to even
-    const double base = st.dev.RamStart != 0 ? st.dev.RamStart : 97;
-    const double freeSram = st.dev.RamEnd - base - ReadNumber(st.cfg.StackSize) - st.sym.SystemVarBytes -
-                            st.sym.UserVarBytes;
     report.Append("Code size        :" + WriteNumber(words) + " words" + "," + WriteNumber(freePercent) +
-                  "% FLASH free, aprox" + WriteNumber(freeSram) + " SRAM bytes free");
+                  "% FLASH free, aprox" + WriteNumber(FreeSramBytes(st)) + " SRAM bytes free");
   } else {
     report.Append("Code size        :" + WriteNumber(words) + " words");
   }

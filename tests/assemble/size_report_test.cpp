@@ -5,7 +5,10 @@
 #include <string>
 
 #include "ide/pipeline/assembler_report.h"
+#include "ide/pipeline/build_command.h"
 #include "tests/support/compiler_fixture.h"
+#include "tests/support/stub_assembler.h"
+#include "tests/support/test_dirs.h"
 
 namespace qbc {
 namespace {
@@ -64,6 +67,53 @@ TEST(SizeReport, Formats) {
     EXPECT_EQ(report.Text(), std::string("Assembling ....  : DONE\r\n") + c.expected);
     EXPECT_EQ(r.errorLines, 0);
     EXPECT_EQ(r.tooBig, std::string(c.expected).find("too big") != std::string::npos);
+  }
+}
+
+// The free SRAM of the size line is the room the memory check leaves: a program at the
+// check's limit has none. It left out the frames below Y, the handlers' stack and the cells
+// the link step adds, and read "aprox 13 SRAM bytes free" where nothing was free.
+TEST(SizeReport, FreeSramIsWhatTheMemoryCheckLeaves) {
+  const std::string install = test::MakeTempDir("sram install");
+  test::MakeInstallation(install);
+  const std::string dir = test::MakeTempDir("sram document");
+  const std::string head = "$device = tn2313\r\n$clock = 8\r\n$stack = 32\r\n$baud = 9600\r\n";
+  // A Sub whose Long local it prints: its frame and the number's text lie below Y.
+  const std::string sub = "Declare Sub Show()\r\nShow()\r\nEnd\r\nSub Show()\r\n  Local L As Long\r\n  L = 7\r\n"
+                          "  Print L\r\nEnd Sub\r\n";
+  // The arrays that fill the SRAM to the check's limit.
+  constexpr int kPadLimit = 95;
+  constexpr int kPadSubLimit = 79;
+  struct Case {
+    const char* what;
+    int pad;
+    bool withSub;
+    const char* free;
+  };
+  const Case cases[] = {
+      {"at the limit", kPadLimit, false, "aprox 0 SRAM bytes free"},
+      {"five bytes short of it", kPadLimit - 5, false, "aprox 5 SRAM bytes free"},
+      {"frames and texts below Y, at the limit", kPadSubLimit, true, "aprox 0 SRAM bytes free"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto program = [&](int pad) {
+      return head + "Dim Pad(" + std::to_string(pad) + ") As Byte\r\nPad(1) = 1\r\n" +
+             (c.withSub ? sub : std::string("End\r\n"));
+    };
+    test::CompilerFixture f;
+    ReportSink report;
+    EXPECT_EQ(RunBuildCommand(f.st, {install, dir + "/p.bas"}, program(c.pad), report), 0) << report.Text();
+    const std::string& text = report.Text();
+    const std::string free = c.free;
+    ASSERT_GE(text.size(), free.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - free.size()), free) << text;
+    if (free != "aprox 0 SRAM bytes free") continue;
+    // One byte more and the check refuses the program.
+    test::CompilerFixture more;
+    ReportSink refused;
+    EXPECT_EQ(RunBuildCommand(more.st, {install, dir + "/p.bas"}, program(c.pad + 1), refused), 1);
+    EXPECT_NE(refused.Text().find("(129 of 128 bytes)!"), std::string::npos) << refused.Text();
   }
 }
 
