@@ -75,19 +75,6 @@ std::string TemporaryName(const std::string& name, unsigned long number) {
   return "." + name + "." + std::to_string(number % kTempNumbers) + ".tmp";
 }
 
-bool IsTemporaryName(const std::string& fileName, const std::string& name) {
-  const std::string head = "." + name + ".";
-  const std::string tail = ".tmp";
-  if (fileName.size() <= head.size() + tail.size() || fileName.compare(0, head.size(), head) != 0 ||
-      fileName.compare(fileName.size() - tail.size(), tail.size(), tail) != 0)
-    return false;
-  const std::string digits = fileName.substr(head.size(), fileName.size() - head.size() - tail.size());
-  if (digits.size() > kTempDigits) return false;
-  for (char c : digits)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // Creates a new file beside `target` under a name no other file has, with `mode` (the
 // umask applies, as for any new file), held for this writer.
 int CreateBeside(const std::string& target, mode_t mode, std::string& tempPath) {
@@ -311,6 +298,19 @@ void RemoveFilesBeside(const std::string& path, bool (*isLeftover)(const std::st
   closedir(dir);
 }
 
-void RemoveWriterLeftovers(const std::string& path) { RemoveFilesBeside(path, IsTemporaryName); }
+bool IsWriterTemporaryName(const std::string& fileName, const std::string& name) {
+  const std::string head = "." + name + ".";
+  const std::string tail = ".tmp";
+  if (fileName.size() <= head.size() + tail.size() || fileName.compare(0, head.size(), head) != 0 ||
+      fileName.compare(fileName.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  const std::string digits = fileName.substr(head.size(), fileName.size() - head.size() - tail.size());
+  if (digits.size() > kTempDigits) return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+void RemoveWriterLeftovers(const std::string& path) { RemoveFilesBeside(path, IsWriterTemporaryName); }
 
 }  // namespace qbc

@@ -49,6 +49,10 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 // not the writer's: a removal of leftovers took it first, and the writer makes another.
 bool HoldTemporary(int fd, const std::string& path);
 
+// Whether `fileName` is a name a writer gives its temporary file for the file named `name`
+// (".NAME.<digits>.tmp").
+bool IsWriterTemporaryName(const std::string& fileName, const std::string& name);
+
 // Removes what writers of `path` stopped part-way (a killed process) left beside it: the
 // files named as a writer names its temporary file for `path` (".NAME.<digits>.tmp") that
 // no living writer holds, nothing else.

@@ -132,7 +132,7 @@ std::vector<std::string> AssemblerArguments(const std::string& installDir, const
 
 ExtractResult Assembling(const CompilerState& st, const std::string& installDir, const std::string& baseName,
                          bool replaceReport, bool compiledFromRun, ReportSink& report,
-                         const std::function<void()>& wait) {
+                         const std::function<void()>& wait, const std::function<bool(bool failed)>& otherBuildWrote) {
   if (replaceReport) {
     report.SetText("Assembling ....  :");
   } else {
@@ -160,6 +160,11 @@ ExtractResult Assembling(const CompilerState& st, const std::string& installDir,
     }
   }
   if (wait) wait();
+  // The assembler read a half-replaced .asm (and crashed or listed errors), or its .hex was
+  // removed, or it assembled the other build's text: none of it is the assembler's fault
+  // or this build's result.
+  if (otherBuildWrote && otherBuildWrote(output.find(": error:") != std::string::npos))
+    output = baseName + ".asm: error: another build of this document wrote its files meanwhile; build again\r\n";
   return ExtractErrors(st, compiledFromRun, output, report);
 }
 

@@ -36,9 +36,12 @@ std::vector<std::string> AssemblerArguments(const std::string& installDir, const
 // `wait` when given (the environment's one-second wait), and lists the errors or the size
 // report. An assembler that cannot be started, that crashes or fails, or that leaves no
 // whole <baseName>.hex in place, is listed as an error line: the size report stands only
-// beside a .hex the programmer can load.
+// beside a .hex the programmer can load. `otherBuildWrote` (when given) is asked after the
+// wait, with whether the assembler step failed: when another build of the document wrote
+// its files meanwhile, that is the one error line, whatever the assembler said.
 ExtractResult Assembling(const CompilerState& st, const std::string& installDir, const std::string& baseName,
                          bool replaceReport, bool compiledFromRun, ReportSink& report,
-                         const std::function<void()>& wait = {});
+                         const std::function<void()>& wait = {},
+                         const std::function<bool(bool failed)>& otherBuildWrote = {});
 
 }  // namespace qbc

@@ -12,6 +12,7 @@
 #include "ide/pipeline/assembler_report.h"
 #include "ide/pipeline/assembler_run.h"
 #include "ide/pipeline/build_locks.h"
+#include "ide/pipeline/other_build_witness.h"
 #include "ide/pipeline/source_copy.h"
 #include "toolchain/output_temporaries.h"
 
@@ -96,15 +97,23 @@ void ReportFileError(ReportSink& report, const std::string& what, const std::str
 }
 
 // The report's lines about the locks the build went without ("" for none), each ending in
-// CR LF: the user learns that builds here are not kept apart.
-std::string UnlockedNotes(const BuildPaths& paths) {
+// CR LF: the user learns that builds here are not kept apart, and whether another build of
+// the document wrote its files meanwhile (`otherBuildWrote`). Without the installation's
+// lock that build may come from this installation too.
+std::string UnlockedNotes(const BuildPaths& paths, bool otherBuildWrote) {
   std::string notes;
   if (!paths.unlocked.installation.empty())
     notes += "cannot lock here: " + paths.installDir + " (" + paths.unlocked.installation +
              "): this build kept its source copy to itself\r\n";
-  if (!paths.unlocked.folder.empty())
-    notes += "cannot lock here: " + DocumentFolder(paths.documentPath) + " (" + paths.unlocked.folder +
-             "): a build of this document from another installation may write its files meanwhile\r\n";
+  if (!paths.unlocked.folder.empty()) {
+    notes += "cannot lock here: " + DocumentFolder(paths.documentPath) + " (" + paths.unlocked.folder + "): ";
+    if (otherBuildWrote)
+      notes += "another build of this document wrote its files meanwhile; build again\r\n";
+    else if (paths.unlocked.installation.empty())
+      notes += "a build of this document from another installation may write its files meanwhile\r\n";
+    else
+      notes += "another build of this document may write its files meanwhile\r\n";
+  }
   return notes;
 }
 
@@ -139,6 +148,11 @@ int RunBuildCommand(CompilerState& st, const BuildPaths& paths, const std::strin
   bool assembled = false;
   SourceCopy copy;
   ExtractResult result;
+  // Only a build without the folder's lock can meet another build of the document there.
+  OtherBuildWitness witness;
+  std::function<bool(bool)> otherBuildWrote;
+  if (!paths.unlocked.folder.empty())
+    otherBuildWrote = [&witness](bool failed) { return witness.OtherBuildWrote(failed); };
   st.report = &report;
   std::string why;
   std::string failed;
@@ -162,7 +176,8 @@ int RunBuildCommand(CompilerState& st, const BuildPaths& paths, const std::strin
       CompileProgram(st, paths.documentPath, paths.installDir, copy.Fd());
       errors = st.ErrorCount;
       if (errors == 0) {
-        result = Assembling(st, paths.installDir, baseName, false, true, report, wait);
+        witness.Note(baseName);
+        result = Assembling(st, paths.installDir, baseName, false, true, report, wait, otherBuildWrote);
         assembled = true;
       }
     }
@@ -170,10 +185,12 @@ int RunBuildCommand(CompilerState& st, const BuildPaths& paths, const std::strin
     ReportFileError(report, "Cannot write", paths.documentPath, why);
     errors = 1;
   } else {
-    result = Assembling(st, paths.installDir, baseName, true, false, report, wait);
+    witness.Note(baseName);
+    result = Assembling(st, paths.installDir, baseName, true, false, report, wait, otherBuildWrote);
     assembled = true;
   }
-  if ((errors != 0 || result.errorLines != 0 || result.tooBig) && !documentInPlace)
+  // The files another build wrote meanwhile are its own: it may be putting them in place.
+  if ((errors != 0 || result.errorLines != 0 || result.tooBig) && !documentInPlace && !witness.Found())
     RemoveOldOutputs(baseName, failed, why);
   if (outcome) {
     outcome->assembled = assembled;
@@ -182,7 +199,7 @@ int RunBuildCommand(CompilerState& st, const BuildPaths& paths, const std::strin
   }
   st.ResetCompilerGlobals();
   copy.Remove();
-  const std::string notes = UnlockedNotes(paths);
+  const std::string notes = UnlockedNotes(paths, witness.Found());
   if (!notes.empty()) {
     const std::string& text = report.Text();
     report.Append(text.empty() || text.back() == '\n' ? notes : "\r\n" + notes);

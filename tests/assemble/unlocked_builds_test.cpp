@@ -4,11 +4,16 @@
 // its source copy to itself and reads it through the descriptor it wrote it with (two
 // builds went through the installation's one tmp.tmp, and one compiled the other's
 // document and said it had compiled its own). The lock file is never written through a
-// link (a user's file it led to was emptied).
+// link (a user's file it led to was emptied). Two builds of one document that meet there
+// say so: the one whose files the other wrote blames neither the assembler nor another
+// installation.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -18,9 +23,11 @@
 #include "ide/pipeline/build_command.h"
 #include "ide/pipeline/isolated_build.h"
 #include "ide/pipeline/source_copy.h"
+#include "tests/support/compiler_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/stub_assembler.h"
 #include "tests/support/test_dirs.h"
+#include "toolchain/intel_hex.h"
 
 namespace qbc {
 namespace {
@@ -166,6 +173,76 @@ TEST(UnlockedBuilds, ALockFileThatIsNoRegularFileOfItsOwnIsNeverWritten) {
     EXPECT_EQ(fs::symlink_status(install + "/.qbc.lock").type(), standing);
     EXPECT_TRUE(CopiesLeft(install).empty());
   }
+}
+
+// RunBuildCommand of `document` from `install` in a process of its own, as a build where
+// neither the installation nor the folder can be locked; `avra`, when given, is the avra it
+// runs. Its report goes to `reportFile`; its exit status is 0 for a build that succeeded.
+pid_t UnlockedBuildInProcess(const std::string& install, const std::string& document, const std::string& text,
+                             const std::string& reportFile, const std::string& avra = "") {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (!avra.empty()) setenv("QBC_AVRA", avra.c_str(), 1);
+  test::CompilerFixture f;
+  ReportSink report;
+  BuildOutcome outcome;
+  BuildPaths paths{install, document};
+  paths.unlocked = {"No locks available", "No locks available"};
+  const int errors = RunBuildCommand(f.st, paths, text, report, &outcome);
+  test::WriteFile(reportFile, report.Text());
+  _exit(errors == 0 && outcome.assemblerErrors == 0 ? 0 : 1);
+}
+
+bool EndedWell(pid_t pid) {
+  int ws = 0;
+  return waitpid(pid, &ws, 0) == pid && WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+}
+
+// The failure of one of two builds of one document where no lock can be had, made one
+// order: build A's assembler has put its .hex in place when build B (of the same
+// installation) removes it, compiles and assembles. A's report blamed its assembler ("no
+// whole p.hex after the assembler ran") and then another installation; it says that another
+// build wrote the document's files, and B's build stands.
+TEST(UnlockedBuilds, ABuildWhoseFilesAnotherBuildWroteMeanwhileSaysSo) {
+  const std::string install = test::MakeTempDir("nolocks one document");
+  test::MakeInstallation(install);
+  const std::string gates = test::MakeTempDir("nolocks gates");
+  // A's assembler: the real one, then it waits before it ends.
+  const std::string wrapped = test::MakeTempDir("nolocks wrapped");
+  test::MakeInstallation(wrapped);
+  fs::remove(wrapped + "/inc/AvrAsm32");
+  test::WriteFile(wrapped + "/inc/AvrAsm32", "#!/bin/sh\n'" + test::BinDir() + "/inc/AvrAsm32' \"$@\"\nrc=$?\n: > '" +
+                                                 gates + "/a-assembled'\nwhile [ ! -e '" + gates +
+                                                 "/a-go' ]; do sleep 0.01; done\nexit $rc\n");
+  chmod((wrapped + "/inc/AvrAsm32").c_str(), 0755);
+  const std::string work = test::MakeTempDir("nolocks one document work");
+  const std::string document = work + "/p.bas";
+  const std::string text = Program(111, 7);
+  test::WriteFile(document, text);
+
+  const pid_t a = UnlockedBuildInProcess(wrapped, document, text, gates + "/a-report");
+  ASSERT_TRUE(test::WaitForFile(gates + "/a-assembled"));
+  std::string why;
+  EXPECT_TRUE(IsWholeHexFile(work + "/p.hex", why)) << why;
+  const pid_t b = UnlockedBuildInProcess(install, document, text, gates + "/b-report", test::WriteGatedAvra(gates));
+  ASSERT_TRUE(test::WaitForFile(gates + "/started"));
+  test::WriteFile(gates + "/a-go", "");
+  EXPECT_FALSE(EndedWell(a));
+  test::WriteFile(gates + "/go", "");
+  EXPECT_TRUE(EndedWell(b)) << test::ReadFile(gates + "/b-report");
+
+  const std::string report = test::ReadFile(gates + "/a-report");
+  EXPECT_NE(report.find(" 1.  " + work + "/p.asm: error: another build of this document wrote its files meanwhile; "
+                        "build again\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("assembler"), std::string::npos) << report;
+  const std::string last = std::string(kUnlocked) + work +
+                           " (No locks available): another build of this document wrote its files meanwhile; build "
+                           "again\r\n";
+  ASSERT_GE(report.size(), last.size()) << report;
+  EXPECT_EQ(report.substr(report.size() - last.size()), last) << report;
+  EXPECT_TRUE(IsWholeHexFile(work + "/p.hex", why)) << why;
 }
 
 // A copy put in place under its name is read back as written, though another writer has
