@@ -74,6 +74,14 @@ TEST(Sound, PeriodsHalfPeriodsAndIdleLevel) {
       ASSERT_GE(active, wait) << "period " << i / 2;
       ASSERT_LE(active, wait + 20) << "period " << i / 2;
     }
+    // The whole period, as the README gives it for a port the bit instructions reach on a
+    // chip whose calls take 3 cycles: 2 x half x 78 + 21 cycles, 3 more at a group's end.
+    if (c.port >= 'B' && c.port <= 'D' && std::string(c.device) != "m2560") {
+      for (std::size_t i = 0; i + 2 < edges.size(); i += 2) {
+        const auto period = static_cast<std::int64_t>(edges[i + 2].cycle - edges[i].cycle);
+        ASSERT_EQ(period, 2 * wait + 21 + (i / 2 % 10 == 9 ? 3 : 0)) << "period " << i / 2;
+      }
+    }
   }
 }
 
