@@ -93,6 +93,14 @@ std::string IllegalNameMessage(const std::string& name, NameKind kind) {
   return SourceName(name) + " is ilegal name for " + std::string(word) + "!";
 }
 
+// The keyword's own reason after the message of any name that cannot be declared.
+std::string KeywordNameMessage(const std::string& name, NameKind kind) {
+  const std::string word = LowerText(std::string(kind == NameKind::kLocal ? "Variable" : NameKindWord(kind)));
+  const std::string article = word[0] == 'a' || word[0] == 'i' ? "an " : "a ";
+  return IllegalNameMessage(name, kind) + " " + UpperText(SourceName(name)) + " is a keyword and cannot name " +
+         article + word;
+}
+
 bool IsLabelStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsLabelChar(char c) { return IsLabelStart(c) || (c >= '0' && c <= '9'); }
 
@@ -142,6 +150,22 @@ bool IsAssemblerName(const CompilerState& st, std::string_view name) {
   return false;
 }
 
+bool ReadAsName(const CompilerState& st, std::string_view word) {
+  const NameCells& names = st.Cells<NameCells>();
+  if (names.KeywordNames.find(word) != names.KeywordNames.end()) return true;
+  if (names.KeywordLocals.empty() || st.nest.SubNestingDepth + st.nest.FunctionNestingDepth == 0) return false;
+  return names.KeywordLocals.count({st.sym.CurrentSubName, std::string(word)}) != 0;
+}
+
+bool KeywordStatementAfterAll(CompilerState& st) {
+  const std::string& word = st.TokText();
+  if (st.Tok().Kind != kTokName || st.entries.isKeyword == nullptr || !st.entries.isKeyword(word)) return false;
+  if (!ReadAsName(st, word)) return false;
+  if (const DeclaredName* d = FindName(st, word); d != nullptr && IsProcedure(d->Kind)) return false;
+  const std::string& next = st.TokText(1);
+  return next != "=" && next != "(" && next != ".";
+}
+
 const DeclaredName* FindName(const CompilerState& st, std::string_view name) {
   const auto& names = st.Cells<NameCells>().Names;
   const auto it = names.find(name);
@@ -151,35 +175,40 @@ const DeclaredName* FindName(const CompilerState& st, std::string_view name) {
 bool ClaimName(CompilerState& st, NameKind kind) {
   const std::string name = st.Tok().Text;
   const std::string shown = SourceName(name);
-  if (!CanName(st.Tok(), kind)) {
-    ReportInPlace(st, IllegalNameMessage(name, kind));
+  // A keyword is reported once, here, with the reason; the declaration then goes on as
+  // the program meant it, and any further fault of the name is one the program would
+  // meet as well once the name is changed: it would only repeat this line's error.
+  const bool keyword = st.Tok().Kind == kTokKeyword && !CanName(st.Tok(), kind);
+  const auto refuse = [&](const std::string& message) {
+    if (!keyword) ReportInPlace(st, message);
     return false;
+  };
+  if (keyword) {
+    ReportInPlace(st, KeywordNameMessage(name, kind));
+  } else if (!CanName(st.Tok(), kind)) {
+    return refuse(IllegalNameMessage(name, kind));
   }
   if (kind == NameKind::kLocal) {
-    if (LocalOfCurrentProcedure(st, name) != nullptr) {
-      ReportInPlace(st, "Duplicate var name " + shown);
-      return false;
-    }
+    if (LocalOfCurrentProcedure(st, name) != nullptr) return refuse("Duplicate var name " + shown);
   }
   const auto [first, last] = st.Cells<NameCells>().Names.equal_range(name);
   for (auto it = first; it != last; ++it) {
     const DeclaredName* d = &it->second;
     if (!Clash(kind, d->Kind)) continue;
     const bool same = d->Kind == kind || (IsProcedure(d->Kind) && IsProcedure(kind));
-    ReportInPlace(st, same ? DuplicateMessage(kind, shown) : shown + " is already " + WithArticle(d->Kind) + "!");
-    return false;
+    return refuse(same ? DuplicateMessage(kind, shown) : shown + " is already " + WithArticle(d->Kind) + "!");
   }
   if (WrittenForTheAssembler(kind) && IsAssemblerName(st, name)) {
     // the name's label would be a register or device symbol to the assembler
-    ReportInPlace(st, IllegalNameMessage(name, kind));
-    return false;
+    return refuse(IllegalNameMessage(name, kind));
   }
   if (kind == NameKind::kConstant || kind == NameKind::kAlias) {
     if (const LocalVarRecord* local = AnyLocalNamed(st, name)) {
-      ReportInPlace(st, shown + " is already a Local of " + UpperText(local->OwnerProc) + "!");
-      return false;
+      return refuse(shown + " is already a Local of " + UpperText(local->OwnerProc) + "!");
     }
   }
+  if (keyword && kind == NameKind::kLocal) st.Cells<NameCells>().KeywordLocals.emplace(st.sym.CurrentSubName, name);
+  else if (keyword) st.Cells<NameCells>().KeywordNames.emplace(name);
   if (kind == NameKind::kLocal) return true;
   const std::size_t level = st.src.IncludeLevel < st.src.IncludeStack.size() ? st.src.IncludeLevel : 0;
   st.Cells<NameCells>().Names.emplace(
@@ -203,7 +232,8 @@ void ReportNamesTheCompilerWrites(CompilerState& st) {
     start = end + 1;
   }
   for (const auto& [name, count] : definitions) {
-    if (count < 2) continue;
+    // (a keyword's declaration was reported already)
+    if (count < 2 || st.Cells<NameCells>().KeywordNames.count(name) != 0) continue;
     const DeclaredName& d = *WrittenDeclaration(st, name);
     CompileErrorAt(st, d.FileName, d.LineNumber, IllegalNameMessage(name, d.Kind));
   }

@@ -7,6 +7,7 @@
 // and z_), and so names the assembler compares without regard to case compare equal here.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -35,19 +36,38 @@ struct NameCells {
   // One declaration per name, but for a label beside a constant or alias of its name:
   // the two never meet (see ClaimName).
   std::multimap<std::string, DeclaredName, std::less<>> Names;
+  // Keywords the program declared as its own names, each reported once at its
+  // declaration and then taken as the name it was meant to be: a word program-wide, or
+  // (procedure, word) for a parameter or local, which is its name inside its body alone.
+  std::set<std::string, std::less<>> KeywordNames;
+  std::set<std::pair<std::string, std::string>> KeywordLocals;
 };
 
 // Whether a token can name something the program declares: a name, not a keyword, a
 // number or a sign.
 inline bool IsNameToken(const TokenRecord& token) { return token.Kind == kTokName || token.Kind == kTokCallName; }
 
+// Whether the tokenizer reads `word`, a keyword, as a name: the program declared it as one
+// of its own names (a variable, constant, alias, label or procedure), or as a parameter or
+// local of the procedure whose body is being compiled. Its declaration was reported; the
+// rest of the program reads it as the declaration meant it, so that no statement is
+// refused only because it uses that name.
+bool ReadAsName(const CompilerState& st, std::string_view word);
+
+// Whether the statement at the current token, a name that ReadAsName made of a keyword, is
+// the keyword's own statement after all: the name is a variable, constant, alias, label,
+// parameter or local, and nothing that assigns it follows ("=", "(" or ".").
+bool KeywordStatementAfterAll(CompilerState& st);
+
 // The (first) declaration of a program-wide name, null when the program declares none.
 const DeclaredName* FindName(const CompilerState& st, std::string_view name);
 
 // A declaration, as `kind`, of the name the current token gives. When the name is free
 // for it, it is entered (a parameter or local is only checked) and the result is true.
+// A keyword is reported as one, and is then entered as the name it was meant to be (see
+// ReadAsName): the result is true unless the name is also taken otherwise.
 // Otherwise a compile error at the current token, which stays where it is, and false: the
-// token is no name (a keyword, number or text), or the name is already declared, by the
+// token is no name (a number or text), or the name is already declared, by the
 // program (a second parameter or local of one procedure among them; a label and a constant
 // or alias of one name never meet and stand beside each other) or by the assembler (a
 // register, a name of the device file) where the assembler would see it, or, for a

@@ -54,9 +54,15 @@ PendingGoto Pending(CompilerState& st, const std::string& target) {
 
 }  // namespace
 
+bool IsJumpTarget(const TokenRecord& token) {
+  // (a keyword is the name of a label refused at its line, or no label at all)
+  return token.Kind == kTokName || token.Kind == kTokKeyword;
+}
+
 void NoteGotoTarget(CompilerState& st, const std::string& label) {
   GotoTargetCells::Use use;
   use.Target = label;
+  use.Keyword = st.Tok().Kind == kTokKeyword;
   use.FileName = st.src.IncludeStack[st.src.IncludeLevel].FileName;
   use.LineNumber = st.src.SourceLineNumber;
   st.Cells<GotoTargetCells>().Uses.push_back(std::move(use));
@@ -104,7 +110,7 @@ void CompileGotoStatement(CompilerState& st) {
   const std::string& jump = st.mn.JumpMnemonic;
   if (target == "0" || target == "reset") {
     st.out.Instr(Sep::kNarrow, jump, "_Reset");
-  } else if (st.Tok().Kind != kTokName) {
+  } else if (!IsJumpTarget(st.Tok())) {
     // a jump with no target would reach the assembler
     ReportInPlace(st, "Missing label after GOTO!");
   } else if (st.nest.ForNestingDepth == 0) {
@@ -119,7 +125,7 @@ void CompileGotoStatement(CompilerState& st) {
     st.out.Instr(Sep::kNarrow, jump, g.Trampoline);
     st.nest.PendingGotos.push_back(std::move(g));
   }
-  if (st.Tok().Kind == kTokName) NoteGotoTarget(st, target);
+  if (IsJumpTarget(st.Tok())) NoteGotoTarget(st, target);
   ++st.src.TokenIndex;
 }
 
@@ -159,7 +165,8 @@ void ReportUndefinedGotoLabels(CompilerState& st) {
   GotoTargetCells& targets = st.Cells<GotoTargetCells>();
   for (const GotoTargetCells::Use& g : targets.Uses) {
     if (st.nest.LabelForLoops.count(g.Target) != 0 || targets.AsmLabels.count(g.Target) != 0) continue;
-    CompileErrorAt(st, g.FileName, g.LineNumber, "Unknown label " + SourceName(g.Target));
+    CompileErrorAt(st, g.FileName, g.LineNumber,
+                   g.Keyword ? std::string("Missing label after GOTO!") : "Unknown label " + SourceName(g.Target));
   }
   targets.Uses.clear();
 }

@@ -15,10 +15,16 @@ struct GotoTargetCells {
     std::string Target;  // the label as the tokenizer holds it
     std::string FileName;
     std::int32_t LineNumber = 0;
+    bool Keyword = false;  // a keyword: a label only where the program declares it so
   };
   std::vector<Use> Uses;
   std::map<std::string, bool> AsmLabels;  // lower case
 };
+
+// Whether a Goto's token can name its label: a name, or a keyword that a line of the
+// program declares as a label (refused there; a keyword no line declares is reported at
+// the Goto once the whole program is read).
+bool IsJumpTarget(const TokenRecord& token);
 
 // Records the label a Goto or On ... Goto jumps to, at the current line.
 void NoteGotoTarget(CompilerState& st, const std::string& label);

@@ -89,7 +89,7 @@ void CompileOnStatement(CompilerState& st) {
     std::vector<GotoStub> stubs;
     for (;;) {
       const std::string label = st.TokText();
-      if (st.Tok().Kind != kTokName) {
+      if (!IsJumpTarget(st.Tok())) {
         // an entry with no label would be a jump with no target
         ReportInPlace(st, "Missing label after GOTO!");
         break;

@@ -117,7 +117,7 @@ void DispatchKeyword(CompilerState& st) {
 
   // Only keywords dispatch: an array whose name has a row (or any other name) is an
   // assignment target.
-  const DispatchRow* row = IsKeyword(text) ? FindDispatchRow(text) : nullptr;
+  const DispatchRow* row = st.Tok().Kind == kTokKeyword ? FindDispatchRow(text) : nullptr;
   if (row == nullptr) {
     st.expr.StatementContext = true;
     CompileAssignment(st, NamedLikeAPlacedWord(text) ? first : Place::kWorkRegisters);

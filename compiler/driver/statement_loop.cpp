@@ -6,6 +6,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/line_errors.h"
+#include "compiler/base/names.h"
 #include "compiler/codegen/assignment.h"
 #include "compiler/codegen/body_pass_over.h"
 #include "compiler/codegen/control_flow.h"
@@ -83,11 +84,19 @@ void CompileStatements(CompilerState& st) {
         break;
       }
       case kTokKeyword:
-        DispatchKeyword(st);
+        // A keyword alone on its line with a colon is a label no statement can be: it is
+        // refused as the label's name, and the jumps to it are taken as meant.
+        if (IsWord(st.Tok(1), ":") && st.Tok(2).Kind == kTokEol)
+          CompileLabelDefinition(st);
+        else
+          DispatchKeyword(st);
         break;
       case kTokName:
         if (IsWord(st.Tok(1), ":")) {
           CompileLabelDefinition(st);
+        } else if (KeywordStatementAfterAll(st)) {
+          st.Tok().Kind = kTokKeyword;
+          DispatchKeyword(st);
         } else {
           st.expr.StatementContext = true;
           CompileAssignment(st, OneOperatorPlace(st));
