@@ -44,6 +44,19 @@ void MakeCurrent(CompilerState& st, const Context& c) {
   st.sym.CurrentSubIndex = c.index;
 }
 
+// Past the argument list of a call that is not compiled, from its "(": the expression
+// goes on after the call. Its arguments left behind ended the statement at "(" or ")",
+// and with it the block around ("Syntax error!"): a procedure's body ended there, and
+// its End Sub closed nothing, which ended the program before the procedures after it.
+void PassOverArgumentList(CompilerState& st) {
+  for (int depth = 0; st.Tok().Kind != kTokEol;) {
+    if (st.Tok().Kind == kTokOpenParen) ++depth;
+    if (st.Tok().Kind == kTokCloseParen) --depth;
+    ++st.src.TokenIndex;
+    if (depth <= 0) break;
+  }
+}
+
 int ParameterBytes(const ProcRecord& p) { return p.FrameSize - p.LocalBytes; }
 
 bool IsStringType(std::uint8_t t) { return t == kTypeString || t == kTypeFlashString; }
@@ -304,8 +317,12 @@ std::uint8_t CompileFunctionCall(CompilerState& st, const std::string& name, std
   st.sym.CurrentSubName = name;
   const int k = FindSub(st, name);
   if (k == 0) {
-    CompileError(st, "Sub " + UpperText(SourceName(name)) + " not declared");
+    // (a function of another dialect, such as Low, is none of this one's)
     MakeCurrent(st, caller);
+    const std::string shown = UpperText(SourceName(name));
+    CompileError(st, "Sub " + shown + " not declared! " + shown +
+                         " is neither a declared Function nor a function of the language");
+    PassOverArgumentList(st);
     return wanted;
   }
   ProcRecord& proc = st.sym.Procs[k - 1];
@@ -313,13 +330,7 @@ std::uint8_t CompileFunctionCall(CompilerState& st, const std::string& name, std
     // a Sub gives no value: its call would leave whatever the registers held
     MakeCurrent(st, caller);
     CompileError(st, UpperText(name) + " cannot stand in an expression!");
-    // past its argument list: the expression goes on after the call
-    for (int depth = 0; st.Tok().Kind != kTokEol;) {
-      if (st.Tok().Kind == kTokOpenParen) ++depth;
-      if (st.Tok().Kind == kTokCloseParen) --depth;
-      ++st.src.TokenIndex;
-      if (depth <= 0) break;
-    }
+    PassOverArgumentList(st);
     return wanted;
   }
   st.sym.CurrentSubIndex = static_cast<std::uint8_t>(k - 1);

@@ -1,9 +1,10 @@
 // A name the program declares that the language already has: a keyword as a variable, a
-// parameter or local, a procedure, a constant, an alias or a label. Each is one compile
-// error at its line that says why; the rest of the program reads the name as the
-// declaration meant it, so no other error follows from it. They gave up to seven errors
-// at other lines (the keyword's own statement compiled at every use, a parameter list one
-// short at every call), and procedures defined further on were never compiled.
+// parameter or local, a procedure, a constant, an alias or a label, or a function called
+// that the language lacks. Each is one compile error at its line that says why; the rest
+// of the program reads the name as the declaration meant it, so no other error follows
+// from it. They gave up to seven errors at other lines (the keyword's own statement
+// compiled at every use, a parameter list one short at every call), and procedures
+// defined further on were never compiled.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,22 @@ TEST(KeywordNames, AKeywordNameIsOneErrorAtItsDeclaration) {
        {{4, "start is ilegal name for Label! START is a keyword and cannot name a label"}}},
       // a jump to a keyword no line declares
       {"Goto Print", {{1, "Missing label after GOTO!"}}},
+  });
+}
+
+// A function another dialect has, called in a procedure's body: its arguments were left
+// behind and ended the body at "(" ("Syntax error!", "Missing "END""), its End Sub then
+// closed nothing and ended the program, and the procedures after it were reported as
+// declared but never defined.
+TEST(KeywordNames, AFunctionTheLanguageLacksIsOneError) {
+  ExpectAll({
+      {"Declare Sub Conv(v As Word)\nDeclare Sub Other(n As Byte)\nDeclare Function Twice(n As Byte) As Byte\n"
+       "Dim A As Byte\nConv(300)\nOther(1)\nA = Twice(2)\nEnd\n"
+       "Sub Conv(v As Word)\nLocal S As Byte\nS = Low(v)\nPrint S\nEnd Sub\n"
+       "Sub Other(n As Byte)\nPrint n\nEnd Sub\nFunction Twice(n As Byte) As Byte\nReturn n * 2\nEnd Function",
+       {{11, "Sub LOW not declared! LOW is neither a declared Function nor a function of the language"}}},
+      {"Dim W As Word , B As Byte\nB = High(W) + 1\nPrint B",
+       {{2, "Sub HIGH not declared! HIGH is neither a declared Function nor a function of the language"}}},
   });
 }
 
