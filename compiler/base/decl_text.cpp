@@ -88,12 +88,11 @@ std::string HexLower(std::uint32_t value) {
 }
 
 std::string Hex2(unsigned value, HexForm form) {
-  const char* pattern = form == HexForm::Upper             ? "%02X"
-                        : form == HexForm::Prefixed0xLower ? "0x%02x"
-                                                           : "0x%02X";
-  char buf[8];
-  std::snprintf(buf, sizeof buf, pattern, value & 0xFFu);
-  return buf;
+  // (the code writers ask for thousands of these: no formatting by pattern)
+  const char* digits = form == HexForm::Prefixed0xLower ? "0123456789abcdef" : "0123456789ABCDEF";
+  const char pair[2] = {digits[(value >> 4) & 0xFu], digits[value & 0xFu]};
+  std::string text = form == HexForm::Upper ? "" : "0x";
+  return text.append(pair, 2);
 }
 
 std::string SignedNumberText(long value) {
