@@ -9,6 +9,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/line_errors.h"
 #include "compiler/base/whole_file.h"
+#include "compiler/codegen/division/reciprocal_division.h"
 #include "compiler/driver/first_pass.h"
 #include "compiler/driver/keyword_dispatch.h"
 #include "compiler/driver/link_step.h"
@@ -103,10 +104,13 @@ struct WidestFormat {
 
 // One compilation from the first line. False when it has to be made again: code was
 // compiled with number texts narrower than a Format further down makes them (`widest`
-// then holds the program's widest format, and nothing is written or reported).
+// then holds the program's widest format, and nothing is written or reported), or the
+// program does not fit the flash where its divisions by constants could take less of it
+// (`divisionWords` then holds the words they are to spare).
 bool CompileOnce(CompilerState& st, const std::string& documentPath, const std::string& installDir,
-                 int sourceCopyFd, OutputFile& output, WidestFormat& widest) {
+                 int sourceCopyFd, OutputFile& output, WidestFormat& widest, int& divisionWords) {
   st.ResetCompilerGlobals();
+  SpareDivisionWords(st, divisionWords);
   st.env.InstallDir = installDir;
   st.env.DocumentFolder = DocumentFolder(documentPath);
   NoteFormat(st.Cells<NumberFormatCells>(), widest.digits, widest.decimals);
@@ -155,7 +159,11 @@ bool CompileOnce(CompilerState& st, const std::string& documentPath, const std::
       CloseAllSourceFiles(st);
       return false;
     }
-    EmitLibraryAndSummary(st);
+    if (const int over = EmitLibraryAndSummary(st); over > 0 && st.ErrorCount == 0) {
+      divisionWords += over;
+      CloseAllSourceFiles(st);
+      return false;
+    }
   }
   CloseAllSourceFiles(st);
   output.Close(st);
@@ -172,8 +180,9 @@ void CompileProgram(CompilerState& st, const std::string& documentPath, const st
   if (const char* check = std::getenv("QBC_CHECK_Y_ROOM"); check != nullptr && *check != '\0') st.env.CheckYRoom = true;
   OutputFile output;
   WidestFormat widest;
+  int divisionWords = 0;
   try {
-    while (!CompileOnce(st, documentPath, installDir, sourceCopyFd, output, widest)) {
+    while (!CompileOnce(st, documentPath, installDir, sourceCopyFd, output, widest, divisionWords)) {
     }
   } catch (const CompilationStopped&) {
     // A limit of the compiler, listed as a compile error: the file ends where it stopped.

@@ -1,6 +1,10 @@
 #include "compiler/driver/link_step.h"
 
+#include <algorithm>
+
+#include "compiler/codegen/asm_reading/asm_view.h"
 #include "compiler/codegen/control_flow.h"
+#include "compiler/codegen/division/reciprocal_division.h"
 #include "compiler/codegen/far_jumps.h"
 #include "compiler/codegen/proc_calls.h"
 #include "compiler/codegen/string_pool.h"
@@ -21,7 +25,24 @@
 
 namespace qbc {
 
-void EmitLibraryAndSummary(CompilerState& st) {
+namespace {
+
+// The words beyond the flash the program takes, where the divisions by constants could
+// spare some (0 otherwise). `codeEnd`: where the code ended before the far jumps were
+// reached; only a program that comes near the flash's end is read again whole for its size.
+int DivisionWordsOverFlash(CompilerState& st, std::uint32_t codeEnd) {
+  if (st.ErrorCount != 0 || !HasConstantDivisionSites(st) || !ConstantDivisionsMaySpare(st)) return 0;
+  const long flashWords = st.dev.FlashEnd / 2;
+  if (flashWords <= 0) return 0;
+  // (reaching a far target lengthens a jump by a word: a thousand of them are not near)
+  if (static_cast<long>(codeEnd) + 1024 < flashWords) return 0;
+  const AsmView finished(st.out.Str(), OutputFiles(st), AsmView::Keep::kLayout);
+  return std::max(0L, static_cast<long>(finished.CodeEnd()) - flashWords);
+}
+
+}  // namespace
+
+int EmitLibraryAndSummary(CompilerState& st) {
   ReportUndefinedGotoLabels(st);
   // A declared handler that was never defined leaves its vector jumping to no label.
   for (const HandlerCells::Place& d : st.Cells<HandlerCells>().Declared) {
@@ -55,6 +76,7 @@ void EmitLibraryAndSummary(CompilerState& st) {
   EmitStringConstantPool(st);
 
   RunLinkOrder(st, LinkOrder());
+  int over = 0;
   {
     // The finished program read once as avra reads it: how deep each routine takes the
     // hardware stack, what each handler's code does, where the data end and where the
@@ -64,19 +86,23 @@ void EmitLibraryAndSummary(CompilerState& st) {
     const bool handlers = ProgramHasHandlers(st);
     const HandlerMemory memory = handlers ? FinishHandlers(st, code) : HandlerMemory{};
     CheckProgramMemory(st, code, memory);
+    std::uint32_t codeEnd = code.View().CodeEnd();
     if (handlers) {
       // (the handlers' entries and exits moved the code after them)
       const AsmView layout(st.out.Str(), OutputFiles(st), AsmView::Keep::kLayout);
       ReachFarTargets(st, layout);
+      codeEnd = layout.CodeEnd();
     } else {
       ReachFarTargets(st, code.View());
     }
+    over = DivisionWordsOverFlash(st, codeEnd);
   }
   ReportNamesTheCompilerWrites(st);
 
   st.out.Line();
   st.out.Line(";System Global Variables:" + SignedNumberText(st.sym.SystemVarBytes) + "  bytes");
   st.out.Line(";User   Global Variables:" + SignedNumberText(st.sym.UserVarBytes) + "  bytes");
+  return over;
 }
 
 void ReportCompiledOk(CompilerState& st) {

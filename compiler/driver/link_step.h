@@ -5,7 +5,11 @@
 
 namespace qbc {
 
-void EmitLibraryAndSummary(CompilerState& st);
+// Returns the words the program takes beyond the chip's flash where its divisions by
+// constants could spare words by calling the division routines (0 where it fits, or
+// where they could not): the program is then compiled again for them to spare that many
+// more.
+int EmitLibraryAndSummary(CompilerState& st);
 
 // The success line "Quorvil Compiler : N lines compiled OK" in place of the report, when no
 // error was counted. The driver writes it once the .asm file is on the disk whole: a

@@ -394,6 +394,94 @@ TEST(ConstantDivision, RoutinesOfTheirOwnGiveWhatTheRoutineGives) {
   }
 }
 
+// A division by a constant never calls the division routine for the program's linking it
+// anyway (a division by a variable does), in the main program or in an interrupt handler:
+// each site multiplies, inline or through a routine of its own, and the handler's results,
+// worked out while the main program divides by the same constants, are the host's.
+TEST(ConstantDivision, TheDivisionRoutineLinkedStaysTheVariablesAlone) {
+  const std::string program = R"($device = m8
+$clock = 8
+$stack = 64
+Declare Interrupt Ovf0()
+Dim Al As Long , Aw As Word , Ai As Integer , Hl As Long , Hl2 As Long , Hw As Word , Hi As Integer
+Dim Bl As Long , Bw As Word , Bi As Integer , Ml As Long , Mw As Word , Mi As Integer , Dl As Long , Dw As Word , Di As Integer
+Dim Ticks As Word , N As Word
+Al = -1234567890 : Aw = 54321 : Ai = -12345 : Bl = 987654321 : Bw = 4321 : Bi = 23456 : Dl = 7 : Dw = 7 : Di = -7
+Ticks = 0 : N = 0
+Ml = Bl / Dl : Mw = Bw / Dw : Mi = Bi / Di
+$asm
+  ldi r16,0x02
+  out TCCR0,r16
+  ldi r16,0x01
+  out TIMSK,r16
+  sei
+$end asm
+While Ticks < 3
+  Ml = Bl / 10007 : Ml = Bl Mod 100003 : Mw = Bw / 10 : Mi = Bi / 7
+  Ml = Bl / 10007 : Ml = Bl Mod 100003 : Mw = Bw / 10 : Mi = Bi / 7
+  N = N + 1
+Wend
+$asm
+  cli
+$end asm
+End
+Interrupt Ovf0()
+  Hl = Al / 10007 : Hl2 = Al Mod 100003 : Hw = Aw / 10 : Hi = Ai / 7
+  Ticks = Ticks + 1
+End Interrupt
+)";
+  auto run = RunBasic(program, "atmega8", 20'000'000);
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  const std::string& text = run->compiled.asm_text;
+  // the divisions by variables alone call the division routines: one site each (and
+  // Di16s its magnitudes' Di16u)
+  for (const auto& [routine, calls] : {std::pair{"Div32", 1}, {"Di16s", 1}, {"Di16u", 2}}) {
+    const std::regex call(std::string("call\\s+") + routine + "\\b");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), call), std::sregex_iterator()), calls)
+        << routine;
+  }
+  EXPECT_EQ(static_cast<std::int32_t>(run->Long("hl")), -1234567890 / 10007);
+  EXPECT_EQ(static_cast<std::int32_t>(run->Long("hl2")), 1234567890 % 100003);
+  EXPECT_EQ(run->Word("hw"), 54321 / 10);
+  EXPECT_EQ(run->Integer("hi"), -12345 / 7);
+  EXPECT_EQ(static_cast<std::int32_t>(run->Long("ml")), 987654321 % 100003);
+  EXPECT_GE(run->Word("ticks"), 3);
+}
+
+// A program the chip's flash holds only with the division routine called at its
+// divisions by constants is compiled that way (the divisions sparing the most words
+// first), and says its true size; a division inside a handler keeps its lines even then.
+// The results are the host's.
+TEST(ConstantDivision, AProgramTheFlashHoldsOnlyWithTheRoutineCallsIt) {
+  std::string program = "$device = m8\n$clock = 8\n$stack = 64\nDeclare Interrupt Ovf0()\n"
+                        "Dim L As Long , S As Long , H As Long , Ticks As Byte\n"
+                        "L = -123456789 : H = 987654321 : S = 0 : Ticks = 0\n";
+  std::uint32_t sum = 0;
+  for (int k = 0; k < 50; ++k) {
+    const long long d = 1003 + 17 * k;
+    program += "S = S + L / " + std::to_string(d) + "\n";
+    sum += static_cast<std::uint32_t>(-123456789LL / d);
+  }
+  program += "$asm\n  ldi r16,0x01\n  out TCCR0,r16\n  out TIMSK,r16\n  sei\n$end asm\n"
+             "While Ticks < 1\nWend\n$asm\n  cli\n$end asm\nEnd\n"
+             "Interrupt Ovf0()\n  H = H / 100003\n  Ticks = Ticks + 1\nEnd Interrupt\n";
+  auto run = RunBasic(program, "atmega8", 20'000'000);
+  ASSERT_TRUE(run->ok) << run->Diagnostics().substr(0, 3000);
+  EXPECT_EQ(run->Long("s"), sum);
+  EXPECT_EQ(run->Long("h"), 987654321u / 100003u);
+  const std::string& text = run->compiled.asm_text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("call\\s+Div32\\b")));
+  // the handler's division multiplies where it stands
+  const int handlerLine = static_cast<int>(std::count(program.begin(), program.begin() + program.find("H = H /"), '\n')) + 1;
+  const std::string handler = LinesOfSourceLine(run->compiled, handlerLine);
+  EXPECT_NE(handler.find("mul "), std::string::npos) << handler;
+  EXPECT_EQ(handler.find("call"), std::string::npos) << handler;
+  std::smatch size;
+  ASSERT_TRUE(std::regex_search(run->assembled.output, size, std::regex("Code *: *([0-9]+) words")))
+      << run->assembled.output;
+  EXPECT_LE(std::stoi(size[1].str()), 4096);
+}
+
 TEST(ConstantDivision, EveryByteWordAndInteger) {
   if (!Exhaustive()) GTEST_SKIP() << "set QBC_EXHAUSTIVE_TESTS=1 to run (minutes)";
   for (long long d : Divisors(kByte)) Expect(kByte, d, {{0, 256, 1}});

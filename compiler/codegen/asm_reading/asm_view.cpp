@@ -276,6 +276,7 @@ class AsmView::Reader {
       ++stepLines_;
     }
     address_ += words;
+    v_.codeEnd_ = std::max(v_.codeEnd_, address_);
   }
 
   // Most lines go on with the run before them (no label, no jump's target, not after a
@@ -287,6 +288,7 @@ class AsmView::Reader {
     Count(v_.steps_.back(), step);
     ++stepLines_;
     address_ += words;
+    v_.codeEnd_ = std::max(v_.codeEnd_, address_);
   }
 
   // Whether a line of that step ends a run (it goes elsewhere than to the next line or

@@ -163,6 +163,8 @@ class AsmView {
   // The address past the last byte the data segment reserves one cell after the other
   // (a variable placed at an address of its own is not counted; 0 when there is none).
   long DataEnd() const { return dataEnd_; }
+  // The address past the highest word of code or flash data, in words.
+  std::uint32_t CodeEnd() const { return codeEnd_; }
 
  private:
   struct Definition {
@@ -198,6 +200,7 @@ class AsmView {
   std::unordered_map<std::string, int> cellBytes_;
   std::unordered_map<std::string, long> dataLabels_;  // the data segment's, by address
   long dataEnd_ = 0;
+  std::uint32_t codeEnd_ = 0;
   std::unordered_map<std::string, Place> codeLabels_;
   std::vector<RelativeJump> jumps_;
   std::vector<StackLine> steps_;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,10 +17,12 @@
 #include "compiler/base/flags/arith_flags.h"
 #include "compiler/base/instruction_set.h"
 #include "compiler/codegen/binary_operators.h"
+#include "compiler/codegen/call_graph.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/division/reciprocal.h"
 #include "compiler/codegen/division/reciprocal_product.h"
 #include "compiler/codegen/type_registers.h"
+#include "compiler/frontend/handler_cells.h"
 
 namespace qbc {
 
@@ -34,21 +37,26 @@ struct Line {
 };
 
 // A straight run of lines written aside, so that the reciprocals of a divisor can be
-// compared by the cycles of their lines before the cheapest is written.
+// compared by the cycles of their lines before the cheapest is written. A run that does not
+// keep its lines only counts their cycles: the many candidates are compared that way, and
+// only the one chosen is written again with its lines.
 class Run {
  public:
+  explicit Run(bool keep = true) : keep_(keep) {}
   void Add(std::string_view mnemonic, std::string operands = {}) {
-    lines_.push_back({mnemonic, std::move(operands)});
+    if (keep_) lines_.push_back({mnemonic, std::move(operands)});
     cycles_ += Instruction(mnemonic).cycles;
   }
   void Append(const Run& other) {
-    lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+    if (keep_) lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
     cycles_ += other.cycles_;
   }
   int Cycles() const { return cycles_; }
+  bool Keeps() const { return keep_; }
   const std::vector<Line>& Lines() const { return lines_; }
 
  private:
+  bool keep_ = true;
   std::vector<Line> lines_;
   int cycles_ = 0;
 };
@@ -74,6 +82,7 @@ struct DivisionSite {
   DivisionKey key;
   std::size_t anchor;
   std::size_t length;
+  int body;  // the body its code is part of (call_graph.h)
 };
 
 // The lines of every division a compilation has worked out, so that each is searched for
@@ -82,6 +91,10 @@ struct DivisionSite {
 struct DivisionCells {
   std::map<DivisionKey, std::vector<Line>> worked;
   std::vector<DivisionSite> sites;
+  // The words the divisions are to spare by calling the division routines (an earlier
+  // compilation of the program did not fit the flash), and whether any more could.
+  int wordsToSpare = 0;
+  bool maySpare = false;
 };
 
 std::string Hex(std::uint64_t v) { return Hex2(static_cast<unsigned>(v & 0xFF), HexForm::Prefixed0xLower); }
@@ -141,8 +154,8 @@ bool HighRegister(const std::string& reg) { return Number(reg) >= 16; }
 // left shift. The quotient is shifted right, or left by 8 - shift and taken a byte higher,
 // whichever takes fewer cycles.
 Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need, bool clearRest,
-            const std::string& spare) {
-  Run head;
+            const std::string& spare, bool keep = true) {
+  Run head(keep);
   if (carry) {
     // the top bit comes in from the carry, the shift goes on with one place less
     for (std::size_t i = value.size(); i-- > 0;) head.Add("ror", value[i]);
@@ -306,14 +319,75 @@ std::vector<Part> PartsInOrder(const ProductPlan& plan, bool topFirst) {
   return parts;
 }
 
+// The lowest byte of the sum the lines work out: the bytes below the quotient's that no
+// carry leaves need no register, since what lands in them changes nothing above.
+int FirstSumByte(const ProductPlan& plan, const std::vector<Part>& parts) {
+  const int top = TopByte(plan), valueLow = plan.p / 8;
+  auto largestX = [&](int i) { return std::min<std::uint64_t>(255, plan.largest >> (8 * i)); };
+  int first = LowestByte(plan);
+  std::vector<std::uint64_t> most(static_cast<std::size_t>(top + 2), 0);
+  for (int pos = first; pos <= top && pos - first < 8; ++pos)
+    most[static_cast<std::size_t>(pos)] = (plan.constant >> (8 * (pos - first))) & 0xFF;
+  for (const Part& p : parts) {
+    const std::uint64_t product = largestX(p.i) * MultiplierByte(plan, p.j);
+    const int column = p.i + p.j;
+    if (p.kind == ProductPart::kWhole) most[static_cast<std::size_t>(column)] += std::min<std::uint64_t>(product, 255);
+    most[static_cast<std::size_t>(column + 1)] += product >> 8;
+  }
+  for (int t = 0; t < static_cast<int>(TopPart(plan)); ++t)
+    for (int i = 0; i < plan.xBytes; ++i) most[static_cast<std::size_t>(plan.mBytes + i)] += largestX(i);
+  std::uint64_t carries = 0;
+  for (int pos = 0; pos < valueLow; ++pos) {
+    carries = (most[static_cast<std::size_t>(pos)] + carries) >> 8;
+    if (carries == 0 && pos >= first) first = pos + 1;
+  }
+  return first;
+}
+
+// Cycles every way of writing a plan's sum and taking `need` bytes of the quotient from
+// it takes at least: each multiplication it makes (two cycles, and one more for the line
+// that takes its product up) and the load of a byte of m before the first, each byte of
+// the constant loaded, each byte of the magnitude added for the top part, and the fewest
+// shifts that bring the quotient down (Extract: right by p mod 8 or left by the rest over
+// the bytes it takes, the top byte taken in from the carry first where it may wait there).
+int SureCycles(const ProductPlan& plan, int need) {
+  const std::vector<Part> parts = PartsInOrder(plan, false);
+  const int top = TopByte(plan), first = FirstSumByte(plan, parts), valueLow = plan.p / 8;
+  int cycles = static_cast<int>(TopPart(plan)) * plan.xBytes;
+  bool multiplies = false;
+  for (const Part& p : parts) {
+    const int column = p.i + p.j;
+    const bool low = p.kind == ProductPart::kWhole && column >= first;
+    const bool high = column + 1 >= first && column + 1 <= top;
+    if (low || high) {
+      cycles += 3;
+      multiplies = true;
+    }
+  }
+  if (multiplies) ++cycles;
+  for (int pos = first; pos <= top; ++pos)
+    if (const int k = pos - LowestByte(plan); k >= 0 && k <= 7 && ((plan.constant >> (8 * k)) & 0xFF) != 0) ++cycles;
+  auto shifts = [&](int valueBytes, int shift) {
+    const int t = shift % 8, chain = std::min(valueBytes, need + 1);
+    if (t == 0) return 0;
+    const int right = t >= 4 && chain == 1 ? t - 2 : t * chain;
+    return std::min(right, (8 - t) * chain);
+  };
+  int extract = shifts(top - valueLow + 1, plan.p % 8);
+  if (TopPart(plan) != 0 && plan.p % 8 != 0 && valueLow < top)
+    extract = std::min(extract, (top - valueLow) + shifts(top - valueLow, plan.p % 8 - 1));
+  return cycles + extract;
+}
+
 // The lines that add a plan's parts and constant into the sum's registers, or nothing
 // where the registers do not suffice. Each byte's register holds at most what is noted as
 // its largest value, and a carry out of a byte is added only where the byte and the sum
 // so far can both reach it; a byte below the quotient's that no carry can leave is not
 // worked out at all.
-std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool topFirst) {
+std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool topFirst, bool keep) {
   using Wide = WideProduct;
   Sum s;
+  s.run = Run(keep);
   Run& o = s.run;
   const int top = TopByte(plan), valueLow = plan.p / 8;
   const std::vector<Part> parts = PartsInOrder(plan, topFirst);
@@ -323,26 +397,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
     return k < 0 || k > 7 ? 0u : static_cast<unsigned>((plan.constant >> (8 * k)) & 0xFF);
   };
 
-  // The bytes below the quotient's that no carry leaves need no register: what lands in
-  // them changes nothing above.
-  int first = LowestByte(plan);
-  {
-    std::vector<std::uint64_t> most(static_cast<std::size_t>(top + 2), 0);
-    for (int pos = 0; pos <= top; ++pos) most[static_cast<std::size_t>(pos)] = constantByte(pos);
-    for (const Part& p : parts) {
-      const std::uint64_t product = largestX(p.i) * MultiplierByte(plan, p.j);
-      const int column = p.i + p.j;
-      if (p.kind == ProductPart::kWhole) most[static_cast<std::size_t>(column)] += std::min<std::uint64_t>(product, 255);
-      most[static_cast<std::size_t>(column + 1)] += product >> 8;
-    }
-    for (int t = 0; t < static_cast<int>(TopPart(plan)); ++t)
-      for (int i = 0; i < plan.xBytes; ++i) most[static_cast<std::size_t>(plan.mBytes + i)] += largestX(i);
-    std::uint64_t carries = 0;
-    for (int pos = 0; pos < valueLow; ++pos) {
-      carries = (most[static_cast<std::size_t>(pos)] + carries) >> 8;
-      if (carries == 0 && pos >= first) first = pos + 1;
-    }
-  }
+  const int first = FirstSumByte(plan, parts);
   for (int pos = first; pos <= top; ++pos) {
     if (static_cast<std::size_t>(pos) >= r.bytes.size() || r.bytes[static_cast<std::size_t>(pos)].empty())
       return std::nullopt;
@@ -535,12 +590,12 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
 // first, each followed by `extract`'s lines for the quotient (an order whose sum leaves
 // the quotient where `extract` cannot take it is passed over).
 template <class ExtractQuotient>
-std::optional<Run> CheaperSumOrder(const ProductPlan& plan, const SumRegisters& r, ExtractQuotient extract) {
+std::optional<Run> CheaperSumOrder(const ProductPlan& plan, const SumRegisters& r, bool keep, ExtractQuotient extract) {
   std::optional<Run> best;
   for (const bool topFirst : {false, true}) {
-    const std::optional<Sum> sum = SumParts(plan, r, topFirst);
+    std::optional<Sum> sum = SumParts(plan, r, topFirst, keep);
     if (!sum) continue;
-    Run c = sum->run;
+    Run c = std::move(sum->run);
     try {
       c.Append(extract(*sum));
     } catch (const std::logic_error&) {
@@ -551,21 +606,39 @@ std::optional<Run> CheaperSumOrder(const ProductPlan& plan, const SumRegisters& 
   return best;
 }
 
-// Each plan of `plans` written by `make` (nothing where its registers do not suffice); the
-// one of the fewest cycles, the first of them.
+// Each plan of `plans` written by `make` (nothing where its registers do not suffice; its
+// lines kept where it is asked to keep them); the one of the fewest cycles, the first of
+// them.
 struct PlanChoice {
   Run run;
   ProductPlan plan;
 };
+// The plans are written in the order of the cycles they surely take (SureCycles): once
+// that is more than the best's, no plan left can be cheaper, and none is written.
 template <class Make>
-PlanChoice CheapestPlan(const std::vector<ProductPlan>& plans, Make make) {
+PlanChoice CheapestPlan(const std::vector<ProductPlan>& plans, int need, Make make) {
+  std::vector<std::pair<int, std::size_t>> order;  // (sure cycles, index)
+  order.reserve(plans.size());
+  for (std::size_t i = 0; i < plans.size(); ++i) order.push_back({SureCycles(plans[i], need), i});
+  std::sort(order.begin(), order.end());
   std::optional<PlanChoice> best;
-  for (const ProductPlan& plan : plans) {
-    std::optional<Run> o = make(plan);
-    if (o && (!best || o->Cycles() < best->run.Cycles())) best = PlanChoice{std::move(*o), plan};
+  std::size_t bestIndex = 0;
+  for (const auto& [sure, index] : order) {
+    if (best && (sure > best->run.Cycles() || (sure == best->run.Cycles() && index > bestIndex))) {
+      if (sure > best->run.Cycles()) break;
+      continue;
+    }
+    std::optional<Run> o = make(plans[index], false);
+    if (o && (!best || o->Cycles() < best->run.Cycles() || (o->Cycles() == best->run.Cycles() && index < bestIndex))) {
+      best = PlanChoice{std::move(*o), plans[index]};
+      bestIndex = index;
+    }
   }
   if (!best) throw std::logic_error("no product plan fits the registers");
-  return *best;
+  // (counted alike, the chosen plan's lines are written the same way again)
+  std::optional<Run> lines = make(best->plan, true);
+  if (!lines || lines->Cycles() != best->run.Cycles()) throw std::logic_error("a plan's lines differ from their count");
+  return {std::move(*lines), best->plan};
 }
 
 // A division's lines, and the plan of the product they take the quotient from (none for a
@@ -607,10 +680,10 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   const Layout layouts[] = {{{"", "r20", h[0], h[1], "r20"}, "r21"},
                             {{"", "r20", "r21", h[0], h[1]}, ""},
                             {{"", "r21", "r20", h[0], h[1]}, ""}};
-  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), [&](const ProductPlan& plan) -> std::optional<Run> {
+  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), need, [&](const ProductPlan& plan, bool keep) -> std::optional<Run> {
     std::optional<Run> best;
     for (const Layout& layout : layouts) {
-      std::optional<Run> c = CheaperSumOrder(plan, {x, {"r22", "r23"}, layout.bytes, layout.zero}, [&](const Sum& sum) {
+      std::optional<Run> c = CheaperSumOrder(plan, {x, {"r22", "r23"}, layout.bytes, layout.zero}, keep, [&](const Sum& sum) {
         // (a left shift's top byte: a register the quotient does not come from)
         std::string spare = "r21";
         for (const char* candidate : {"r21", "r20", "r22", "r23"})
@@ -618,7 +691,7 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
             spare = candidate;
             break;
           }
-        return Extract(sum.value, sum.carry, plan.p % 8, q, need, !remainder, spare);
+        return Extract(sum.value, sum.carry, plan.p % 8, q, need, !remainder, spare, sum.run.Keeps());
       });
       if (c && (!best || c->Cycles() < best->Cycles())) best = std::move(c);
     }
@@ -673,10 +746,11 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
   std::vector<std::string> bytes;
   for (int pos = 0; pos < 8; ++pos) bytes.push_back(sumBytes[static_cast<std::size_t>(pos % 4)]);
   // a magnitude up to 2^31 always has a multiplier of 32 bits
-  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 32, largest, 0), [&](const ProductPlan& plan) -> std::optional<Run> {
+  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 32, largest, 0), need, [&](const ProductPlan& plan, bool keep) -> std::optional<Run> {
     // a quotient into the magnitude's registers, or, for a remainder, into the sum's
-    return CheaperSumOrder(plan, {x, {"r20", "r21", "r22", "r23"}, bytes, "r26"}, [&](const Sum& sum) {
-      return Extract(sum.value, sum.carry, plan.p % 8, remainder ? sumBytes : working, need, !remainder, "r7");
+    return CheaperSumOrder(plan, {x, {"r20", "r21", "r22", "r23"}, bytes, "r26"}, keep, [&](const Sum& sum) {
+      return Extract(sum.value, sum.carry, plan.p % 8, remainder ? sumBytes : working, need, !remainder, "r7",
+                     sum.run.Keeps());
     });
   });
   o.Append(chosen.run);
@@ -785,7 +859,7 @@ void EmitReciprocalDivision(CompilerState& st, std::uint8_t type, std::int64_t d
   const std::vector<Line>& lines = Lines(st, key);
   const std::size_t anchor = st.out.Anchor(), start = st.out.Position();
   Write(st.out, lines);
-  st.Cells<DivisionCells>().sites.push_back({key, anchor, st.out.Position() - start});
+  st.Cells<DivisionCells>().sites.push_back({key, anchor, st.out.Position() - start, CurrentBody(st)});
 }
 
 ProductPlan DivisionProductPlan(std::uint8_t type, std::int64_t divisor, bool remainder, Place dividend) {
@@ -796,45 +870,59 @@ ProductPlan DivisionProductPlan(std::uint8_t type, std::int64_t divisor, bool re
 
 bool HasConstantDivisionSites(const CompilerState& st) { return !st.Cells<DivisionCells>().sites.empty(); }
 
+namespace {
+
+// The bodies whose code runs inside an interrupt handler: the handlers and every procedure
+// a chain of calls from one reaches.
+std::set<int> HandlerBodies(const CompilerState& st) {
+  std::set<int> bodies;
+  std::vector<int> open;
+  for (const HandlerCells::Handler& h : st.Cells<HandlerCells>().Defined)
+    if (bodies.insert(h.Proc).second) open.push_back(h.Proc);
+  const std::vector<CallGraphCells::Call>& calls = st.Cells<CallGraphCells>().Calls;
+  while (!open.empty()) {
+    const int from = open.back();
+    open.pop_back();
+    for (const CallGraphCells::Call& c : calls)
+      if (c.Caller == from && bodies.insert(c.Callee).second) open.push_back(c.Callee);
+  }
+  return bodies;
+}
+
+}  // namespace
+
+void SpareDivisionWords(CompilerState& st, int words) { st.Cells<DivisionCells>().wordsToSpare = words; }
+
+bool ConstantDivisionsMaySpare(const CompilerState& st) { return st.Cells<DivisionCells>().maySpare; }
+
 void ShareConstantDivisions(CompilerState& st, const std::function<int(const std::vector<std::uint8_t>&)>& routineWords) {
   auto& cells = st.Cells<DivisionCells>();
   const int call = InstructionWords(st.mn.CallMnemonic);
+  const std::set<int> handlerBodies = HandlerBodies(st);
   // The sites of each division (type, divisor, quotient or remainder), and what writing
-  // them inline, calling one routine of its own, or calling the division routine takes.
+  // them inline or calling one routine of its own takes.
   enum class Form : std::uint8_t { kInline, kShared, kGeneral };
   struct Group {
     DivisionKey key;  // the routine's
     std::vector<const DivisionSite*> sites;
-    int inlineWords = 0, sharedWords = 0, generalWords = 0;
+    int inlineWords = 0, sharedWords = 0;
     Form form = Form::kInline;
-    int Words(Form f) const { return f == Form::kInline ? inlineWords : f == Form::kShared ? sharedWords : generalWords; }
+    bool inHandler = false;  // a site runs inside an interrupt handler
   };
   std::map<std::tuple<std::uint8_t, std::int64_t, bool>, Group> groups;
-  // The call of the division routine, alike at every site of the same division.
-  struct GeneralForm {
-    std::string text;
-    int words = 0;
-    bool linked = false;
-  };
-  std::map<DivisionKey, GeneralForm> general;
-  std::vector<std::uint8_t> types;
   for (const DivisionSite& site : cells.sites) {
     const DivisionKey& k = site.key;
     Group& g = groups[{k.type, k.divisor, k.remainder}];
-    if (g.sites.empty() && std::find(types.begin(), types.end(), k.type) == types.end()) types.push_back(k.type);
     g.sites.push_back(&site);
     g.inlineWords += Words(Lines(st, k));
-    auto [form, first] = general.try_emplace(k);
-    if (first) {
-      form->second.text = GeneralCall(st, k, false);
-      form->second.words = TextWords(form->second.text);
-    }
-    g.generalWords += form->second.words;
   }
   for (auto& [id, g] : groups) {
     // the routine takes the dividend where most of the sites hold it
     std::size_t held = 0;
-    for (const DivisionSite* site : g.sites) held += site->key.dividend == Place::kLeftRegisters ? 1 : 0;
+    for (const DivisionSite* site : g.sites) {
+      held += site->key.dividend == Place::kLeftRegisters ? 1 : 0;
+      if (handlerBodies.count(site->body) != 0) g.inHandler = true;
+    }
     g.key = {std::get<0>(id), std::get<1>(id), std::get<2>(id),
              2 * held >= g.sites.size() ? Place::kLeftRegisters : Place::kWorkRegisters};
     g.sharedWords = Words(Lines(st, g.key)) + 1;
@@ -843,70 +931,86 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
   }
   // A lone site stays inline; the sites of a division made at more than one call a routine
   // of its own where that takes less flash, unless the inline lines take at most a word
-  // more a site (a byte's division takes hardly more than its call).
+  // more a site (a byte's division takes hardly more than its call). The division
+  // routines, which take a pass per quotient bit, are no choice for speed's sake, linked or
+  // not.
   for (auto& [id, g] : groups) {
     const int n = static_cast<int>(g.sites.size());
     g.form = n == 1 || g.inlineWords <= g.sharedWords + n ? Form::kInline : Form::kShared;
   }
-  // The program may not take more flash that way than with calls of the division routines
-  // at every site. Where it would, some divisions call those routines after all: for each
-  // choice of the types whose routine is linked, the divisions whose other form spares the
-  // most words take it (a routine of their own, then the type's division routine) until
-  // the flash fits, and of the choices the one that leaves the fewest sites calling the
-  // division routines wins (then the fewest calling a routine of their own, then flash).
-  int allowed = routineWords(types);
-  for (const auto& [id, g] : groups) allowed += g.generalWords;
-  struct Outcome {
-    std::vector<Form> forms;
-    int generalSites = 0, sharedSites = 0, words = 0;
-    auto Rank() const { return std::tuple{generalSites, sharedSites, words}; }
+
+  // Only a program that would not fit the flash otherwise (an earlier compilation found by
+  // how much) has divisions call the routines of their types: those that spare the most
+  // words first, a type's routine counted with the first of its divisions (or with all of
+  // them, where no one alone spares enough for it). A site inside a handler keeps its
+  // lines: the handler's time is not traded for flash.
+  std::map<DivisionKey, std::string> general;  // the call's text, alike at every site of a division
+  auto generalText = [&](const DivisionKey& k) -> const std::string& {
+    auto [at, first] = general.try_emplace(k);
+    if (first) at->second = GeneralCall(st, k, false);
+    return at->second;
   };
-  std::vector<Group*> all;
-  for (auto& [id, g] : groups) all.push_back(&g);
-  std::optional<Outcome> best;
-  for (unsigned linked = 0; linked < (1u << types.size()); ++linked) {
-    std::vector<std::uint8_t> linkedTypes;
-    for (std::size_t t = 0; t < types.size(); ++t)
-      if (linked & (1u << t)) linkedTypes.push_back(types[t]);
-    auto mayCall = [&](const Group& g) {
-      return std::find(linkedTypes.begin(), linkedTypes.end(), g.key.type) != linkedTypes.end();
+  auto mainSite = [&](const DivisionSite* site) { return handlerBodies.count(site->body) == 0; };
+  auto generalWords = [&](const Group& g) {
+    int words = 0;
+    for (const DivisionSite* site : g.sites)
+      words += mainSite(site) ? TextWords(generalText(site->key)) : Words(Lines(st, site->key));
+    return words;
+  };
+  std::vector<Group*> candidates;
+  for (auto& [id, g] : groups)
+    if (std::any_of(g.sites.begin(), g.sites.end(), mainSite)) candidates.push_back(&g);
+  cells.maySpare = !candidates.empty();
+  if (cells.wordsToSpare > 0 && !candidates.empty()) {
+    std::vector<std::uint8_t> linked;
+    auto routineCost = [&](std::uint8_t type) {
+      if (std::find(linked.begin(), linked.end(), type) != linked.end()) return 0;
+      std::vector<std::uint8_t> with = linked;
+      with.push_back(type);
+      return routineWords(with) - (linked.empty() ? 0 : routineWords(linked));
     };
-    Outcome o;
-    o.words = linkedTypes.empty() ? 0 : routineWords(linkedTypes);
-    for (const Group* g : all) {
-      o.forms.push_back(g->form);
-      o.words += g->Words(g->form);
-    }
-    while (o.words > allowed) {
-      std::size_t pick = all.size();
-      Form to = Form::kInline;
-      int spared = 0;
-      for (std::size_t k = 0; k < all.size(); ++k) {
-        const Group& g = *all[k];
-        for (const Form f : {Form::kShared, Form::kGeneral}) {
-          if (f <= o.forms[k] || (f == Form::kGeneral && !mayCall(g)) || (f == Form::kShared && g.sites.size() < 2))
-            continue;
-          if (const int s = g.Words(o.forms[k]) - g.Words(f); s > spared) {
-            pick = k;
-            to = f;
-            spared = s;
+    std::map<const Group*, int> saved;  // by the division's sites' own lines
+    for (const Group* g : candidates)
+      saved[g] = (g->form == Form::kInline ? g->inlineWords : g->sharedWords) - generalWords(*g);
+    int spared = 0;
+    while (spared < cells.wordsToSpare && !candidates.empty()) {
+      std::size_t pick = candidates.size();
+      int most = 0;
+      for (std::size_t k = 0; k < candidates.size(); ++k)
+        if (const int s = saved[candidates[k]] - routineCost(candidates[k]->key.type); s > most) {
+          most = s;
+          pick = k;
+        }
+      if (pick == candidates.size()) {
+        // No division alone spares its type's routine: the type whose divisions together
+        // spare the most beyond it has it linked, and they are taken one by one.
+        std::uint8_t bestType = 0;
+        for (const Group* g : candidates) {
+          const std::uint8_t type = g->key.type;
+          int s = -routineCost(type);
+          for (const Group* other : candidates)
+            if (other->key.type == type) s += std::max(0, saved[other]);
+          if (s > most) {
+            most = s;
+            bestType = type;
           }
         }
+        if (most <= 0) {
+          candidates.clear();  // (none spares a word more)
+          break;
+        }
+        spared -= routineCost(bestType);
+        linked.push_back(bestType);
+        continue;
       }
-      if (pick == all.size()) break;
-      o.words -= spared;
-      o.forms[pick] = to;
+      Group* g = candidates[pick];
+      spared += most;
+      if (std::find(linked.begin(), linked.end(), g->key.type) == linked.end()) linked.push_back(g->key.type);
+      g->form = Form::kGeneral;
+      candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
     }
-    if (o.words > allowed) continue;
-    for (std::size_t k = 0; k < all.size(); ++k) {
-      const int n = static_cast<int>(all[k]->sites.size());
-      if (o.forms[k] == Form::kGeneral) o.generalSites += n;
-      if (o.forms[k] == Form::kShared) o.sharedSites += n;
-    }
-    if (!best || o.Rank() < best->Rank()) best = std::move(o);
+    cells.maySpare = !candidates.empty();
   }
-  // (every division calling its type's routine always fits)
-  for (std::size_t k = 0; k < all.size(); ++k) all[k]->form = best ? best->forms[k] : Form::kGeneral;
 
   std::vector<AsmWriter::Piece> pieces;
   for (const auto& [id, g] : groups) {
@@ -919,11 +1023,10 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
         if (site->key.dividend != g.key.dividend) Write(lines, MovesToRoutine(g.key.type, g.key.dividend));
         lines.Instr(Sep::kNarrow, st.mn.CallMnemonic, label);
         text = lines.Str();
+      } else if (mainSite(site)) {
+        text = GeneralCall(st, site->key, true);
       } else {
-        GeneralForm& form = general[site->key];
-        if (!form.linked) GeneralCall(st, site->key, true);
-        form.linked = true;
-        text = form.text;
+        continue;  // (inside a handler: its lines stay)
       }
       pieces.push_back({st.out.AnchorPosition(site->anchor), site->length, text});
     }

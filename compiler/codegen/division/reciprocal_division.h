@@ -32,12 +32,19 @@ bool HasConstantDivisionSites(const CompilerState& st);
 // less flash as one routine the sites call (the dividend moved to where the routine takes
 // it). A lone site stays inline, and so do the sites of a division whose lines take at most
 // a word more a site than the routine's call; the others call a routine of their own. The
-// program may not take more flash than with calls of the division routines at every site
-// (`routineWords` gives what the routines of the types named would add, 0 for one the
-// program links anyway): where it would, the sites of some divisions call those routines.
-// The sites that call a routine are written over, and the routines written at the end of
-// the text.
+// division routines of the types are called only to spare the words SpareDivisionWords
+// asked for (`routineWords` gives what the routines of the types named would add, 0 for
+// one the program links anyway), never inside an interrupt handler. The sites that call a
+// routine are written over, and the routines written at the end of the text.
 void ShareConstantDivisions(CompilerState& st,
                             const std::function<int(const std::vector<std::uint8_t>& types)>& routineWords);
+
+// Before a compilation: the words the divisions by constants are to spare, by calling the
+// division routines, for the program to fit the flash (an earlier compilation of it found
+// it that much too large).
+void SpareDivisionWords(CompilerState& st, int words);
+
+// Once the divisions are shared: whether calling the division routines could spare more.
+bool ConstantDivisionsMaySpare(const CompilerState& st);
 
 }  // namespace qbc
