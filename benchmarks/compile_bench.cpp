@@ -266,6 +266,79 @@ BENCHMARK(BM_CompileProgramWithHandler)->Arg(kLargestAssembled)->Unit(benchmark:
 void BM_CompileBranchingProgram(benchmark::State& state) { CompileProgram(state, false, kBranchingStatements); }
 BENCHMARK(BM_CompileBranchingProgram)->Arg(kLargestAssembled)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The instructions the compile step takes (callgrind's count, which load does not move) of
+// qbc now and of the compiler before (QBC_BEFORE_QBC=/path/to/older/bin/qbc), run as the
+// user runs it: the 1,000-line program of the benchmark above, and 1,000 lines each dividing
+// by a constant of its own (Word, Integer and Long by turns). A run that fails, or valgrind
+// missing, ends the benchmark with the reason.
+std::string DivisorsProgram(int lines) {
+  std::ostringstream s;
+  s << "$device = m2560\n$clock = 8\n$stack = 32\nDim W As Word, I As Integer, L As Long\n";
+  const char* const targets[] = {"W = W / ", "I = I Mod ", "L = L / "};
+  int d = 3;
+  for (int k = 0; k < lines - 5; ++k, ++d) {
+    if ((d & (d - 1)) == 0) ++d;  // (a power of two is a shift)
+    s << targets[k % 3] << d << "\n";
+  }
+  s << "End\n";
+  return s.str();
+}
+
+std::optional<double> CallgrindInstructions(const std::string& qbc, const std::string& source, std::string& error) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("qbc-cg-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  { std::ofstream(dir + "/prog.bas", std::ios::binary) << source; }
+  const std::string log = dir + "/callgrind.log";
+  const std::string command = "cd '" + dir + "' && valgrind --tool=callgrind --callgrind-out-file=/dev/null '" + qbc +
+                              "' prog.bas >'" + dir + "/qbc.log' 2>'" + log + "'";
+  const int status = std::system(command.c_str());
+  std::ifstream text(log);
+  std::string line;
+  std::optional<double> collected;
+  while (std::getline(text, line))
+    if (const std::size_t at = line.find("Collected :"); at != std::string::npos)
+      collected = std::stod(line.substr(at + 11));
+  std::error_code ec;
+  if (status != 0 || !collected) {
+    std::ifstream out(dir + "/qbc.log");
+    std::stringstream said;
+    said << out.rdbuf();
+    error = qbc + " under callgrind failed (status " + std::to_string(status) + "): " + said.str().substr(0, 400);
+    std::filesystem::remove_all(dir, ec);
+    return std::nullopt;
+  }
+  std::filesystem::remove_all(dir, ec);
+  return collected;
+}
+
+void CompileInstructions(benchmark::State& state, const std::string& source) {
+  for (auto _ : state) {
+    std::string error;
+    const std::optional<double> now = CallgrindInstructions(std::string(QBC_BIN_DIR) + "/qbc", source, error);
+    if (!now) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.counters["instructions"] = *now;
+    if (const char* before = std::getenv("QBC_BEFORE_QBC"); before != nullptr && *before != 0) {
+      const std::string first = std::string(before).substr(0, std::string(before).find(':'));
+      const std::optional<double> b = CallgrindInstructions(first, source, error);
+      if (!b) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      state.counters["instructions_before"] = *b;
+      state.counters["over_before"] = *now / *b;
+    }
+  }
+}
+void BM_CompileInstructions(benchmark::State& state) {
+  CompileInstructions(state, Program(1000, "m2560", false, kStatements));
+}
+void BM_CompileInstructionsDivisors(benchmark::State& state) { CompileInstructions(state, DivisorsProgram(1000)); }
+BENCHMARK(BM_CompileInstructions)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileInstructionsDivisors)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
