@@ -43,8 +43,14 @@ struct Line {
 class Run {
  public:
   explicit Run(bool keep = true) : keep_(keep) {}
-  void Add(std::string_view mnemonic, std::string operands = {}) {
-    if (keep_) lines_.push_back({mnemonic, std::move(operands)});
+  // The operands: `first`, and `second` after a comma where there is one (joined only
+  // where the lines are kept).
+  void Add(std::string_view mnemonic, std::string_view first = {}, std::string_view second = {}) {
+    if (keep_) {
+      std::string operands(first);
+      if (!second.empty()) operands.append(",").append(second);
+      lines_.push_back({mnemonic, std::move(operands)});
+    }
     cycles_ += Instruction(mnemonic).cycles;
   }
   void Append(const Run& other) {
@@ -132,13 +138,13 @@ void MoveAll(Run& o, const Regs& from, const Regs& to) {
       for (std::size_t j = 0; j < left.size() && !moved; ++j) {
         if (s % 2 != 0 || d % 2 != 0 || Number(left[j].first) != s + 1 || Number(left[j].second) != d + 1) continue;
         if (stillRead(left[j].second, i, j)) continue;
-        o.Add("movw", dst + "," + src);
+        o.Add("movw", dst, src);
         left.erase(left.begin() + static_cast<std::ptrdiff_t>(std::max(i, j)));
         left.erase(left.begin() + static_cast<std::ptrdiff_t>(std::min(i, j)));
         moved = true;
       }
       if (moved) break;
-      o.Add("mov", dst + "," + src);
+      o.Add("mov", dst, src);
       left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
       moved = true;
     }
@@ -188,7 +194,7 @@ Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need
     int places = t;
     if (places >= 4 && shifted.size() == 1 && HighRegister(shifted[0])) {
       right.Add("swap", shifted[0]);
-      right.Add("andi", shifted[0] + ",0x0f");
+      right.Add("andi", shifted[0], "0x0f");
       places -= 4;
     }
     for (; places > 0; --places) {
@@ -229,7 +235,7 @@ void SkipUnlessBit7(Run& o, const std::string& reg, bool whenSet, int lines) {
 void Negate(Run& o, const Regs& v) {
   for (std::size_t i = v.size(); i-- > 1;) o.Add("com", v[i]);
   o.Add("neg", v[0]);
-  for (std::size_t i = 1; i < v.size(); ++i) o.Add("sbci", v[i] + ",0xff");
+  for (std::size_t i = 1; i < v.size(); ++i) o.Add("sbci", v[i], "0xff");
 }
 
 // The negation of `v` when bit 7 of `sign` is set (`whenSet`) or clear.
@@ -266,18 +272,18 @@ std::vector<Line> Byte(std::uint64_t d, bool remainder, Place dividend) {
   const Regs q{remainder ? "r22" : "zl"};
   Run o = Cheapest(Reciprocals(d, 8, 255), [&](const Reciprocal& r) {
     Run c;
-    c.Add("ldi", "r23," + Hex(r.multiplier));
-    c.Add("mul", x + ",r23");
+    c.Add("ldi", "r23", Hex(r.multiplier));
+    c.Add("mul", x, "r23");
     const bool carry = r.multiplier > 0xFF;
-    if (carry) c.Add("add", "r1," + x);
+    if (carry) c.Add("add", "r1", x);
     c.Append(Extract({"r1"}, carry, r.shift, q, 1, false, q[0]));
     return c;
   }).run;
   if (remainder) {
-    o.Add("ldi", "r23," + Hex(d));
+    o.Add("ldi", "r23", Hex(d));
     o.Add("mul", "r22,r23");
-    o.Add("sub", x + ",r0");
-    if (x != "zl") o.Add("mov", "zl," + x);
+    o.Add("sub", x, "r0");
+    if (x != "zl") o.Add("mov", "zl", x);
   }
   return o.Lines();
 }
@@ -437,7 +443,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
           if (next == r.m.size()) return std::nullopt;
           reg = r.m[next++];
           loaded.push_back({byte, reg});
-          o.Add("ldi", reg + "," + Hex(byte));
+          o.Add("ldi", reg, Hex(byte));
         }
       }
       for (std::size_t j = 0; j < mReg.size(); ++j)
@@ -466,7 +472,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
     o.Add("clr", zero);  // (clr leaves the carry as it is)
     return zero;
   };
-  auto reg = [&](int pos) { return r.bytes[static_cast<std::size_t>(pos)]; };
+  auto reg = [&](int pos) -> const std::string& { return r.bytes[static_cast<std::size_t>(pos)]; };
   auto begin = [&](int pos) {
     // a byte begun: another byte that shared its register is done
     for (int other = first; other <= top; ++other)
@@ -481,11 +487,11 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
     std::uint64_t total = most + (carryIn ? 1 : 0);
     if (h < 0) {
       begin(pos);
-      o.Add("mov", reg(pos) + "," + src);
+      o.Add("mov", reg(pos), src);
       if (carryIn) {
         const std::optional<std::string> z = zeroRegister();
         if (!z) return std::nullopt;
-        o.Add("adc", reg(pos) + "," + *z);
+        o.Add("adc", reg(pos), *z);
       }
     } else {
       total += static_cast<std::uint64_t>(h);
@@ -507,7 +513,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
       }
       const std::optional<std::string> z = zeroRegister();
       if (!z) return false;
-      o.Add("adc", reg(pos) + "," + *z);
+      o.Add("adc", reg(pos), *z);
       carry = h + 1 > 255 && sumMost >= Wide{1} << (8 * (pos + 1));
       h = std::min(h + 1, 255);
     }
@@ -517,7 +523,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
   for (int pos = first; pos <= top; ++pos) {
     if (const unsigned c = constantByte(pos); c != 0) {
       begin(pos);
-      o.Add("ldi", reg(pos) + "," + Hex(c));
+      o.Add("ldi", reg(pos), Hex(c));
       held[static_cast<std::size_t>(pos)] = static_cast<int>(c);
       sumMost += Wide{c} << (8 * pos);
     }
@@ -529,13 +535,13 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
     const bool high = column + 1 >= first && column + 1 <= top;
     if (!low && !high) continue;
     const std::uint64_t product = largestX(p.i) * MultiplierByte(plan, p.j);
-    o.Add("mul", r.x[static_cast<std::size_t>(p.i)] + "," + mReg[static_cast<std::size_t>(p.j)]);
+    o.Add("mul", r.x[static_cast<std::size_t>(p.i)], mReg[static_cast<std::size_t>(p.j)]);
     if (low && high && held[static_cast<std::size_t>(column)] < 0 && held[static_cast<std::size_t>(column + 1)] < 0 &&
         Number(reg(column)) % 2 == 0 && Number(reg(column + 1)) == Number(reg(column)) + 1) {
       // both bytes begin here: the product moves in whole
       begin(column);
       begin(column + 1);
-      o.Add("movw", reg(column) + ",r0");
+      o.Add("movw", reg(column), "r0");
       held[static_cast<std::size_t>(column)] = static_cast<int>(std::min<std::uint64_t>(product, 255));
       held[static_cast<std::size_t>(column + 1)] = static_cast<int>(product >> 8);
       sumMost += Wide{product} << (8 * column);
@@ -665,7 +671,7 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
     if (remainder) {
       NegateWhen(o, x, x[1], true);
     } else {
-      o.Add("bst", x[1] + ",7");
+      o.Add("bst", x[1], "7");
       NegateWhenT(o, x, true);
     }
   }
@@ -680,10 +686,12 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   const Layout layouts[] = {{{"", "r20", h[0], h[1], "r20"}, "r21"},
                             {{"", "r20", "r21", h[0], h[1]}, ""},
                             {{"", "r21", "r20", h[0], h[1]}, ""}};
+  std::vector<SumRegisters> registers;
+  for (const Layout& layout : layouts) registers.push_back({x, {"r22", "r23"}, layout.bytes, layout.zero});
   const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), need, [&](const ProductPlan& plan, bool keep) -> std::optional<Run> {
     std::optional<Run> best;
-    for (const Layout& layout : layouts) {
-      std::optional<Run> c = CheaperSumOrder(plan, {x, {"r22", "r23"}, layout.bytes, layout.zero}, keep, [&](const Sum& sum) {
+    for (const SumRegisters& layout : registers) {
+      std::optional<Run> c = CheaperSumOrder(plan, layout, keep, [&](const Sum& sum) {
         // (a left shift's top byte: a register the quotient does not come from)
         std::string spare = "r21";
         for (const char* candidate : {"r21", "r20", "r22", "r23"})
@@ -700,18 +708,18 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   o.Append(chosen.run);
   if (remainder) {
     // x - q d, of which the bytes below d's top byte are all there is
-    o.Add("ldi", "r22," + Hex(d));
-    if (dBytes == 2) o.Add("ldi", "r23," + Hex(d >> 8));
-    o.Add("mul", q[0] + ",r22");
-    o.Add("sub", x[0] + ",r0");
+    o.Add("ldi", "r22", Hex(d));
+    if (dBytes == 2) o.Add("ldi", "r23", Hex(d >> 8));
+    o.Add("mul", q[0], "r22");
+    o.Add("sub", x[0], "r0");
     if (dBytes == 2) {
-      o.Add("sbc", x[1] + ",r1");
+      o.Add("sbc", x[1], "r1");
       if (qBytes == 2) {
-        o.Add("mul", q[1] + ",r22");
-        o.Add("sub", x[1] + ",r0");
+        o.Add("mul", q[1], "r22");
+        o.Add("sub", x[1], "r0");
       }
-      o.Add("mul", q[0] + ",r23");
-      o.Add("sub", x[1] + ",r0");
+      o.Add("mul", q[0], "r23");
+      o.Add("sub", x[1], "r0");
       MoveAll(o, x, z);
     } else {
       MoveAll(o, {x[0]}, {z[0]});
@@ -740,15 +748,16 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
   if (remainder) {
     NegateWhen(o, x, x[3], true);
   } else {
-    o.Add("bst", x[3] + ",7");
+    o.Add("bst", x[3], "7");
     NegateWhenT(o, x, true);
   }
   std::vector<std::string> bytes;
   for (int pos = 0; pos < 8; ++pos) bytes.push_back(sumBytes[static_cast<std::size_t>(pos % 4)]);
   // a magnitude up to 2^31 always has a multiplier of 32 bits
+  const SumRegisters registers{x, {"r20", "r21", "r22", "r23"}, bytes, "r26"};
   const PlanChoice chosen = CheapestPlan(ProductPlans(d, 32, largest, 0), need, [&](const ProductPlan& plan, bool keep) -> std::optional<Run> {
     // a quotient into the magnitude's registers, or, for a remainder, into the sum's
-    return CheaperSumOrder(plan, {x, {"r20", "r21", "r22", "r23"}, bytes, "r26"}, keep, [&](const Sum& sum) {
+    return CheaperSumOrder(plan, registers, keep, [&](const Sum& sum) {
       return Extract(sum.value, sum.carry, plan.p % 8, remainder ? sumBytes : working, need, !remainder, "r7",
                      sum.run.Keeps());
     });
@@ -758,16 +767,16 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
     // x - q d in the magnitude's low bytes, the borrow of each product carried up through
     // r26 as a zero beyond two bytes
     for (int j = 0; j < dBytes; ++j)
-      if (((d >> (8 * j)) & 0xFF) != 0) o.Add("ldi", "r2" + std::to_string(j) + "," + Hex(d >> (8 * j)));
+      if (((d >> (8 * j)) & 0xFF) != 0) o.Add("ldi", "r2" + std::to_string(j), Hex(d >> (8 * j)));
     if (dBytes >= 3) o.Add("clr", "r26");
     for (int pos = 0; pos < dBytes; ++pos) {
       for (int i = 0; i <= pos && i < qBytes; ++i) {
         const int j = pos - i;
         if (((d >> (8 * j)) & 0xFF) == 0) continue;
         o.Add("mul", sumBytes[static_cast<std::size_t>(i)] + ",r2" + std::to_string(j));
-        o.Add("sub", x[static_cast<std::size_t>(pos)] + ",r0");
-        if (pos + 1 < dBytes) o.Add("sbc", x[static_cast<std::size_t>(pos + 1)] + ",r1");
-        for (int u = pos + 2; u < dBytes; ++u) o.Add("sbc", x[static_cast<std::size_t>(u)] + ",r26");
+        o.Add("sub", x[static_cast<std::size_t>(pos)], "r0");
+        if (pos + 1 < dBytes) o.Add("sbc", x[static_cast<std::size_t>(pos + 1)], "r1");
+        for (int u = pos + 2; u < dBytes; ++u) o.Add("sbc", x[static_cast<std::size_t>(u)], "r26");
       }
     }
     MoveAll(o, Regs(x.begin(), x.begin() + dBytes), Regs(working.begin(), working.begin() + dBytes));
