@@ -233,7 +233,6 @@ struct ExpressionCells {
   bool FirstStringTerm = false;
   bool StringVarFlag = false;
   bool OperandInFlash = false;
-  bool IndexOnStack = false;
   bool ConstIsByteMax = false;
   bool ConstIsWordMax = false;
   bool MemCopyMode = false;

@@ -160,7 +160,6 @@ bool ReadArrayElementTarget(CompilerState& st, const GlobalVarRecord& v, Assignm
   } else {
     st.expr.ArrayIndexType = index.held;
   }
-  st.expr.IndexOnStack = true;
   t.type = v.VarType;
   ExpectToken(st, ")");
   if (v.VarType == kTypeString) {
@@ -425,8 +424,6 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& val
 // The target (false when its form compiled the whole statement), then the right side, whose
 // first operand goes to `first` (the target's index is no such operand).
 void CompileAssignmentForms(CompilerState& st, Place first) {
-  st.expr.IndexOnStack = false;
-
   AssignmentTarget t;
   t.name = st.TokText();
   ++st.src.TokenIndex;

@@ -680,10 +680,6 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
     st.expr.LeftNumberText = typing.leftNumberText;
     st.expr.RightNumberText = typing.rightNumberText;
     ClearBitFlags(st);
-    // No element store follows a comparison. A call or an array element read earlier on
-    // leaves IndexOnStack set, and the constant loader then writes nothing for a bit
-    // context: "f = 1" with a bit local would compare with whatever zl held.
-    st.expr.IndexOnStack = false;
     Relation code = kRelNone;
     if (typing.textAgainstNumber) {
       // Compiled, one side would be a text's address taken for a number (and a number

@@ -88,14 +88,11 @@ std::uint8_t EmitLoadConstant(CompilerState& st, const std::string& constantText
 
   if (ot != 0) {
     CheckConstantFits(st, text, w);
-    const bool onStack = st.expr.IndexOnStack;
     if (w == kTypeFloat) {
       std::string hex;
       if (FloatPattern(st, text, hex)) LoadFloat(st, hex, s);
-    } else if (w >= (onStack ? kTypeByte : kTypeBit) && w <= kTypeLong) {
+    } else if (w >= kTypeBit && w <= kTypeLong) {
       LoadBytes(st, intText(), NumericTypeBytes(w), s);
-    } else if (onStack) {
-      if (w == kTypeString && !s) LoadBytes(st, intText(), 1, false);
     } else if (w == kTypeString || (w == kTypeFlashString && !s)) {
       if (ot == kTypeByte || ot == kTypeWord || ot == kTypeLong) LoadBytes(st, text, NumericTypeBytes(ot), s);
       if (ot == kTypeByte && !s && !st.dev.ByteAddresses()) st.out.Instr(Sep::kWide, "clr", "zh");

@@ -59,7 +59,6 @@ void SetMulDivFlag(CompilerState& st, bool divide, std::uint8_t width) {
 Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
   const GlobalVarRecord v = st.sym.GlobalVars[g];
   const std::string name = v.Name;
-  st.expr.IndexOnStack = true;
   st.expr.CurrentVarType = v.VarType;
   const bool flash = v.Storage == kStorageFlash;
   Step(st);

@@ -232,7 +232,6 @@ std::uint8_t CompileArgExpression(CompilerState& st, const std::string& callerNa
 }
 
 int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex) {
-  st.expr.IndexOnStack = true;
   const ProcRecord& proc = st.sym.Procs[st.sym.CurrentSubIndex];
   const int n = proc.ParamCount;
   const int first = n != 0 ? FindFirstLocalOfSub(st) : 0;

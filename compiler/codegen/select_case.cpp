@@ -82,7 +82,6 @@ std::uint8_t CompileCaseValue(CompilerState& st, const Selector& s) {
     return s.StringAddress ? std::uint8_t{kTypeString} : s.Type;
   }
   const std::uint8_t compared = s.StringAddress ? std::uint8_t{kTypeNone} : CaseValueType(st, s.Type, s.Values);
-  st.expr.IndexOnStack = false;  // no element store follows (see the condition chain)
   // A string literal alone only loads Z with its flash address: nothing to keep around it.
   const std::string& next = st.TokText(1);
   const bool loneLiteral = s.StringAddress && t.Kind == kTokString &&

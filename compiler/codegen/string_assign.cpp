@@ -222,10 +222,6 @@ void CompileTerms(CompilerState& st, const Destination& dest, std::uint8_t wante
     const bool destinationLive = dest.xPreset || !st.expr.FirstStringTerm;
     if (destinationLive && !TermKeepsDestination(st)) PushDestination(st);
     st.expr.OperandInFlash = false;
-    // Each term is an expression of its own: an element read before it (the target's
-    // index, or an earlier term's) leaves IndexOnStack, under which a number was loaded
-    // one byte wide and converted as its own type ("0" + 300 gave "0556").
-    st.expr.IndexOnStack = false;
     const Operand term = ParseFactor(st, wanted);
     StoreTerm(st, dest, term.held, wanted);
     if (st.TokText() != "+") break;

@@ -296,3 +296,68 @@ TEST(BitOperands, AnyVariableOnTheLeftOfABitOperatorIsLoaded) {
 
 }  // namespace
 }  // namespace qbc::test
+
+namespace qbc::test {
+namespace {
+
+// A bit operator whose left operand is an array element or a Function's result takes the
+// constant on its right, whatever bit the result goes to: a Bit, a port's bit, a global's
+// or a Local's bit, or a Bit it is compared with. The element's index and the call's
+// arguments went through the stack, and the constant was then left unloaded: "Ab(K) And
+// 0" gave the element itself. A plain variable on the left is the control. Each target is
+// set to the other value before its line, so a store that writes nothing shows; the
+// comparison's Bit is 1, so it holds where the value is 1.
+TEST(BitOperands, AConstantRightOfAnElementOrACallIsLoaded) {
+  const char* lefts[] = {"V", "Ab(K)", "Aw(K)", "Ai(K)", "Al(K)", "F(V)"};
+  const char* ops[] = {"And", "Or", "Xor"};
+  struct Target {
+    const char* before;  // sets the target to the value it must not end with ({}: that value)
+    const char* line;    // the result's line ({} the expression), then the Print of it
+  };
+  const Target targets[] = {
+      {"Bt = {}", "Bt = {} : Print Bt"},
+      {"PORTB.3 = {}", "PORTB.3 = {} : Print PORTB.3"},
+      {"Vb.2 = {}", "Vb.2 = {} : Print Vb.2"},
+      {"Lc.5 = {}", "Lc.5 = {} : Print Lc.5"},
+      {"Bt = 1", "If Bt = ({}) Then Print \"1\" Else Print \"0\""},
+  };
+  auto fill = [](std::string text, const std::string& with) {
+    const auto at = text.find("{}");
+    return at == std::string::npos ? text : text.replace(at, 2, with);
+  };
+  for (const char* left : lefts) {
+    for (int v = 0; v <= 1; ++v) {
+      std::string body;
+      std::vector<std::pair<std::string, int>> lines;  // each result line and its value
+      for (int op = 0; op < 3; ++op) {
+        for (int c = 0; c <= 1; ++c) {
+          const int result = op == 0 ? (v & c) : op == 1 ? (v | c) : (v ^ c);
+          const std::string expression = std::string(left) + " " + ops[op] + " " + std::to_string(c);
+          for (const Target& t : targets) {
+            lines.emplace_back(fill(t.line, expression), result);
+            body += "  " + fill(t.before, std::to_string(1 - result)) + "\n  " + lines.back().first + "\n";
+          }
+        }
+      }
+      auto run = RunBasic(std::string(kHead) + "$baud = 38400\n"
+                          "Declare Sub Sx()\nDeclare Function F(x As Byte) As Byte\n"
+                          "Dim K As Byte , V As Byte , Ab(3) As Byte , Aw(3) As Word , Ai(3) As Integer , "
+                          "Al(3) As Long , Bt As Bit , Vb As Byte\n"
+                          "V = " + std::to_string(v) + " : K = 2\n"
+                          "Ab(2) = V : Aw(2) = V + 256 : Ai(2) = V - 256 : Al(2) = V + 65536\n"
+                          "DDRB = 255\nSx()\nEnd\n"
+                          "Sub Sx()\n  Local Lc As Byte\n" + body + "End Sub\n"
+                          "Function F(x As Byte) As Byte\n  Return x\nEnd Function\n");
+      ASSERT_TRUE(run->ok) << left << "\n" << run->Diagnostics();
+      const std::string out = run->sim->Output();
+      ASSERT_EQ(out.size(), 3 * lines.size()) << left << " as " << v << ": " << out;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(out.substr(3 * i, 3), std::to_string(lines[i].second) + "\r\n")
+            << lines[i].first << " with " << left << " = " << v;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qbc::test

@@ -282,7 +282,6 @@ struct ConstantCase {
   const char* text;    // the text handed to the loader
   std::uint8_t wanted;
   bool skip;
-  bool indexOnStack;
   int ramEnd;
   Lines lines;
   int tokenIndexAfter;
@@ -290,35 +289,33 @@ struct ConstantCase {
 
 TEST(Constants, LoadsByWantedTypeAndRegisterSet) {
   const std::vector<ConstantCase> cases = {
-      {"negative byte", "5", "-", kTypeByte, false, false, 0x45F, {"_ldi_zl,byte1(-5)"}, 1},
-      {"exponent joined", "1.5e - 3", "1.5e", kTypeFloat, false, false, 0x45F,
+      {"negative byte", "5", "-", kTypeByte, false, 0x45F, {"_ldi_zl,byte1(-5)"}, 1},
+      {"exponent joined", "1.5e - 3", "1.5e", kTypeFloat, false, 0x45F,
        {"_ldi_r22,byte1(0x3ac49ba6)", "_ldi_r23,byte2(0x3ac49ba6)", "_ldi_r24,byte3(0x3ac49ba6)",
         "_ldi_r25,byte4(0x3ac49ba6)"},
        2},
-      {"word by its own type", "1000", "1000", 0, false, false, 0x45F,
+      {"word by its own type", "1000", "1000", 0, false, 0x45F,
        {"_ldi_zl,byte1(1000)", "_ldi_zh,byte2(1000)"}, 0},
-      {"long into the left operand", "7", "7", kTypeLong, true, false, 0x45F,
+      {"long into the left operand", "7", "7", kTypeLong, true, 0x45F,
        {"_ldi_r24,byte1(7)", "_ldi_r25,byte2(7)", "_ldi_r16,byte3(7)", "_ldi_r17,byte4(7)"}, 0},
-      {"float", "2.5", "2.5", kTypeFloat, false, false, 0x45F,
+      {"float", "2.5", "2.5", kTypeFloat, false, 0x45F,
        {"_ldi_r22,byte1(0x40200000)", "_ldi_r23,byte2(0x40200000)", "_ldi_r24,byte3(0x40200000)",
         "_ldi_r25,byte4(0x40200000)"},
        0},
-      {"integer constant as float", "100", "100", kTypeFloat, true, false, 0x45F,
+      {"integer constant as float", "100", "100", kTypeFloat, true, 0x45F,
        {"_ldi_r18,byte1(0x42c80000)", "_ldi_r19,byte2(0x42c80000)", "_ldi_r20,byte3(0x42c80000)",
         "_ldi_r21,byte4(0x42c80000)"},
        0},
-      {"byte in string context, small RAM", "65", "65", kTypeString, false, false, 0xDF, {"_ldi_zl,byte1(65)"}, 0},
-      {"byte in string context, large RAM", "65", "65", kTypeString, false, false, 0x45F,
+      {"byte in string context, small RAM", "65", "65", kTypeString, false, 0xDF, {"_ldi_zl,byte1(65)"}, 0},
+      {"byte in string context, large RAM", "65", "65", kTypeString, false, 0x45F,
        {"_ldi_zl,byte1(65)", "_clr_zh"}, 0},
-      {"word wanted as bit", "1000", "1000", kTypeBit, false, false, 0x45F, {"_ldi_zl,byte1(1000)"}, 0},
-      {"bit after an index", "1", "1", kTypeBit, false, true, 0x45F, {}, 0},
+      {"word wanted as bit", "1000", "1000", kTypeBit, false, 0x45F, {"_ldi_zl,byte1(1000)"}, 0},
       // a float literal wanted as a word: its integer part (the assembler takes no "1.5")
-      {"float as word", "1.5", "1.5", kTypeWord, false, false, 0x45F, {"_ldi_zl,byte1(1)", "_ldi_zh,byte2(1)"}, 0},
+      {"float as word", "1.5", "1.5", kTypeWord, false, 0x45F, {"_ldi_zl,byte1(1)", "_ldi_zh,byte2(1)"}, 0},
   };
   for (const ConstantCase& c : cases) {
     Gen g(c.ramEnd);
     Lines got = g.Run(c.source, [&](CompilerState& s) {
-      s.expr.IndexOnStack = c.indexOnStack;
       EmitLoadConstant(s, c.text, c.wanted, c.skip ? Place::kLeftRegisters : Place::kWorkRegisters);
     });
     EXPECT_EQ(got, c.lines) << c.name;

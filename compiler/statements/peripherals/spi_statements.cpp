@@ -60,7 +60,6 @@ bool ReceiveElement(CompilerState& st, std::uint8_t& wanted) {
   kit::LoadValue(st, st.dev.AddressValueType());
   ExpectToken(st, ")");
   EmitPushArrayIndex(st);
-  st.expr.IndexOnStack = true;
   st.expr.CurrentVarType = v.VarType;
   // Read as a byte the element leaves X on its first byte.
   wanted = kTypeByte;
