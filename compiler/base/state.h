@@ -212,8 +212,6 @@ struct Configuration {
 
 // Per-statement and expression cells.
 struct ExpressionCells {
-  std::uint8_t CurrentVarType = 0;
-  std::uint8_t ArrayIndexType = 0;
   LoadedKind LoadedVarKind = kLoadedNothing;
   LoadedPlace LoadedVarClass = kLoadedNone;
   std::uint8_t ForVarType = 0;

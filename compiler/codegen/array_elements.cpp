@@ -117,8 +117,9 @@ void EmitPushArrayIndex(CompilerState& st) {
   st.out.Instr(Sep::kNarrow, "push", "zl");
 }
 
-std::uint8_t EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t wanted) {
-  const std::uint8_t e = st.expr.CurrentVarType;
+std::uint8_t EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t elementType,
+                                  std::uint8_t wanted) {
+  const std::uint8_t e = elementType;
   std::uint8_t held = e;
   std::uint8_t w = wanted;
   if (w == kTypeString || w == 0) w = e;  // a string context reads the element by its own type
@@ -176,9 +177,10 @@ std::uint8_t EmitLoadArrayElement(CompilerState& st, const std::string& name, st
   return held;
 }
 
-void EmitStoreArrayElement(CompilerState& st, const std::string& name, std::uint8_t elementType) {
+void EmitStoreArrayElement(CompilerState& st, const std::string& name, std::uint8_t elementType,
+                           std::uint8_t indexType) {
   const std::uint8_t w = elementType;
-  AddressIntoX(st, name, w, WideForm(st) && st.expr.ArrayIndexType <= kTypeByte, true);
+  AddressIntoX(st, name, w, WideForm(st) && indexType <= kTypeByte, true);
   // X steps over every byte but the last
   const ValueRegisters v = w == kTypeBit ? ValueRegisters{} : CurrentValue(w);
   EmitEachByte(st, "st", v, ByteOrder::LowFirst,

@@ -18,13 +18,15 @@ void CheckConstantArrayIndex(CompilerState& st, const GlobalVarRecord& v);
 // Pushes the index in the working registers (zl; zh:zl on larger devices) in the order the
 // element emitters pop it.
 void EmitPushArrayIndex(CompilerState& st);
-// Loads element (index popped) of array `name` (element type CurrentVarType) converted to
-// `wanted` (0: the element's own type) into the working registers; returns the type it
-// was left in.
-std::uint8_t EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t wanted);
+// Loads element (index popped) of array `name`, whose elements are `elementType`,
+// converted to `wanted` (0: the element's own type) into the working registers; returns
+// the type it was left in.
+std::uint8_t EmitLoadArrayElement(CompilerState& st, const std::string& name, std::uint8_t elementType,
+                                  std::uint8_t wanted);
 // Stores the working registers (a value of `elementType`) into the element whose index
-// the assignment pushed (ArrayIndexType: its type).
-void EmitStoreArrayElement(CompilerState& st, const std::string& name, std::uint8_t elementType);
+// the assignment pushed (`indexType`: the type the index was pushed in).
+void EmitStoreArrayElement(CompilerState& st, const std::string& name, std::uint8_t elementType,
+                           std::uint8_t indexType);
 // Z = the array's address plus the byte offset in zl (zh where addresses take two bytes).
 void EmitArrayElementAddress(CompilerState& st, const std::string& name);
 

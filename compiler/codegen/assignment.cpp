@@ -100,6 +100,7 @@ struct AssignmentTarget {
   std::uint8_t varType = 0;
   int global = 0;
   std::uint8_t type = kTypeNone;  // the type the right side is stored as
+  std::uint8_t indexType = kTypeNone;  // an element's: the type its index was pushed in
 };
 
 // The bit of a local after its "." (TokenIndex on the bit): a constant, a local or a
@@ -155,10 +156,10 @@ bool ReadArrayElementTarget(CompilerState& st, const GlobalVarRecord& v, Assignm
   // (a number wanted goes on in the wanted type: the loads have widened it)
   const Operand index = ParseExpression(st, st.dev.AddressValueType());
   if (wide) {
-    st.expr.ArrayIndexType = kTypeWord;
+    t.indexType = kTypeWord;
     if (v.VarType != kTypeString) st.out.Instr(Sep::kNarrow, "push", "zh");
   } else {
-    st.expr.ArrayIndexType = index.held;
+    t.indexType = index.held;
   }
   t.type = v.VarType;
   ExpectToken(st, ")");
@@ -393,7 +394,7 @@ void StoreValue(CompilerState& st, const AssignmentTarget& t, const Operand& val
   const Place from = value.place;
   switch (t.form) {
     case Target::Scalar: StoreScalar(st, t, value); break;
-    case Target::ArrayElement: EmitStoreArrayElement(st, t.name, t.type); break;
+    case Target::ArrayElement: EmitStoreArrayElement(st, t.name, t.type, t.indexType); break;
     case Target::FrameVar:
       EmitStoreFrameVar(st, t.name, StoredLowRegister(value.held, from), t.type, value.held);
       break;

@@ -59,7 +59,6 @@ void SetMulDivFlag(CompilerState& st, bool divide, std::uint8_t width) {
 Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
   const GlobalVarRecord v = st.sym.GlobalVars[g];
   const std::string name = v.Name;
-  st.expr.CurrentVarType = v.VarType;
   const bool flash = v.Storage == kStorageFlash;
   Step(st);
   ExpectToken(st, "(");
@@ -93,7 +92,7 @@ Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
   }
   // an operand that was wanted in no particular type continues in the element's type
   Operand element = wanted;
-  element.held = EmitLoadArrayElement(st, name, wanted);
+  element.held = EmitLoadArrayElement(st, name, v.VarType, wanted);
   return element;
 }
 

@@ -97,7 +97,6 @@ void CompileStep(CompilerState& st, bool up) {
       return;
     }
     const std::uint8_t type = st.sym.GlobalVars[g].VarType;
-    st.expr.CurrentVarType = type;
     ++st.src.TokenIndex;
     ExpectToken(st, "(");
     CheckConstantArrayIndex(st, st.sym.GlobalVars[g]);

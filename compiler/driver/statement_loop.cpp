@@ -126,7 +126,6 @@ void CompileStatements(CompilerState& st) {
     st.expr.FirstStringTerm = true;
     st.expr.StringVarFlag = false;
     st.expr.OperandInFlash = false;
-    st.expr.CurrentVarType = 0;
     st.expr.MemCopyMode = false;
   }
 }

@@ -52,6 +52,28 @@ TEST_P(ArraysOnDevice, ElementsOfEveryTypeStoreAndLoad) {
   EXPECT_EQ(run->Long("l2"), 305419889u);
 }
 
+// An element whose index holds an element of another type is read as its own type: the
+// inner element's type was taken for the outer's (Aw(Ab(1)) read one byte, at a byte's
+// offset).
+TEST_P(ArraysOnDevice, ElementsIndexedByElementsOfAnotherType) {
+  const std::string dev = GetParam();
+  const std::string src = Head(dev) +
+                          "Dim Ab(5) As Byte, Ai(5) As Integer, Aw(5) As Word, Al(5) As Long\n"
+                          "Dim B As Byte, N As Integer, W As Word, L As Long\n"
+                          "Ab(1) = 3 : Ab(4) = 99 : Ai(1) = -300 : Ai(2) = 4 : Aw(3) = 1000 : Aw(4) = 2\n"
+                          "Al(2) = 70000\n"
+                          "W = Aw(Ab(1))\nL = Al(Aw(4))\nB = Ab(Ai(2))\nN = Ai(Ab(1) - 2)\n"
+                          "Aw(Ab(1)) = Aw(Ab(1)) + Al(Aw(4))\n"
+                          "End\n";
+  auto run = RunBasic(src, Mcu(dev));
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->Word("w"), 1000);
+  EXPECT_EQ(run->Long("l"), 70000u);
+  EXPECT_EQ(run->Byte("b"), 99);
+  EXPECT_EQ(run->Integer("n"), -300);
+  EXPECT_EQ(run->Word("aw", 6), 71000 % 65536);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ArraysOnDevice, ::testing::Values("m8", "m88", "m128", "tn2313"));
 
 // On a device with more than 256 bytes of RAM the index is 16 bits: every caller of the

@@ -83,13 +83,11 @@ TEST(StatementLoop, PerStatementCellsAreResetBetweenStatements) {
   f.LoadSource("5\n");
   f.st.expr.StringVarFlag = true;
   f.st.expr.OperandInFlash = true;
-  f.st.expr.CurrentVarType = 4;
   f.st.expr.MemCopyMode = true;
   f.st.expr.FirstStringTerm = false;
   CompileStatementBlock(f.st);
   EXPECT_FALSE(f.st.expr.StringVarFlag);
   EXPECT_FALSE(f.st.expr.OperandInFlash);
-  EXPECT_EQ(f.st.expr.CurrentVarType, 0);
   EXPECT_FALSE(f.st.expr.MemCopyMode);
   EXPECT_TRUE(f.st.expr.FirstStringTerm);
 }

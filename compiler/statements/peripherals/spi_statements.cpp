@@ -60,10 +60,9 @@ bool ReceiveElement(CompilerState& st, std::uint8_t& wanted) {
   kit::LoadValue(st, st.dev.AddressValueType());
   ExpectToken(st, ")");
   EmitPushArrayIndex(st);
-  st.expr.CurrentVarType = v.VarType;
   // Read as a byte the element leaves X on its first byte.
   wanted = kTypeByte;
-  EmitLoadArrayElement(st, name, kTypeByte);
+  EmitLoadArrayElement(st, name, v.VarType, kTypeByte);
   EmitReceiveValue(st, "_SPIch", *type);
   StoreAtX(st, *type);
   return true;
