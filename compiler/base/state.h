@@ -248,14 +248,8 @@ struct ExpressionCells {
   bool TextComparison = false;
   bool LeftNumberText = false;
   bool RightNumberText = false;
-  bool BitOperandIsVar = false;
-  bool BitOperandIsGlobal = false;
-  bool BitOperandIsLocal = false;
-  bool BitOperandIsIo = false;
   bool RandomizeDone = false;
   bool AdccInterruptUsed = false;
-  std::string BitOperandRegister;
-  std::string BitOperandBit;
 };
 
 // Cells that their writers set before they are read; the reset clears them with the rest.

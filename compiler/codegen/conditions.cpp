@@ -39,12 +39,6 @@ bool IsConnective(const TokenRecord& t) {
   return IsWord(t, "or") || IsWord(t, "and") || IsWord(t, "then") || t.Text == "<EOL>" || IsWord(t, ":");
 }
 
-void ClearBitFlags(CompilerState& st) {
-  st.expr.BitOperandIsIo = false;
-  st.expr.BitOperandIsLocal = false;
-  st.expr.BitOperandIsGlobal = false;
-}
-
 // The type compared: the wanted type, or the one the operand was held in.
 std::uint8_t CompareType(std::uint8_t wanted, std::uint8_t held) { return wanted != 0 ? wanted : held; }
 
@@ -80,45 +74,31 @@ bool IsBitNumberVariable(CompilerState& st, const std::string& name) {
 }
 
 // A bit of a numeric variable ("name.3", "name.j") of type `varType`: the bit becomes the
-// condition's bit operand.
+// condition's bit operand, `place`.
 // Returns false when no "." follows the name.
-bool ParseVariableBit(CompilerState& st, const std::string& name, std::uint8_t varType) {
+bool ParseVariableBit(CompilerState& st, const std::string& name, std::uint8_t varType, BitPlace& place) {
   if (st.TokText() != ".") return false;
   ++st.src.TokenIndex;
   const std::string text = st.TokText();
   const int bit = BitNumber(st, text);
-  st.expr.BitOperandRegister = name;
+  place.Register = name;
   if (bit < 0 && IsBitNumberVariable(st, text)) {
     // the bit number is read from the variable when the condition runs
-    st.expr.BitOperandBit = text;
+    place.Bit = text;
     ++st.src.TokenIndex;
   } else if (bit < 0 || bit > 31) {
     CompileError(st, "Numeric constant expected!");
-    st.expr.BitOperandBit = "0";
+    place.Bit = "0";
   } else if (bit >= 8 * VarTypeBytes(varType)) {
     // beyond the variable the bit would be read from the next one
     CompileError(st, "From 0 to 7!");
-    st.expr.BitOperandBit = "0";
+    place.Bit = "0";
   } else {
-    st.expr.BitOperandBit = std::to_string(bit);
+    place.Bit = std::to_string(bit);
     ++st.src.TokenIndex;
   }
-  st.expr.BitOperandIsLocal = true;
+  place.IsVarBit = true;
   return true;
-}
-
-// Where a bit operand is: the bit-operand cells of one operand.
-struct BitPlace {
-  std::string Register;
-  std::string Bit;
-  bool IsIo = false;
-  bool IsVarBit = false;
-  bool IsBitVar = false;
-};
-
-BitPlace CurrentBitPlace(CompilerState& st) {
-  return {st.expr.BitOperandRegister, st.expr.BitOperandBit, st.expr.BitOperandIsIo, st.expr.BitOperandIsLocal,
-          st.expr.BitOperandIsGlobal};
 }
 
 // Whether the bit's number is held in a variable (read when the condition runs).
@@ -202,8 +182,8 @@ void EmitBitToRegister(CompilerState& st, const BitPlace& p, const std::string& 
 
 // The left operand, a bit, stands before "=" or "<>" (or a connective, as "= 1"); `held`
 // becomes a byte where the bit is compared as one.
-Relation CompileBitRelation(CompilerState& st, bool negated, std::uint8_t& wanted, std::uint8_t& held) {
-  const BitPlace left = CurrentBitPlace(st);
+Relation CompileBitRelation(CompilerState& st, const BitPlace& left, bool negated, std::uint8_t& wanted,
+                            std::uint8_t& held) {
   Relation code = kRelEqual;
   std::string value = "1";
   if (!IsConnective(st.Tok())) {
@@ -223,11 +203,9 @@ Relation CompileBitRelation(CompilerState& st, bool negated, std::uint8_t& wante
       const std::string name = right.Text;
       EmitBitToRegister(st, left, "r22");
       ++st.src.TokenIndex;
-      ClearBitFlags(st);
       std::uint8_t rightHeld = kTypeNone;
-      EmitLoadConditionOperand(st, name, kTypeByte, rightHeld);
-      if (st.expr.BitOperandIsIo || st.expr.BitOperandIsLocal || st.expr.BitOperandIsGlobal)
-        EmitBitToRegister(st, CurrentBitPlace(st), "r24");
+      if (const BitPlace bit = EmitLoadConditionOperand(st, name, kTypeByte, rightHeld); bit.IsBit())
+        EmitBitToRegister(st, bit, "r24");
       wanted = kTypeByte;
       held = kTypeByte;
       st.out.Instr(Sep::kWide, "cp", "r22,r24");
@@ -432,38 +410,33 @@ bool IsSimpleCondition(CompilerState& st) {
   return dots == 0 ? count < 5 : count < dots + 6;
 }
 
-void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t wanted, std::uint8_t& held) {
-  ClearBitFlags(st);
+BitPlace EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t wanted, std::uint8_t& held) {
+  BitPlace place;
   if (const int c = FindConst(st, name); c != 0) {
-    st.expr.BitOperandBit = st.sym.Constants[c].Value;
     if (st.sym.Constants[c].ConstType == kTokNumber) LoadConstantOperand(st, st.sym.Constants[c].Value, wanted, held);
-    return;
+    return place;
   }
   if (const int a = FindDefAlias(st, name); a != 0) {
     const DefRecord& def = st.sym.Defs[a];
     name = def.Register;
     held = kTypeByte;
     if (!def.Bit.empty() && def.Bit != " ") {
-      st.expr.BitOperandRegister = def.Register;
-      st.expr.BitOperandBit = def.Bit;
-      st.expr.BitOperandIsIo = true;
+      place = {def.Register, def.Bit, true, false, false};
       held = kTypeBit;
     } else if (st.TokText() == ".") {
       ++st.src.TokenIndex;
-      st.expr.BitOperandRegister = def.Register;
-      st.expr.BitOperandBit = st.TokText();
-      st.expr.BitOperandIsIo = true;
+      place = {def.Register, st.TokText(), true, false, false};
       ++st.src.TokenIndex;
     } else {
       EmitRegisterRead(st, UpperText(def.Register), "r24", Reach::kInOut);
       WidenLeft(st, kTypeByte, wanted);
     }
-    return;
+    return place;
   }
   if (const int l = FindLocalVar(st, name); l != 0) {
     held = st.sym.LocalVars[l - 1].VarType;
-    if (!ParseVariableBit(st, name, held)) EmitLoadConditionFrameVar(st, l, wanted, held);
-    return;
+    if (!ParseVariableBit(st, name, held, place)) EmitLoadConditionFrameVar(st, l, wanted, held);
+    return place;
   }
   if (const int g = FindGlobalVar(st, name); g != 0) {
     const GlobalVarRecord& v = st.sym.GlobalVars[g];
@@ -473,17 +446,17 @@ void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t 
       case kTypeInteger:
       case kTypeWord:
       case kTypeLong:
-        if (!ParseVariableBit(st, name, held)) EmitLoadConditionVariable(st, name, wanted, held);
+        if (!ParseVariableBit(st, name, held, place)) EmitLoadConditionVariable(st, name, wanted, held);
         break;
       case kTypeBit:
         if (v.Size >= 0 && v.Size <= 7) {
-          st.expr.BitOperandRegister = "r3";
-          st.expr.BitOperandBit = std::to_string(v.Size);
+          place.Register = "r3";
+          place.Bit = std::to_string(v.Size);
         } else if (v.Size >= 8 && v.Size <= 15) {
-          st.expr.BitOperandRegister = "r4";
-          st.expr.BitOperandBit = std::to_string(v.Size - 8);
+          place.Register = "r4";
+          place.Bit = std::to_string(v.Size - 8);
         }
-        st.expr.BitOperandIsGlobal = true;
+        place.IsBitVar = true;
         break;
       case kTypeFloat:
         EmitLoadConditionVariable(st, name, wanted, held);
@@ -491,40 +464,41 @@ void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t 
       default:
         break;
     }
-    return;
+    return place;
   }
   if (FindIoRegister(st, name) != 0) {
     held = kTypeByte;
     if (st.TokText() != ".") {
       EmitRegisterRead(st, UpperText(name), "r24", Reach::kInOut);
       WidenLeft(st, kTypeByte, wanted);
-      return;
+      return place;
     }
     ++st.src.TokenIndex;
-    st.expr.BitOperandRegister = name;
+    place.Register = name;
     const std::string bit = st.TokText();
     if (FindIoRegister(st, bit) != 0) {
       // a bit name of the device file
-      st.expr.BitOperandBit = UpperText(bit);
+      place.Bit = UpperText(bit);
       RegisterBitOnDevice(st, name, BitTextValue(st, bit));
     } else if (const int c = FindConst(st, bit); c != 0) {
-      st.expr.BitOperandBit = st.sym.Constants[c].Value;
+      place.Bit = st.sym.Constants[c].Value;
       RegisterBitOnDevice(st, name, BitTextValue(st, bit));
     } else if (st.Tok().Kind == kTokNumber && IsBitIndexDigit(bit)) {
-      st.expr.BitOperandBit = bit;
+      place.Bit = bit;
       RegisterBitOnDevice(st, name, bit[0] - '0');
     } else if (st.Tok().Kind == kTokName && IsBitNumberVariable(st, bit)) {
       // a bit number held in a variable, read when the condition runs
-      st.expr.BitOperandBit = bit;
+      place.Bit = bit;
     } else {
       ReportInPlace(st, "From 0 to 7!");
-      st.expr.BitOperandBit = "0";
+      place.Bit = "0";
     }
-    st.expr.BitOperandIsIo = true;
+    place.IsIo = true;
     ++st.src.TokenIndex;
-    return;
+    return place;
   }
   CompileError(st, UnknownIdentifier(name));
+  return place;
 }
 
 namespace {
@@ -639,18 +613,17 @@ Relation CompileCondition(CompilerState& st, std::uint8_t& wanted, std::uint8_t&
     negated = true;
     ++st.src.TokenIndex;
   }
-  ClearBitFlags(st);
+  BitPlace bit;
   if (st.Tok().Kind == kTokName) {
     const std::string name = st.TokText();
     ++st.src.TokenIndex;
-    EmitLoadConditionOperand(st, name, wanted, held);
+    bit = EmitLoadConditionOperand(st, name, wanted, held);
   } else {
     LoadLeftByExpression(st, wanted, held);
   }
   if (wanted == 0) wanted = held;
-  const bool bit = st.expr.BitOperandIsIo || st.expr.BitOperandIsLocal || st.expr.BitOperandIsGlobal;
   const std::string& next = st.TokText();
-  if (bit) return CompileBitRelation(st, negated, wanted, held);
+  if (bit.IsBit()) return CompileBitRelation(st, bit, negated, wanted, held);
   if (IsConnective(st.Tok())) return CompileBareOperand(st, negated, wanted, held);
   if (RelationCode(next) != kRelNone) {
     const Relation code = ParseConditionRelation(st, wanted, held);
@@ -661,7 +634,6 @@ Relation CompileCondition(CompilerState& st, std::uint8_t& wanted, std::uint8_t&
   st.src.TokenIndex = static_cast<std::int16_t>(start);
   wanted = wantedOnEntry;
   held = kTypeNone;
-  ClearBitFlags(st);
   return CompileGeneralComparison(st, wanted, held);
 }
 
@@ -679,7 +651,6 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
     st.expr.TextComparison = typing.texts;
     st.expr.LeftNumberText = typing.leftNumberText;
     st.expr.RightNumberText = typing.rightNumberText;
-    ClearBitFlags(st);
     Relation code = kRelNone;
     if (typing.textAgainstNumber) {
       // Compiled, one side would be a text's address taken for a number (and a number
@@ -702,8 +673,6 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
       EmitCompareBranch(st, connective, code, falseLabel, compared);
     }
     ++st.src.TokenIndex;
-    st.expr.BitOperandIsIo = false;
-    st.expr.BitOperandIsLocal = false;
     st.expr.ExpressionTermOnly = false;
     if (connective != "and" && connective != "or") {
       --st.src.TokenIndex;

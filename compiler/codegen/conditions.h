@@ -33,11 +33,25 @@ Relation CompileCondition(CompilerState& st, std::uint8_t& compared, std::uint8_
 // `held` as for CompileCondition.
 Relation ParseConditionRelation(CompilerState& st, std::uint8_t& compared, std::uint8_t& held);
 
-// Loads a named operand into the left registers as `wanted` (0: its own type), or
-// records where its bit is in the bit-operand cells (BitOperandRegister, BitOperandBit and
-// the kind flags); TokenIndex is on the token after the name and is moved past a "." and
-// its bit. `held` becomes the type the operand was loaded in (its own type, a bit's type).
-void EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t wanted, std::uint8_t& held);
+// Where a bit operand of a condition is: a register's bit (IsIo: an I/O register named,
+// or a $def alias of one), a bit of a numeric variable (IsVarBit: a global or a frame
+// variable named by Register), or a Bit variable (IsBitVar: its bit of r3 or r4). `Bit`
+// is the bit's number, or the name of the variable that holds it.
+struct BitPlace {
+  std::string Register;
+  std::string Bit;
+  bool IsIo = false;
+  bool IsVarBit = false;
+  bool IsBitVar = false;
+
+  bool IsBit() const { return IsIo || IsVarBit || IsBitVar; }
+};
+
+// Loads a named operand into the left registers as `wanted` (0: its own type), or, for a
+// bit, returns where the bit is (nothing is loaded); TokenIndex is on the token after the
+// name and is moved past a "." and its bit. `held` becomes the type the operand was loaded
+// in (its own type, a bit's type).
+BitPlace EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint8_t wanted, std::uint8_t& held);
 
 // Loads a global variable of type `own` into r24.. as `wanted` (0: its own type).
 void EmitLoadConditionVariable(CompilerState& st, const std::string& name, std::uint8_t wanted, std::uint8_t own);

@@ -41,8 +41,6 @@ void CompileIfStatement(CompilerState& st) {
   std::string elseLabel = NewLabel(st);
   std::string thenLabel;
   bool needThenLabel = true;
-  st.expr.BitOperandIsIo = false;
-  st.expr.BitOperandIsLocal = false;
 
   EmitIfCondition(st, elseLabel, thenLabel, needThenLabel);
   st.expr.IfConditionActive = false;

@@ -60,9 +60,6 @@ void CompileWhileStatement(CompilerState& st) {
   EmitLabel(st, topLabel);
   std::string bodyLabel;
   bool needBodyLabel = true;
-  st.expr.BitOperandIsIo = false;
-  st.expr.BitOperandIsLocal = false;
-  st.expr.BitOperandIsGlobal = false;
   if (st.src.TokenCount <= 2) {
     ReportInPlace(st, "Condition missing");
   } else {
