@@ -23,6 +23,10 @@ inline constexpr int kUnknownText = 254;
 // r18, r19; a Float r22..r25) or the left registers (r24, r25, r16, r17; a Float r18..r21).
 enum class Place : std::uint8_t { kWorkRegisters, kLeftRegisters };
 
+// The variable an operand named alone was read from: a global (also a global's bit, or a
+// flash table named alone), a local or parameter read whole from the frame, or none.
+enum LoadedPlace : std::uint8_t { kLoadedNone = 0, kGlobalVar = 3, kFrameVar = 6 };
+
 struct Operand {
   // An operand known by its type alone: a number, or a text whose length is not known (a
   // Function's result, UCase, LCase).
@@ -43,6 +47,9 @@ struct Operand {
   // Where the value was left: the left registers when it was loaded there as the left
   // operand of an operator and no operation took it yet, else the working registers.
   Place place = Place::kWorkRegisters;
+  // The variable it was read from, where the operand was a variable named alone (Swap
+  // stores back there).
+  LoadedPlace variable = kLoadedNone;
 
   // The type it goes on in; where the expression gave none, the type it was held in.
   std::uint8_t TypeOrHeld() const { return type != 0 ? type : held; }

@@ -64,8 +64,6 @@ enum StorageClass : std::uint8_t { kStorageSram = 0, kStorageXram = 1, kStorageF
 
 // Where the variable operand loaded last lives, and how it was reached (statements that
 // store the value back, such as Swap, write it to the same place).
-enum LoadedPlace : std::uint8_t { kLoadedNone = 0, kGlobalVar = 3, kFrameVar = 6 };
-enum LoadedKind : std::uint8_t { kLoadedNothing = 0, kLoadedGlobal = 1, kLoadedLocal = 2 };
 
 // A string term that began with LCase or UCase: its text is converted as it is copied.
 enum StringCase : std::uint8_t { kCaseNone = 0, kCaseLower = 1, kCaseUpper = 2 };
@@ -212,8 +210,6 @@ struct Configuration {
 
 // Per-statement and expression cells.
 struct ExpressionCells {
-  LoadedKind LoadedVarKind = kLoadedNothing;
-  LoadedPlace LoadedVarClass = kLoadedNone;
   std::uint8_t ForVarType = 0;
   // The type of the place the value being compiled goes to: an assignment's target, a
   // parameter, a Function's result, an argument wanted as an integer (0 where it is

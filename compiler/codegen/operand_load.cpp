@@ -138,18 +138,21 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
       ++st.src.TokenIndex;
       return bitOperand();
     }
-    st.expr.LoadedVarClass = kFrameVar;
-    st.expr.LoadedVarKind = kLoadedLocal;
     const std::uint8_t own = st.sym.LocalVars[k - 1].VarType;
     if (own == kTypeFloat) st.used.Set(NeedFloatCore);
     if (wanted == 0) wanted = own;
     const Operand loaded = EmitLoadFrameVar(st, k, wanted, into);
-    return HeldIn({wanted, loaded.text}, loaded.held);
+    Operand local = HeldIn({wanted, loaded.text}, loaded.held);
+    local.variable = kFrameVar;
+    return local;
   }
 
   if (int g = FindGlobalVar(st, name); g != 0) {
     const GlobalVarRecord& v = st.sym.GlobalVars[g];
-    st.expr.LoadedVarClass = kGlobalVar;
+    const auto global = [](Operand read) {
+      read.variable = kGlobalVar;
+      return read;
+    };
     if (v.Storage == kStorageFlash) {
       st.out.Instr(Sep::kWide, "ldi", "zl,byte1(" + name + "*2)");
       st.out.Instr(Sep::kWide, "ldi", "zh,byte2(" + name + "*2)");
@@ -161,11 +164,10 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
       // a string kept in flash is compared and copied by the flash routines; a table named
       // alone is its address, a word in Z
       const std::uint8_t held = v.VarType == kTypeFlashString ? std::uint8_t{kTypeFlashString} : std::uint8_t{kTypeWord};
-      return HeldIn(wanted, held);
+      return global(HeldIn(wanted, held));
     }
     const std::uint8_t own = st.expr.MemCopyMode ? st.dev.AddressValueType() : v.VarType;
     if (own == kTypeFloat) st.used.Set(NeedFloatCore);
-    st.expr.LoadedVarKind = kLoadedGlobal;
     YBytes text{kUnknownText, {}};
     if (own == kTypeString) {
       EmitLoadVarAddressZ(st, name);
@@ -190,11 +192,11 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
         ++st.src.TokenIndex;
         EmitLoadVarBit(st, name, bit, wanted, into);
       }
-      return bitOperand();
+      return global(bitOperand());
     }
-    if (own == kTypeString) return HeldIn({wanted, text}, own);
+    if (own == kTypeString) return global(HeldIn({wanted, text}, own));
     const Operand loaded = EmitLoadVariable(st, name, own, wanted, into);
-    return HeldIn({loaded.type, text}, loaded.held);
+    return global(HeldIn({loaded.type, text}, loaded.held));
   }
 
   if (FindIoRegister(st, name) != 0) {

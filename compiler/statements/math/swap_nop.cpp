@@ -14,24 +14,30 @@ namespace {
 
 constexpr const char* kMsgSwapType = "Must be Byte, Integer or Word!";
 
-// Loads the variable named by the current token in its own type; returns that type, or 0
-// (reported) when the token is no variable (a register has no place to store back).
-std::uint8_t LoadSwapOperand(CompilerState& st) {
+// A variable loaded for Swap: the type it was loaded in (0 when it is none) and where it
+// lies.
+struct SwapOperand {
+  std::uint8_t type = 0;
+  LoadedPlace where = kLoadedNone;
+};
+
+// Loads the variable named by the current token in its own type; its type is 0 (reported)
+// when the token is no variable (a register has no place to store back).
+SwapOperand LoadSwapOperand(CompilerState& st) {
   if (st.Tok().Kind != kTokName) {
     CompileError(st, "Must be a variable!");
-    return 0;
+    return {};
   }
   if (const int g = FindGlobalVar(st, st.TokText()); g != 0 && !WritableGlobal(st, st.sym.GlobalVars[g])) {
     SkipToStatementEnd(st);
-    return 0;
+    return {};
   }
-  st.expr.LoadedVarClass = kLoadedNone;
-  const std::uint8_t held = EmitLoadOperand(st, kTypeNone, Place::kWorkRegisters).held;
-  if (st.expr.LoadedVarClass == kLoadedNone) {
+  const Operand loaded = EmitLoadOperand(st, kTypeNone, Place::kWorkRegisters);
+  if (loaded.variable == kLoadedNone) {
     ReportInPlace(st, "Must be a variable!");
-    return 0;
+    return {};
   }
-  return held;
+  return {loaded.held, loaded.variable};
 }
 
 // Stores zl (and zh) into a global variable or into a local or parameter in the frame.
@@ -42,8 +48,7 @@ void StoreSwapped(CompilerState& st, const std::string& name, LoadedPlace where,
 
 bool Swappable(std::uint8_t t) { return t == kTypeByte || t == kTypeInteger || t == kTypeWord; }
 
-void SwapOne(CompilerState& st, const std::string& a, std::uint8_t type) {
-  const LoadedPlace where = st.expr.LoadedVarClass;
+void SwapOne(CompilerState& st, const std::string& a, std::uint8_t type, LoadedPlace where) {
   if (type == kTypeByte) {
     st.out.Instr(Sep::kNarrow, "swap", "zl");
     if (where == kGlobalVar) EmitStoreVariable(st, a, "zl", type, type);
@@ -66,8 +71,7 @@ void SwapTwo(CompilerState& st, const std::string& a, LoadedPlace whereA, std::u
   st.out.Instr(Sep::kNarrow, "push", "zl");
   if (wide) st.out.Instr(Sep::kNarrow, "push", "zh");
   const std::string b = st.TokText();
-  const std::uint8_t typeB = LoadSwapOperand(st);
-  const LoadedPlace whereB = st.expr.LoadedVarClass;
+  const auto [typeB, whereB] = LoadSwapOperand(st);
   if (typeB == 0) return;
   if (!Swappable(typeB)) {
     CompileError(st, kMsgSwapType);
@@ -91,15 +95,14 @@ void CompileSwapStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   if (st.TokText() == "(") ++st.src.TokenIndex;
   const std::string a = st.TokText();
-  const std::uint8_t type = LoadSwapOperand(st);
-  const LoadedPlace where = st.expr.LoadedVarClass;
+  const auto [type, where] = LoadSwapOperand(st);
   if (type != 0 && !Swappable(type)) CompileError(st, kMsgSwapType);
   if (type != 0 && Swappable(type)) {
     if (st.TokText() == ",") {
       ++st.src.TokenIndex;
       SwapTwo(st, a, where, type);
     } else {
-      SwapOne(st, a, type);
+      SwapOne(st, a, type, where);
     }
   }
   if (st.TokText() == ")") ++st.src.TokenIndex;
