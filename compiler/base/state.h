@@ -227,8 +227,6 @@ struct ExpressionCells {
   bool FirstStringTerm = false;
   bool StringVarFlag = false;
   bool OperandInFlash = false;
-  bool ConstIsByteMax = false;
-  bool ConstIsWordMax = false;
   bool MemCopyMode = false;
   bool IfConditionActive = false;
   bool ExpressionTermOnly = false;

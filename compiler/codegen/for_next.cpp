@@ -230,8 +230,6 @@ void CompileForStatement(CompilerState& st) {
     ReportInPlace(st, "Unsupported operation!");
   }
   // The end value is compiled fresh; nothing of an earlier constant decides the test.
-  st.expr.ConstIsByteMax = false;
-  st.expr.ConstIsWordMax = false;
   // An end the counter cannot hold (a Word end of a Byte counter) is worked in its own type
   // and brought to the nearest value the counter takes: cut to its low bytes it would end
   // the loop early.

@@ -226,8 +226,6 @@ std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text) {
     return kTypeNone;
   }
   const std::uint8_t type = WholeNumberType(v);
-  if (type == kTypeByte) st.expr.ConstIsByteMax = v == 255;
-  if (type == kTypeWord) st.expr.ConstIsWordMax = v == 65535;
   return type;
 }
 

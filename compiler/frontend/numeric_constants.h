@@ -67,7 +67,7 @@ std::optional<WrittenConstant> ReadWrittenConstant(CompilerState& st, int at);
 
 // Type of a decimal constant: 8 (float, and NeedFloatCore is set) when the text holds "e",
 // "E" or "."; else by value 2 byte (0..255), 3 integer (-32766..-1), 4 word (256..65535),
-// 5 long. Sets ConstIsByteMax for 255 / ConstIsWordMax for 65535 in their own ranges.
+// 5 long.
 // A text that is not a number reports "Numeric constant expected!" and gives 0.
 std::uint8_t ParseFloatConstant(CompilerState& st, std::string_view text);
 

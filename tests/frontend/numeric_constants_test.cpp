@@ -12,44 +12,24 @@
 namespace qbc {
 namespace {
 
-TEST(ParseFloatConstant, TypeByValueAndTheMaxFlags) {
+TEST(ParseFloatConstant, TypeByValue) {
   struct Case {
     const char* text;
     int type;
-    bool byteMax;  // ConstIsByteMax afterwards (starts False)
-    bool wordMax;  // ConstIsWordMax afterwards (starts False)
     bool floatCore;
   };
   const Case cases[] = {
-      {"0", 2, false, false, false},       {"255", 2, true, false, false},
-      {"256", 4, false, false, false},     {"65535", 4, false, true, false},
-      {"65536", 5, false, false, false},   {"-1", 3, false, false, false},
-      {"-32766", 3, false, false, false},  {"-32767", 5, false, false, false},
-      {"-32768", 5, false, false, false},  {"4294967296", 5, false, false, false},
-      {"1.5", 8, false, false, true},      {"1e3", 8, false, false, true},
-      {".5", 8, false, false, true},
+      {"0", 2, false},      {"255", 2, false},    {"256", 4, false},        {"65535", 4, false},
+      {"65536", 5, false},  {"-1", 3, false},     {"-32766", 3, false},     {"-32767", 5, false},
+      {"-32768", 5, false}, {"4294967296", 5, false}, {"1.5", 8, true}, {"1e3", 8, true},
+      {".5", 8, true},
   };
   for (const Case& c : cases) {
     test::CompilerFixture f;
     EXPECT_EQ(ParseFloatConstant(f.st, c.text), c.type) << c.text;
-    EXPECT_EQ(f.st.expr.ConstIsByteMax, c.byteMax) << c.text;
-    EXPECT_EQ(f.st.expr.ConstIsWordMax, c.wordMax) << c.text;
     EXPECT_EQ(f.st.used[NeedFloatCore], c.floatCore) << c.text;
     EXPECT_EQ(f.st.ErrorCount, 0) << c.text;
   }
-}
-
-TEST(ParseFloatConstant, MaxFlagsChangeOnlyInTheirOwnRange) {
-  test::CompilerFixture f;
-  ParseFloatConstant(f.st, "255");
-  ParseFloatConstant(f.st, "65535");
-  EXPECT_TRUE(f.st.expr.ConstIsByteMax);  // the word branch leaves the byte flag alone
-  EXPECT_TRUE(f.st.expr.ConstIsWordMax);
-  ParseFloatConstant(f.st, "70000");
-  EXPECT_TRUE(f.st.expr.ConstIsWordMax);
-  ParseFloatConstant(f.st, "7");
-  EXPECT_FALSE(f.st.expr.ConstIsByteMax);
-  EXPECT_TRUE(f.st.expr.ConstIsWordMax);
 }
 
 TEST(ParseFloatConstant, TextThatIsNoNumberIsReported) {
@@ -57,7 +37,6 @@ TEST(ParseFloatConstant, TextThatIsNoNumberIsReported) {
     test::CompilerFixture f;
     EXPECT_EQ(ParseFloatConstant(f.st, text), 0) << text;
     EXPECT_EQ(f.report.Text(), " 1. Numeric constant expected! (\"test.bas\" --> Line  0)\r\n") << text;
-    EXPECT_FALSE(f.st.expr.ConstIsByteMax);
   }
 }
 
