@@ -74,7 +74,6 @@ void ParseDimList(CompilerState& st) {
 }
 
 void ParseDimVariable(CompilerState& st) {
-  st.expr.StringVarFlag = false;
   const int errorsBefore = st.ErrorCount;
   long count = 1;
   bool isArray = false;
@@ -163,7 +162,7 @@ void ParseDimVariable(CompilerState& st) {
   }
 
   if (!duplicate) {
-    if (type != kTypeNone && type != kTypeBit && !st.expr.StringVarFlag)
+    if (type != kTypeNone && type != kTypeBit && rec->Storage != kStorageFlash)
       st.sym.UserVarBytes = static_cast<std::int16_t>(st.sym.UserVarBytes + size);
     // (a flash table takes no SRAM: its label is the one its list of values writes)
     if (st.src.DeclarationsEnded && elementSize > 0 && type != kTypeBit && rec->Storage != kStorageFlash) {
@@ -190,6 +189,8 @@ std::uint8_t ParseVarType(CompilerState& st) {
 std::uint8_t ParseVarTypeInto(CompilerState& st, TypeClauseTarget target) {
   ExpectToken(st, "as");
   const std::string storage = st.TokText();
+  // A text of a global kept in flash is a flash string.
+  bool flashGlobal = false;
   if (storage == "xram") {
     if (target.global) target.global->Storage = kStorageXram;
     // Switching the bus on writes MCUCR bits that mean sleep modes on chips without one.
@@ -203,7 +204,7 @@ std::uint8_t ParseVarTypeInto(CompilerState& st, TypeClauseTarget target) {
     if (!st.expr.InParamList) {
       if (target.global) {
         target.global->Storage = kStorageFlash;
-        st.expr.StringVarFlag = true;
+        flashGlobal = true;
       } else if (target.local) {
         target.local->Storage = kStorageFlash;
       }
@@ -217,7 +218,7 @@ std::uint8_t ParseVarTypeInto(CompilerState& st, TypeClauseTarget target) {
   else if (word == "byte") type = kTypeByte;
   else if (word == "integer") type = kTypeInteger;
   else if (word == "word") type = kTypeWord;
-  else if (word == "string") type = st.expr.StringVarFlag ? kTypeFlashString : kTypeString;
+  else if (word == "string") type = flashGlobal ? kTypeFlashString : kTypeString;
   else if (word == "long") type = kTypeLong;
   else if (word == "float") {
     type = kTypeFloat;

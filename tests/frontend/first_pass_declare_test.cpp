@@ -55,6 +55,16 @@ TEST(FirstPassDeclare, SubParametersAndFrame) {
   EXPECT_EQ(f.st.ErrorCount, 0) << f.report.Text();
 }
 
+// A text parameter declared after a flash table is a text in SRAM, as the procedure's own
+// heading declares it: the table's flash storage was taken for the parameter's, and the
+// heading was then refused ("Wrong parameter type").
+TEST(FirstPassDeclare, ATextParameterAfterAFlashTableIsInSram) {
+  DeclareFixture f;
+  f.Scan("dim tb(3) as flash byte\ndeclare sub p(s as string * 5)\n");
+  EXPECT_EQ(f.Local("p", "s").VarType, kTypeString);
+  EXPECT_EQ(f.st.ErrorCount, 0) << f.report.Text();
+}
+
 // The call pushes a string argument's 16-bit address and a bit argument as one byte on
 // every device; the frame slots count the same bytes, or Y would drift on every call.
 TEST(FirstPassDeclare, StringAndBitParameterSlotsMatchWhatTheCallPushes) {

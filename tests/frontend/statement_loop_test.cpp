@@ -81,12 +81,10 @@ TEST(StatementLoop, OneLineIfEndsWithItsLine) {
 TEST(StatementLoop, PerStatementCellsAreResetBetweenStatements) {
   test::CompilerFixture f;
   f.LoadSource("5\n");
-  f.st.expr.StringVarFlag = true;
   f.st.expr.OperandInFlash = true;
   f.st.expr.MemCopyMode = true;
   f.st.expr.FirstStringTerm = false;
   CompileStatementBlock(f.st);
-  EXPECT_FALSE(f.st.expr.StringVarFlag);
   EXPECT_FALSE(f.st.expr.OperandInFlash);
   EXPECT_FALSE(f.st.expr.MemCopyMode);
   EXPECT_TRUE(f.st.expr.FirstStringTerm);
