@@ -231,7 +231,6 @@ struct ExpressionCells {
   bool ExpressionTermOnly = false;
   bool InParamList = false;
   bool InDimList = false;
-  bool StrDestPushed = false;
   // The string term being stored began with LCase or UCase.
   StringCase StringTermCase = kCaseNone;
   // The comparison being compiled has a text on one side: Chr on either side is a

@@ -71,15 +71,14 @@ void PushDestination(CompilerState& st) {
   st.out.Instr(Sep::kNarrow, "push", "xl");
   st.out.Instr(Sep::kNarrow, "push", "xh");
   st.out.Instr(Sep::kNarrow, "push", "r20");
-  st.expr.StrDestPushed = true;
 }
 
-void PopDestination(CompilerState& st) {
-  if (!st.expr.StrDestPushed) return;
+// Takes back what PushDestination kept, where the term's compilation `pushed` it.
+void PopDestination(CompilerState& st, bool pushed) {
+  if (!pushed) return;
   st.out.Instr(Sep::kNarrow, "pop", "r20");
   st.out.Instr(Sep::kNarrow, "pop", "xh");
   st.out.Instr(Sep::kNarrow, "pop", "xl");
-  st.expr.StrDestPushed = false;
 }
 
 // Writes the copy of a term through `copy`; an LCase/UCase term is then converted where it
@@ -140,8 +139,9 @@ void EmitStoreChar(CompilerState& st) {
 }
 
 // The store of a term whose value was left as `held` (a number, a text in SRAM or flash,
-// a character, a part of a text).
-void StoreTerm(CompilerState& st, const Destination& dest, std::uint8_t held, std::uint8_t wanted) {
+// a character, a part of a text); `pushed`: the destination was kept on the stack while
+// the term was compiled.
+void StoreTerm(CompilerState& st, const Destination& dest, std::uint8_t held, std::uint8_t wanted, bool pushed) {
   std::uint8_t type = held;
   if ((wanted == kTypeString || wanted == kTypeFlashString) && st.expr.OperandInFlash) type = kTypeFlashString;
 
@@ -160,41 +160,41 @@ void StoreTerm(CompilerState& st, const Destination& dest, std::uint8_t held, st
     case kTypeWord:
     case kTypeLong: {
       kit::EmitNumberToText(st, type, kit::LongTextLabel::kCapitalS);
-      PopDestination(st);
+      PopDestination(st, pushed);
       destination();
       CallLibrary(st, "_StStr", NeedStoreStr);
       break;
     }
     case kTypeString:
-      PopDestination(st);
+      PopDestination(st, pushed);
       destination();
       EmitCopySram(st);
       break;
     case kTypeFlashString:
-      PopDestination(st);
+      PopDestination(st, pushed);
       destination();
       CopyInCase(st, [&] { CallLibrary(st, "_StStC", NeedStoreStrConst); });
       break;
     case kTypeFloat:
       EmitFloatToText(st);
       st.used.Set(NeedStoreStr);
-      PopDestination(st);
+      PopDestination(st, pushed);
       destination();
       EmitCall(st, "_StStr");
       break;
     case kTypeChar:
-      PopDestination(st);
+      PopDestination(st, pushed);
       destination();
       EmitStoreChar(st);
       break;
     case kTypeSubstring:
       st.out.Instr(Sep::kWide, "mov", "r22,r20");
-      PopDestination(st);
+      PopDestination(st, pushed);
       destination();
       CopyInCase(st, [&] { EmitCopySubstring(st); });
       break;
     default:
-      PopDestination(st);  // nothing to store, but the stack must be balanced
+      PopDestination(st, pushed);  // nothing to store, but the stack must be balanced
       break;
   }
   st.expr.OperandInFlash = false;
@@ -218,12 +218,12 @@ void CompileTerms(CompilerState& st, const Destination& dest, std::uint8_t wante
                              : first == "lcase"           ? kCaseLower
                              : first == "ucase"           ? kCaseUpper
                                                           : kCaseNone;
-    st.expr.StrDestPushed = false;
     const bool destinationLive = dest.xPreset || !st.expr.FirstStringTerm;
-    if (destinationLive && !TermKeepsDestination(st)) PushDestination(st);
+    const bool pushed = destinationLive && !TermKeepsDestination(st);
+    if (pushed) PushDestination(st);
     st.expr.OperandInFlash = false;
     const Operand term = ParseFactor(st, wanted);
-    StoreTerm(st, dest, term.held, wanted);
+    StoreTerm(st, dest, term.held, wanted, pushed);
     if (st.TokText() != "+") break;
     ++st.src.TokenIndex;
   }
@@ -297,7 +297,7 @@ void CompileAssignedTerms(CompilerState& st, const Destination& dest, std::uint8
 }  // namespace
 
 void CompileStringTerm(CompilerState& st, const std::string& name, std::uint8_t size, std::uint8_t held, bool) {
-  StoreTerm(st, Destination{name, size}, held, kTypeString);
+  StoreTerm(st, Destination{name, size}, held, kTypeString, false);
 }
 
 void CompileStringAssignment(CompilerState& st, const std::string& name, std::uint8_t size, std::uint8_t targetType) {
