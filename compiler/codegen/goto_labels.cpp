@@ -125,7 +125,8 @@ void CompileGotoStatement(CompilerState& st) {
     st.out.Instr(Sep::kNarrow, jump, g.Trampoline);
     st.nest.PendingGotos.push_back(std::move(g));
   }
-  if (IsJumpTarget(st.Tok())) NoteGotoTarget(st, target);
+  // (Goto Reset restarts the program: no label of the program is its target)
+  if (target != "reset" && IsJumpTarget(st.Tok())) NoteGotoTarget(st, target);
   ++st.src.TokenIndex;
 }
 
