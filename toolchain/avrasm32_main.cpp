@@ -11,7 +11,8 @@
 // An assembler that cannot be started, that crashes, or that fails without saying why,
 // gives an error line too: an empty or size-less output must never pass for an empty
 // program. Code that avra refuses as too big for the flash is listed as an error and its
-// size is still printed in a "[.cseg]" line.
+// size is still printed in a "[.cseg]" line; so is code beyond the chip's flash where avra's
+// part has more, and data beyond the chip's SRAM or EEPROM is refused too (chip_memory.h).
 //
 // avra writes its .hex and .eep under temporary names beside them; each is checked record
 // by record (hex digits, length, checksum, the end record last) and only then renamed into
@@ -36,12 +37,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "compiler/base/whole_file.h"
 #include "toolchain/child_ties.h"
+#include "toolchain/chip_memory.h"
 #include "toolchain/intel_hex.h"
 #include "toolchain/output_temporaries.h"
 
@@ -109,18 +112,22 @@ struct SidePipe {
   std::string PathForChild() const { return "/dev/fd/" + std::to_string(write); }
 };
 
-// Reads `out` and `side` to their ends, whichever has something.
-void ReadBoth(int out, std::string& outText, SidePipe& side) {
-  pollfd fds[2] = {{out, POLLIN, 0}, {side.read, POLLIN, 0}};
-  std::string* texts[2] = {&outText, &side.bytes};
+// Reads `out` and the side pipes to their ends, whichever has something.
+void ReadAll(int out, std::string& outText, const std::vector<SidePipe*>& sides) {
+  std::vector<pollfd> fds{{out, POLLIN, 0}};
+  std::vector<std::string*> texts{&outText};
+  for (SidePipe* side : sides) {
+    fds.push_back({side->read, POLLIN, 0});
+    texts.push_back(&side->bytes);
+  }
   char buf[4096];
-  int open = 2;
+  std::size_t open = fds.size();
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
@@ -134,12 +141,12 @@ void ReadBoth(int out, std::string& outText, SidePipe& side) {
   }
 }
 
-// Runs argv in cwd; stdout and stderr together into out, and what it writes into `side`
-// into side.bytes. Returns the exit status; kNotStarted with startError set when the
+// Runs argv in cwd; stdout and stderr together into out, and what it writes into each of
+// `sides` into its bytes. Returns the exit status; kNotStarted with startError set when the
 // program could not be started, kCrashed with startError telling the signal when it was
 // killed.
-int Run(const std::vector<std::string>& argv, const std::string& cwd, std::string& out, SidePipe& side,
-        std::string& startError) {
+int Run(const std::vector<std::string>& argv, const std::string& cwd, std::string& out,
+        const std::vector<SidePipe*>& sides, std::string& startError) {
   int fds[2];
   int errPipe[2];
   if (pipe2(fds, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -158,7 +165,7 @@ int Run(const std::vector<std::string>& argv, const std::string& cwd, std::strin
     qbc::EndWithParent(parent);
     dup2(fds[1], 1);
     dup2(fds[1], 2);
-    qbc::HandDown(side.write);
+    for (SidePipe* side : sides) qbc::HandDown(side->write);
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
     int err = 0;
@@ -176,12 +183,16 @@ int Run(const std::vector<std::string>& argv, const std::string& cwd, std::strin
   }
   close(fds[1]);
   close(errPipe[1]);
-  close(side.write);
-  side.write = -1;
-  ReadBoth(fds[0], out, side);
+  for (SidePipe* side : sides) {
+    close(side->write);
+    side->write = -1;
+  }
+  ReadAll(fds[0], out, sides);
   close(fds[0]);
-  close(side.read);
-  side.read = -1;
+  for (SidePipe* side : sides) {
+    close(side->read);
+    side->read = -1;
+  }
   int childErr = 0;
   bool execFailed = read(errPipe[0], &childErr, sizeof childErr) == static_cast<ssize_t>(sizeof childErr);
   close(errPipe[0]);
@@ -344,7 +355,10 @@ int main(int argc, char** argv) {
   const std::string mapPath = std::filesystem::absolute(base + ".map").string();
   qbc::WholeFileWriter map;
   SidePipe mapPipe;
-  if (std::string why; !map.Open(mapPath, why, qbc::Links::kReplace) || !mapPipe.Open(why)) {
+  // The list tells the memory blocks avra used (held against the chip's below); it is
+  // read, never written.
+  SidePipe listPipe;
+  if (std::string why; !map.Open(mapPath, why, qbc::Links::kReplace) || !mapPipe.Open(why) || !listPipe.Open(why)) {
     Print("AvrAsm32 (avra) " + o.asmPath);
     Print(o.asmPath + ": error: cannot write " + mapPath + ": " + why);
     return 1;
@@ -357,9 +371,10 @@ int main(int argc, char** argv) {
                                 "-e", eep.Temp(),
                                 "-d", obj.Temp(),
                                 "-m", mapPipe.PathForChild(),
+                                "-l", listPipe.PathForChild(),
                                 asmFile.string()};
   std::string out, startError;
-  int rc = Run(args, asmFile.parent_path().string(), out, mapPipe, startError);
+  int rc = Run(args, asmFile.parent_path().string(), out, {&mapPipe, &listPipe}, startError);
 
   Print("AvrAsm32 (avra) " + o.asmPath);
   if (rc == kNotStarted) {
@@ -426,6 +441,21 @@ int main(int argc, char** argv) {
     Print(o.asmPath + ": error: the assembler failed without a message (exit status " +
           std::to_string(rc) + ")");
     ++errors;
+  }
+  // avra's part may have more memory than the chip: what lies beyond the chip's is refused
+  // as avra refuses what lies beyond its part's.
+  if (errors == 0) {
+    if (const std::optional<qbc::ChipMemory> chip = qbc::ChipMemoryFromMap(mapPipe.bytes)) {
+      if (const auto blocks = qbc::MemoryBlocksFromList(listPipe.bytes)) {
+        const qbc::MemoryRefusal refusal = qbc::CheckChipMemory(*chip, *blocks);
+        for (const std::string& e : refusal.errors) Print(o.asmPath + ": error: " + Sanitize(e));
+        errors += static_cast<int>(refusal.errors.size());
+        refusedCodeBytes += refusal.codeBytes;
+      } else {
+        Print(o.asmPath + ": error: the assembler's list tells no memory blocks to hold against the chip's");
+        ++errors;
+      }
+    }
   }
   // Every file whole before any is put in place.
   for (OutputFile* file : {&eep, &hex}) {

@@ -10,7 +10,8 @@
 //   - comment lines start with ";" in column 1; the file ends in a vector line;
 //   - the avra ".device" line (avra then rejects instructions the chip lacks);
 //   - RAMEND, RAMSTART, XRAMEND, E2END, EEPROMEND and FLASHEND as "(decimal)", so that the
-//     token the loader reads holds the value itself;
+//     token the loader reads holds the value itself (E2END and EEPROMEND only on a chip
+//     with EEPROM);
 //   - every other constant as ".equ NAME = $hh" without a trailing comment: registers first
 //     (the register lookup sees only the first definition lines), then the aliases of the
 //     alias list, the register pairs XL..ZH, and bit names and other constants;
@@ -66,10 +67,16 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Parts whose definition file avra ships but whose name its ".device" does not know: the
-// nearest part it knows with the same instruction set and at least as much flash.
+// Parts whose definition file avra ships but whose name its ".device" does not know, or
+// whose line in avra's own table is not the chip (the ATmega8515 there has 8192 words of
+// flash and jmp and call; it has 4096 and neither): the nearest part avra knows with the
+// same instruction set and at least as much flash, the same where it is 4096 words or
+// less (an rjmp or rcall reaches round the end of such a flash, and avra writes it so only
+// for a flash of that size). What avra's part has beyond the chip's memory AvrAsm32
+// refuses from the chip's own sizes.
 std::string AvraDeviceName(const std::string& chip) {
   static const std::map<std::string, std::string> substitutes = {
+      {"ATMEGA8515", "ATmega8"},
       {"ATMEGA165", "ATmega164P"},  {"ATMEGA169", "ATmega164P"},  {"ATMEGA325", "ATmega324P"},
       {"ATMEGA329", "ATmega324P"},  {"ATMEGA3250", "ATmega324P"}, {"ATMEGA3290", "ATmega324P"},
       {"ATMEGA649", "ATmega644"},   {"ATMEGA406", "ATmega644"},   {"ATMEGA64", "ATmega644"},
@@ -431,8 +438,10 @@ std::string MakeFile(const Device& dev, const std::vector<Alias>& aliases, const
   if (auto v = value_of("RAMEND")) size_line("RAMEND", *v);
   size_line("RAMSTART", *ramstart);
   size_line("XRAMEND", value_of("XRAMEND").value_or(0));
-  if (auto v = value_of("E2END")) size_line("E2END", *v);
-  if (auto v = value_of("EEPROMEND")) size_line("EEPROMEND", *v);
+  // (avra's files of the chips without EEPROM give E2END 0, as if there were one byte;
+  // its own table gives them none, and so does a file without E2END)
+  if (auto v = value_of("E2END"); v && *v > 0) size_line("E2END", *v);
+  if (auto v = value_of("EEPROMEND"); v && *v > 0) size_line("EEPROMEND", *v);
   if (auto v = value_of("FLASHEND")) size_line("FLASHEND", *v);
 
   auto equ_line = [&o](const std::string& name, int64_t v) {
