@@ -18,6 +18,7 @@
 #include "compiler/codegen/y_room.h"
 #include "compiler/codegen/y_room_check.h"
 #include "compiler/driver/driver.h"
+#include "tests/support/run_command.h"
 #include "tests/support/test_dirs.h"
 
 namespace qbc::test {
@@ -143,6 +144,46 @@ TEST(YRoomCheck, TheProgramsOwnLinesThatMoveYLeaveTheDepthUnknown) {
     Compile(k, head + "$asm\n" + r + "$end asm\n  t = 1\nEnd Sub\n");
     EXPECT_EQ(k.st->ErrorCount, 0) << k.report.Text();
     EXPECT_EQ(k.report.Text().find("not known"), std::string::npos) << k.report.Text();
+  }
+}
+
+// The check holds the compiler's counts, never the program's own lines: a line of $asm that
+// names Y first and is no instruction (a word avra refuses, also from a macro) is left to
+// the assembler, which refuses it as it does without the check, and a multiplication of
+// Y's registers (which writes r0:r1 alone) changes nothing below Y.
+TEST(YRoomCheck, TheProgramsOwnLinesAreNeverTheCompilersFault) {
+  const std::string head = kHead + "Declare Sub A()\nDim K As Byte\nA()\nEnd\nSub A()\n  Local t As Byte\n";
+  struct Case {
+    const char* lines;
+    bool assembles;
+  } cases[] = {
+      {"  foo r28\n", false},
+      {"  foo r29, r16\n", false},
+      {"here_a: bar yl\n", false},
+      {".def ylow = r28\n  foo ylow\n", false},
+      {".macro twice\n  foo @0\n  foo @0\n.endm\n  twice r28\n", false},
+      {"  mul r28, r16\n  mul r16, yh\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string source = head + "$asm\n" + c.lines + "$end asm\n  t = 1\nEnd Sub\n";
+    Kept k;
+    Compile(k, source);
+    EXPECT_EQ(k.st->ErrorCount, 0) << k.report.Text();
+    EXPECT_EQ(k.report.Text().find("Internal error"), std::string::npos) << k.report.Text();
+    if (c.assembles) {
+      EXPECT_EQ(k.report.Text().find("not known"), std::string::npos) << k.report.Text();
+    }
+
+    // The build: the assembler's word, with the check as without it.
+    const std::string dir = MakeTempDir("y_room_asm");
+    WriteFile(dir + "/prog.bas", source);
+    const CommandResult run = RunShell("QBC_CHECK_Y_ROOM=1 \"" + BinDir() + "/qbc\" \"" + dir + "/prog.bas\"");
+    EXPECT_EQ(run.status == 0, c.assembles) << run.output;
+    EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+    if (!c.assembles) {
+      EXPECT_NE(run.output.find("Unknown mnemonic/macro"), std::string::npos) << run.output;
+    }
   }
 }
 

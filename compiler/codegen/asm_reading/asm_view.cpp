@@ -221,6 +221,9 @@ class AsmView::Reader {
         return;
       }
     }
+    // A word that is neither an instruction nor a macro: avra refuses the line, and what
+    // the text does is not known.
+    if (!IsMnemonic(word)) v_.understood_ = false;
     if (segment_ != Segment::kCode) {
       pending_.clear();
       return;

@@ -14,7 +14,8 @@
 //   its first ended);
 // - a condition is worked out with the names defined before it, as avra does.
 // Where the reading cannot follow avra (a condition it cannot work out, a file it cannot
-// read, a macro's typed form "[...]"), it says so (Understood() is false): a reader must
+// read, a macro's typed form "[...]", a line avra refuses for a word that is neither an
+// instruction nor a macro), it says so (Understood() is false): a reader must
 // then assume the worst of all code.
 //
 // The reading is light: each line is looked at once for a label, a directive or a macro's

@@ -294,7 +294,14 @@ YReading CodeMap::WalkY(std::size_t start) const {
           if (pairedLine(w.step, m == "sub" ? "sbci" : "adc") || pairedLine(w.step, m == "sub" ? "sbc" : "adc")) ++next;
         } else if (movesY || (firstIsY && m != "cp" && m != "cpc" && m != "cpi" && m != "tst" && m != "out" &&
                               m != "sts" && m != "push" && m != "st" && m != "std" && m != "cpse" && m != "sbrc" &&
-                              m != "sbrs" && m != "bst")) {
+                              m != "sbrs" && m != "bst" && Instruction(m).writes != RegisterWrites::kProduct)) {
+          // (a line of the program's own that the walk cannot follow is the program's
+          // doing, not the compiler's)
+          if (programs(s)) {
+            result.whole = false;
+            result.program = true;
+            return result;
+          }
           unknown(s, "a change of Y the walk does not follow", true);
           break;
         }
