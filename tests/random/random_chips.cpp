@@ -54,6 +54,13 @@ std::optional<Chip> ReadChip(const std::string& name, std::string& why) {
     why = "it has no SRAM, where every program keeps its variables and stack (qbc: \"Unsupported Device!\")";
     return std::nullopt;
   }
+  // (before what the file lacks: the tn10 and tn20 have no EEPROM either)
+  if (has("RAMSTART") && n.at("RAMSTART") < 0x60) {
+    char start[16];
+    std::snprintf(start, sizeof start, "0x%lX", static_cast<unsigned long>(n.at("RAMSTART")));
+    why = std::string("its core has 16 registers, its SRAM starting at ") + start + " (qbc: \"Unsupported Device!\")";
+    return std::nullopt;
+  }
   for (const char* key : {"RAMEND", "RAMSTART", "FLASHEND", "E2END", "PORTB", "TOV0"})
     if (!has(key)) {
       why = std::string("its device file has no ") + key;
@@ -61,12 +68,6 @@ std::optional<Chip> ReadChip(const std::string& name, std::string& why) {
     }
   if (!has("TIFR0") && !has("TIFR")) {
     why = "its device file has no TIFR0 or TIFR (the handler's Timer0 overflow flag)";
-    return std::nullopt;
-  }
-  if (n.at("RAMSTART") < 0x60) {
-    char start[16];
-    std::snprintf(start, sizeof start, "0x%lX", static_cast<unsigned long>(n.at("RAMSTART")));
-    why = std::string("its core has 16 registers, its SRAM starting at ") + start + " (qbc: \"Unsupported Device!\")";
     return std::nullopt;
   }
   Chip c;
