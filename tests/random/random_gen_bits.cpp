@@ -98,8 +98,6 @@ ExprP FormsGen::BitLogicE(const Scope& sc) {
 }
 
 ExprP FormsGen::CellBitOp(const Scope& sc, bool longs) {
-  // (the constant is left unloaded after an element's index or a call's arguments: open)
-  if (!h_.Options().openFaults) return nullptr;
   Rng& r = h_.R();
   const Program& p = h_.P();
   std::vector<Ty> types = {Ty::Byte, Ty::Integer, Ty::Word};

@@ -985,8 +985,8 @@ class Generator : public GenHost {
       c.rel = r_.Chance(50) ? Rel::Eq : Rel::Ne;
       c.r = NumE(r_.Below(2));
       // an element or a Function result and a constant joined by a bit operator, on either
-      // side (no Long: a bit wanted as a Long is refused); on the right of the bit only
-      // with the open faults
+      // side (no Long: a bit wanted as a Long is refused); the bit on its left only with
+      // the open faults (a bit on the left of an element or a call: open)
       if (r_.Chance(35))
         if (ExprP cell = forms_.CellBitOp(sc, false)) {
           c.r = cell;
