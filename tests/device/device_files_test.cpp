@@ -21,19 +21,9 @@
 namespace qbc {
 namespace {
 
-std::vector<std::string> DeviceNames() {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(test::BinDir() + "/inc")) {
-    std::string f = e.path().filename().string();
-    if (f.size() > 7 && f.compare(f.size() - 7, 7, "def.inc") == 0) names.push_back(f.substr(0, f.size() - 7));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(DeviceFiles, CoverEveryAvraDeviceAndTheTemplateDevice) {
   std::set<std::string> have;
-  for (const auto& n : DeviceNames()) have.insert(n);
+  for (const auto& n : test::InstalledDevices()) have.insert(n);
   for (const auto& e : std::filesystem::directory_iterator("/usr/share/avra")) {
     std::string f = e.path().filename().string();
     if (f.size() <= 7 || f.compare(f.size() - 7, 7, "def.inc") != 0) continue;
@@ -47,7 +37,7 @@ TEST(DeviceFiles, CoverEveryAvraDeviceAndTheTemplateDevice) {
 }
 
 TEST(DeviceFiles, TextFollowsTheLoaderRules) {
-  for (const auto& name : DeviceNames()) {
+  for (const auto& name : test::InstalledDevices()) {
     SCOPED_TRACE(name);
     std::string text = test::ReadFile(test::BinDir() + "/inc/" + name + "def.inc");
     EXPECT_EQ(text.find_first_of("'\""), std::string::npos);
@@ -64,7 +54,7 @@ TEST(DeviceFiles, TextFollowsTheLoaderRules) {
 }
 
 TEST(DeviceFiles, LoadIntoSaneProfilesAndAssemble) {
-  for (const auto& name : DeviceNames()) {
+  for (const auto& name : test::InstalledDevices()) {
     SCOPED_TRACE(name);
     test::CompilerFixture f;
     f.st.env.InstallDir = test::BinDir();
@@ -142,7 +132,7 @@ TEST(DeviceFiles, CoreInstructionsAreWhatTheAssemblerAcceptsForTheChip) {
                 {"lpm r16, Z+", &DeviceProfile::LpmPostIncrement},
                 {"elpm r16, Z+", &DeviceProfile::ElpmPostIncrement}};
   int withMul = 0;
-  for (const auto& name : DeviceNames()) {
+  for (const auto& name : test::InstalledDevices()) {
     SCOPED_TRACE(name);
     test::CompilerFixture f;
     f.st.env.InstallDir = test::BinDir();
@@ -200,7 +190,7 @@ TEST(DeviceFiles, AliasesAreDefinedWhereTheChipHasTheRegister) {
     for (std::string s; words >> s;) w.push_back(s);
     if (w.size() >= 2) aliases.push_back(w);
   }
-  for (const auto& name : DeviceNames()) {
+  for (const auto& name : test::InstalledDevices()) {
     SCOPED_TRACE(name);
     std::string text = test::ReadFile(test::BinDir() + "/inc/" + name + "def.inc");
     test::CompilerFixture f;
@@ -311,7 +301,7 @@ TEST(DeviceFiles, RegistersAndAddedBitsAreTheChipsOwn) {
   }
   EXPECT_GE(added.size(), 8u);
   int checked = 0, fastPwmBits = 0;
-  for (const std::string& device : DeviceNames()) {
+  for (const std::string& device : test::InstalledDevices()) {
     if (device.rfind("90s", 0) == 0) continue;  // the same files as the AT90S parts' by number
     const ChipHeader header = ReadChipHeader(McuOf(device));
     // (a chip avr-gcc does not know; the reduced core, which the compiler refuses, maps its

@@ -23,16 +23,6 @@
 namespace qbc {
 namespace {
 
-std::vector<std::string> DeviceFileNames() {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(test::BinDir() + "/inc")) {
-    std::string f = e.path().filename().string();
-    if (f.size() > 7 && f.compare(f.size() - 7, 7, "def.inc") == 0) names.push_back(f.substr(0, f.size() - 7));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct Assembled {
   bool ok = false;
   std::string output;
@@ -120,7 +110,7 @@ std::string Probe(const Chip& c, const std::string& dir) {
 
 TEST(DeviceMemory, TheAssemblerTakesEachChipsMemoryAndNoMore) {
   std::vector<Chip> chips;
-  for (const std::string& name : DeviceFileNames()) {
+  for (const std::string& name : test::InstalledDevices()) {
     if (name.rfind("90s", 0) == 0) continue;  // the same files as the AT90S parts' by number
     test::CompilerFixture f;
     f.st.env.InstallDir = test::BinDir();

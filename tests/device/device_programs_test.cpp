@@ -23,16 +23,6 @@
 namespace qbc::test {
 namespace {
 
-std::vector<std::string> DeviceNames() {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(BinDir() + "/inc")) {
-    const std::string f = e.path().filename().string();
-    if (f.size() > 7 && f.compare(f.size() - 7, 7, "def.inc") == 0) names.push_back(f.substr(0, f.size() - 7));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The chips the compiler refuses, and why: no SRAM for the stacks, or the reduced core
 // (sixteen registers, no adiw/sbiw).
 const std::map<std::string, std::string> kRefused = {
@@ -55,7 +45,7 @@ std::string Program(const std::string& device) {
 }
 
 TEST(DevicePrograms, EveryDeviceFileAssemblesOrIsRefusedWithItsReason) {
-  const std::vector<std::string> devices = DeviceNames();
+  const std::vector<std::string> devices = InstalledDevices();
   ASSERT_GT(devices.size(), 50u);
   for (const auto& [name, message] : kRefused)
     EXPECT_NE(std::find(devices.begin(), devices.end(), name), devices.end()) << name << " has no device file";
@@ -285,7 +275,7 @@ int UnitAt(const std::vector<Unit>& units, int line) {
 // (DeviceFiles.RegistersAndAddedBitsAreTheChipsOwn), so nothing writes a register the chip
 // lacks.
 TEST(DevicePrograms, EveryUnitOfEveryDeviceAssemblesOrIsRefusedAtItsLine) {
-  for (const std::string& device : DeviceNames()) {
+  for (const std::string& device : InstalledDevices()) {
     if (kRefused.contains(device)) continue;
     SCOPED_TRACE(device);
     std::vector<Unit> units = UnitsOf(FileNames(device));
@@ -431,7 +421,7 @@ DeviceVectors VectorsOf(const std::string& device) {
 // word at each vector's address jumps to its handler.
 TEST(DevicePrograms, EveryVectorOfEveryDeviceReachesItsHandler) {
   std::size_t handlers = 0;
-  for (const std::string& device : DeviceNames()) {
+  for (const std::string& device : InstalledDevices()) {
     if (kRefused.contains(device)) continue;
     SCOPED_TRACE(device);
     const DeviceVectors d = VectorsOf(device);
@@ -453,7 +443,7 @@ TEST(DevicePrograms, EveryVectorOfEveryDeviceReachesItsHandler) {
 // program is assembled and its handler's vector checked too.
 TEST(DevicePrograms, EachVectorsHandlerAloneGetsATableRisingToIt) {
   const bool exhaustive = std::getenv("QBC_EXHAUSTIVE_TESTS") != nullptr;
-  for (const std::string& device : DeviceNames()) {
+  for (const std::string& device : InstalledDevices()) {
     if (kRefused.contains(device)) continue;
     SCOPED_TRACE(device);
     const DeviceVectors d = VectorsOf(device);
@@ -512,7 +502,7 @@ std::vector<std::string> TimerOptions(const std::map<std::string, std::string>& 
 // the same clock select.
 TEST(DevicePrograms, EveryOrderOfEachTimersOptionsWritesTheSameLines) {
   std::size_t orders = 0;
-  for (const std::string& device : DeviceNames()) {
+  for (const std::string& device : InstalledDevices()) {
     if (kRefused.contains(device)) continue;
     SCOPED_TRACE(device);
     const std::map<std::string, std::string> file = FileNames(device);
@@ -567,7 +557,7 @@ TEST(DevicePrograms, EveryOrderOfEachTimersOptionsWritesTheSameLines) {
 // device file says the core has that form; elsewhere they read through r0 and step Z with
 // adiw, which every core has. The assembler, told the chip, refuses a form it lacks.
 TEST(DevicePrograms, FlashReadsStepZWhereTheCoreCan) {
-  for (const std::string& device : DeviceNames()) {
+  for (const std::string& device : InstalledDevices()) {
     if (kRefused.contains(device)) continue;
     SCOPED_TRACE(device);
     const std::map<std::string, std::string> file = FileNames(device);

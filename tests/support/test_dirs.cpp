@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,6 +58,16 @@ bool WaitForFile(const std::string& path, std::chrono::seconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+std::vector<std::string> InstalledDevices() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(BinDir() + "/inc")) {
+    const std::string f = e.path().filename().string();
+    if (f.size() > 7 && f.compare(f.size() - 7, 7, "def.inc") == 0) names.push_back(f.substr(0, f.size() - 7));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace qbc::test
