@@ -116,19 +116,26 @@ void ParseWatchdog(CompilerState& st) {
   ++st.src.TokenIndex;
 }
 
+// A written constant (at the current token) as a byte, the token index left on its last
+// token: one beyond a byte is refused, not cut to its low byte. False after reporting.
+bool TakeByteConstant(CompilerState& st, const WrittenConstant& w, std::uint8_t& out) {
+  st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w.tokens - 1);
+  const double value = std::trunc(w.Value());
+  if (value < 0 || value > 255) {
+    ReportInPlace(st, "Must be from 0 to 255!");
+    return false;
+  }
+  out = static_cast<std::uint8_t>(value);
+  return true;
+}
+
 // A format number: a constant's value, a number, &H or &B digits, or (first number only)
 // the word "scientific" for 0. A count of places is a byte: one beyond it is refused, not
 // cut to its low byte. Returns false after reporting.
 bool FormatNumber(CompilerState& st, bool allowScientific, std::uint8_t& out) {
   const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
   if (w && w->sign == 0) {
-    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w->tokens - 1);
-    const double value = std::trunc(w->Value());
-    if (value < 0 || value > 255) {
-      ReportInPlace(st, "Must be from 0 to 255!");
-      return false;
-    }
-    out = static_cast<std::uint8_t>(value);
+    if (!TakeByteConstant(st, *w, out)) return false;
   } else if (allowScientific && st.TokText() == "scientific") {
     out = 0;
   } else {
@@ -181,16 +188,8 @@ void ParseTermChar(CompilerState& st, std::string& setting, bool& isSet) {
   if (w && w->sign == 0 &&
       (w->form == WrittenConstant::Form::kPattern ||
        (w->form == WrittenConstant::Form::kNumber && IsWholeNumberText(w->text)))) {
-    // (a character code: &B1010 is 10, and one beyond a byte is no character, not its
-    // low byte)
-    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w->tokens - 1);
-    const double value = std::trunc(w->Value());
-    if (value < 0 || value > 255) {
-      ok = false;
-      ReportInPlace(st, "Must be from 0 to 255!");
-    } else {
-      code = static_cast<std::uint8_t>(value);
-    }
+    // (a character code: &B1010 is 10)
+    ok = TakeByteConstant(st, *w, code);
   } else if (st.Tok().Kind == kTokString && st.TokText().size() == 1) {
     code = static_cast<std::uint8_t>(st.TokText()[0]);
   } else {
