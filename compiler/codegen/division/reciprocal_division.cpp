@@ -98,9 +98,10 @@ struct DivisionCells {
   std::map<DivisionKey, std::vector<Line>> worked;
   std::vector<DivisionSite> sites;
   // The words the divisions are to spare by calling the division routines (an earlier
-  // compilation of the program did not fit the flash), and whether any more could.
+  // compilation of the program did not fit the flash), and at most how many more they
+  // could spare (0: none could).
   int wordsToSpare = 0;
-  bool maySpare = false;
+  int mostSparable = 0;
 };
 
 std::string Hex(std::uint64_t v) { return Hex2(static_cast<unsigned>(v & 0xFF), HexForm::Prefixed0xLower); }
@@ -902,7 +903,7 @@ std::set<int> HandlerBodies(const CompilerState& st) {
 
 void SpareDivisionWords(CompilerState& st, int words) { st.Cells<DivisionCells>().wordsToSpare = words; }
 
-bool ConstantDivisionsMaySpare(const CompilerState& st) { return st.Cells<DivisionCells>().maySpare; }
+int ConstantDivisionsMostSparable(const CompilerState& st) { return st.Cells<DivisionCells>().mostSparable; }
 
 void ShareConstantDivisions(CompilerState& st, const std::function<int(const std::vector<std::uint8_t>&)>& routineWords) {
   auto& cells = st.Cells<DivisionCells>();
@@ -969,7 +970,13 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
   std::vector<Group*> candidates;
   for (auto& [id, g] : groups)
     if (std::any_of(g.sites.begin(), g.sites.end(), mainSite)) candidates.push_back(&g);
-  cells.maySpare = !candidates.empty();
+  // (a division's own words bound what its calls of a routine could spare)
+  auto mostSparable = [&] {
+    int words = 0;
+    for (const Group* g : candidates) words += g->form == Form::kInline ? g->inlineWords : g->sharedWords;
+    return words;
+  };
+  cells.mostSparable = mostSparable();
   if (cells.wordsToSpare > 0 && !candidates.empty()) {
     std::vector<std::uint8_t> linked;
     auto routineCost = [&](std::uint8_t type) {
@@ -1018,7 +1025,7 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
       g->form = Form::kGeneral;
       candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
     }
-    cells.maySpare = !candidates.empty();
+    cells.mostSparable = mostSparable();
   }
 
   std::vector<AsmWriter::Piece> pieces;

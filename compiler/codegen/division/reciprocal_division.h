@@ -44,7 +44,8 @@ void ShareConstantDivisions(CompilerState& st,
 // it that much too large).
 void SpareDivisionWords(CompilerState& st, int words);
 
-// Once the divisions are shared: whether calling the division routines could spare more.
-bool ConstantDivisionsMaySpare(const CompilerState& st);
+// Once the divisions are shared: at most how many more words calling the division routines
+// could spare (0: none).
+int ConstantDivisionsMostSparable(const CompilerState& st);
 
 }  // namespace qbc
