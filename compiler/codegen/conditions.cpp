@@ -623,7 +623,16 @@ Relation CompileCondition(CompilerState& st, std::uint8_t& wanted, std::uint8_t&
   }
   if (wanted == 0) wanted = held;
   const std::string& next = st.TokText();
-  if (bit.IsBit()) return CompileBitRelation(st, bit, negated, wanted, held);
+  // A bit beside an operand wider than a byte is a number there, compared in the type that
+  // holds both (the general comparison below); against 0, 1, a bit or a byte it is tested.
+  const bool bitAsNumber = wantedOnEntry != kTypeNone && wantedOnEntry != kTypeByte;
+  if (bit.IsBit() && !bitAsNumber) return CompileBitRelation(st, bit, negated, wanted, held);
+  if (bit.IsBit()) {
+    st.src.TokenIndex = static_cast<std::int16_t>(start);
+    wanted = wantedOnEntry;
+    held = kTypeNone;
+    return CompileGeneralComparison(st, wanted, held);
+  }
   if (IsConnective(st.Tok())) return CompileBareOperand(st, negated, wanted, held);
   if (RelationCode(next) != kRelNone) {
     const Relation code = ParseConditionRelation(st, wanted, held);

@@ -138,6 +138,17 @@ std::uint8_t RangeType(double low, double high) {
 // bit, with 0, 1 or another bit; a bit among other operands counts as a Byte, as anywhere.
 bool LoneBit(const Span& s) { return s.bit && s.onlyBits && !s.operation && !s.logicalNot; }
 
+// What a lone bit is tested against as a bit: nothing (the bit alone), another lone bit, or
+// a number written (0 or 1; any other is refused there). Against any other operand the bit
+// is a Byte beside it, compared in the type that holds both sides: `If Bt = W` with W = 256
+// is false, where the bit's byte against W's low one would hold.
+bool BitTestOperand(const Span& s) {
+  const bool constantAlone = !s.operation && !s.failed && !s.bit &&
+                             ((s.anyConst && s.low == s.constLow && s.high == s.constHigh) ||
+                              (!s.any && !s.patterns.empty()));
+  return !s.Number() || LoneBit(s) || constantAlone;
+}
+
 // Bits joined by And, Or, Xor and Not alone are a bit where nothing else gives a type (the
 // complement of a bit is 0 or 1); a sign or a sum makes them numbers: -Tv is -1, and so
 // does a quotient or a remainder, which the division leaves as a number. (Operands none of
@@ -987,7 +998,7 @@ ComparisonTyping TypeComparison(CompilerState& st) {
     typing.rightNumberText = right.numberText && !right.operation;
     return typing;
   }
-  if (LoneBit(left) || LoneBit(right)) return typing;
+  if ((LoneBit(left) && BitTestOperand(right)) || (LoneBit(right) && BitTestOperand(left))) return typing;
   // A float on the left makes a float comparison of its own; integers on the left against
   // a float on the right are compared as floats, since the left type would cut the
   // fraction (5 < 5.5 would be false).

@@ -306,35 +306,42 @@ namespace {
 // arguments went through the stack, and the constant was then left unloaded: "Ab(K) And
 // 0" gave the element itself. A plain variable on the left is the control. Each target is
 // set to the other value before its line, so a store that writes nothing shows; the
-// comparison's Bit is 1, so it holds where the value is 1.
+// comparison's Bit is 1, and it is compared with the whole value (the Word and Integer
+// elements hold V + 256 and V - 256, never 1; a Bit beside a Long is refused).
 TEST(BitOperands, AConstantRightOfAnElementOrACallIsLoaded) {
   const char* lefts[] = {"V", "Ab(K)", "Aw(K)", "Ai(K)", "Al(K)", "F(V)"};
   const char* ops[] = {"And", "Or", "Xor"};
   struct Target {
     const char* before;  // sets the target to the value it must not end with ({}: that value)
     const char* line;    // the result's line ({} the expression), then the Print of it
+    bool whole;          // compared with the whole value, not its bit 0
   };
   const Target targets[] = {
-      {"Bt = {}", "Bt = {} : Print Bt"},
-      {"PORTB.3 = {}", "PORTB.3 = {} : Print PORTB.3"},
-      {"Vb.2 = {}", "Vb.2 = {} : Print Vb.2"},
-      {"Lc.5 = {}", "Lc.5 = {} : Print Lc.5"},
-      {"Bt = 1", "If Bt = ({}) Then Print \"1\" Else Print \"0\""},
+      {"Bt = {}", "Bt = {} : Print Bt", false},
+      {"PORTB.3 = {}", "PORTB.3 = {} : Print PORTB.3", false},
+      {"Vb.2 = {}", "Vb.2 = {} : Print Vb.2", false},
+      {"Lc.5 = {}", "Lc.5 = {} : Print Lc.5", false},
+      {"Bt = 1", "If Bt = ({}) Then Print \"1\" Else Print \"0\"", true},
   };
   auto fill = [](std::string text, const std::string& with) {
     const auto at = text.find("{}");
     return at == std::string::npos ? text : text.replace(at, 2, with);
   };
   for (const char* left : lefts) {
+    const std::string l = left;
+    const bool wide = l == "Aw(K)" || l == "Ai(K)";
     for (int v = 0; v <= 1; ++v) {
       std::string body;
       std::vector<std::pair<std::string, int>> lines;  // each result line and its value
       for (int op = 0; op < 3; ++op) {
         for (int c = 0; c <= 1; ++c) {
           const int result = op == 0 ? (v & c) : op == 1 ? (v | c) : (v ^ c);
-          const std::string expression = std::string(left) + " " + ops[op] + " " + std::to_string(c);
+          const std::string expression = l + " " + ops[op] + " " + std::to_string(c);
           for (const Target& t : targets) {
-            lines.emplace_back(fill(t.line, expression), result);
+            if (t.whole && l == "Al(K)") continue;
+            // (a wide element's And with 0 is 0 whole, its Or and Xor keep the high byte)
+            const int whole = wide && !(op == 0) ? 0 : result;
+            lines.emplace_back(fill(t.line, expression), t.whole ? whole : result);
             body += "  " + fill(t.before, std::to_string(1 - result)) + "\n  " + lines.back().first + "\n";
           }
         }
@@ -353,10 +360,43 @@ TEST(BitOperands, AConstantRightOfAnElementOrACallIsLoaded) {
       ASSERT_EQ(out.size(), 3 * lines.size()) << left << " as " << v << ": " << out;
       for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(out.substr(3 * i, 3), std::to_string(lines[i].second) + "\r\n")
-            << lines[i].first << " with " << left << " = " << v;
+            << lines[i].first << " with " << l << " = " << v;
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace qbc::test
+
+namespace qbc::test {
+namespace {
+
+// A lone bit compared with an operand wider than a byte (a Word, an Integer, a Float, an
+// element, a sum) is a number beside it, compared in the type that holds both sides; each
+// line printed "held" where the bit met the operand's low byte (1 and 257, 0 and 256).
+TEST(BitOperands, ABitAgainstAWiderOperandComparesWholeValues) {
+  auto run = RunBasic(std::string(kHead) + "$baud = 38400\n" +
+                      "Declare Sub Tst()\n"
+                      "Dim B As Byte, I As Integer, W As Word, Aw(3) As Word, Tv As Bit, Zv As Bit, F As Float\n"
+                      "B = 8 : I = -255 : W = 257 : Aw(2) = 256 : Tv = 1 : Zv = 0 : F = 1.5 : Set PORTB.2\n"
+                      "If Tv = W Then Print \"held\" Else Print \"no\"\n"
+                      "If Tv <> W Then Print \"ne\" Else Print \"held\"\n"
+                      "If W = Tv Then Print \"held\" Else Print \"no\"\n"
+                      "If PORTB.2 = W Then Print \"held\" Else Print \"no\"\n"
+                      "If B.3 = W Then Print \"held\" Else Print \"no\"\n"
+                      "If Tv = I Then Print \"held\" Else Print \"no\"\n"
+                      "If Zv = Aw(2) Then Print \"held\" Else Print \"no\"\n"
+                      "If Zv = (Aw(2) + 0) Then Print \"held\" Else Print \"no\"\n"
+                      "If Zv = Aw(2) Or Zv = 1 Then Print \"held\" Else Print \"no\"\n"
+                      "If Tv = F Then Print \"held\" Else Print \"no\"\n"
+                      "If Tv < W Then Print \"lt\" Else Print \"held\"\n"
+                      "If Tv = 1 And Zv = B.2 Then Print \"bits\" Else Print \"no\"\n"
+                      "Tst()\nEnd\n"
+                      "Sub Tst()\n  Local Lw As Word\n  Lw = 513\n"
+                      "  If Lw.0 = W Then Print \"held\" Else Print \"no\"\nEnd Sub\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->sim->Output(), "no\r\nne\r\nno\r\nno\r\nno\r\nno\r\nno\r\nno\r\nno\r\nno\r\nlt\r\nbits\r\nno\r\n");
 }
 
 }  // namespace

@@ -985,12 +985,11 @@ class Generator : public GenHost {
       c.rel = r_.Chance(50) ? Rel::Eq : Rel::Ne;
       c.r = NumE(r_.Below(2));
       // an element or a Function result and a constant joined by a bit operator, on either
-      // side (no Long: a bit wanted as a Long is refused); the bit on its left only with
-      // the open faults (a bit on the left of an element or a call: open)
+      // side (no Long: a bit wanted as a Long is refused)
       if (r_.Chance(35))
         if (ExprP cell = forms_.CellBitOp(sc, false)) {
           c.r = cell;
-          if (!o_.openFaults || r_.Chance(50)) std::swap(c.l, c.r);
+          if (r_.Chance(50)) std::swap(c.l, c.r);
         }
       return c;
     }
