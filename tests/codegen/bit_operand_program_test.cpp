@@ -379,6 +379,7 @@ TEST(BitOperands, ABitAgainstAWiderOperandComparesWholeValues) {
   auto run = RunBasic(std::string(kHead) + "$baud = 38400\n" +
                       "Declare Sub Tst()\n"
                       "Dim B As Byte, I As Integer, W As Word, Aw(3) As Word, Tv As Bit, Zv As Bit, F As Float\n"
+                      "Dim Tb(3) As Flash Byte\n"
                       "B = 8 : I = -255 : W = 257 : Aw(2) = 256 : Tv = 1 : Zv = 0 : F = 1.5 : Set PORTB.2\n"
                       "If Tv = W Then Print \"held\" Else Print \"no\"\n"
                       "If Tv <> W Then Print \"ne\" Else Print \"held\"\n"
@@ -392,11 +393,13 @@ TEST(BitOperands, ABitAgainstAWiderOperandComparesWholeValues) {
                       "If Tv = F Then Print \"held\" Else Print \"no\"\n"
                       "If Tv < W Then Print \"lt\" Else Print \"held\"\n"
                       "If Tv = 1 And Zv = B.2 Then Print \"bits\" Else Print \"no\"\n"
+                      "If W.9 <> (Tb(1) Xor 32767) Then Print \"ne\" Else Print \"held\"\n"
                       "Tst()\nEnd\n"
+                      "Tb = 1 , 255 , 3\n"
                       "Sub Tst()\n  Local Lw As Word\n  Lw = 513\n"
                       "  If Lw.0 = W Then Print \"held\" Else Print \"no\"\nEnd Sub\n");
   ASSERT_TRUE(run->ok) << run->Diagnostics();
-  EXPECT_EQ(run->sim->Output(), "no\r\nne\r\nno\r\nno\r\nno\r\nno\r\nno\r\nno\r\nno\r\nno\r\nlt\r\nbits\r\nno\r\n");
+  EXPECT_EQ(run->sim->Output(), "no\r\nne\r\nno\r\nno\r\nno\r\nno\r\nno\r\nno\r\nno\r\nno\r\nlt\r\nbits\r\nne\r\nno\r\n");
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ const std::vector<std::string>& FormNames() {
       "refused: a Case value beyond every integer type",
       "bit set to an element or a Function result and a constant joined by a bit operator",
       "bit compared with an element or a Function result and a constant joined by a bit operator",
+      "bit compared with an element or a Function result, alone or plus a constant",
+      "bit on the left of a comparison with a number",
       "flash table element with a minus before &H or &B",
       "Float table element in &H or &B",
       "a function's number alone into: Bit",
@@ -124,6 +126,13 @@ void PlaceHolds(const ExprP& e, bool& readEE, bool& high16) {
 bool CellBitOp(const ExprP& e) {
   return e && e->k == Expr::K::Bin && (e->op == Op::And || e->op == Op::Or || e->op == Op::Xor) &&
          (e->a[0]->k == Expr::K::Elem || e->a[0]->k == Expr::K::Call) && e->a[1]->k == Expr::K::Num;
+}
+
+// An element or a Function result alone, or plus a constant.
+bool WideCell(const ExprP& e) {
+  if (!e) return false;
+  if (e->k == Expr::K::Bin && e->op == Op::Add && e->a[1]->k == Expr::K::Num) return WideCell(e->a[0]);
+  return e->k == Expr::K::Elem || e->k == Expr::K::Call;
 }
 
 bool IsBit(const Program& p, const ExprP& e) {
@@ -187,6 +196,9 @@ class Counter {
     for (const Cmp& m : c.terms) {
       if ((CellBitOp(m.l) && IsBit(p_, m.r)) || (CellBitOp(m.r) && IsBit(p_, m.l)))
         Note("bit compared with an element or a Function result and a constant joined by a bit operator");
+      if ((WideCell(m.l) && IsBit(p_, m.r)) || (WideCell(m.r) && IsBit(p_, m.l)))
+        Note("bit compared with an element or a Function result, alone or plus a constant");
+      if (IsBit(p_, m.l) && !IsBit(p_, m.r) && m.r->k != Expr::K::Num) Note("bit on the left of a comparison with a number");
       const bool bit = m.l->k == Expr::K::BitOf || m.l->k == Expr::K::PortBit ||
                        (m.l->k == Expr::K::Var && p_.vars[static_cast<size_t>(m.l->var)].ty == Ty::Bit);
       if (bit) Note("bit in a condition");

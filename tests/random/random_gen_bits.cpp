@@ -97,28 +97,41 @@ ExprP FormsGen::BitLogicE(const Scope& sc) {
   return r.Chance(30) ? Unary(Expr::K::Not, joined) : joined;
 }
 
-ExprP FormsGen::CellBitOp(const Scope& sc, bool longs) {
-  Rng& r = h_.R();
-  const Program& p = h_.P();
-  std::vector<Ty> types = {Ty::Byte, Ty::Integer, Ty::Word};
-  if (longs) types.push_back(Ty::Long);
-  const std::vector<int> cells = OfTypes(p, h_.Visible(sc, true), types);
+namespace {
+
+// An element or a Function result of one of `types` (nullptr where there is neither).
+ExprP CellOf(GenHost& h, const Scope& sc, const std::vector<Ty>& types) {
+  Rng& r = h.R();
+  const Program& p = h.P();
+  const std::vector<int> cells = OfTypes(p, h.Visible(sc, true), types);
   std::vector<int> functions;
-  for (int f : h_.Callable(sc, true))
+  for (int f : h.Callable(sc, true))
     for (Ty t : types)
       if (p.procs[static_cast<size_t>(f)].result == t) functions.push_back(f);
-  ExprP left;
-  if (!functions.empty() && (cells.empty() || r.Chance(40))) {
-    left = h_.CallOf(sc, r.Pick(functions));
-  } else if (!cells.empty()) {
-    Expr e;
-    e.k = Expr::K::Elem;
-    e.var = r.Pick(cells);
-    e.a = {h_.Index(sc, p.vars[static_cast<size_t>(e.var)].count)};
-    left = MakeE(std::move(e));
-  } else {
-    return nullptr;
-  }
+  if (!functions.empty() && (cells.empty() || r.Chance(40))) return h.CallOf(sc, r.Pick(functions));
+  if (cells.empty()) return nullptr;
+  Expr e;
+  e.k = Expr::K::Elem;
+  e.var = r.Pick(cells);
+  e.a = {h.Index(sc, p.vars[static_cast<size_t>(e.var)].count)};
+  return MakeE(std::move(e));
+}
+
+}  // namespace
+
+ExprP FormsGen::WideCell(const Scope& sc) {
+  ExprP cell = CellOf(h_, sc, {Ty::Integer, Ty::Word});
+  // (plus 256: a value whose low byte is the cell's, 0 or 1 often, and whose high is not 0)
+  if (cell && h_.R().Chance(50)) return BinE(Op::Add, cell, NumE(h_.R().Chance(50) ? 0 : 256));
+  return cell;
+}
+
+ExprP FormsGen::CellBitOp(const Scope& sc, bool longs) {
+  Rng& r = h_.R();
+  std::vector<Ty> types = {Ty::Byte, Ty::Integer, Ty::Word};
+  if (longs) types.push_back(Ty::Long);
+  const ExprP left = CellOf(h_, sc, types);
+  if (!left) return nullptr;
   // 1 or 0 mostly (And 1 is a bit whatever the left holds), in decimals, &H or &B
   static const std::vector<std::int64_t> wider = {2, 3, 128, 255};
   const std::int64_t k = r.Chance(85) ? (r.Chance(70) ? 1 : 0) : r.Pick(wider);

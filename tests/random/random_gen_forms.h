@@ -33,6 +33,9 @@ class FormsGen {
   // and a constant, 1 or 0 mostly, joined by And, Or or Xor: what a bit is set to or
   // compared with (nullptr where there is neither).
   ExprP CellBitOp(const Scope& sc, bool longs);
+  // An Integer or Word element or Function result alone, or plus 0 or 256: a whole value a
+  // bit is compared with (nullptr where there is neither).
+  ExprP WideCell(const Scope& sc);
   // A constant at a width's edge (either side of each range), in decimals, &H or &B.
   ExprP EdgeConstant();
   // An element of a flash table of texts, or nullptr.

@@ -986,11 +986,17 @@ class Generator : public GenHost {
       c.r = NumE(r_.Below(2));
       // an element or a Function result and a constant joined by a bit operator, on either
       // side (no Long: a bit wanted as a Long is refused)
+      // or a whole Integer or Word value (an element or a call, alone or plus 0), which the
+      // bit is compared with as a number
+      ExprP cell;
       if (r_.Chance(35))
-        if (ExprP cell = forms_.CellBitOp(sc, false)) {
-          c.r = cell;
-          if (r_.Chance(50)) std::swap(c.l, c.r);
-        }
+        cell = forms_.CellBitOp(sc, false);
+      else if (r_.Chance(25))
+        cell = forms_.WideCell(sc);
+      if (cell) {
+        c.r = cell;
+        if (r_.Chance(50)) std::swap(c.l, c.r);
+      }
       return c;
     }
     if (o_.strings && r_.Chance(12)) {

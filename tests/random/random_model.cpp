@@ -582,15 +582,23 @@ class Lint {
            e->k == Expr::K::BitOf || e->k == Expr::K::PortBit;
   }
 
+  // An element or a Function result, alone or with a constant added.
+  static bool Cell(const ExprP& e) {
+    if (e->k == Expr::K::Bin && e->op == Op::Add && e->a[1]->k == Expr::K::Num) return Cell(e->a[0]);
+    return e->k == Expr::K::Elem || e->k == Expr::K::Call;
+  }
+
   // A bit standing alone on one side of a comparison is compared with = or <> ("Just = or
   // <> here!") against 0, 1 ("Only 0 or 1!") or another bit; or with an element or a
-  // Function result joined to a constant by a bit operator, as a Byte operand beside it.
+  // Function result, alone, plus a constant or joined to a constant by a bit operator, as a
+  // Byte operand beside it (both sides in the type that holds them).
   void BitCompare(const Cmp& m) {
     if (!LoneBit(m.l) && !LoneBit(m.r)) return;
     const ExprP& other = LoneBit(m.l) ? m.r : m.l;
-    const bool cell = other->k == Expr::K::Bin && (other->op == Op::And || other->op == Op::Or || other->op == Op::Xor) &&
-                      (other->a[0]->k == Expr::K::Elem || other->a[0]->k == Expr::K::Call) &&
-                      other->a[1]->k == Expr::K::Num;
+    const bool cell = (other->k == Expr::K::Bin && (other->op == Op::And || other->op == Op::Or || other->op == Op::Xor) &&
+                       (other->a[0]->k == Expr::K::Elem || other->a[0]->k == Expr::K::Call) &&
+                       other->a[1]->k == Expr::K::Num) ||
+                      (!LoneBit(other) && Cell(other));
     if (cell && (m.rel == Rel::Eq || m.rel == Rel::Ne)) return;
     const bool zero_one = other->k == Expr::K::Num && (other->num == 0 || other->num == 1);
     if (m.rel != Rel::Eq && m.rel != Rel::Ne) Refuse("a bit compared by " + std::string(RelText(m.rel)));
