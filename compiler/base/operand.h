@@ -50,6 +50,9 @@ struct Operand {
   // The variable it was read from, where the operand was a variable named alone (Swap
   // stores back there).
   LoadedPlace variable = kLoadedNone;
+  // The value is the address in Z of a global kept in flash (a text, or a table named
+  // alone): a text made of it, or a procedure's text argument, is copied from flash.
+  bool inFlash = false;
 
   // The type it goes on in; where the expression gave none, the type it was held in.
   std::uint8_t TypeOrHeld() const { return type != 0 ? type : held; }

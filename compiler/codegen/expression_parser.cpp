@@ -183,11 +183,12 @@ class WorkedIn {
   // its own); a Float worked for an integer is converted into it, in the working
   // registers; a wider integer worked for an integer leaves its low bytes where the wanted
   // type's lie, a narrower one (never negative) is widened into the wanted type's bytes.
-  // Its text and place stay.
+  // Its text, place and flash address stay.
   Operand End(Operand value) const {
     if (work_.type == kTypeNone) return value;
     Operand ended{wanted_ != kTypeNone ? wanted_ : work_.type, std::move(value.text)};
     ended.place = value.place;
+    ended.inFlash = value.inFlash;
     if (wanted_ == kTypeNone) return ended;
     if (work_.type == kTypeFloat) {
       ended.held = EmitConvertFromFloat(st_, kTypeFloat, wanted_, Place::kWorkRegisters);

@@ -206,7 +206,7 @@ void EmitStoreFrameVar(CompilerState& st, const std::string& name, const std::st
       st.out.Instr(Sep::kWide, "ldd", "xh," + reach.Y(1));
       reach.PutBack();
       st.out.Instr(Sep::kWide, "ldi", "r20," + Dec(v.StrLen));
-      if (held == kTypeFlashString || st.expr.OperandInFlash) {
+      if (held == kTypeFlashString) {
         st.used.Set(NeedStoreStrConst);
         EmitCall(st, "_StStC");
       } else {

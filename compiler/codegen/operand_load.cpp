@@ -160,11 +160,12 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
         st.out.Instr(Sep::kWide, "ldi", "r18,byte3(" + name + "*2)");
         st.out.Instr(Sep::kWide, "out", "RAMPZ,r18");
       }
-      st.expr.OperandInFlash = true;
       // a string kept in flash is compared and copied by the flash routines; a table named
       // alone is its address, a word in Z
       const std::uint8_t held = v.VarType == kTypeFlashString ? std::uint8_t{kTypeFlashString} : std::uint8_t{kTypeWord};
-      return global(HeldIn(wanted, held));
+      Operand address = HeldIn(wanted, held);
+      address.inFlash = true;
+      return global(address);
     }
     const std::uint8_t own = st.expr.MemCopyMode ? st.dev.AddressValueType() : v.VarType;
     if (own == kTypeFloat) st.used.Set(NeedFloatCore);

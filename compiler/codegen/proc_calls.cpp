@@ -217,18 +217,19 @@ void CompileFlashTableArg(CompilerState& st, const std::string& callerName, std:
 
 }  // namespace
 
-std::uint8_t CompileArgExpression(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex,
-                                  std::uint8_t parameter) {
+Operand CompileArgExpression(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex,
+                             std::uint8_t parameter) {
   const Context called = Current(st);
   MakeCurrent(st, {callerName, callerIndex});
   if (parameter != kTypeNone && !IsStringType(parameter) && LoneStringVariable(st)) parameter = kTypeNone;
   // Worked as an assignment to the parameter: an operand wider than it is not cut before
   // the operation, and the low bytes of the result are passed.
   const StoreTypeScope store(st, parameter);
-  const std::uint8_t held = ParseSum(st, parameter).held;
-  st.expr.ArgStackOffset += EmitSoftStackPush(st, st.expr.OperandInFlash ? std::uint8_t{kTypeWord} : parameter);
+  Operand arg = ParseSum(st, parameter);
+  // (a global kept in flash is passed as its address)
+  st.expr.ArgStackOffset += EmitSoftStackPush(st, arg.inFlash ? std::uint8_t{kTypeWord} : parameter);
   MakeCurrent(st, called);
-  return held;
+  return arg;
 }
 
 int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex) {
@@ -251,21 +252,21 @@ int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t
         if (st.TokText() != ",") break;
         continue;
       }
-      const std::uint8_t got = CompileArgExpression(st, callerName, callerIndex, type);
+      const Operand arg = CompileArgExpression(st, callerName, callerIndex, type);
+      const std::uint8_t got = arg.held;
       if (param != nullptr && IsStringType(param->VarType) != IsStringType(got)) {
         ReportInPlace(st, "Wrong argument type for " + SourceName(param->Name));
       } else if (param != nullptr && IsStringType(got)) {
         // Each string argument gets its own place in the area: later arguments and calls
         // inside the argument list cannot overwrite it.
         EmitCallerStringArgArea(st, callerName, callerIndex, st.expr.StringArgAreaTop);
-        if (got == kTypeFlashString || st.expr.OperandInFlash)
+        if (got == kTypeFlashString || arg.inFlash)
           EmitStringConstArg(st, param->StrLen);
         else
           EmitStringVarArg(st, param->StrLen);
         st.expr.ArgStackOffset += 2;
         st.expr.StringArgAreaTop += param->StrLen;
       }
-      st.expr.OperandInFlash = false;
       if (st.TokText() != ",") break;
     }
   }

@@ -20,10 +20,11 @@ std::uint8_t CompileFunctionCall(CompilerState& st, const std::string& name, std
 // "(" arguments ")" of the procedure at CurrentSubIndex; returns the number of arguments.
 int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex);
 // One argument, compiled in the caller's context as an assignment to a parameter of type
-// `parameter` and pushed as that type; returns the type its value was held in (a text in
-// SRAM or flash is passed by the callers' string copies).
-std::uint8_t CompileArgExpression(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex,
-                                  std::uint8_t parameter);
+// `parameter` and pushed as that type (a global kept in flash as its address); returns the
+// operand: the type its value was held in (a text in SRAM or flash is passed by the
+// callers' string copies) and whether it lies in flash.
+Operand CompileArgExpression(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex,
+                             std::uint8_t parameter);
 // X on byte `offset` of the string argument area (which starts where Y starts at reset).
 void EmitStringArgArea(CompilerState& st, int offset);
 // The argument area loads of the calls made in procedures without string parameters,

@@ -138,13 +138,10 @@ void EmitStoreChar(CompilerState& st) {
   st.out.Instr(Sep::kWide, "st", "X,zl");
 }
 
-// The store of a term whose value was left as `held` (a number, a text in SRAM or flash,
+// The store of a term whose value was left as `type` (a number, a text in SRAM or flash,
 // a character, a part of a text); `pushed`: the destination was kept on the stack while
 // the term was compiled.
-void StoreTerm(CompilerState& st, const Destination& dest, std::uint8_t held, std::uint8_t wanted, bool pushed) {
-  std::uint8_t type = held;
-  if ((wanted == kTypeString || wanted == kTypeFlashString) && st.expr.OperandInFlash) type = kTypeFlashString;
-
+void StoreTerm(CompilerState& st, const Destination& dest, std::uint8_t type, bool pushed) {
   // The first store of a plain target loads the limit and X.
   auto destination = [&] {
     if (dest.xPreset || !st.expr.FirstStringTerm) return;
@@ -197,7 +194,6 @@ void StoreTerm(CompilerState& st, const Destination& dest, std::uint8_t held, st
       PopDestination(st, pushed);  // nothing to store, but the stack must be balanced
       break;
   }
-  st.expr.OperandInFlash = false;
 }
 
 // The terms after "=" (TokenIndex on the first term).
@@ -221,9 +217,10 @@ void CompileTerms(CompilerState& st, const Destination& dest, std::uint8_t wante
     const bool destinationLive = dest.xPreset || !st.expr.FirstStringTerm;
     const bool pushed = destinationLive && !TermKeepsDestination(st);
     if (pushed) PushDestination(st);
-    st.expr.OperandInFlash = false;
     const Operand term = ParseFactor(st, wanted);
-    StoreTerm(st, dest, term.held, wanted, pushed);
+    // (a table kept in flash, named alone in a text, is copied as a text in flash)
+    const bool text = wanted == kTypeString || wanted == kTypeFlashString;
+    StoreTerm(st, dest, text && term.inFlash ? std::uint8_t{kTypeFlashString} : term.held, pushed);
     if (st.TokText() != "+") break;
     ++st.src.TokenIndex;
   }
@@ -297,7 +294,7 @@ void CompileAssignedTerms(CompilerState& st, const Destination& dest, std::uint8
 }  // namespace
 
 void CompileStringTerm(CompilerState& st, const std::string& name, std::uint8_t size, std::uint8_t held, bool) {
-  StoreTerm(st, Destination{name, size}, held, kTypeString, false);
+  StoreTerm(st, Destination{name, size}, held, false);
 }
 
 void CompileStringAssignment(CompilerState& st, const std::string& name, std::uint8_t size, std::uint8_t targetType) {

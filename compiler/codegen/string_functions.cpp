@@ -30,11 +30,9 @@ struct ArgScope {
 // Compiles a string argument; returns its type (6 SRAM, 7 flash, 11 substring, else what
 // the expression was) and its text. A variable read from flash counts as a flash string.
 Operand CompileStringArg(CompilerState& st) {
-  st.expr.OperandInFlash = false;
   const Operand arg = ParseSum(st, kTypeNone);
   std::uint8_t t = arg.held;
-  if (st.expr.OperandInFlash && (t == kTypeNone || t == kTypeString)) t = kTypeFlashString;
-  st.expr.OperandInFlash = false;
+  if (arg.inFlash && (t == kTypeNone || t == kTypeString)) t = kTypeFlashString;
   return {t, arg.text};
 }
 

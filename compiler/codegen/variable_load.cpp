@@ -36,8 +36,7 @@ void LoadAsFloat(CompilerState& st, const std::string& n, std::uint8_t ot, bool 
 
 Operand EmitLoadVariable(CompilerState& st, const std::string& n, std::uint8_t own, std::uint8_t wanted,
                          Place into) {
-  std::uint8_t w = wanted == 0 ? own : wanted;
-  if (st.expr.OperandInFlash) w = kTypeWord;
+  const std::uint8_t w = wanted == 0 ? own : wanted;
   const std::uint8_t ot = own;
   Operand loaded = wanted != 0 ? wanted : w;
   loaded.held = ot;

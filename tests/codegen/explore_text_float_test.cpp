@@ -308,6 +308,23 @@ const std::vector<Program> kPrograms = {
      "Tl = -2, 70000, -100000\n"
      "Tb = 1, &HFF, 200, -1\n",
      {I("a", -300), I("b", -32769 + 0), L("c", -2), L("d", -100000), B("e", 255), W("f", 3)}},
+    // A table read by CPeek leaves nothing of itself behind: the operands, texts and
+    // arguments after it are read and passed as their own types.
+    {"OperandsAfterAFlashTableRead", "m8 m88 m128",
+     "Declare Sub Put(v As Byte, w As Word)\n"
+     "Dim Tb(4) As Flash Byte, L As Long, F As Float, L2 As Long, F2 As Float\n"
+     "Dim S As String * 10, Q As Byte, R As Word\n"
+     "L = 100000 : F = 2.5\n"
+     "L2 = Cpeek(Tb) + L\n"
+     "F2 = Cpeek(Tb) + F\n"
+     "S = Str(Cpeek(Tb))\n"
+     "Put(Cpeek(Tb), 500)\n"
+     "End\n"
+     "Sub Put(v As Byte, w As Word)\n"
+     "  Q = v : R = w\n"
+     "End Sub\n"
+     "Tb = 10, 20, 30, 40\n",
+     {L("l2", 100010), F("f2", 12.5f), S("s", "10"), B("q", 10), W("r", 500)}},
     {"IntegerFunctionResultsInFloatExpressions", "m8 m88 m128",
      "Declare Function Neg(v As Integer) As Integer\n"
      "Declare Function NegL(v As Long) As Long\n"

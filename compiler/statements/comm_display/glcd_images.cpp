@@ -32,7 +32,6 @@ void CompileImgSetStatement(CompilerState& st) {
   kit::ExpectComma(st);
   args.BeforeExpression();
   ParseSum(st, kTypeNone);
-  st.expr.OperandInFlash = false;
   args.Finish();
   EmitCall(st, indexed ? kImageArrayCalls[type] : kImageCalls[type]);
   // The T6963C's image routines come as one block under either flag.
@@ -46,7 +45,6 @@ void CompileImgSetStatement(CompilerState& st) {
 void CompileFontSetStatement(CompilerState& st) {
   if (!OpenGlcdStatement(st, kAllGlcds, "")) return;
   ParseSum(st, kTypeNone);
-  st.expr.OperandInFlash = false;
   CallLibrary(st, "_Fnt", NeedFnt);
 }
 
