@@ -225,7 +225,6 @@ struct ExpressionCells {
   std::uint8_t ParenDepth = 0;
   bool StatementContext = false;
   bool FirstStringTerm = false;
-  bool MemCopyMode = false;
   bool IfConditionActive = false;
   bool ExpressionTermOnly = false;
   bool InParamList = false;

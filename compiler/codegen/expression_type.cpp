@@ -540,11 +540,6 @@ class Scanner {
         s.text = v.VarType == kTypeString || v.VarType == kTypeFlashString;
         return;
       }
-      if (st_.expr.MemCopyMode) {
-        // (MemCopy's operands are addresses held in variables)
-        TypeSpan(st_.dev.AddressValueType(), s);
-        return;
-      }
       // (typed as its first element, as it loads; it is refused where a number is asked)
       if (v.IndexType != 0 && At().Text != ".") s.array = true;
       type = v.VarType;

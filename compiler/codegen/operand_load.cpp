@@ -167,7 +167,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
       address.inFlash = true;
       return global(address);
     }
-    const std::uint8_t own = st.expr.MemCopyMode ? st.dev.AddressValueType() : v.VarType;
+    const std::uint8_t own = v.VarType;
     if (own == kTypeFloat) st.used.Set(NeedFloatCore);
     YBytes text{kUnknownText, {}};
     if (own == kTypeString) {

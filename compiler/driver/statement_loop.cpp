@@ -124,7 +124,6 @@ void CompileStatements(CompilerState& st) {
     if (st.TokText() == "end" && EndsBlock(st.TokText(1))) return;
 
     st.expr.FirstStringTerm = true;
-    st.expr.MemCopyMode = false;
   }
 }
 

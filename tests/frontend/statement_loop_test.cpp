@@ -81,10 +81,8 @@ TEST(StatementLoop, OneLineIfEndsWithItsLine) {
 TEST(StatementLoop, PerStatementCellsAreResetBetweenStatements) {
   test::CompilerFixture f;
   f.LoadSource("5\n");
-  f.st.expr.MemCopyMode = true;
   f.st.expr.FirstStringTerm = false;
   CompileStatementBlock(f.st);
-  EXPECT_FALSE(f.st.expr.MemCopyMode);
   EXPECT_TRUE(f.st.expr.FirstStringTerm);
 }
 

@@ -101,6 +101,22 @@ TEST_P(MemoryBlocksOn, FillCopyAndLoadMatchTheModel) {
   EXPECT_EQ(run->Long("lw"), run->Address("b") + 1);
 }
 
+// A source or destination worked out of variables reads each in its own type: a Byte
+// index into a table of addresses, a Byte offset added to an address (the byte after each
+// is set: read as a Word it would name another place).
+TEST_P(MemoryBlocksOn, CopyAddressesWorkedOutOfByteVariables) {
+  auto run = RunBasic(Head(GetParam()) +
+                          "Dim A(8) As Byte, B(8) As Byte, Ps(2) As Word, I As Byte, J As Byte, Ofs As Byte, K As Byte\n"
+                          "Dim N As Byte\n"
+                          "For N = 0 To 7\nA(N) = N + 100\nB(N) = 0\nNext\n"
+                          "Ps(1) = VarPtr(A) + 4\nI = 1\nJ = 5\nOfs = 2\nK = 7\n"
+                          "MemCopy(2, Ps(I), VarPtr(B))\n"
+                          "MemCopy(2, VarPtr(A) + Ofs, VarPtr(B) + Ofs + 2)\nEnd\n",
+                      GetParam());
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(Bytes(*run, "b", 8), (std::vector<std::uint8_t>{104, 105, 0, 0, 102, 103, 0, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, MemoryBlocksOn, ::testing::Values("m8", "m32", "m48", "m168", "m2560"));
 
 // VarPtr of a local is its place in the frame: a fill through it changes the local.

@@ -55,6 +55,21 @@ void LoadVariableAddressZ(CompilerState& st) {
   ++st.src.TokenIndex;
 }
 
+// A source or destination of MemCopy into Z: a global variable named alone holds an address
+// (one set from VarPtr) and is read as one, whatever type it was declared with; anything
+// else, its operands in their own types, is worked out as an address.
+void LoadCopyAddress(CompilerState& st) {
+  const std::string name = st.TokText();
+  const bool alone = st.Tok().Kind == kTokName && (st.TokText(1) == "," || st.TokText(1) == ")");
+  const bool global = alone && FindConst(st, name) == 0 && FindDefAlias(st, name) == 0 && FindLocalVar(st, name) == 0;
+  if (const int g = global ? FindGlobalVar(st, name) : 0; g != 0 && st.sym.GlobalVars[g].Storage != kStorageFlash) {
+    ++st.src.TokenIndex;
+    EmitLoadVariable(st, name, AddressType(st), AddressType(st), Place::kWorkRegisters);
+    return;
+  }
+  kit::LoadValue(st, AddressType(st));
+}
+
 // The block's address into Z: a variable named alone stands for its own address, anything
 // else is an address value.
 void LoadBlockAddressZ(CompilerState& st) {
@@ -133,13 +148,10 @@ void CompileMemCopyStatement(CompilerState& st) {
   kit::LoadValue(st, AddressType(st));
   PushAddress(st);
   kit::ExpectComma(st);
-  // a variable named as source or destination holds an address (one set from VarPtr)
-  st.expr.MemCopyMode = true;
-  kit::LoadValue(st, AddressType(st));
+  LoadCopyAddress(st);
   PushAddress(st);
   kit::ExpectComma(st);
-  kit::LoadValue(st, AddressType(st));
-  st.expr.MemCopyMode = false;
+  LoadCopyAddress(st);
   PopAddressIntoX(st);
   if (WideAddress(st)) st.out.Instr(Sep::kWide, "pop", "r25");
   st.out.Instr(Sep::kWide, "pop", "r24");
