@@ -11,6 +11,11 @@ void AsmWriter::Line(std::string_view text) {
   ++lines_;
 }
 
+void AsmWriter::AppendLines(std::string_view lines) {
+  text_.append(lines);
+  for (std::size_t at = lines.find('\n'); at != std::string_view::npos; at = lines.find('\n', at + 1)) ++lines_;
+}
+
 void AsmWriter::InsertLines(std::size_t position, std::string_view lines) {
   if (position > text_.size()) position = text_.size();
   text_.insert(position, lines);

@@ -66,6 +66,10 @@ class AsmWriter {
   // (the one right after a raw string's opening) is dropped; every other line is kept.
   void Text(std::string_view block);
 
+  // Whole lines (each ending in CR LF) added at the end: lines put together aside once and
+  // written again as they are.
+  void AppendLines(std::string_view lines);
+
   // Where the next line will begin. Text that is known only later (cells that statements
   // further down turn out to need) can then be put in before the lines written since.
   std::size_t Position() const { return text_.size(); }

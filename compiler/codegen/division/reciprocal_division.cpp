@@ -1,8 +1,11 @@
 #include "compiler/codegen/division/reciprocal_division.h"
 
 #include <algorithm>
+#include <array>
 #include <compare>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,7 +31,65 @@ namespace qbc {
 
 namespace {
 
-using Regs = std::vector<std::string>;
+// A few register names, held in place: the candidates' lines are counted by the thousand,
+// and their registers are only ever literals of this file or the layouts' names, which
+// outlive the search.
+class Regs {
+ public:
+  Regs() = default;
+  Regs(std::initializer_list<std::string_view> names) {
+    for (const std::string_view n : names) push_back(n);
+  }
+  Regs(const std::string_view* first, const std::string_view* last) {
+    for (; first != last; ++first) push_back(*first);
+  }
+  void push_back(std::string_view name) {
+    if (size_ == names_.size()) throw std::logic_error("too many registers in a run");
+    names_[size_++] = name;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view operator[](std::size_t i) const { return names_[i]; }
+  std::string_view& operator[](std::size_t i) { return names_[i]; }
+  std::string_view back() const { return names_[size_ - 1]; }
+  const std::string_view* begin() const { return names_.data(); }
+  const std::string_view* end() const { return names_.data() + size_; }
+
+ private:
+  std::array<std::string_view, 8> names_{};
+  std::size_t size_ = 0;
+};
+
+// The cycles of the mnemonics these lines use, looked up once: the search counts them
+// for every candidate.
+int CyclesOf(std::string_view mnemonic) {
+  static constexpr std::string_view kUsed[] = {"ldi", "mul", "add", "adc", "mov", "movw", "clr", "rol",
+                                               "ror", "lsr", "lsl", "swap", "andi", "sub", "sbc", "sbci",
+                                               "com", "neg", "bst", "brtc", "brts", "sbrs", "sbrc", "rjmp"};
+  // (a mnemonic of up to four letters as one number; 0 for a longer one)
+  auto key = [](std::string_view m) -> std::uint32_t {
+    auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(m[i])); };
+    if (m.size() == 3) return at(0) << 16 | at(1) << 8 | at(2);
+    if (m.size() == 4) return at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3);
+    return 0;
+  };
+  struct Slot {
+    std::uint32_t key = 0;
+    int cycles = 0;
+  };
+  // (a name whose slot an earlier one took, or that is none of these, is looked up as
+  // every other is)
+  auto slot = [](std::uint32_t k) { return ((k * 0x9E3779B1u) >> 26) & 63; };
+  static const std::array<Slot, 64> kSlots = [&] {
+    std::array<Slot, 64> slots{};
+    for (const std::string_view m : kUsed)
+      if (Slot& s = slots[slot(key(m))]; s.key == 0) s = {key(m), Instruction(m).cycles};
+    return slots;
+  }();
+  if (const std::uint32_t k = key(mnemonic); k != 0)
+    if (const Slot& s = kSlots[slot(k)]; s.key == k) return s.cycles;
+  return Instruction(mnemonic).cycles;
+}
 
 // One line of a division's code. The mnemonics are the literals of this file.
 struct Line {
@@ -51,7 +112,15 @@ class Run {
       if (!second.empty()) operands.append(",").append(second);
       lines_.push_back({mnemonic, std::move(operands)});
     }
-    cycles_ += Instruction(mnemonic).cycles;
+    cycles_ += CyclesOf(mnemonic);
+  }
+  // An immediate byte as the second operand, written out only where the lines are kept.
+  void AddByte(std::string_view mnemonic, std::string_view reg, std::uint64_t value) {
+    if (keep_) {
+      Add(mnemonic, reg, Hex2(static_cast<unsigned>(value & 0xFF), HexForm::Prefixed0xLower));
+      return;
+    }
+    cycles_ += CyclesOf(mnemonic);
   }
   void Append(const Run& other) {
     if (keep_) lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
@@ -91,11 +160,17 @@ struct DivisionSite {
   int body;  // the body its code is part of (call_graph.h)
 };
 
+// A division's lines, their words, and their text as a site writes them (once one has).
+struct WorkedDivision {
+  std::vector<Line> lines;
+  int words = 0;
+  std::string text;
+};
 // The lines of every division a compilation has worked out, so that each is searched for
 // once (the search writes every candidate plan's lines aside, and a program divides by the
 // same constants again and again), and every site that wrote them.
 struct DivisionCells {
-  std::map<DivisionKey, std::vector<Line>> worked;
+  std::map<DivisionKey, WorkedDivision> worked;
   std::vector<DivisionSite> sites;
   // The words the divisions are to spare by calling the division routines (an earlier
   // compilation of the program did not fit the flash), and at most how many more they
@@ -109,7 +184,9 @@ std::string Hex(std::uint64_t v) { return Hex2(static_cast<unsigned>(v & 0xFF), 
 int Number(std::string_view reg) {
   if (reg == "zl") return 30;
   if (reg == "zh") return 31;
-  return std::stoi(std::string(reg.substr(1)));
+  int n = 0;
+  for (const char c : reg.substr(1)) n = n * 10 + (c - '0');
+  return n;
 }
 
 // The bytes a number takes (at least one).
@@ -122,10 +199,20 @@ int BytesOf(std::uint64_t v) {
 // Each from[i] copied into to[i] as one step: a register that is both read and written is
 // read first. Two moves between even register pairs go as one movw.
 void MoveAll(Run& o, const Regs& from, const Regs& to) {
-  std::vector<std::pair<std::string, std::string>> left;
+  struct Moves {
+    std::array<std::pair<std::string_view, std::string_view>, 8> moves;
+    std::size_t n = 0;
+    std::size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    const std::pair<std::string_view, std::string_view>& operator[](std::size_t i) const { return moves[i]; }
+    void erase(std::size_t i) {
+      for (; i + 1 < n; ++i) moves[i] = moves[i + 1];
+      --n;
+    }
+  } left;
   for (std::size_t i = 0; i < from.size(); ++i)
-    if (from[i] != to[i]) left.push_back({from[i], to[i]});
-  auto stillRead = [&](const std::string& reg, std::size_t except1, std::size_t except2) {
+    if (from[i] != to[i]) left.moves[left.n++] = {from[i], to[i]};
+  auto stillRead = [&](std::string_view reg, std::size_t except1, std::size_t except2) {
     for (std::size_t j = 0; j < left.size(); ++j)
       if (j != except1 && j != except2 && left[j].first == reg) return true;
     return false;
@@ -133,27 +220,27 @@ void MoveAll(Run& o, const Regs& from, const Regs& to) {
   while (!left.empty()) {
     bool moved = false;
     for (std::size_t i = 0; i < left.size() && !moved; ++i) {
-      const auto& [src, dst] = left[i];
+      const auto [src, dst] = left[i];
       if (stillRead(dst, i, i)) continue;
       const int s = Number(src), d = Number(dst);
       for (std::size_t j = 0; j < left.size() && !moved; ++j) {
         if (s % 2 != 0 || d % 2 != 0 || Number(left[j].first) != s + 1 || Number(left[j].second) != d + 1) continue;
         if (stillRead(left[j].second, i, j)) continue;
         o.Add("movw", dst, src);
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(std::max(i, j)));
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(std::min(i, j)));
+        left.erase(std::max(i, j));
+        left.erase(std::min(i, j));
         moved = true;
       }
       if (moved) break;
       o.Add("mov", dst, src);
-      left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+      left.erase(i);
       moved = true;
     }
     if (!moved) throw std::logic_error("register moves in a cycle");
   }
 }
 
-bool HighRegister(const std::string& reg) { return Number(reg) >= 16; }
+bool HighRegister(std::string_view reg) { return Number(reg) >= 16; }
 
 // q = v >> shift into dest[0..need): v is the value in `value` (low byte first) and, with
 // `carry`, a further top bit waiting in the carry flag. With `clearRest` the bytes of
@@ -161,7 +248,7 @@ bool HighRegister(const std::string& reg) { return Number(reg) >= 16; }
 // left shift. The quotient is shifted right, or left by 8 - shift and taken a byte higher,
 // whichever takes fewer cycles.
 Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need, bool clearRest,
-            const std::string& spare, bool keep = true) {
+            std::string_view spare, bool keep = true) {
   Run head(keep);
   if (carry) {
     // the top bit comes in from the carry, the shift goes on with one place less
@@ -227,8 +314,8 @@ Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need
 
 // "sbrs|sbrc reg,7" and "rjmp PC+n" past the `lines` one-word lines that follow: they run
 // when bit 7 of `reg` is set (`whenSet`) or clear.
-void SkipUnlessBit7(Run& o, const std::string& reg, bool whenSet, int lines) {
-  o.Add(whenSet ? "sbrs" : "sbrc", reg + ",7");
+void SkipUnlessBit7(Run& o, std::string_view reg, bool whenSet, int lines) {
+  o.Add(whenSet ? "sbrs" : "sbrc", reg, "7");
   o.Add("rjmp", "PC+" + Hex2(static_cast<unsigned>(lines + 1), HexForm::Prefixed0xLower));
 }
 
@@ -240,7 +327,7 @@ void Negate(Run& o, const Regs& v) {
 }
 
 // The negation of `v` when bit 7 of `sign` is set (`whenSet`) or clear.
-void NegateWhen(Run& o, const Regs& v, const std::string& sign, bool whenSet) {
+void NegateWhen(Run& o, const Regs& v, std::string_view sign, bool whenSet) {
   SkipUnlessBit7(o, sign, whenSet, 2 * static_cast<int>(v.size()) - 1);
   Negate(o, v);
 }
@@ -269,7 +356,7 @@ Choice Cheapest(const std::vector<Reciprocal>& candidates, Make make) {
 }
 
 std::vector<Line> Byte(std::uint64_t d, bool remainder, Place dividend) {
-  const std::string x = dividend == Place::kLeftRegisters ? "r24" : "zl";
+  const std::string_view x = dividend == Place::kLeftRegisters ? "r24" : "zl";
   const Regs q{remainder ? "r22" : "zl"};
   Run o = Cheapest(Reciprocals(d, 8, 255), [&](const Reciprocal& r) {
     Run c;
@@ -297,9 +384,14 @@ std::vector<Line> Byte(std::uint64_t d, bool remainder, Place dividend) {
 // is done).
 struct SumRegisters {
   Regs x, m;
-  std::vector<std::string> bytes;  // by the sum's byte; empty where the lines keep none
-  std::string zero;
+  std::vector<std::string_view> bytes;  // by the sum's byte; empty where the lines keep none
+  std::string_view zero;
+  std::vector<int> numbers;  // the bytes' registers' numbers (-1: none), compared often
 };
+SumRegisters Numbered(SumRegisters r) {
+  for (const std::string_view b : r.bytes) r.numbers.push_back(b.empty() ? -1 : Number(b));
+  return r;
+}
 
 // The lines of a plan's sum, and where the quotient's bytes are: the sum's bytes from the
 // p / 8th on, the top one of them in the carry flag (`carry`) where it is a lone carry.
@@ -316,13 +408,12 @@ struct Part {
   int i, j;
   ProductPart kind;
 };
-std::vector<Part> PartsInOrder(const ProductPlan& plan, bool topFirst) {
+std::vector<Part> PartsInOrder(const ProductPlan& plan) {
   std::vector<Part> parts;
   for (int column = 0; column < plan.xBytes + plan.mBytes - 1; ++column)
     for (int i = 0; i < plan.xBytes; ++i)
       if (const int j = column - i; j >= 0 && j < plan.mBytes)
         if (const ProductPart kind = PartOf(plan, i, j); kind != ProductPart::kNone) parts.push_back({i, j, kind});
-  if (topFirst && !parts.empty()) std::rotate(parts.begin(), parts.end() - 1, parts.end());
   return parts;
 }
 
@@ -351,27 +442,49 @@ int FirstSumByte(const ProductPlan& plan, const std::vector<Part>& parts) {
   return first;
 }
 
+// What every way of writing a plan's sum starts from, worked out once a plan: its parts
+// in column order (PartsInOrder), the sum's top byte and the lowest byte the lines work out.
+// With them, the cycles its lines surely take (SureCycles), and of those the ones that
+// come after the parts are added (`tail`: the top part, the quotient's shifts and clears).
+struct PlanShape {
+  std::vector<Part> parts;
+  int top = 0, first = 0;
+  int sure = 0, tail = 0;
+  int multiplied = 0;  // the parts multiplied (a product the sum takes a byte of)
+};
+
 // Cycles every way of writing a plan's sum and taking `need` bytes of the quotient from
 // it takes at least: each multiplication it makes (two cycles, and one more for the line
 // that takes its product up) and the load of a byte of m before the first, each byte of
 // the constant loaded, each byte of the magnitude added for the top part, and the fewest
 // shifts that bring the quotient down (Extract: right by p mod 8 or left by the rest over
 // the bytes it takes, the top byte taken in from the carry first where it may wait there).
-int SureCycles(const ProductPlan& plan, int need) {
-  const std::vector<Part> parts = PartsInOrder(plan, false);
-  const int top = TopByte(plan), first = FirstSumByte(plan, parts), valueLow = plan.p / 8;
-  int cycles = static_cast<int>(TopPart(plan)) * plan.xBytes;
-  bool multiplies = false;
+void SureCycles(const ProductPlan& plan, PlanShape& shape, int need, int clears) {
+  const std::vector<Part>& parts = shape.parts;
+  const int top = shape.top, first = shape.first, valueLow = plan.p / 8;
+  int cycles = 0;
+  // each multiplication and the line for each byte of its product the sum takes, less one
+  // for each pair of bytes a movw could begin at once; the load of each value of m's bytes
+  int both = 0;
+  std::array<unsigned, 8> loaded{};
+  std::size_t loads = 0;
   for (const Part& p : parts) {
     const int column = p.i + p.j;
     const bool low = p.kind == ProductPart::kWhole && column >= first;
     const bool high = column + 1 >= first && column + 1 <= top;
     if (low || high) {
-      cycles += 3;
-      multiplies = true;
+      cycles += 2 + (low ? 1 : 0) + (high ? 1 : 0);
+      ++shape.multiplied;
     }
+    if (low && high) ++both;
+    if (column + 1 < first || (p.kind == ProductPart::kHigh && column + 1 > top)) continue;
+    const unsigned byte = MultiplierByte(plan, p.j);
+    if (std::find(loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(loads), byte) ==
+            loaded.begin() + static_cast<std::ptrdiff_t>(loads) &&
+        loads < loaded.size())
+      loaded[loads++] = byte;
   }
-  if (multiplies) ++cycles;
+  cycles += static_cast<int>(loads) - std::min(both, (top - first + 1) / 2);
   for (int pos = first; pos <= top; ++pos)
     if (const int k = pos - LowestByte(plan); k >= 0 && k <= 7 && ((plan.constant >> (8 * k)) & 0xFF) != 0) ++cycles;
   auto shifts = [&](int valueBytes, int shift) {
@@ -383,7 +496,15 @@ int SureCycles(const ProductPlan& plan, int need) {
   int extract = shifts(top - valueLow + 1, plan.p % 8);
   if (TopPart(plan) != 0 && plan.p % 8 != 0 && valueLow < top)
     extract = std::min(extract, (top - valueLow) + shifts(top - valueLow, plan.p % 8 - 1));
-  return cycles + extract;
+  shape.tail = static_cast<int>(TopPart(plan)) * plan.xBytes + extract + clears;
+  shape.sure = cycles + shape.tail;
+}
+
+PlanShape ShapeOf(const ProductPlan& plan, int need, int clears) {
+  PlanShape shape{PartsInOrder(plan), TopByte(plan), 0};
+  shape.first = FirstSumByte(plan, shape.parts);
+  SureCycles(plan, shape, need, clears);
+  return shape;
 }
 
 // The lines that add a plan's parts and constant into the sum's registers, or nothing
@@ -391,81 +512,98 @@ int SureCycles(const ProductPlan& plan, int need) {
 // its largest value, and a carry out of a byte is added only where the byte and the sum
 // so far can both reach it; a byte below the quotient's that no carry can leave is not
 // worked out at all.
-std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool topFirst, bool keep) {
+//
+// `limit`: the cycles a sum that counts only may take with the lines after it; one that
+// surely takes more is given up (nothing) as soon as it does.
+std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, const SumRegisters& r, bool topFirst,
+                            bool keep, int limit) {
   using Wide = WideProduct;
   Sum s;
   s.run = Run(keep);
   Run& o = s.run;
-  const int top = TopByte(plan), valueLow = plan.p / 8;
-  const std::vector<Part> parts = PartsInOrder(plan, topFirst);
+  const int top = shape.top, valueLow = plan.p / 8;
+  // `topFirst`: the top column's part first, then the others in their order
+  const std::size_t partCount = shape.parts.size();
+  auto part = [&](std::size_t k) -> const Part& {
+    return shape.parts[topFirst ? (k + partCount - 1) % partCount : k];
+  };
   auto largestX = [&](int i) { return std::min<std::uint64_t>(255, plan.largest >> (8 * i)); };
   auto constantByte = [&](int pos) {
     const int k = pos - LowestByte(plan);
     return k < 0 || k > 7 ? 0u : static_cast<unsigned>((plan.constant >> (8 * k)) & 0xFF);
   };
 
-  const int first = FirstSumByte(plan, parts);
+  const int first = shape.first;
+  auto number = [&](int pos) { return r.numbers[static_cast<std::size_t>(pos)]; };
   for (int pos = first; pos <= top; ++pos) {
     if (static_cast<std::size_t>(pos) >= r.bytes.size() || r.bytes[static_cast<std::size_t>(pos)].empty())
       return std::nullopt;
     // a register serves two bytes only where the lower one is done before the higher one begins
     for (int below = first; below < pos; ++below)
-      if (r.bytes[static_cast<std::size_t>(below)] == r.bytes[static_cast<std::size_t>(pos)] &&
+      if (number(below) == number(pos) &&
           (below >= valueLow || below + 3 > pos || (TopPart(plan) != 0 && below >= plan.mBytes)))
         return std::nullopt;
   }
   if (topFirst) {
     // the top part's bytes begin first: no other byte may share their registers
-    if (parts.empty() || parts.front().kind != ProductPart::kWhole) return std::nullopt;
-    const int column = parts.front().i + parts.front().j;
+    if (partCount == 0 || part(0).kind != ProductPart::kWhole) return std::nullopt;
+    const int column = part(0).i + part(0).j;
     for (int pos = first; pos <= top; ++pos)
       for (const int own : {column, column + 1})
-        if (pos != column && pos != column + 1 && own >= first && own <= top &&
-            r.bytes[static_cast<std::size_t>(pos)] == r.bytes[static_cast<std::size_t>(own)])
+        if (pos != column && pos != column + 1 && own >= first && own <= top && number(pos) == number(own))
           return std::nullopt;
   }
 
   // m's bytes into registers: the first free one for each value
-  std::vector<std::string> mReg(static_cast<std::size_t>(plan.mBytes));
-  std::vector<int> lastUse(static_cast<std::size_t>(plan.mBytes), -1);
+  // (fixed room: m takes at most 8 bytes, the sum at most 16)
+  if (plan.mBytes > 8 || top >= 16) return std::nullopt;
+  const std::size_t mCount = static_cast<std::size_t>(plan.mBytes);
+  std::array<std::string_view, 8> mReg{};
+  std::array<int, 8> mIndex;  // the register of m's byte j in r.m; -1: none
+  mIndex.fill(-1);
+  std::array<int, 8> lastUse;
+  lastUse.fill(-1);
   {
     std::size_t next = 0;
-    std::vector<std::pair<unsigned, std::string>> loaded;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-      const Part& p = parts[k];
+    std::array<std::pair<unsigned, int>, 8> loaded{};  // (byte, its register in r.m)
+    std::size_t loadedCount = 0;
+    for (std::size_t k = 0; k < partCount; ++k) {
+      const Part& p = part(k);
       const int column = p.i + p.j;
       if (column + 1 < first || (p.kind == ProductPart::kHigh && column + 1 > top)) continue;
       const unsigned byte = MultiplierByte(plan, p.j);
-      std::string& reg = mReg[static_cast<std::size_t>(p.j)];
-      if (reg.empty()) {
-        for (const auto& [b, name] : loaded)
-          if (b == byte) reg = name;
-        if (reg.empty()) {
+      int& index = mIndex[static_cast<std::size_t>(p.j)];
+      if (index < 0) {
+        for (std::size_t l = 0; l < loadedCount; ++l)
+          if (loaded[l].first == byte) index = loaded[l].second;
+        if (index < 0) {
           if (next == r.m.size()) return std::nullopt;
-          reg = r.m[next++];
-          loaded.push_back({byte, reg});
-          o.Add("ldi", reg, Hex(byte));
+          index = static_cast<int>(next++);
+          loaded[loadedCount++] = {byte, index};
+          o.AddByte("ldi", r.m[static_cast<std::size_t>(index)], byte);
         }
+        mReg[static_cast<std::size_t>(p.j)] = r.m[static_cast<std::size_t>(index)];
       }
-      for (std::size_t j = 0; j < mReg.size(); ++j)
-        if (mReg[j] == reg) lastUse[j] = static_cast<int>(k);
+      for (std::size_t j = 0; j < mCount; ++j)
+        if (mIndex[j] == index) lastUse[j] = static_cast<int>(k);
     }
   }
 
-  std::vector<int> held(static_cast<std::size_t>(top + 1), -1);  // largest value; -1: not begun
-  Wide sumMost = 0;                                              // the largest sum so far
-  std::string zero;
+  std::array<int, 16> held;  // by the sum's byte: its largest value; -1: not begun
+  held.fill(-1);
+  Wide sumMost = 0;  // the largest sum so far
+  std::string_view zero;
   std::size_t partIndex = 0;
-  auto zeroRegister = [&]() -> std::optional<std::string> {
+  auto zeroRegister = [&]() -> std::optional<std::string_view> {
     if (!zero.empty()) return zero;
     if (!r.zero.empty()) {
       zero = r.zero;
     } else {
-      for (std::size_t j = 0; j < mReg.size() && zero.empty(); ++j) {
+      for (std::size_t j = 0; j < mCount && zero.empty(); ++j) {
         if (mReg[j].empty() || lastUse[j] >= static_cast<int>(partIndex)) continue;
         bool later = false;
-        for (std::size_t k = 0; k < mReg.size(); ++k)
-          if (mReg[k] == mReg[j] && lastUse[k] >= static_cast<int>(partIndex)) later = true;
+        for (std::size_t k = 0; k < mCount; ++k)
+          if (mIndex[k] == mIndex[j] && lastUse[k] >= static_cast<int>(partIndex)) later = true;
         if (!later) zero = mReg[j];
       }
       if (zero.empty()) return std::nullopt;
@@ -473,16 +611,16 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
     o.Add("clr", zero);  // (clr leaves the carry as it is)
     return zero;
   };
-  auto reg = [&](int pos) -> const std::string& { return r.bytes[static_cast<std::size_t>(pos)]; };
+  auto reg = [&](int pos) { return r.bytes[static_cast<std::size_t>(pos)]; };
   auto begin = [&](int pos) {
     // a byte begun: another byte that shared its register is done
     for (int other = first; other <= top; ++other)
-      if (other != pos && reg(other) == reg(pos) && held[static_cast<std::size_t>(other)] >= 0)
+      if (other != pos && number(other) == number(pos) && held[static_cast<std::size_t>(other)] >= 0)
         held[static_cast<std::size_t>(other)] = -2;
   };
   // `src` (at most `most`) and the carry (`carryIn`) added into byte `pos`; whether a carry
   // can leave it.
-  auto add = [&](int pos, const std::string& src, std::uint64_t most, bool carryIn) -> std::optional<bool> {
+  auto add = [&](int pos, std::string_view src, std::uint64_t most, bool carryIn) -> std::optional<bool> {
     sumMost += (Wide{most} + (carryIn ? 1 : 0)) << (8 * pos);
     int& h = held[static_cast<std::size_t>(pos)];
     std::uint64_t total = most + (carryIn ? 1 : 0);
@@ -490,13 +628,13 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
       begin(pos);
       o.Add("mov", reg(pos), src);
       if (carryIn) {
-        const std::optional<std::string> z = zeroRegister();
+        const std::optional<std::string_view> z = zeroRegister();
         if (!z) return std::nullopt;
         o.Add("adc", reg(pos), *z);
       }
     } else {
       total += static_cast<std::uint64_t>(h);
-      o.Add(carryIn ? "adc" : "add", reg(pos) + "," + src);
+      o.Add(carryIn ? "adc" : "add", reg(pos), src);
     }
     h = static_cast<int>(std::min<std::uint64_t>(total, 255));
     return total > 255 && sumMost >= Wide{1} << (8 * (pos + 1));
@@ -512,7 +650,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
         h = 1;
         return true;
       }
-      const std::optional<std::string> z = zeroRegister();
+      const std::optional<std::string_view> z = zeroRegister();
       if (!z) return false;
       o.Add("adc", reg(pos), *z);
       carry = h + 1 > 255 && sumMost >= Wide{1} << (8 * (pos + 1));
@@ -524,21 +662,26 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
   for (int pos = first; pos <= top; ++pos) {
     if (const unsigned c = constantByte(pos); c != 0) {
       begin(pos);
-      o.Add("ldi", reg(pos), Hex(c));
+      o.AddByte("ldi", reg(pos), c);
       held[static_cast<std::size_t>(pos)] = static_cast<int>(c);
       sumMost += Wide{c} << (8 * pos);
     }
   }
-  for (partIndex = 0; partIndex < parts.size(); ++partIndex) {
-    const Part& p = parts[partIndex];
+  // (what the parts not yet added and the lines after them surely take: a multiplication
+  // and a line for its product each)
+  int rest = shape.tail + 3 * shape.multiplied;
+  for (partIndex = 0; partIndex < partCount; ++partIndex) {
+    if (!keep && o.Cycles() + rest > limit) return std::nullopt;
+    const Part& p = part(partIndex);
     const int column = p.i + p.j;
     const bool low = p.kind == ProductPart::kWhole && column >= first;
     const bool high = column + 1 >= first && column + 1 <= top;
     if (!low && !high) continue;
+    rest -= 3;
     const std::uint64_t product = largestX(p.i) * MultiplierByte(plan, p.j);
     o.Add("mul", r.x[static_cast<std::size_t>(p.i)], mReg[static_cast<std::size_t>(p.j)]);
     if (low && high && held[static_cast<std::size_t>(column)] < 0 && held[static_cast<std::size_t>(column + 1)] < 0 &&
-        Number(reg(column)) % 2 == 0 && Number(reg(column + 1)) == Number(reg(column)) + 1) {
+        number(column) % 2 == 0 && number(column + 1) == number(column) + 1) {
       // both bytes begin here: the product moves in whole
       begin(column);
       begin(column + 1);
@@ -595,12 +738,15 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const SumRegisters& r, bool
 
 // The cheaper of a plan's sum added from the lowest column up and with the top column
 // first, each followed by `extract`'s lines for the quotient (an order whose sum leaves
-// the quotient where `extract` cannot take it is passed over).
+// the quotient where `extract` cannot take it is passed over). Counting only, an order
+// whose sum takes more than `limit` cycles, or more than the first order's lines, is
+// given up: it could not be the cheaper.
 template <class ExtractQuotient>
-std::optional<Run> CheaperSumOrder(const ProductPlan& plan, const SumRegisters& r, bool keep, ExtractQuotient extract) {
+std::optional<Run> CheaperSumOrder(const ProductPlan& plan, const PlanShape& shape, const SumRegisters& r, bool keep,
+                                   int limit, ExtractQuotient extract) {
   std::optional<Run> best;
   for (const bool topFirst : {false, true}) {
-    std::optional<Sum> sum = SumParts(plan, r, topFirst, keep);
+    std::optional<Sum> sum = SumParts(plan, shape, r, topFirst, keep, best ? std::min(limit, best->Cycles()) : limit);
     if (!sum) continue;
     Run c = std::move(sum->run);
     try {
@@ -621,12 +767,19 @@ struct PlanChoice {
   ProductPlan plan;
 };
 // The plans are written in the order of the cycles they surely take (SureCycles): once
-// that is more than the best's, no plan left can be cheaper, and none is written.
+// that is more than the best's, no plan left can be cheaper, and none is written. `make`
+// is told the best's cycles so far (its limit): lines that take more are given up.
+// (`clears`: the quotient's registers above its `need` bytes that its lines clear)
 template <class Make>
-PlanChoice CheapestPlan(const std::vector<ProductPlan>& plans, int need, Make make) {
+PlanChoice CheapestPlan(const std::vector<ProductPlan>& plans, int need, int clears, Make make) {
+  std::vector<PlanShape> shapes;
+  shapes.reserve(plans.size());
   std::vector<std::pair<int, std::size_t>> order;  // (sure cycles, index)
   order.reserve(plans.size());
-  for (std::size_t i = 0; i < plans.size(); ++i) order.push_back({SureCycles(plans[i], need), i});
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    shapes.push_back(ShapeOf(plans[i], need, clears));
+    order.push_back({shapes[i].sure, i});
+  }
   std::sort(order.begin(), order.end());
   std::optional<PlanChoice> best;
   std::size_t bestIndex = 0;
@@ -635,7 +788,8 @@ PlanChoice CheapestPlan(const std::vector<ProductPlan>& plans, int need, Make ma
       if (sure > best->run.Cycles()) break;
       continue;
     }
-    std::optional<Run> o = make(plans[index], false);
+    std::optional<Run> o = make(plans[index], shapes[index], false,
+                                best ? best->run.Cycles() : std::numeric_limits<int>::max());
     if (o && (!best || o->Cycles() < best->run.Cycles() || (o->Cycles() == best->run.Cycles() && index < bestIndex))) {
       best = PlanChoice{std::move(*o), plans[index]};
       bestIndex = index;
@@ -643,7 +797,7 @@ PlanChoice CheapestPlan(const std::vector<ProductPlan>& plans, int need, Make ma
   }
   if (!best) throw std::logic_error("no product plan fits the registers");
   // (counted alike, the chosen plan's lines are written the same way again)
-  std::optional<Run> lines = make(best->plan, true);
+  std::optional<Run> lines = make(best->plan, shapes[bestIndex], true, std::numeric_limits<int>::max());
   if (!lines || lines->Cycles() != best->run.Cycles()) throw std::logic_error("a plan's lines differ from their count");
   return {std::move(*lines), best->plan};
 }
@@ -681,21 +835,21 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   const int need = remainder ? std::min(qBytes, dBytes) : qBytes;
   // the sum's bytes, the quotient's two highest in the pair x is not in or in r20:r21
   struct Layout {
-    std::vector<std::string> bytes;
-    std::string zero;
+    std::vector<std::string_view> bytes;
+    std::string_view zero;
   };
   const Layout layouts[] = {{{"", "r20", h[0], h[1], "r20"}, "r21"},
                             {{"", "r20", "r21", h[0], h[1]}, ""},
                             {{"", "r21", "r20", h[0], h[1]}, ""}};
   std::vector<SumRegisters> registers;
-  for (const Layout& layout : layouts) registers.push_back({x, {"r22", "r23"}, layout.bytes, layout.zero});
-  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), need, [&](const ProductPlan& plan, bool keep) -> std::optional<Run> {
+  for (const Layout& layout : layouts) registers.push_back(Numbered({x, {"r22", "r23"}, layout.bytes, layout.zero, {}}));
+  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), need, remainder ? 0 : 2 - need, [&](const ProductPlan& plan, const PlanShape& shape, bool keep, int limit) -> std::optional<Run> {
     std::optional<Run> best;
     for (const SumRegisters& layout : registers) {
-      std::optional<Run> c = CheaperSumOrder(plan, layout, keep, [&](const Sum& sum) {
+      std::optional<Run> c = CheaperSumOrder(plan, shape, layout, keep, best ? std::min(limit, best->Cycles()) : limit, [&](const Sum& sum) {
         // (a left shift's top byte: a register the quotient does not come from)
-        std::string spare = "r21";
-        for (const char* candidate : {"r21", "r20", "r22", "r23"})
+        std::string_view spare = "r21";
+        for (const std::string_view candidate : {"r21", "r20", "r22", "r23"})
           if (std::find(sum.value.begin(), sum.value.end(), candidate) == sum.value.end()) {
             spare = candidate;
             break;
@@ -752,13 +906,13 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
     o.Add("bst", x[3], "7");
     NegateWhenT(o, x, true);
   }
-  std::vector<std::string> bytes;
+  std::vector<std::string_view> bytes;
   for (int pos = 0; pos < 8; ++pos) bytes.push_back(sumBytes[static_cast<std::size_t>(pos % 4)]);
   // a magnitude up to 2^31 always has a multiplier of 32 bits
-  const SumRegisters registers{x, {"r20", "r21", "r22", "r23"}, bytes, "r26"};
-  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 32, largest, 0), need, [&](const ProductPlan& plan, bool keep) -> std::optional<Run> {
+  const SumRegisters registers = Numbered({x, {"r20", "r21", "r22", "r23"}, bytes, "r26", {}});
+  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 32, largest, 0), need, remainder ? 0 : 4 - need, [&](const ProductPlan& plan, const PlanShape& shape, bool keep, int limit) -> std::optional<Run> {
     // a quotient into the magnitude's registers, or, for a remainder, into the sum's
-    return CheaperSumOrder(plan, registers, keep, [&](const Sum& sum) {
+    return CheaperSumOrder(plan, shape, registers, keep, limit, [&](const Sum& sum) {
       return Extract(sum.value, sum.carry, plan.p % 8, remainder ? sumBytes : working, need, !remainder, "r7",
                      sum.run.Keeps());
     });
@@ -774,7 +928,7 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
       for (int i = 0; i <= pos && i < qBytes; ++i) {
         const int j = pos - i;
         if (((d >> (8 * j)) & 0xFF) == 0) continue;
-        o.Add("mul", sumBytes[static_cast<std::size_t>(i)] + ",r2" + std::to_string(j));
+        o.Add("mul", sumBytes[static_cast<std::size_t>(i)], "r2" + std::to_string(j));
         o.Add("sub", x[static_cast<std::size_t>(pos)], "r0");
         if (pos + 1 < dBytes) o.Add("sbc", x[static_cast<std::size_t>(pos + 1)], "r1");
         for (int u = pos + 2; u < dBytes; ++u) o.Add("sbc", x[static_cast<std::size_t>(u)], "r26");
@@ -788,24 +942,26 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
   return {o.Lines(), chosen.plan};
 }
 
-// The lines of a division, worked out once per compilation.
-const std::vector<Line>& Lines(CompilerState& st, const DivisionKey& key) {
-  auto& worked = st.Cells<DivisionCells>().worked;
-  auto found = worked.find(key);
-  if (found == worked.end()) {
-    const auto [type, divisor, remainder, dividend] = key;
-    std::vector<Line> lines = type == kTypeByte ? Byte(static_cast<std::uint64_t>(divisor), remainder, dividend)
-                              : type == kTypeLong ? Long(divisor, remainder, dividend).lines
-                                                  : Word(type == kTypeInteger, divisor, remainder, dividend).lines;
-    found = worked.emplace(key, std::move(lines)).first;
-  }
-  return found->second;
-}
-
 int Words(const std::vector<Line>& lines) {
   int words = 0;
   for (const Line& l : lines) words += InstructionWords(l.mnemonic);
   return words;
+}
+
+// The lines of a division, worked out once per compilation.
+WorkedDivision& Worked(CompilerState& st, const DivisionKey& key) {
+  auto& worked = st.Cells<DivisionCells>().worked;
+  auto found = worked.find(key);
+  if (found == worked.end()) {
+    const auto [type, divisor, remainder, dividend] = key;
+    WorkedDivision w;
+    w.lines = type == kTypeByte   ? Byte(static_cast<std::uint64_t>(divisor), remainder, dividend)
+              : type == kTypeLong ? Long(divisor, remainder, dividend).lines
+                                  : Word(type == kTypeInteger, divisor, remainder, dividend).lines;
+    w.words = Words(w.lines);
+    found = worked.emplace(key, std::move(w)).first;
+  }
+  return found->second;
 }
 
 // A shared division's routine: its label, and the lines that move a dividend from where a
@@ -866,9 +1022,14 @@ void EmitReciprocalDivision(CompilerState& st, std::uint8_t type, std::int64_t d
                             Place dividend) {
   if (type != kTypeByte && type != kTypeWord && type != kTypeInteger && type != kTypeLong) return;
   const DivisionKey key{type, divisor, remainder, dividend};
-  const std::vector<Line>& lines = Lines(st, key);
+  WorkedDivision& worked = Worked(st, key);
+  if (worked.text.empty()) {
+    AsmWriter aside = st.out.Blank();
+    Write(aside, worked.lines);
+    worked.text = aside.Str();
+  }
   const std::size_t anchor = st.out.Anchor(), start = st.out.Position();
-  Write(st.out, lines);
+  st.out.AppendLines(worked.text);
   st.Cells<DivisionCells>().sites.push_back({key, anchor, st.out.Position() - start, CurrentBody(st)});
 }
 
@@ -924,7 +1085,7 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
     const DivisionKey& k = site.key;
     Group& g = groups[{k.type, k.divisor, k.remainder}];
     g.sites.push_back(&site);
-    g.inlineWords += Words(Lines(st, k));
+    g.inlineWords += Worked(st, k).words;
   }
   for (auto& [id, g] : groups) {
     // the routine takes the dividend where most of the sites hold it
@@ -935,7 +1096,7 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
     }
     g.key = {std::get<0>(id), std::get<1>(id), std::get<2>(id),
              2 * held >= g.sites.size() ? Place::kLeftRegisters : Place::kWorkRegisters};
-    g.sharedWords = Words(Lines(st, g.key)) + 1;
+    g.sharedWords = Worked(st, g.key).words + 1;
     for (const DivisionSite* site : g.sites)
       g.sharedWords += call + (site->key.dividend != g.key.dividend ? Words(MovesToRoutine(g.key.type, g.key.dividend)) : 0);
   }
@@ -964,7 +1125,7 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
   auto generalWords = [&](const Group& g) {
     int words = 0;
     for (const DivisionSite* site : g.sites)
-      words += mainSite(site) ? TextWords(generalText(site->key)) : Words(Lines(st, site->key));
+      words += mainSite(site) ? TextWords(generalText(site->key)) : Worked(st, site->key).words;
     return words;
   };
   std::vector<Group*> candidates;
@@ -1048,7 +1209,7 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
     }
     if (g.form == Form::kShared) {
       st.out.Line();
-      std::vector<Line> routine = Lines(st, g.key);
+      std::vector<Line> routine = Worked(st, g.key).lines;
       routine.push_back({"ret", ""});
       Write(st.out, routine, label);
     }
