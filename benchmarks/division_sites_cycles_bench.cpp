@@ -279,7 +279,7 @@ void BM_Handler(benchmark::State& state) {
 std::string FitProgram() {
   std::string s = kHead;
   s += "Dim L As Long, R As Long\nL = 123456789 : R = 0\n";
-  for (int k = 0; k < 50; ++k) s += "R = R + L / " + std::to_string(1003 + 17 * k) + "\n";
+  for (int k = 0; k < 70; ++k) s += "R = R + L / " + std::to_string(1003 + 17 * k) + "\n";
   return s + "End\n";
 }
 

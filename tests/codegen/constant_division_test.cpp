@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -394,6 +395,47 @@ TEST(ConstantDivision, RoutinesOfTheirOwnGiveWhatTheRoutineGives) {
   }
 }
 
+// Long divisions by constants of their own, each at one site, take the high half of their
+// product from one routine they all call: quotients and remainders, divisors of one to four
+// bytes and negative ones, the dividend loaded for the operator and worked out first, over
+// both ends of the range, zero and the sign boundary and a stride through the whole of it.
+TEST(ConstantDivision, LoneLongSitesThroughTheProductsRoutineAgreeWithTheHost) {
+  const long long divisors[] = {3, -7, 10, 1000, -3600, 100003, 16777259, -2147483647};
+  const Segment segments[] = {{-2147483648LL, 600, 7158279}, {-300, 600, 1}, {2147483647LL - 299, 300, 1}};
+  std::string src = "$device = m8\n$clock = 8\n$stack = 64\n";
+  src += "Dim X As Long , R As Long , N As Long , H As Long , W As Long , Stp As Long , S As Byte\nH = 0\n";
+  // (one loop over every segment: each division stands at one site)
+  src += "For S = 1 To " + std::to_string(std::size(segments)) + "\n";
+  for (std::size_t k = 0; k < std::size(segments); ++k)
+    src += "  If S = " + std::to_string(k + 1) + " Then X = " + std::to_string(segments[k].first) +
+           " : N = " + std::to_string(segments[k].count) + " : Stp = " + std::to_string(segments[k].step) + "\n";
+  src += "  Do\n";
+  for (std::size_t k = 0; k < std::size(divisors); ++k)
+    for (const char* op : {" / ", " Mod "}) {
+      const char* first = k % 2 == 0 ? "" : "0 + ";
+      src += std::string("    R = ") + first + "X" + op + std::to_string(divisors[k]) +
+             " : W = R : H = H * 31 : H = H + W\n";
+    }
+  src += "    X = X + Stp : N = N - 1\n  Loop While N <> 0\nNext\nEnd\n";
+  auto run = RunBasic(src, "atmega8", 100'000'000);
+  ASSERT_TRUE(run->ok) << run->Diagnostics().substr(0, 3000);
+  std::uint32_t h = 0;
+  for (const Segment& s : segments) {
+    long long x = s.first;
+    for (long long n = 0; n < s.count; ++n) {
+      for (const long long d : divisors) {
+        h = Fold(h, Held(kLong, Quotient(x, d)));
+        h = Fold(h, Held(kLong, Remainder(x, d)));
+      }
+      x = Held(kLong, x + s.step);
+    }
+  }
+  EXPECT_EQ(run->Long("h"), h);
+  const std::string& text = run->compiled.asm_text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("call\\s+_Mh32\\b"))) << "the product's routine is not called";
+  EXPECT_FALSE(std::regex_search(text, std::regex("call\\s+Div32\\b")));
+}
+
 // A division by a constant never calls the division routine for the program's linking it
 // anyway (a division by a variable does), in the main program or in an interrupt handler:
 // each site multiplies, inline or through a routine of its own, and the handler's results,
@@ -457,7 +499,9 @@ TEST(ConstantDivision, AProgramTheFlashHoldsOnlyWithTheRoutineCallsIt) {
                         "Dim L As Long , S As Long , H As Long , Ticks As Byte\n"
                         "L = -123456789 : H = 987654321 : S = 0 : Ticks = 0\n";
   std::uint32_t sum = 0;
-  for (int k = 0; k < 50; ++k) {
+  // (70 Long divisions: through the product's routine they take the flash over by some
+  // 300 words)
+  for (int k = 0; k < 70; ++k) {
     const long long d = 1003 + 17 * k;
     program += "S = S + L / " + std::to_string(d) + "\n";
     sum += static_cast<std::uint32_t>(-123456789LL / d);

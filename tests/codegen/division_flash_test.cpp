@@ -5,6 +5,7 @@
 // program with the routines linked by a division by a variable calls them only there.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -75,6 +76,29 @@ TEST(DivisionFlash, SharedSitesTakeNoMoreThanTheirLinesAtEverySite) {
       }
     }
   }
+}
+
+// Long divisions by several constants, each at one site of its own, take less flash
+// together than their lines at every site: they share the routine of their product's high
+// half. One such site alone keeps its lines, and so does one inside an interrupt handler.
+TEST(DivisionFlash, LoneLongSitesShareTheirProductsRoutine) {
+  const std::string head = "$device = m8\n$clock = 8\n$stack = 32\nDeclare Interrupt Ovf0()\nDim X As Long , R As Long\n";
+  const std::string handler = "Interrupt Ovf0()\nR = X / 10009\nEnd Interrupt\n";
+  const int empty = Words(head + "End\n" + handler);
+  const char* const statements[] = {"R = X Mod 10\n", "R = X / 7\n", "R = X Mod 1000\n", "R = X / 10007\n"};
+  std::string program = head;
+  int alone = empty;
+  for (const char* statement : statements) {
+    program += statement;
+    alone += Words(head + statement + "End\n" + handler) - empty;
+  }
+  const CompiledBasic c = CompileBasic(program + "End\n" + handler);
+  const std::regex call("call\\s+_Mh32\\b");
+  EXPECT_LT(Words(program + "End\n" + handler) + 60, alone) << program;
+  EXPECT_EQ(std::distance(std::sregex_iterator(c.asm_text.begin(), c.asm_text.end(), call), std::sregex_iterator()), 4)
+      << c.asm_text;
+  const CompiledBasic lone = CompileBasic(head + statements[0] + "End\n" + handler);
+  EXPECT_FALSE(std::regex_search(lone.asm_text, call)) << lone.asm_text;
 }
 
 }  // namespace

@@ -942,6 +942,105 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
   return {o.Lines(), chosen.plan};
 }
 
+// A Long's lines through the shared routine of the high half of the product (ProductRoutine
+// below) instead of its own sum: the lines before its call and after it. The magnitude
+// waits in Z and r18:r19, where the routine leaves the product's high half; the quotient's
+// sign in r7, and the magnitude's bytes a remainder needs in r26 and r7 (one or two) or on
+// the stack (three or four).
+struct ThroughProduct {
+  std::vector<Line> head, tail;
+};
+ThroughProduct LongThroughProduct(std::int64_t divisor, bool remainder, Place dividend) {
+  const std::uint64_t d = static_cast<std::uint64_t>(divisor < 0 ? -divisor : divisor);
+  const std::uint64_t largest = 0x80000000ULL;
+  const Regs x{"zl", "zh", "r18", "r19"};
+  const int qBytes = BytesOf(largest / d), dBytes = BytesOf(d);
+  const int need = remainder ? std::min(qBytes, dBytes) : qBytes;
+  Run o;
+  if (dividend == Place::kLeftRegisters) {
+    o.Add("movw", "zl", "r24");
+    o.Add("movw", "r18", "r16");
+  }
+  if (!remainder) o.Add("mov", "r7", "r19");
+  NegateWhen(o, x, "r19", true);
+  const bool kept = dBytes <= 2;
+  if (remainder)
+    for (int i = 0; i < dBytes; ++i) {
+      if (kept)
+        o.Add("mov", i == 0 ? "r26" : "r7", x[static_cast<std::size_t>(i)]);
+      else
+        o.Add("push", x[static_cast<std::size_t>(i)]);
+    }
+  // the routine's multiplier takes 32 bits
+  std::vector<Reciprocal> candidates = Reciprocals(d, 32, largest);
+  std::erase_if(candidates, [](const Reciprocal& r) { return (r.multiplier >> 32) != 0; });
+  const Choice chosen =
+      Cheapest(candidates, [&](const Reciprocal& r) { return Extract(x, false, r.shift, x, need, !remainder, "r24"); });
+  static constexpr std::string_view kM[] = {"r20", "r21", "r22", "r23"};
+  for (std::size_t i = 0; i < 4; ++i) o.AddByte("ldi", kM[i], chosen.reciprocal.multiplier >> (8 * i));
+  Run tail = chosen.run;
+  if (remainder) {
+    // x - q d where the magnitude's low bytes wait, the borrow of each product carried up
+    // through r7 as a zero beyond two bytes
+    const Regs r = kept ? Regs{"r26", "r7"} : Regs{"r24", "r25", "r16", "r17"};
+    if (!kept)
+      for (int i = dBytes; i-- > 0;) tail.Add("pop", r[static_cast<std::size_t>(i)]);
+    for (int j = 0; j < dBytes; ++j)
+      if (((d >> (8 * j)) & 0xFF) != 0) tail.AddByte("ldi", kM[static_cast<std::size_t>(j)], d >> (8 * j));
+    if (dBytes >= 3) tail.Add("clr", "r7");
+    for (int pos = 0; pos < dBytes; ++pos) {
+      for (int i = 0; i <= pos && i < qBytes; ++i) {
+        const int j = pos - i;
+        if (((d >> (8 * j)) & 0xFF) == 0) continue;
+        tail.Add("mul", x[static_cast<std::size_t>(i)], kM[static_cast<std::size_t>(j)]);
+        tail.Add("sub", r[static_cast<std::size_t>(pos)], "r0");
+        if (pos + 1 < dBytes) tail.Add("sbc", r[static_cast<std::size_t>(pos + 1)], "r1");
+        for (int u = pos + 2; u < dBytes; ++u) tail.Add("sbc", r[static_cast<std::size_t>(u)], "r7");
+      }
+    }
+    MoveAll(tail, Regs(r.begin(), r.begin() + dBytes), Regs(x.begin(), x.begin() + dBytes));
+    for (std::size_t i = static_cast<std::size_t>(dBytes); i < x.size(); ++i) tail.Add("clr", x[i]);
+  } else {
+    NegateWhen(tail, x, "r7", divisor > 0);
+  }
+  return {o.Lines(), tail.Lines()};
+}
+
+// The shared routine of the high half of a 32x32 product: r19:r18:zh:zl times
+// r23:r22:r21:r20 (unsigned), the high 32 bits into r19:r18:zh:zl; it changes r0, r1, r16,
+// r17, r24 and r25 and keeps r20 to r23. The byte products are summed column by column in
+// three registers that take positions k, k+1 and k+2 in turn (r24, r25, r16 for k mod 3),
+// with r17 as a zero for the carries; the low half only gives its carries, and each byte
+// of the result goes where x's byte of the same rank was once no column reads it again.
+constexpr std::string_view kProductLabel = "_Mh32";
+std::vector<Line> ProductRoutine() {
+  std::vector<Line> lines;
+  static constexpr const char* kX[] = {"zl", "zh", "r18", "r19"};
+  static constexpr const char* kM[] = {"r20", "r21", "r22", "r23"};
+  static constexpr const char* kSum[] = {"r24", "r25", "r16"};
+  auto add = [&](std::string_view m, std::string operands) { lines.push_back({m, std::move(operands)}); };
+  add("mul", "zl,r20");
+  add("mov", "r25,r1");
+  add("clr", "r16");
+  add("clr", "r17");
+  add("clr", "r24");
+  for (int k = 1; k <= 6; ++k) {
+    const std::string low = kSum[k % 3], high = kSum[(k + 1) % 3], carry = kSum[(k + 2) % 3];
+    if (k >= 2 && k <= 5) add("clr", carry);
+    for (int i = std::max(0, k - 3); i <= std::min(3, k); ++i) {
+      add("mul", std::string(kX[i]) + "," + kM[k - i]);
+      add("add", low + ",r0");
+      add("adc", high + ",r1");
+      if (k < 6) add("adc", carry + ",r17");
+    }
+    if (k == 4) add("mov", "zl," + low);
+    if (k == 5) add("mov", "zh," + low);
+  }
+  add("movw", "r18,r24");
+  add("ret", "");
+  return lines;
+}
+
 int Words(const std::vector<Line>& lines) {
   int words = 0;
   for (const Line& l : lines) words += InstructionWords(l.mnemonic);
@@ -1110,6 +1209,37 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
     g.form = n == 1 || g.inlineWords <= g.sharedWords + n ? Form::kInline : Form::kShared;
   }
 
+  // The Long sites that keep their lines, outside the handlers, take the high half of their
+  // product from one routine they all call where that takes less flash than their own sums,
+  // the routine counted once: a site takes some 40 words less, and some 40 cycles more.
+  std::map<DivisionKey, ThroughProduct> through;
+  auto throughProduct = [&](const DivisionKey& k) -> const ThroughProduct& {
+    auto [at, first] = through.try_emplace(k);
+    if (first) at->second = LongThroughProduct(k.divisor, k.remainder, k.dividend);
+    return at->second;
+  };
+  auto productSaves = [&](const DivisionKey& k) {
+    const ThroughProduct& t = throughProduct(k);
+    return Worked(st, k).words - (Words(t.head) + call + Words(t.tail));
+  };
+  std::set<const DivisionSite*> productSites;
+  {
+    int saved = 0;
+    for (auto& [id, g] : groups) {
+      if (g.key.type != kTypeLong || g.form != Form::kInline) continue;
+      for (const DivisionSite* site : g.sites)
+        if (handlerBodies.count(site->body) == 0)
+          if (const int s = productSaves(site->key); s > 0) {
+            saved += s;
+            productSites.insert(site);
+          }
+    }
+    if (saved <= Words(ProductRoutine())) productSites.clear();
+    for (auto& [id, g] : groups)
+      for (const DivisionSite* site : g.sites)
+        if (productSites.count(site) != 0) g.inlineWords -= productSaves(site->key);
+  }
+
   // Only a program that would not fit the flash otherwise (an earlier compilation found by
   // how much) has divisions call the routines of their types: those that spare the most
   // words first, a type's routine counted with the first of its divisions (or with all of
@@ -1190,8 +1320,21 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
   }
 
   std::vector<AsmWriter::Piece> pieces;
+  bool product = false;  // a site calls the product's routine
   for (const auto& [id, g] : groups) {
-    if (g.form == Form::kInline) continue;
+    if (g.form == Form::kInline) {
+      for (const DivisionSite* site : g.sites) {
+        if (productSites.count(site) == 0) continue;
+        const ThroughProduct& t = throughProduct(site->key);
+        AsmWriter lines = st.out.Blank();
+        Write(lines, t.head);
+        lines.Instr(Sep::kNarrow, st.mn.CallMnemonic, kProductLabel);
+        Write(lines, t.tail);
+        pieces.push_back({st.out.AnchorPosition(site->anchor), site->length, lines.Str()});
+        product = true;
+      }
+      continue;
+    }
     const std::string label = RoutineLabel(g.key);
     for (const DivisionSite* site : g.sites) {
       std::string text;
@@ -1213,6 +1356,10 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
       routine.push_back({"ret", ""});
       Write(st.out, routine, label);
     }
+  }
+  if (product) {
+    st.out.Line();
+    Write(st.out, ProductRoutine(), kProductLabel);
   }
   std::sort(pieces.begin(), pieces.end(),
             [](const AsmWriter::Piece& a, const AsmWriter::Piece& b) { return a.position < b.position; });
