@@ -18,16 +18,18 @@
 // passes, over the handler's runs: the passes' cycles come from runs without the timer);
 // passes: the main program's passes done.
 //
-// fit: a program of Long divisions by 50 constants of their own on the ATmega8, which
-// holds it only with the division routine called at those sites: compiled (1 or 0),
-// words, flash_words (the chip's).
+// fit: a program of Long divisions by 70 constants of their own on the ATmega8, which
+// holds it only with the division routine called at some of those sites: compiled (1 or
+// 0), words, flash_words (the chip's).
 //
-// Against 9af475b (a build before divisions by constants shared routines): cycles a round
-// now / before at 1, 2, 4, 12, 37 sites 33/33, 71/73, 203/244, 693/856, 2393/2642 (37
-// shared sites at 37: bound 2901), the same with the routines linked; words 161/161,
-// 197/199, 311/344, 742/656 (twelve lone sites: the lines of each take more than they did),
-// 1192/1613; the handler 552/595 cycles, 300 passes each; fit compiles in 4093 of 4096
-// words (3450 before, its divisions all calling the routine).
+// Against 9af475b (a build before divisions by constants shared routines; its Long sites
+// all called the routine of the product's high half), in one run: cycles a round now /
+// before at 1, 2, 4, 12, 37 sites 33/33, 71/73, 203/244, 845/856, 2393/2642 (37 shared
+// sites at 37: bound 2901), the same with the routines linked; words 161/161, 197/199,
+// 311/344, 646/656 (twelve lone sites, the four Long ones through the product's routine:
+// 742 when each wrote its own sum), 1192/1613, and 390/390, 426/428, 540/573, 875/885,
+// 1421/1842 linked; the handler 552/595 cycles, 300 passes each; fit compiles in 4095 of
+// 4096 words (9af475b does not fit it).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
