@@ -626,20 +626,17 @@ Relation CompileCondition(CompilerState& st, std::uint8_t& wanted, std::uint8_t&
   // A bit beside an operand wider than a byte is a number there, compared in the type that
   // holds both (the general comparison below); against 0, 1, a bit or a byte it is tested.
   const bool bitAsNumber = wantedOnEntry != kTypeNone && wantedOnEntry != kTypeByte;
-  if (bit.IsBit() && !bitAsNumber) return CompileBitRelation(st, bit, negated, wanted, held);
   if (bit.IsBit()) {
-    st.src.TokenIndex = static_cast<std::int16_t>(start);
-    wanted = wantedOnEntry;
-    held = kTypeNone;
-    return CompileGeneralComparison(st, wanted, held);
-  }
-  if (IsConnective(st.Tok())) return CompileBareOperand(st, negated, wanted, held);
-  if (RelationCode(next) != kRelNone) {
+    if (!bitAsNumber) return CompileBitRelation(st, bit, negated, wanted, held);
+  } else if (IsConnective(st.Tok())) {
+    return CompileBareOperand(st, negated, wanted, held);
+  } else if (RelationCode(next) != kRelNone) {
     const Relation code = ParseConditionRelation(st, wanted, held);
     return negated ? InvertRelation(code) : code;
   }
-  // Not a comparison of the simple form (an operator follows the operand): compile it
-  // again as a general comparison; the loads written so far only fill registers.
+  // Not a comparison of the simple form (an operator follows the operand, or a bit is a
+  // number beside a wider one): compile it again as a general comparison; the loads
+  // written so far only fill registers.
   st.src.TokenIndex = static_cast<std::int16_t>(start);
   wanted = wantedOnEntry;
   held = kTypeNone;

@@ -886,6 +886,27 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   return {o.Lines(), chosen.plan};
 }
 
+// The remainder x - q d over the divisor's `dBytes` bytes: the divisor's bytes that are not
+// 0 loaded into `dRegs`, each product of a quotient byte (`q`) and a divisor byte taken from
+// `rest` (the magnitude's low bytes), its borrow carried up through `zero`, cleared here
+// where it reaches beyond two bytes.
+void SubtractQuotientTimesDivisor(Run& o, std::uint64_t d, int dBytes, int qBytes, const Regs& q, const Regs& dRegs,
+                                  const Regs& rest, std::string_view zero) {
+  for (int j = 0; j < dBytes; ++j)
+    if (((d >> (8 * j)) & 0xFF) != 0) o.AddByte("ldi", dRegs[static_cast<std::size_t>(j)], d >> (8 * j));
+  if (dBytes >= 3) o.Add("clr", zero);
+  for (int pos = 0; pos < dBytes; ++pos) {
+    for (int i = 0; i <= pos && i < qBytes; ++i) {
+      const int j = pos - i;
+      if (((d >> (8 * j)) & 0xFF) == 0) continue;
+      o.Add("mul", q[static_cast<std::size_t>(i)], dRegs[static_cast<std::size_t>(j)]);
+      o.Add("sub", rest[static_cast<std::size_t>(pos)], "r0");
+      if (pos + 1 < dBytes) o.Add("sbc", rest[static_cast<std::size_t>(pos + 1)], "r1");
+      for (int u = pos + 2; u < dBytes; ++u) o.Add("sbc", rest[static_cast<std::size_t>(u)], zero);
+    }
+  }
+}
+
 // A long, divided as its magnitude where it was loaded (in the left registers or worked out
 // in Z and r18:r19), which the product leaves as it is: the sum's bytes take the other four
 // registers over and over (the quotient's four end up in the working registers), the
@@ -919,21 +940,8 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
   });
   o.Append(chosen.run);
   if (remainder) {
-    // x - q d in the magnitude's low bytes, the borrow of each product carried up through
-    // r26 as a zero beyond two bytes
-    for (int j = 0; j < dBytes; ++j)
-      if (((d >> (8 * j)) & 0xFF) != 0) o.Add("ldi", "r2" + std::to_string(j), Hex(d >> (8 * j)));
-    if (dBytes >= 3) o.Add("clr", "r26");
-    for (int pos = 0; pos < dBytes; ++pos) {
-      for (int i = 0; i <= pos && i < qBytes; ++i) {
-        const int j = pos - i;
-        if (((d >> (8 * j)) & 0xFF) == 0) continue;
-        o.Add("mul", sumBytes[static_cast<std::size_t>(i)], "r2" + std::to_string(j));
-        o.Add("sub", x[static_cast<std::size_t>(pos)], "r0");
-        if (pos + 1 < dBytes) o.Add("sbc", x[static_cast<std::size_t>(pos + 1)], "r1");
-        for (int u = pos + 2; u < dBytes; ++u) o.Add("sbc", x[static_cast<std::size_t>(u)], "r26");
-      }
-    }
+    // x - q d in the magnitude's low bytes, the borrow carried up through r26
+    SubtractQuotientTimesDivisor(o, d, dBytes, qBytes, sumBytes, Regs{"r20", "r21", "r22", "r23"}, x, "r26");
     MoveAll(o, Regs(x.begin(), x.begin() + dBytes), Regs(working.begin(), working.begin() + dBytes));
     for (std::size_t i = static_cast<std::size_t>(dBytes); i < working.size(); ++i) o.Add("clr", working[i]);
   } else {
@@ -980,24 +988,11 @@ ThroughProduct LongThroughProduct(std::int64_t divisor, bool remainder, Place di
   for (std::size_t i = 0; i < 4; ++i) o.AddByte("ldi", kM[i], chosen.reciprocal.multiplier >> (8 * i));
   Run tail = chosen.run;
   if (remainder) {
-    // x - q d where the magnitude's low bytes wait, the borrow of each product carried up
-    // through r7 as a zero beyond two bytes
+    // x - q d where the magnitude's low bytes wait, the borrow carried up through r7
     const Regs r = kept ? Regs{"r26", "r7"} : Regs{"r24", "r25", "r16", "r17"};
     if (!kept)
       for (int i = dBytes; i-- > 0;) tail.Add("pop", r[static_cast<std::size_t>(i)]);
-    for (int j = 0; j < dBytes; ++j)
-      if (((d >> (8 * j)) & 0xFF) != 0) tail.AddByte("ldi", kM[static_cast<std::size_t>(j)], d >> (8 * j));
-    if (dBytes >= 3) tail.Add("clr", "r7");
-    for (int pos = 0; pos < dBytes; ++pos) {
-      for (int i = 0; i <= pos && i < qBytes; ++i) {
-        const int j = pos - i;
-        if (((d >> (8 * j)) & 0xFF) == 0) continue;
-        tail.Add("mul", x[static_cast<std::size_t>(i)], kM[static_cast<std::size_t>(j)]);
-        tail.Add("sub", r[static_cast<std::size_t>(pos)], "r0");
-        if (pos + 1 < dBytes) tail.Add("sbc", r[static_cast<std::size_t>(pos + 1)], "r1");
-        for (int u = pos + 2; u < dBytes; ++u) tail.Add("sbc", r[static_cast<std::size_t>(u)], "r7");
-      }
-    }
+    SubtractQuotientTimesDivisor(tail, d, dBytes, qBytes, x, Regs(std::begin(kM), std::end(kM)), r, "r7");
     MoveAll(tail, Regs(r.begin(), r.begin() + dBytes), Regs(x.begin(), x.begin() + dBytes));
     for (std::size_t i = static_cast<std::size_t>(dBytes); i < x.size(); ++i) tail.Add("clr", x[i]);
   } else {
