@@ -133,6 +133,19 @@ TEST(RandomRunner, AProgramCallingThroughATableGetsTheStackItNeeds) {
   EXPECT_EQ(v.kind, Verdict::Kind::Same) << KindName(v.kind) << "\n" << v.detail << runner.LastText();
 }
 
+// A program refused for one statement may also overrun a small chip's SRAM: the refusal
+// still names its own line, after the overrun's report of a line before it.
+TEST(RandomRunner, ARefusalBesideAnOverrunOfSramNamesItsLine) {
+  const Chip* chip = FindChip("tn25");
+  ASSERT_NE(chip, nullptr);
+  const Program p = Generate(158489, *chip, GenOptions{});
+  ASSERT_EQ(p.refusal, "a constant of 16 to 26 digits") << "the seed draws another program: take one that does";
+  Runner runner(test::BinDir() + "/qbc", test::MakeTempDir("random"));
+  ASSERT_EQ(runner.Error(), "");
+  const Verdict v = runner.Check(p, RunModel(p));
+  EXPECT_EQ(v.kind, Verdict::Kind::Same) << KindName(v.kind) << "\n" << v.detail << runner.LastText();
+}
+
 // A refusal must name the line that holds what is refused: a Case value beyond every
 // integer type is refused at its Case line, and a report of any other line (the Select
 // Case's, where the compiler once read ahead) differs.

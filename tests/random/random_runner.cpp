@@ -274,12 +274,28 @@ int LineHolding(const std::string& text, const std::string& part) {
   return 0;
 }
 
-// The line the compiler's first numbered error names (0 for none).
+// The compiler's reports that a program does not fit its chip (flash, SRAM, the variables'
+// room): a generated program may overrun a small chip's, which is no fault of the compiler.
+bool SaysTooBig(std::string_view report) {
+  for (const std::string_view said : {"Not enough SRAM", "is too big!", "beyond RAMEND",
+                                      "Segment start above allowed high address"})
+    if (report.find(said) != std::string_view::npos) return true;
+  return false;
+}
+
+// The line the compiler's first numbered error names (0 for none), passing over the
+// reports of a program too big for its chip and of its $stack: a program that must be
+// refused for a statement may overrun a small chip as well, and the stack's report names
+// the $stack line.
 int FirstErrorLine(const std::string& report) {
   static const std::regex line(R"(--> Line +(\d+)\))");
-  std::smatch m;
-  if (!std::regex_search(report, m, line)) return 0;
-  return std::stoi(m[1]);
+  std::istringstream lines(report);
+  for (std::string l; std::getline(lines, l);) {
+    std::smatch m;
+    if (!std::regex_search(l, m, line) || SaysTooBig(l) || l.find("$stack too small") != std::string::npos) continue;
+    return std::stoi(m[1]);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -347,9 +363,7 @@ Verdict Runner::Check(const Program& given, const ModelResult& m) {
       p.stack = std::stoi(sm[1]);
       continue;
     }
-    if (report.find("Not enough SRAM") != std::string::npos || report.find("is too big!") != std::string::npos ||
-        report.find("beyond RAMEND") != std::string::npos ||
-        report.find("Segment start above allowed high address") != std::string::npos) {
+    if (SaysTooBig(report)) {
       v.kind = Verdict::Kind::TooBig;
       v.detail = report;
       return v;
