@@ -60,36 +60,19 @@ class Regs {
   std::size_t size_ = 0;
 };
 
-// The cycles of the mnemonics these lines use, looked up once: the search counts them
-// for every candidate.
-int CyclesOf(std::string_view mnemonic) {
-  static constexpr std::string_view kUsed[] = {"ldi", "mul", "add", "adc", "mov", "movw", "clr", "rol",
-                                               "ror", "lsr", "lsl", "swap", "andi", "sub", "sbc", "sbci",
-                                               "com", "neg", "bst", "brtc", "brts", "sbrs", "sbrc", "rjmp"};
-  // (a mnemonic of up to four letters as one number; 0 for a longer one)
-  auto key = [](std::string_view m) -> std::uint32_t {
-    auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(m[i])); };
-    if (m.size() == 3) return at(0) << 16 | at(1) << 8 | at(2);
-    if (m.size() == 4) return at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3);
-    return 0;
-  };
-  struct Slot {
-    std::uint32_t key = 0;
-    int cycles = 0;
-  };
-  // (a name whose slot an earlier one took, or that is none of these, is looked up as
-  // every other is)
-  auto slot = [](std::uint32_t k) { return ((k * 0x9E3779B1u) >> 26) & 63; };
-  static const std::array<Slot, 64> kSlots = [&] {
-    std::array<Slot, 64> slots{};
-    for (const std::string_view m : kUsed)
-      if (Slot& s = slots[slot(key(m))]; s.key == 0) s = {key(m), Instruction(m).cycles};
-    return slots;
-  }();
-  if (const std::uint32_t k = key(mnemonic); k != 0)
-    if (const Slot& s = kSlots[slot(k)]; s.key == k) return s.cycles;
-  return Instruction(mnemonic).cycles;
-}
+// A mnemonic of these lines with its cycles, looked up once: the search counts the cycles
+// of every candidate's lines.
+struct Op {
+  std::string_view name;
+  int cycles;
+};
+Op OpOf(std::string_view name) { return {name, Instruction(name).cycles}; }
+const Op kAdc = OpOf("adc"), kAdd = OpOf("add"), kAndi = OpOf("andi"), kBrtc = OpOf("brtc"), kBrts = OpOf("brts"),
+         kBst = OpOf("bst"), kClr = OpOf("clr"), kCom = OpOf("com"), kLdi = OpOf("ldi"), kLsl = OpOf("lsl"),
+         kLsr = OpOf("lsr"), kMov = OpOf("mov"), kMovw = OpOf("movw"), kMul = OpOf("mul"), kNeg = OpOf("neg"),
+         kPop = OpOf("pop"), kPush = OpOf("push"), kRjmp = OpOf("rjmp"), kRol = OpOf("rol"), kRor = OpOf("ror"),
+         kSbc = OpOf("sbc"), kSbci = OpOf("sbci"), kSbrc = OpOf("sbrc"), kSbrs = OpOf("sbrs"), kSub = OpOf("sub"),
+         kSwap = OpOf("swap");
 
 // One line of a division's code. The mnemonics are the literals of this file.
 struct Line {
@@ -106,21 +89,14 @@ class Run {
   explicit Run(bool keep = true) : keep_(keep) {}
   // The operands: `first`, and `second` after a comma where there is one (joined only
   // where the lines are kept).
-  void Add(std::string_view mnemonic, std::string_view first = {}, std::string_view second = {}) {
-    if (keep_) {
-      std::string operands(first);
-      if (!second.empty()) operands.append(",").append(second);
-      lines_.push_back({mnemonic, std::move(operands)});
-    }
-    cycles_ += CyclesOf(mnemonic);
+  void Add(const Op& op, std::string_view first = {}, std::string_view second = {}) {
+    cycles_ += op.cycles;
+    if (keep_) Keep(op, first, second);
   }
   // An immediate byte as the second operand, written out only where the lines are kept.
-  void AddByte(std::string_view mnemonic, std::string_view reg, std::uint64_t value) {
-    if (keep_) {
-      Add(mnemonic, reg, Hex2(static_cast<unsigned>(value & 0xFF), HexForm::Prefixed0xLower));
-      return;
-    }
-    cycles_ += CyclesOf(mnemonic);
+  void AddByte(const Op& op, std::string_view reg, std::uint64_t value) {
+    cycles_ += op.cycles;
+    if (keep_) Keep(op, reg, Hex2(static_cast<unsigned>(value & 0xFF), HexForm::Prefixed0xLower));
   }
   void Append(const Run& other) {
     if (keep_) lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
@@ -131,6 +107,12 @@ class Run {
   const std::vector<Line>& Lines() const { return lines_; }
 
  private:
+  void Keep(const Op& op, std::string_view first, std::string_view second) {
+    std::string operands(first);
+    if (!second.empty()) operands.append(",").append(second);
+    lines_.push_back({op.name, std::move(operands)});
+  }
+
   bool keep_ = true;
   std::vector<Line> lines_;
   int cycles_ = 0;
@@ -226,13 +208,13 @@ void MoveAll(Run& o, const Regs& from, const Regs& to) {
       for (std::size_t j = 0; j < left.size() && !moved; ++j) {
         if (s % 2 != 0 || d % 2 != 0 || Number(left[j].first) != s + 1 || Number(left[j].second) != d + 1) continue;
         if (stillRead(left[j].second, i, j)) continue;
-        o.Add("movw", dst, src);
+        o.Add(kMovw, dst, src);
         left.erase(std::max(i, j));
         left.erase(std::min(i, j));
         moved = true;
       }
       if (moved) break;
-      o.Add("mov", dst, src);
+      o.Add(kMov, dst, src);
       left.erase(i);
       moved = true;
     }
@@ -242,17 +224,15 @@ void MoveAll(Run& o, const Regs& from, const Regs& to) {
 
 bool HighRegister(std::string_view reg) { return Number(reg) >= 16; }
 
-// q = v >> shift into dest[0..need): v is the value in `value` (low byte first) and, with
-// `carry`, a further top bit waiting in the carry flag. With `clearRest` the bytes of
-// `dest` from `need` on are cleared. `spare` is a register free to take the top byte of a
-// left shift. The quotient is shifted right, or left by 8 - shift and taken a byte higher,
-// whichever takes fewer cycles.
-Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need, bool clearRest,
-            std::string_view spare, bool keep = true) {
+// The quotient taken out of the value one way: shifted right, or left by 8 - shift and
+// taken a byte higher (Extract below, which picks the way).
+enum class ShiftWay : std::uint8_t { kRight, kLeft };
+Run ExtractBy(ShiftWay way, const Regs& value, bool carry, int shift, const Regs& dest, int need, bool clearRest,
+              std::string_view spare, bool keep) {
   Run head(keep);
   if (carry) {
     // the top bit comes in from the carry, the shift goes on with one place less
-    for (std::size_t i = value.size(); i-- > 0;) head.Add("ror", value[i]);
+    for (std::size_t i = value.size(); i-- > 0;) head.Add(kRor, value[i]);
     --shift;
   }
   const std::size_t b = static_cast<std::size_t>(shift / 8);
@@ -264,13 +244,13 @@ Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need
   const Regs target(dest.begin(), dest.begin() + static_cast<std::ptrdiff_t>(n));
   auto finish = [&](Run& o) {
     if (clearRest)
-      for (std::size_t i = n; i < dest.size(); ++i) o.Add("clr", dest[i]);
+      for (std::size_t i = n; i < dest.size(); ++i) o.Add(kClr, dest[i]);
   };
 
   // right: the bytes move first and shift where they end up (a high register alone takes
   // four places at once by swapping its nibbles)
-  Run right = head;
-  {
+  if (way == ShiftWay::kRight) {
+    Run right = std::move(head);
     Regs shifted = chain;
     const std::size_t moving = std::min(n, chain.size());
     for (std::size_t i = moving; i < chain.size(); ++i)
@@ -281,49 +261,70 @@ Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need
     for (std::size_t i = 0; i < moving; ++i) shifted[i] = target[i];
     int places = t;
     if (places >= 4 && shifted.size() == 1 && HighRegister(shifted[0])) {
-      right.Add("swap", shifted[0]);
-      right.Add("andi", shifted[0], "0x0f");
+      right.Add(kSwap, shifted[0]);
+      right.Add(kAndi, shifted[0], "0x0f");
       places -= 4;
     }
     for (; places > 0; --places) {
-      right.Add("lsr", shifted.back());
-      for (std::size_t i = shifted.size() - 1; i-- > 0;) right.Add("ror", shifted[i]);
+      right.Add(kLsr, shifted.back());
+      for (std::size_t i = shifted.size() - 1; i-- > 0;) right.Add(kRor, shifted[i]);
     }
     finish(right);
+    return right;
   }
-  if (t == 0) return right;
 
   // left by 8 - shift, the quotient a byte higher: with no byte above the chain's top the
   // spare register takes the bits shifted out of it
-  Run left = head;
+  Run left = std::move(head);
   {
     const bool useSpare = chain.size() == n;
-    if (useSpare) left.Add("clr", spare);
+    if (useSpare) left.Add(kClr, spare);
     for (int i = 0; i < 8 - t; ++i) {
-      left.Add("lsl", chain[0]);
-      for (std::size_t k = 1; k < chain.size(); ++k) left.Add("rol", chain[k]);
-      if (useSpare) left.Add("rol", spare);
+      left.Add(kLsl, chain[0]);
+      for (std::size_t k = 1; k < chain.size(); ++k) left.Add(kRol, chain[k]);
+      if (useSpare) left.Add(kRol, spare);
     }
     Regs result(chain.begin() + 1, chain.end());
     if (useSpare) result.push_back(spare);
     MoveAll(left, result, target);
     finish(left);
   }
-  return left.Cycles() < right.Cycles() ? left : right;
+  return left;
+}
+
+// q = v >> shift into dest[0..need): v is the value in `value` (low byte first) and, with
+// `carry`, a further top bit waiting in the carry flag. With `clearRest` the bytes of
+// `dest` from `need` on are cleared. `spare` is a register free to take the top byte of a
+// left shift. The quotient is shifted right, or left by 8 - shift and taken a byte higher,
+// whichever takes fewer cycles (counted first; only the one taken is written).
+Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need, bool clearRest,
+            std::string_view spare, bool keep = true) {
+  Run right = ExtractBy(ShiftWay::kRight, value, carry, shift, dest, need, clearRest, spare, false);
+  ShiftWay way = ShiftWay::kRight;
+  int cycles = right.Cycles();
+  if ((carry ? shift - 1 : shift) % 8 != 0) {
+    Run left = ExtractBy(ShiftWay::kLeft, value, carry, shift, dest, need, clearRest, spare, false);
+    if (left.Cycles() < cycles) {
+      if (!keep) return left;
+      way = ShiftWay::kLeft;
+    }
+  }
+  if (!keep) return right;
+  return ExtractBy(way, value, carry, shift, dest, need, clearRest, spare, true);
 }
 
 // "sbrs|sbrc reg,7" and "rjmp PC+n" past the `lines` one-word lines that follow: they run
 // when bit 7 of `reg` is set (`whenSet`) or clear.
 void SkipUnlessBit7(Run& o, std::string_view reg, bool whenSet, int lines) {
-  o.Add(whenSet ? "sbrs" : "sbrc", reg, "7");
-  o.Add("rjmp", "PC+" + Hex2(static_cast<unsigned>(lines + 1), HexForm::Prefixed0xLower));
+  o.Add(whenSet ? kSbrs : kSbrc, reg, "7");
+  o.Add(kRjmp, "PC+" + Hex2(static_cast<unsigned>(lines + 1), HexForm::Prefixed0xLower));
 }
 
 // The value in `v` (low byte first, the bytes above the lowest in high registers) negated.
 void Negate(Run& o, const Regs& v) {
-  for (std::size_t i = v.size(); i-- > 1;) o.Add("com", v[i]);
-  o.Add("neg", v[0]);
-  for (std::size_t i = 1; i < v.size(); ++i) o.Add("sbci", v[i], "0xff");
+  for (std::size_t i = v.size(); i-- > 1;) o.Add(kCom, v[i]);
+  o.Add(kNeg, v[0]);
+  for (std::size_t i = 1; i < v.size(); ++i) o.Add(kSbci, v[i], "0xff");
 }
 
 // The negation of `v` when bit 7 of `sign` is set (`whenSet`) or clear.
@@ -334,12 +335,13 @@ void NegateWhen(Run& o, const Regs& v, std::string_view sign, bool whenSet) {
 
 // The negation of `v` when the T flag is set (`whenSet`) or clear.
 void NegateWhenT(Run& o, const Regs& v, bool whenSet) {
-  o.Add(whenSet ? "brtc" : "brts", "PC+" + Hex2(static_cast<unsigned>(2 * v.size()), HexForm::Prefixed0xLower));
+  o.Add(whenSet ? kBrtc : kBrts, "PC+" + Hex2(static_cast<unsigned>(2 * v.size()), HexForm::Prefixed0xLower));
   Negate(o, v);
 }
 
 // The cheapest of the candidates `make` writes for each reciprocal (the first of the least
-// cycles), and its reciprocal.
+// cycles), and its reciprocal. The candidates are counted (`make`'s second argument: keep
+// the lines), and only the one chosen is written with its lines.
 struct Choice {
   Run run;
   Reciprocal reciprocal;
@@ -347,31 +349,33 @@ struct Choice {
 template <class Make>
 Choice Cheapest(const std::vector<Reciprocal>& candidates, Make make) {
   if (candidates.empty()) throw std::logic_error("no reciprocal");
-  Choice best{make(candidates.front()), candidates.front()};
-  for (auto r = candidates.begin() + 1; r != candidates.end(); ++r) {
-    Run o = make(*r);
-    if (o.Cycles() < best.run.Cycles()) best = {std::move(o), *r};
-  }
-  return best;
+  auto best = candidates.begin();
+  int bestCycles = make(*best, false).Cycles();
+  for (auto r = candidates.begin() + 1; r != candidates.end(); ++r)
+    if (const int cycles = make(*r, false).Cycles(); cycles < bestCycles) {
+      best = r;
+      bestCycles = cycles;
+    }
+  return {make(*best, true), *best};
 }
 
 std::vector<Line> Byte(std::uint64_t d, bool remainder, Place dividend) {
   const std::string_view x = dividend == Place::kLeftRegisters ? "r24" : "zl";
   const Regs q{remainder ? "r22" : "zl"};
-  Run o = Cheapest(Reciprocals(d, 8, 255), [&](const Reciprocal& r) {
-    Run c;
-    c.Add("ldi", "r23", Hex(r.multiplier));
-    c.Add("mul", x, "r23");
+  Run o = Cheapest(Reciprocals(d, 8, 255), [&](const Reciprocal& r, bool keep) {
+    Run c(keep);
+    c.Add(kLdi, "r23", Hex(r.multiplier));
+    c.Add(kMul, x, "r23");
     const bool carry = r.multiplier > 0xFF;
-    if (carry) c.Add("add", "r1", x);
-    c.Append(Extract({"r1"}, carry, r.shift, q, 1, false, q[0]));
+    if (carry) c.Add(kAdd, "r1", x);
+    c.Append(Extract({"r1"}, carry, r.shift, q, 1, false, q[0], keep));
     return c;
   }).run;
   if (remainder) {
-    o.Add("ldi", "r23", Hex(d));
-    o.Add("mul", "r22,r23");
-    o.Add("sub", x, "r0");
-    if (x != "zl") o.Add("mov", "zl", x);
+    o.Add(kLdi, "r23", Hex(d));
+    o.Add(kMul, "r22,r23");
+    o.Add(kSub, x, "r0");
+    if (x != "zl") o.Add(kMov, "zl", x);
   }
   return o.Lines();
 }
@@ -408,8 +412,25 @@ struct Part {
   int i, j;
   ProductPart kind;
 };
-std::vector<Part> PartsInOrder(const ProductPlan& plan) {
-  std::vector<Part> parts;
+// (at most every byte of a Long's magnitude times every byte of its multiplier: the plans
+// of every divisor are counted, so the parts are held in place)
+class Parts {
+ public:
+  void push_back(const Part& p) {
+    if (size_ == parts_.size()) throw std::logic_error("too many parts in a product");
+    parts_[size_++] = p;
+  }
+  std::size_t size() const { return size_; }
+  const Part& operator[](std::size_t k) const { return parts_[k]; }
+  const Part* begin() const { return parts_.data(); }
+  const Part* end() const { return parts_.data() + size_; }
+
+ private:
+  std::array<Part, 16> parts_{};
+  std::size_t size_ = 0;
+};
+Parts PartsInOrder(const ProductPlan& plan) {
+  Parts parts;
   for (int column = 0; column < plan.xBytes + plan.mBytes - 1; ++column)
     for (int i = 0; i < plan.xBytes; ++i)
       if (const int j = column - i; j >= 0 && j < plan.mBytes)
@@ -419,11 +440,12 @@ std::vector<Part> PartsInOrder(const ProductPlan& plan) {
 
 // The lowest byte of the sum the lines work out: the bytes below the quotient's that no
 // carry leaves need no register, since what lands in them changes nothing above.
-int FirstSumByte(const ProductPlan& plan, const std::vector<Part>& parts) {
-  const int top = TopByte(plan), valueLow = plan.p / 8;
+int FirstSumByte(const ProductPlan& plan, int top, const Parts& parts) {
+  const int valueLow = plan.p / 8;
   auto largestX = [&](int i) { return std::min<std::uint64_t>(255, plan.largest >> (8 * i)); };
   int first = LowestByte(plan);
-  std::vector<std::uint64_t> most(static_cast<std::size_t>(top + 2), 0);
+  std::array<std::uint64_t, 24> most{};
+  if (static_cast<std::size_t>(top) + 2 > most.size()) throw std::logic_error("a product beyond its room");
   for (int pos = first; pos <= top && pos - first < 8; ++pos)
     most[static_cast<std::size_t>(pos)] = (plan.constant >> (8 * (pos - first))) & 0xFF;
   for (const Part& p : parts) {
@@ -447,7 +469,7 @@ int FirstSumByte(const ProductPlan& plan, const std::vector<Part>& parts) {
 // With them, the cycles its lines surely take (SureCycles), and of those the ones that
 // come after the parts are added (`tail`: the top part, the quotient's shifts and clears).
 struct PlanShape {
-  std::vector<Part> parts;
+  Parts parts;
   int top = 0, first = 0;
   int sure = 0, tail = 0;
   int multiplied = 0;  // the parts multiplied (a product the sum takes a byte of)
@@ -460,7 +482,7 @@ struct PlanShape {
 // shifts that bring the quotient down (Extract: right by p mod 8 or left by the rest over
 // the bytes it takes, the top byte taken in from the carry first where it may wait there).
 void SureCycles(const ProductPlan& plan, PlanShape& shape, int need, int clears) {
-  const std::vector<Part>& parts = shape.parts;
+  const Parts& parts = shape.parts;
   const int top = shape.top, first = shape.first, valueLow = plan.p / 8;
   int cycles = 0;
   // each multiplication and the line for each byte of its product the sum takes, less one
@@ -502,7 +524,7 @@ void SureCycles(const ProductPlan& plan, PlanShape& shape, int need, int clears)
 
 PlanShape ShapeOf(const ProductPlan& plan, int need, int clears) {
   PlanShape shape{PartsInOrder(plan), TopByte(plan), 0};
-  shape.first = FirstSumByte(plan, shape.parts);
+  shape.first = FirstSumByte(plan, shape.top, shape.parts);
   SureCycles(plan, shape, need, clears);
   return shape;
 }
@@ -580,7 +602,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
           if (next == r.m.size()) return std::nullopt;
           index = static_cast<int>(next++);
           loaded[loadedCount++] = {byte, index};
-          o.AddByte("ldi", r.m[static_cast<std::size_t>(index)], byte);
+          o.AddByte(kLdi, r.m[static_cast<std::size_t>(index)], byte);
         }
         mReg[static_cast<std::size_t>(p.j)] = r.m[static_cast<std::size_t>(index)];
       }
@@ -608,7 +630,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
       }
       if (zero.empty()) return std::nullopt;
     }
-    o.Add("clr", zero);  // (clr leaves the carry as it is)
+    o.Add(kClr, zero);  // (clr leaves the carry as it is)
     return zero;
   };
   auto reg = [&](int pos) { return r.bytes[static_cast<std::size_t>(pos)]; };
@@ -626,15 +648,15 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
     std::uint64_t total = most + (carryIn ? 1 : 0);
     if (h < 0) {
       begin(pos);
-      o.Add("mov", reg(pos), src);
+      o.Add(kMov, reg(pos), src);
       if (carryIn) {
         const std::optional<std::string_view> z = zeroRegister();
         if (!z) return std::nullopt;
-        o.Add("adc", reg(pos), *z);
+        o.Add(kAdc, reg(pos), *z);
       }
     } else {
       total += static_cast<std::uint64_t>(h);
-      o.Add(carryIn ? "adc" : "add", reg(pos), src);
+      o.Add(carryIn ? kAdc : kAdd, reg(pos), src);
     }
     h = static_cast<int>(std::min<std::uint64_t>(total, 255));
     return total > 255 && sumMost >= Wide{1} << (8 * (pos + 1));
@@ -645,14 +667,14 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
       int& h = held[static_cast<std::size_t>(pos)];
       if (h < 0) {
         begin(pos);
-        o.Add("clr", reg(pos));
-        o.Add("rol", reg(pos));
+        o.Add(kClr, reg(pos));
+        o.Add(kRol, reg(pos));
         h = 1;
         return true;
       }
       const std::optional<std::string_view> z = zeroRegister();
       if (!z) return false;
-      o.Add("adc", reg(pos), *z);
+      o.Add(kAdc, reg(pos), *z);
       carry = h + 1 > 255 && sumMost >= Wide{1} << (8 * (pos + 1));
       h = std::min(h + 1, 255);
     }
@@ -662,7 +684,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
   for (int pos = first; pos <= top; ++pos) {
     if (const unsigned c = constantByte(pos); c != 0) {
       begin(pos);
-      o.AddByte("ldi", reg(pos), c);
+      o.AddByte(kLdi, reg(pos), c);
       held[static_cast<std::size_t>(pos)] = static_cast<int>(c);
       sumMost += Wide{c} << (8 * pos);
     }
@@ -679,13 +701,13 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
     if (!low && !high) continue;
     rest -= 3;
     const std::uint64_t product = largestX(p.i) * MultiplierByte(plan, p.j);
-    o.Add("mul", r.x[static_cast<std::size_t>(p.i)], mReg[static_cast<std::size_t>(p.j)]);
+    o.Add(kMul, r.x[static_cast<std::size_t>(p.i)], mReg[static_cast<std::size_t>(p.j)]);
     if (low && high && held[static_cast<std::size_t>(column)] < 0 && held[static_cast<std::size_t>(column + 1)] < 0 &&
         number(column) % 2 == 0 && number(column + 1) == number(column) + 1) {
       // both bytes begin here: the product moves in whole
       begin(column);
       begin(column + 1);
-      o.Add("movw", reg(column), "r0");
+      o.Add(kMovw, reg(column), "r0");
       held[static_cast<std::size_t>(column)] = static_cast<int>(std::min<std::uint64_t>(product, 255));
       held[static_cast<std::size_t>(column + 1)] = static_cast<int>(product >> 8);
       sumMost += Wide{product} << (8 * column);
@@ -728,7 +750,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
   for (int b = valueLow; b <= top; ++b) {
     if (held[static_cast<std::size_t>(b)] < 0) {
       begin(b);
-      o.Add("clr", reg(b));
+      o.Add(kClr, reg(b));
       held[static_cast<std::size_t>(b)] = 0;
     }
     s.value.push_back(reg(b));
@@ -738,25 +760,35 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
 
 // The cheaper of a plan's sum added from the lowest column up and with the top column
 // first, each followed by `extract`'s lines for the quotient (an order whose sum leaves
-// the quotient where `extract` cannot take it is passed over). Counting only, an order
-// whose sum takes more than `limit` cycles, or more than the first order's lines, is
-// given up: it could not be the cheaper.
+// the quotient where `extract` cannot take it is passed over). An order whose sum takes
+// more than `limit` cycles, or more than the first order's lines, is given up: it could
+// not be the cheaper. The orders are counted, and only the cheaper is written where the
+// lines are kept.
 template <class ExtractQuotient>
 std::optional<Run> CheaperSumOrder(const ProductPlan& plan, const PlanShape& shape, const SumRegisters& r, bool keep,
                                    int limit, ExtractQuotient extract) {
-  std::optional<Run> best;
-  for (const bool topFirst : {false, true}) {
-    std::optional<Sum> sum = SumParts(plan, shape, r, topFirst, keep, best ? std::min(limit, best->Cycles()) : limit);
-    if (!sum) continue;
+  auto inOrder = [&](bool topFirst, bool keepLines, int most) -> std::optional<Run> {
+    std::optional<Sum> sum = SumParts(plan, shape, r, topFirst, keepLines, most);
+    if (!sum) return std::nullopt;
     Run c = std::move(sum->run);
     try {
       c.Append(extract(*sum));
     } catch (const std::logic_error&) {
-      continue;
+      return std::nullopt;
     }
-    if (!best || c.Cycles() < best->Cycles()) best = std::move(c);
+    return c;
+  };
+  std::optional<Run> best;
+  bool bestTopFirst = false;
+  for (const bool topFirst : {false, true}) {
+    std::optional<Run> c = inOrder(topFirst, false, best ? std::min(limit, best->Cycles()) : limit);
+    if (c && (!best || c->Cycles() < best->Cycles())) {
+      best = std::move(c);
+      bestTopFirst = topFirst;
+    }
   }
-  return best;
+  if (!keep || !best) return best;
+  return inOrder(bestTopFirst, true, std::numeric_limits<int>::max());
 }
 
 // Each plan of `plans` written by `make` (nothing where its registers do not suffice; its
@@ -826,7 +858,7 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
     if (remainder) {
       NegateWhen(o, x, x[1], true);
     } else {
-      o.Add("bst", x[1], "7");
+      o.Add(kBst, x[1], "7");
       NegateWhenT(o, x, true);
     }
   }
@@ -844,9 +876,9 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   std::vector<SumRegisters> registers;
   for (const Layout& layout : layouts) registers.push_back(Numbered({x, {"r22", "r23"}, layout.bytes, layout.zero, {}}));
   const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), need, remainder ? 0 : 2 - need, [&](const ProductPlan& plan, const PlanShape& shape, bool keep, int limit) -> std::optional<Run> {
-    std::optional<Run> best;
-    for (const SumRegisters& layout : registers) {
-      std::optional<Run> c = CheaperSumOrder(plan, shape, layout, keep, best ? std::min(limit, best->Cycles()) : limit, [&](const Sum& sum) {
+    // (the layouts are counted, and only the cheapest is written where the lines are kept)
+    auto inLayout = [&](const SumRegisters& layout, bool keepLines, int most) {
+      return CheaperSumOrder(plan, shape, layout, keepLines, most, [&](const Sum& sum) {
         // (a left shift's top byte: a register the quotient does not come from)
         std::string_view spare = "r21";
         for (const std::string_view candidate : {"r21", "r20", "r22", "r23"})
@@ -856,29 +888,38 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
           }
         return Extract(sum.value, sum.carry, plan.p % 8, q, need, !remainder, spare, sum.run.Keeps());
       });
-      if (c && (!best || c->Cycles() < best->Cycles())) best = std::move(c);
+    };
+    std::optional<Run> best;
+    const SumRegisters* bestLayout = nullptr;
+    for (const SumRegisters& layout : registers) {
+      std::optional<Run> c = inLayout(layout, false, best ? std::min(limit, best->Cycles()) : limit);
+      if (c && (!best || c->Cycles() < best->Cycles())) {
+        best = std::move(c);
+        bestLayout = &layout;
+      }
     }
-    return best;
+    if (!keep || !best) return best;
+    return inLayout(*bestLayout, true, std::numeric_limits<int>::max());
   });
   o.Append(chosen.run);
   if (remainder) {
     // x - q d, of which the bytes below d's top byte are all there is
-    o.Add("ldi", "r22", Hex(d));
-    if (dBytes == 2) o.Add("ldi", "r23", Hex(d >> 8));
-    o.Add("mul", q[0], "r22");
-    o.Add("sub", x[0], "r0");
+    o.Add(kLdi, "r22", Hex(d));
+    if (dBytes == 2) o.Add(kLdi, "r23", Hex(d >> 8));
+    o.Add(kMul, q[0], "r22");
+    o.Add(kSub, x[0], "r0");
     if (dBytes == 2) {
-      o.Add("sbc", x[1], "r1");
+      o.Add(kSbc, x[1], "r1");
       if (qBytes == 2) {
-        o.Add("mul", q[1], "r22");
-        o.Add("sub", x[1], "r0");
+        o.Add(kMul, q[1], "r22");
+        o.Add(kSub, x[1], "r0");
       }
-      o.Add("mul", q[0], "r23");
-      o.Add("sub", x[1], "r0");
+      o.Add(kMul, q[0], "r23");
+      o.Add(kSub, x[1], "r0");
       MoveAll(o, x, z);
     } else {
       MoveAll(o, {x[0]}, {z[0]});
-      o.Add("clr", "zh");
+      o.Add(kClr, "zh");
     }
   } else if (isSigned) {
     NegateWhenT(o, z, divisor > 0);
@@ -893,16 +934,16 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
 void SubtractQuotientTimesDivisor(Run& o, std::uint64_t d, int dBytes, int qBytes, const Regs& q, const Regs& dRegs,
                                   const Regs& rest, std::string_view zero) {
   for (int j = 0; j < dBytes; ++j)
-    if (((d >> (8 * j)) & 0xFF) != 0) o.AddByte("ldi", dRegs[static_cast<std::size_t>(j)], d >> (8 * j));
-  if (dBytes >= 3) o.Add("clr", zero);
+    if (((d >> (8 * j)) & 0xFF) != 0) o.AddByte(kLdi, dRegs[static_cast<std::size_t>(j)], d >> (8 * j));
+  if (dBytes >= 3) o.Add(kClr, zero);
   for (int pos = 0; pos < dBytes; ++pos) {
     for (int i = 0; i <= pos && i < qBytes; ++i) {
       const int j = pos - i;
       if (((d >> (8 * j)) & 0xFF) == 0) continue;
-      o.Add("mul", q[static_cast<std::size_t>(i)], dRegs[static_cast<std::size_t>(j)]);
-      o.Add("sub", rest[static_cast<std::size_t>(pos)], "r0");
-      if (pos + 1 < dBytes) o.Add("sbc", rest[static_cast<std::size_t>(pos + 1)], "r1");
-      for (int u = pos + 2; u < dBytes; ++u) o.Add("sbc", rest[static_cast<std::size_t>(u)], zero);
+      o.Add(kMul, q[static_cast<std::size_t>(i)], dRegs[static_cast<std::size_t>(j)]);
+      o.Add(kSub, rest[static_cast<std::size_t>(pos)], "r0");
+      if (pos + 1 < dBytes) o.Add(kSbc, rest[static_cast<std::size_t>(pos + 1)], "r1");
+      for (int u = pos + 2; u < dBytes; ++u) o.Add(kSbc, rest[static_cast<std::size_t>(u)], zero);
     }
   }
 }
@@ -924,7 +965,7 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
   if (remainder) {
     NegateWhen(o, x, x[3], true);
   } else {
-    o.Add("bst", x[3], "7");
+    o.Add(kBst, x[3], "7");
     NegateWhenT(o, x, true);
   }
   std::vector<std::string_view> bytes;
@@ -943,7 +984,7 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
     // x - q d in the magnitude's low bytes, the borrow carried up through r26
     SubtractQuotientTimesDivisor(o, d, dBytes, qBytes, sumBytes, Regs{"r20", "r21", "r22", "r23"}, x, "r26");
     MoveAll(o, Regs(x.begin(), x.begin() + dBytes), Regs(working.begin(), working.begin() + dBytes));
-    for (std::size_t i = static_cast<std::size_t>(dBytes); i < working.size(); ++i) o.Add("clr", working[i]);
+    for (std::size_t i = static_cast<std::size_t>(dBytes); i < working.size(); ++i) o.Add(kClr, working[i]);
   } else {
     NegateWhenT(o, working, divisor > 0);
   }
@@ -966,35 +1007,35 @@ ThroughProduct LongThroughProduct(std::int64_t divisor, bool remainder, Place di
   const int need = remainder ? std::min(qBytes, dBytes) : qBytes;
   Run o;
   if (dividend == Place::kLeftRegisters) {
-    o.Add("movw", "zl", "r24");
-    o.Add("movw", "r18", "r16");
+    o.Add(kMovw, "zl", "r24");
+    o.Add(kMovw, "r18", "r16");
   }
-  if (!remainder) o.Add("mov", "r7", "r19");
+  if (!remainder) o.Add(kMov, "r7", "r19");
   NegateWhen(o, x, "r19", true);
   const bool kept = dBytes <= 2;
   if (remainder)
     for (int i = 0; i < dBytes; ++i) {
       if (kept)
-        o.Add("mov", i == 0 ? "r26" : "r7", x[static_cast<std::size_t>(i)]);
+        o.Add(kMov, i == 0 ? "r26" : "r7", x[static_cast<std::size_t>(i)]);
       else
-        o.Add("push", x[static_cast<std::size_t>(i)]);
+        o.Add(kPush, x[static_cast<std::size_t>(i)]);
     }
   // the routine's multiplier takes 32 bits
   std::vector<Reciprocal> candidates = Reciprocals(d, 32, largest);
   std::erase_if(candidates, [](const Reciprocal& r) { return (r.multiplier >> 32) != 0; });
   const Choice chosen =
-      Cheapest(candidates, [&](const Reciprocal& r) { return Extract(x, false, r.shift, x, need, !remainder, "r24"); });
+      Cheapest(candidates, [&](const Reciprocal& r, bool keep) { return Extract(x, false, r.shift, x, need, !remainder, "r24", keep); });
   static constexpr std::string_view kM[] = {"r20", "r21", "r22", "r23"};
-  for (std::size_t i = 0; i < 4; ++i) o.AddByte("ldi", kM[i], chosen.reciprocal.multiplier >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i) o.AddByte(kLdi, kM[i], chosen.reciprocal.multiplier >> (8 * i));
   Run tail = chosen.run;
   if (remainder) {
     // x - q d where the magnitude's low bytes wait, the borrow carried up through r7
     const Regs r = kept ? Regs{"r26", "r7"} : Regs{"r24", "r25", "r16", "r17"};
     if (!kept)
-      for (int i = dBytes; i-- > 0;) tail.Add("pop", r[static_cast<std::size_t>(i)]);
+      for (int i = dBytes; i-- > 0;) tail.Add(kPop, r[static_cast<std::size_t>(i)]);
     SubtractQuotientTimesDivisor(tail, d, dBytes, qBytes, x, Regs(std::begin(kM), std::end(kM)), r, "r7");
     MoveAll(tail, Regs(r.begin(), r.begin() + dBytes), Regs(x.begin(), x.begin() + dBytes));
-    for (std::size_t i = static_cast<std::size_t>(dBytes); i < x.size(); ++i) tail.Add("clr", x[i]);
+    for (std::size_t i = static_cast<std::size_t>(dBytes); i < x.size(); ++i) tail.Add(kClr, x[i]);
   } else {
     NegateWhen(tail, x, "r7", divisor > 0);
   }
