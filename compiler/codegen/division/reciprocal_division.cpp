@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <compare>
 #include <functional>
 #include <initializer_list>
@@ -391,10 +392,21 @@ struct SumRegisters {
   std::vector<std::string_view> bytes;  // by the sum's byte; empty where the lines keep none
   std::string_view zero;
   std::vector<int> numbers;  // the bytes' registers' numbers (-1: none), compared often
+  // by the sum's byte: the other bytes in its register (a bit each)
+  std::array<std::uint32_t, 16> sharing{};
 };
 SumRegisters Numbered(SumRegisters r) {
+  if (r.bytes.size() > r.sharing.size()) throw std::logic_error("a sum beyond its room");
   for (const std::string_view b : r.bytes) r.numbers.push_back(b.empty() ? -1 : Number(b));
+  for (std::size_t pos = 0; pos < r.bytes.size(); ++pos)
+    for (std::size_t other = 0; other < r.bytes.size(); ++other)
+      if (other != pos && r.numbers[pos] >= 0 && r.numbers[other] == r.numbers[pos]) r.sharing[pos] |= 1u << other;
   return r;
+}
+
+// The bits of the bytes from `from` up to (not with) `to`.
+std::uint32_t BytesFromTo(int from, int to) {
+  return to <= from ? 0 : ((to >= 32 ? ~0u : (1u << to) - 1) & ~((1u << from) - 1));
 }
 
 // The lines of a plan's sum, and where the quotient's bytes are: the sum's bytes from the
@@ -411,6 +423,8 @@ struct Sum {
 struct Part {
   int i, j;
   ProductPart kind;
+  unsigned mByte;         // m_j
+  std::uint64_t product;  // the largest x_i m_j
 };
 // (at most every byte of a Long's magnitude times every byte of its multiplier: the plans
 // of every divisor are counted, so the parts are held in place)
@@ -434,7 +448,10 @@ Parts PartsInOrder(const ProductPlan& plan) {
   for (int column = 0; column < plan.xBytes + plan.mBytes - 1; ++column)
     for (int i = 0; i < plan.xBytes; ++i)
       if (const int j = column - i; j >= 0 && j < plan.mBytes)
-        if (const ProductPart kind = PartOf(plan, i, j); kind != ProductPart::kNone) parts.push_back({i, j, kind});
+        if (const ProductPart kind = PartOf(plan, i, j); kind != ProductPart::kNone) {
+          const unsigned m = MultiplierByte(plan, j);
+          parts.push_back({i, j, kind, m, std::min<std::uint64_t>(255, plan.largest >> (8 * i)) * m});
+        }
   return parts;
 }
 
@@ -449,7 +466,7 @@ int FirstSumByte(const ProductPlan& plan, int top, const Parts& parts) {
   for (int pos = first; pos <= top && pos - first < 8; ++pos)
     most[static_cast<std::size_t>(pos)] = (plan.constant >> (8 * (pos - first))) & 0xFF;
   for (const Part& p : parts) {
-    const std::uint64_t product = largestX(p.i) * MultiplierByte(plan, p.j);
+    const std::uint64_t product = p.product;
     const int column = p.i + p.j;
     if (p.kind == ProductPart::kWhole) most[static_cast<std::size_t>(column)] += std::min<std::uint64_t>(product, 255);
     most[static_cast<std::size_t>(column + 1)] += product >> 8;
@@ -500,7 +517,7 @@ void SureCycles(const ProductPlan& plan, PlanShape& shape, int need, int clears)
     }
     if (low && high) ++both;
     if (column + 1 < first || (p.kind == ProductPart::kHigh && column + 1 > top)) continue;
-    const unsigned byte = MultiplierByte(plan, p.j);
+    const unsigned byte = p.mByte;
     if (std::find(loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(loads), byte) ==
             loaded.begin() + static_cast<std::ptrdiff_t>(loads) &&
         loads < loaded.size())
@@ -561,19 +578,20 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
     if (static_cast<std::size_t>(pos) >= r.bytes.size() || r.bytes[static_cast<std::size_t>(pos)].empty())
       return std::nullopt;
     // a register serves two bytes only where the lower one is done before the higher one begins
-    for (int below = first; below < pos; ++below)
-      if (number(below) == number(pos) &&
-          (below >= valueLow || below + 3 > pos || (TopPart(plan) != 0 && below >= plan.mBytes)))
-        return std::nullopt;
+    for (std::uint32_t shared = r.sharing[static_cast<std::size_t>(pos)] & BytesFromTo(first, pos); shared != 0;
+         shared &= shared - 1) {
+      const int below = std::countr_zero(shared);
+      if (below >= valueLow || below + 3 > pos || (TopPart(plan) != 0 && below >= plan.mBytes)) return std::nullopt;
+    }
   }
   if (topFirst) {
     // the top part's bytes begin first: no other byte may share their registers
     if (partCount == 0 || part(0).kind != ProductPart::kWhole) return std::nullopt;
     const int column = part(0).i + part(0).j;
-    for (int pos = first; pos <= top; ++pos)
-      for (const int own : {column, column + 1})
-        if (pos != column && pos != column + 1 && own >= first && own <= top && number(pos) == number(own))
-          return std::nullopt;
+    for (const int own : {column, column + 1})
+      if (own >= first && own <= top &&
+          (r.sharing[static_cast<std::size_t>(own)] & BytesFromTo(first, top + 1) & ~BytesFromTo(column, column + 2)) != 0)
+        return std::nullopt;
   }
 
   // m's bytes into registers: the first free one for each value
@@ -593,7 +611,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
       const Part& p = part(k);
       const int column = p.i + p.j;
       if (column + 1 < first || (p.kind == ProductPart::kHigh && column + 1 > top)) continue;
-      const unsigned byte = MultiplierByte(plan, p.j);
+      const unsigned byte = p.mByte;
       int& index = mIndex[static_cast<std::size_t>(p.j)];
       if (index < 0) {
         for (std::size_t l = 0; l < loadedCount; ++l)
@@ -636,9 +654,9 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
   auto reg = [&](int pos) { return r.bytes[static_cast<std::size_t>(pos)]; };
   auto begin = [&](int pos) {
     // a byte begun: another byte that shared its register is done
-    for (int other = first; other <= top; ++other)
-      if (other != pos && number(other) == number(pos) && held[static_cast<std::size_t>(other)] >= 0)
-        held[static_cast<std::size_t>(other)] = -2;
+    for (std::uint32_t shared = r.sharing[static_cast<std::size_t>(pos)] & BytesFromTo(first, top + 1); shared != 0;
+         shared &= shared - 1)
+      if (int& h = held[static_cast<std::size_t>(std::countr_zero(shared))]; h >= 0) h = -2;
   };
   // `src` (at most `most`) and the carry (`carryIn`) added into byte `pos`; whether a carry
   // can leave it.
@@ -700,7 +718,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
     const bool high = column + 1 >= first && column + 1 <= top;
     if (!low && !high) continue;
     rest -= 3;
-    const std::uint64_t product = largestX(p.i) * MultiplierByte(plan, p.j);
+    const std::uint64_t product = p.product;
     o.Add(kMul, r.x[static_cast<std::size_t>(p.i)], mReg[static_cast<std::size_t>(p.j)]);
     if (low && high && held[static_cast<std::size_t>(column)] < 0 && held[static_cast<std::size_t>(column + 1)] < 0 &&
         number(column) % 2 == 0 && number(column + 1) == number(column) + 1) {
