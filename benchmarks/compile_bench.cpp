@@ -270,10 +270,13 @@ BENCHMARK(BM_CompileBranchingProgram)->Arg(kLargestAssembled)->Arg(10000)->Arg(2
 // qbc now and of the compiler before (QBC_BEFORE_QBC=/path/to/older/bin/qbc), run as the
 // user runs it: the 1,000-line program of the benchmark above, and 1,000 lines each dividing
 // by a constant of its own (Word, Integer and Long by turns). A run that fails, or valgrind
-// missing, ends the benchmark with the reason. Against 9af475b, in one run: 89.9 against
-// 72.0 million (1.25; 97.0 before a candidate's lines were counted without their text,
-// 99.3 before the plans of a divisor were counted in the order of their sure cycles), 354
-// against 125 million at 1,000 divisors (2.83; 773 and 1,525 million before those).
+// missing, ends the benchmark with the reason. Compare builds of one kind: the test build
+// compiles the library in batches of files (QBC_UNITY_LIBRARY_BUILD=ON), and its qbc takes
+// 1.1-1.25 times the instructions of the product's build (scripts/build.sh, each file alone),
+// which is how 9af475b was built. Against 9af475b, both built as the product, in one run:
+// 71.5 against 71.9 million (0.99), and 254 against 125 million at 1,000 divisors (2.03;
+// 331 before a division's candidates were counted without their lines, 773 and 1,525
+// million before the plans of a divisor were counted in the order of their sure cycles).
 std::string DivisorsProgram(int lines) {
   std::ostringstream s;
   s << "$device = m2560\n$clock = 8\n$stack = 32\nDim W As Word, I As Integer, L As Long\n";
