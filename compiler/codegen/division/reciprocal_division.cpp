@@ -883,14 +883,14 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   // the quotient: into Z, or into the pair x is not in for a remainder
   const Regs q = remainder ? h : z;
   const int need = remainder ? std::min(qBytes, dBytes) : qBytes;
-  // the sum's bytes, the quotient's two highest in the pair x is not in or in r20:r21
+  // the sum's bytes, the quotient's two highest in the pair x is not in or in r20:r21 (the
+  // second layout with r20 and r21 the other way round never took fewer cycles, for any
+  // divisor of either type, quotient or remainder, from either place: it is not searched)
   struct Layout {
     std::vector<std::string_view> bytes;
     std::string_view zero;
   };
-  const Layout layouts[] = {{{"", "r20", h[0], h[1], "r20"}, "r21"},
-                            {{"", "r20", "r21", h[0], h[1]}, ""},
-                            {{"", "r21", "r20", h[0], h[1]}, ""}};
+  const Layout layouts[] = {{{"", "r20", h[0], h[1], "r20"}, "r21"}, {{"", "r20", "r21", h[0], h[1]}, ""}};
   std::vector<SumRegisters> registers;
   for (const Layout& layout : layouts) registers.push_back(Numbered({x, {"r22", "r23"}, layout.bytes, layout.zero, {}}));
   const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), need, remainder ? 0 : 2 - need, [&](const ProductPlan& plan, const PlanShape& shape, bool keep, int limit) -> std::optional<Run> {
