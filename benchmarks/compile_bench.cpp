@@ -274,7 +274,7 @@ BENCHMARK(BM_CompileBranchingProgram)->Arg(kLargestAssembled)->Arg(10000)->Arg(2
 // compiles the library in batches of files (QBC_UNITY_LIBRARY_BUILD=ON), and its qbc takes
 // 1.1-1.25 times the instructions of the product's build (scripts/build.sh, each file alone),
 // which is how 9af475b was built. Against 9af475b, both built as the product, in one run:
-// 71.5 against 71.9 million (0.99), and 254 against 125 million at 1,000 divisors (2.03;
+// 71.5 against 71.9 million (0.99), and 239 against 125 million at 1,000 divisors (1.91;
 // 331 before a division's candidates were counted without their lines, 773 and 1,525
 // million before the plans of a divisor were counted in the order of their sure cycles).
 std::string DivisorsProgram(int lines) {
