@@ -272,7 +272,7 @@ BENCHMARK(BM_CompileBranchingProgram)->Arg(kLargestAssembled)->Arg(10000)->Arg(2
 // by a constant of its own (Word, Integer and Long by turns). A run that fails, or valgrind
 // missing, ends the benchmark with the reason. Compare builds of one kind: the test build
 // compiles the library in batches of files (QBC_UNITY_LIBRARY_BUILD=ON), and its qbc takes
-// 1.1-1.25 times the instructions of the product's build (scripts/build.sh, each file alone),
+// 1.1-1.26 times the instructions of the product's build (scripts/build.sh, each file alone),
 // which is how 9af475b was built. Against 9af475b, both built as the product, in one run:
 // 71.5 against 71.9 million (0.99), and 239 against 125 million at 1,000 divisors (1.91;
 // 331 before a division's candidates were counted without their lines, 773 and 1,525
