@@ -275,8 +275,9 @@ BENCHMARK(BM_CompileBranchingProgram)->Arg(kLargestAssembled)->Arg(10000)->Arg(2
 // 1.1-1.26 times the instructions of the product's build (scripts/build.sh, each file alone),
 // which is how 9af475b was built. Against 9af475b, both built as the product, in one run:
 // 71.5 against 71.9 million (0.99), and 239 against 125 million at 1,000 divisors (1.91;
-// 331 before a division's candidates were counted without their lines, 773 and 1,525
-// million before the plans of a divisor were counted in the order of their sure cycles).
+// 331 before a division's candidates were counted without their lines). In the test build
+// the 1,000 divisors took 354 million before that, and 774 and 1,525 million before the
+// plans of a divisor were counted in the order of their sure cycles.
 std::string DivisorsProgram(int lines) {
   std::ostringstream s;
   s << "$device = m2560\n$clock = 8\n$stack = 32\nDim W As Word, I As Integer, L As Long\n";
