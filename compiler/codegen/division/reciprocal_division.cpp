@@ -450,7 +450,7 @@ Parts PartsInOrder(const ProductPlan& plan) {
       if (const int j = column - i; j >= 0 && j < plan.mBytes)
         if (const ProductPart kind = PartOf(plan, i, j); kind != ProductPart::kNone) {
           const unsigned m = MultiplierByte(plan, j);
-          parts.push_back({i, j, kind, m, std::min<std::uint64_t>(255, plan.largest >> (8 * i)) * m});
+          parts.push_back({i, j, kind, m, LargestByte(plan, i) * m});
         }
   return parts;
 }
@@ -459,7 +459,6 @@ Parts PartsInOrder(const ProductPlan& plan) {
 // carry leaves need no register, since what lands in them changes nothing above.
 int FirstSumByte(const ProductPlan& plan, int top, const Parts& parts) {
   const int valueLow = plan.p / 8;
-  auto largestX = [&](int i) { return std::min<std::uint64_t>(255, plan.largest >> (8 * i)); };
   int first = LowestByte(plan);
   std::array<std::uint64_t, 24> most{};
   if (static_cast<std::size_t>(top) + 2 > most.size()) throw std::logic_error("a product beyond its room");
@@ -472,7 +471,7 @@ int FirstSumByte(const ProductPlan& plan, int top, const Parts& parts) {
     most[static_cast<std::size_t>(column + 1)] += product >> 8;
   }
   for (int t = 0; t < static_cast<int>(TopPart(plan)); ++t)
-    for (int i = 0; i < plan.xBytes; ++i) most[static_cast<std::size_t>(plan.mBytes + i)] += largestX(i);
+    for (int i = 0; i < plan.xBytes; ++i) most[static_cast<std::size_t>(plan.mBytes + i)] += LargestByte(plan, i);
   std::uint64_t carries = 0;
   for (int pos = 0; pos < valueLow; ++pos) {
     carries = (most[static_cast<std::size_t>(pos)] + carries) >> 8;
@@ -566,7 +565,6 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
   auto part = [&](std::size_t k) -> const Part& {
     return shape.parts[topFirst ? (k + partCount - 1) % partCount : k];
   };
-  auto largestX = [&](int i) { return std::min<std::uint64_t>(255, plan.largest >> (8 * i)); };
   auto constantByte = [&](int pos) {
     const int k = pos - LowestByte(plan);
     return k < 0 || k > 7 ? 0u : static_cast<unsigned>((plan.constant >> (8 * k)) & 0xFF);
@@ -751,7 +749,7 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
   for (unsigned t = 0; t < TopPart(plan); ++t) {
     bool carry = false;
     for (int i = 0; i < plan.xBytes; ++i) {
-      const std::optional<bool> c = add(plan.mBytes + i, r.x[static_cast<std::size_t>(i)], largestX(i), carry);
+      const std::optional<bool> c = add(plan.mBytes + i, r.x[static_cast<std::size_t>(i)], LargestByte(plan, i), carry);
       if (!c) return std::nullopt;
       carry = *c;
     }
@@ -776,12 +774,29 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
   return s;
 }
 
+// The cheapest of `choices` as `write(choice, keep, limit)` writes each (the first of the
+// fewest cycles; nothing where none can be written): each is counted with the best so far
+// as its limit, and only the one chosen is written again with its lines where they are kept.
+template <class Choices, class Write>
+std::optional<Run> CheapestWritten(const Choices& choices, bool keep, int limit, Write write) {
+  std::optional<Run> best;
+  const auto* chosen = &*std::begin(choices);
+  for (const auto& choice : choices) {
+    std::optional<Run> c = write(choice, false, best ? std::min(limit, best->Cycles()) : limit);
+    if (c && (!best || c->Cycles() < best->Cycles())) {
+      best = std::move(c);
+      chosen = &choice;
+    }
+  }
+  if (!keep || !best) return best;
+  return write(*chosen, true, std::numeric_limits<int>::max());
+}
+
 // The cheaper of a plan's sum added from the lowest column up and with the top column
 // first, each followed by `extract`'s lines for the quotient (an order whose sum leaves
 // the quotient where `extract` cannot take it is passed over). An order whose sum takes
 // more than `limit` cycles, or more than the first order's lines, is given up: it could
-// not be the cheaper. The orders are counted, and only the cheaper is written where the
-// lines are kept.
+// not be the cheaper.
 template <class ExtractQuotient>
 std::optional<Run> CheaperSumOrder(const ProductPlan& plan, const PlanShape& shape, const SumRegisters& r, bool keep,
                                    int limit, ExtractQuotient extract) {
@@ -796,17 +811,8 @@ std::optional<Run> CheaperSumOrder(const ProductPlan& plan, const PlanShape& sha
     }
     return c;
   };
-  std::optional<Run> best;
-  bool bestTopFirst = false;
-  for (const bool topFirst : {false, true}) {
-    std::optional<Run> c = inOrder(topFirst, false, best ? std::min(limit, best->Cycles()) : limit);
-    if (c && (!best || c->Cycles() < best->Cycles())) {
-      best = std::move(c);
-      bestTopFirst = topFirst;
-    }
-  }
-  if (!keep || !best) return best;
-  return inOrder(bestTopFirst, true, std::numeric_limits<int>::max());
+  static constexpr bool kOrders[] = {false, true};  // (top first)
+  return CheapestWritten(kOrders, keep, limit, inOrder);
 }
 
 // Each plan of `plans` written by `make` (nothing where its registers do not suffice; its
@@ -894,7 +900,6 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   std::vector<SumRegisters> registers;
   for (const Layout& layout : layouts) registers.push_back(Numbered({x, {"r22", "r23"}, layout.bytes, layout.zero, {}}));
   const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), need, remainder ? 0 : 2 - need, [&](const ProductPlan& plan, const PlanShape& shape, bool keep, int limit) -> std::optional<Run> {
-    // (the layouts are counted, and only the cheapest is written where the lines are kept)
     auto inLayout = [&](const SumRegisters& layout, bool keepLines, int most) {
       return CheaperSumOrder(plan, shape, layout, keepLines, most, [&](const Sum& sum) {
         // (a left shift's top byte: a register the quotient does not come from)
@@ -907,17 +912,7 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
         return Extract(sum.value, sum.carry, plan.p % 8, q, need, !remainder, spare, sum.run.Keeps());
       });
     };
-    std::optional<Run> best;
-    const SumRegisters* bestLayout = nullptr;
-    for (const SumRegisters& layout : registers) {
-      std::optional<Run> c = inLayout(layout, false, best ? std::min(limit, best->Cycles()) : limit);
-      if (c && (!best || c->Cycles() < best->Cycles())) {
-        best = std::move(c);
-        bestLayout = &layout;
-      }
-    }
-    if (!keep || !best) return best;
-    return inLayout(*bestLayout, true, std::numeric_limits<int>::max());
+    return CheapestWritten(registers, keep, limit, inLayout);
   });
   o.Append(chosen.run);
   if (remainder) {

@@ -8,10 +8,9 @@ namespace {
 
 using Wide = WideProduct;
 
-// The largest value of the dividend's byte i.
-std::uint64_t LargestByte(const ProductPlan& plan, int i) { return std::min<std::uint64_t>(255, plan.largest >> (8 * i)); }
-
 }  // namespace
+
+std::uint64_t LargestByte(const ProductPlan& plan, int i) { return std::min<std::uint64_t>(255, plan.largest >> (8 * i)); }
 
 unsigned MultiplierByte(const ProductPlan& plan, int j) {
   return j < plan.mBytes ? static_cast<unsigned>((plan.multiplier >> (8 * j)) & 0xFF) : 0;

@@ -39,6 +39,8 @@ ProductPart PartOf(const ProductPlan& plan, int i, int j);
 int LowestByte(const ProductPlan& plan);
 // The highest byte the sum can reach.
 int TopByte(const ProductPlan& plan);
+// The largest value of the dividend's byte x_i.
+std::uint64_t LargestByte(const ProductPlan& plan, int i);
 // The bytes of m multiplied with mul (m_j), and the top part added as x.
 unsigned MultiplierByte(const ProductPlan& plan, int j);
 unsigned TopPart(const ProductPlan& plan);
