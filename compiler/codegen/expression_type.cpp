@@ -904,7 +904,12 @@ std::uint8_t SelectorType(CompilerState& st, const CaseValueRange& cases, Select
     both.Add(one.low, one.high);
   }
   const std::uint8_t held = SpanType(both);
-  return held != own ? held : std::uint8_t{kTypeNone};
+  // (a constant alone is loaded in its own type, which is wider than its value's at -32767
+  // and -32768: the Integer of the values is given to it, as beside an Integer, so a bit
+  // Case value is not loaded as a Long)
+  const bool constantAlone = !s.operation && s.anyConst && !s.mixed;
+  const std::uint8_t loaded = constantAlone ? s.firstType : own;
+  return held != loaded ? held : std::uint8_t{kTypeNone};
 }
 
 bool ConstantFitsType(double v, std::uint8_t type) {
@@ -993,7 +998,12 @@ ComparisonTyping TypeComparison(CompilerState& st) {
     typing.rightNumberText = right.numberText && !right.operation;
     return typing;
   }
-  if ((LoneBit(left) && BitTestOperand(right)) || (LoneBit(right) && BitTestOperand(left))) return typing;
+  if ((LoneBit(left) && BitTestOperand(right)) || (LoneBit(right) && BitTestOperand(left))) {
+    // (a constant whose own type is wider than its value's, -32767 and -32768 Longs, is
+    // compared with the bit in the Integer of both, as beside an Integer: a bit is no Long)
+    if (LoneBit(right) && left.any && left.firstType != SpanType(both)) typing.type = SpanType(both);
+    return typing;
+  }
   // A float on the left makes a float comparison of its own; integers on the left against
   // a float on the right are compared as floats, since the left type would cut the
   // fraction (5 < 5.5 would be false).

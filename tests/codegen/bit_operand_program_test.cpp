@@ -175,6 +175,25 @@ TEST(BitOperands, ABitIsZeroOrOneWhereverItsValueIsTaken) {
   });
 }
 
+// -32767 and -32768 are Longs by their own type, and a bit is never loaded as a Long:
+// against a lone bit, in an If and as a Select's selector with a bit Case value, they are
+// compared in the Integer of both, as beside an Integer. Each line was refused ("Not
+// allowed for Long!").
+TEST(BitOperands, TheTwoLowestIntegersAgainstABitCompareAsIntegers) {
+  ExpectBitLines({
+      {"If -32768 = Tv Then Print \"eq\" Else Print \"ne\"", "ne"},
+      {"If -32768 < Tv Then Print \"lt\" Else Print \"ge\"", "lt"},
+      {"If -32767 >= B.3 Then Print \"ge\" Else Print \"lt\"", "lt"},
+      {"If -32767 <> PORTB.2 And -32768 < Tv Then Print \"both\" Else Print \"no\"", "both"},
+      {"Select Case -32768\nCase (Not Tv And Tv) : Print \"bit\"\nCase -32768 : Print \"c\"\nCase Else : "
+       "Print \"x\"\nEnd Select",
+       "c"},
+      {"Select Case -32767\nCase Tv : Print \"bit\"\nCase < Tv : Print \"lt\"\nCase Else : Print \"x\"\nEnd "
+       "Select",
+       "lt"},
+  });
+}
+
 // Not of bits alone is a bit, 0 or 1, whatever type the place works it in: an assignment
 // to a wider integer or a Float, a comparison and a selector a wider constant widens, And,
 // Or and Xor with another bit. Each wider place took the one's complement of the whole

@@ -83,6 +83,7 @@ const std::vector<std::string>& FormNames() {
       "bit compared with an element or a Function result and a constant joined by a bit operator",
       "bit compared with an element or a Function result, alone or plus a constant",
       "bit on the left of a comparison with a number",
+      "-32767 or -32768 against a lone bit, in a comparison or as a Select with a bit Case",
       "flash table element with a minus before &H or &B",
       "Float table element in &H or &B",
       "a function's number alone into: Bit",
@@ -139,6 +140,22 @@ bool IsBit(const Program& p, const ExprP& e) {
   return e->k == Expr::K::BitOf || e->k == Expr::K::PortBit ||
          (e->k == Expr::K::Var && p.vars[static_cast<size_t>(e->var)].ty == Ty::Bit);
 }
+
+// -32767 or -32768 in decimals.
+bool LowestInteger(const ExprP& e) {
+  return e->k == Expr::K::Neg && e->a[0]->k == Expr::K::Num && e->a[0]->nota == Notation::Dec &&
+         (e->a[0]->num == 32768 || e->a[0]->num == 32767);
+}
+
+// A bit, or bits joined by And, Or, Xor and Not.
+bool BitsAlone(const Program& p, const ExprP& e) {
+  if (IsBit(p, e)) return true;
+  if (e->k == Expr::K::Not) return BitsAlone(p, e->a[0]);
+  return e->k == Expr::K::Bin && (e->op == Op::And || e->op == Op::Or || e->op == Op::Xor) && BitsAlone(p, e->a[0]) &&
+         BitsAlone(p, e->a[1]);
+}
+
+const char* const kLowestAgainstBit = "-32767 or -32768 against a lone bit, in a comparison or as a Select with a bit Case";
 
 class Counter {
  public:
@@ -199,6 +216,7 @@ class Counter {
       if ((WideCell(m.l) && IsBit(p_, m.r)) || (WideCell(m.r) && IsBit(p_, m.l)))
         Note("bit compared with an element or a Function result, alone or plus a constant");
       if (IsBit(p_, m.l) && !IsBit(p_, m.r) && m.r->k != Expr::K::Num) Note("bit on the left of a comparison with a number");
+      if (LowestInteger(m.l) && IsBit(p_, m.r)) Note(kLowestAgainstBit);
       const bool bit = m.l->k == Expr::K::BitOf || m.l->k == Expr::K::PortBit ||
                        (m.l->k == Expr::K::Var && p_.vars[static_cast<size_t>(m.l->var)].ty == Ty::Bit);
       if (bit) Note("bit in a condition");
@@ -233,6 +251,8 @@ class Counter {
         else
           Note("Select Case of an expression");
         for (const CaseArm& arm : s.arms) {
+          if (LowestInteger(s.value) && arm.kind == CaseArm::Kind::Values && BitsAlone(p_, arm.values[0]))
+            Note(kLowestAgainstBit);
           if (arm.kind == CaseArm::Kind::Values && arm.values.size() > 1) Note("Case list");
           if (arm.kind == CaseArm::Kind::Range) Note("Case To");
           if (arm.kind == CaseArm::Kind::Relation) Note("Case relation (Is)");

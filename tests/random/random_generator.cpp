@@ -981,6 +981,14 @@ class Generator : public GenHost {
     ExprP bit = r_.Chance(6) ? forms_.BitLeaf(sc) : nullptr;
     if (!bits.empty() && r_.Chance(10)) bit = VarE(r_.Pick(bits));
     if (bit) {
+      if (r_.Chance(5)) {
+        // -32767 or -32768, a Long by its own type, on the left of the bit: compared as the
+        // Integers they are (a bit wanted as a Long is refused)
+        c.l = LowestIntegerE();
+        c.r = bit;
+        c.rel = static_cast<Rel>(r_.Below(6));
+        return c;
+      }
       c.l = bit;
       c.rel = r_.Chance(50) ? Rel::Eq : Rel::Ne;
       c.r = NumE(r_.Below(2));
@@ -1294,9 +1302,16 @@ class Generator : public GenHost {
     return e;
   }
 
+  // -32767 or -32768 written in decimals.
+  ExprP LowestIntegerE() { return Unary(Expr::K::Neg, NumE(r_.Chance(50) ? 32768 : 32767)); }
+
   Stmt SelectStmt(const Scope& sc) {
     Stmt s = NewStmt(Stmt::K::Select, sc);
     s.value = Place(IntEx(sc, 2), false);
+    // -32767 or -32768 selecting among bits too: worked as an Integer, not the Long of the
+    // constant's own type, which a bit Case value could not be loaded in
+    ExprP bitCase = r_.Chance(2) ? (r_.Chance(50) ? forms_.BitLeaf(sc) : forms_.BitLogicE(sc)) : nullptr;
+    if (bitCase) s.value = LowestIntegerE();
     intOnly_ = true;
     Scope in = sc;
     in.depth++;
@@ -1326,6 +1341,12 @@ class Generator : public GenHost {
           break;
       }
       s.arms.push_back(arm);
+    }
+    if (bitCase) {
+      CaseArm arm;
+      arm.kind = CaseArm::Kind::Values;
+      arm.values = {bitCase};
+      s.arms.insert(s.arms.begin() + r_.Below(static_cast<int>(s.arms.size()) + 1), arm);
     }
     intOnly_ = false;
     for (CaseArm& arm : s.arms) arm.body = Body(in);
