@@ -270,14 +270,13 @@ BENCHMARK(BM_CompileBranchingProgram)->Arg(kLargestAssembled)->Arg(10000)->Arg(2
 // qbc now and of the compiler before (QBC_BEFORE_QBC=/path/to/older/bin/qbc), run as the
 // user runs it: the 1,000-line program of the benchmark above, and 1,000 lines each dividing
 // by a constant of its own (Word, Integer and Long by turns). A run that fails, or valgrind
-// missing, ends the benchmark with the reason. Compare builds of one kind: the test build
-// compiles the library in batches of files (QBC_UNITY_LIBRARY_BUILD=ON), and its qbc takes
-// 1.1-1.26 times the instructions of the product's build (scripts/build.sh, each file alone),
-// which is how 9af475b was built. Against 9af475b, both built as the product, in one run:
-// 71.5 against 71.9 million (0.99), and 239 against 125 million at 1,000 divisors (1.91;
-// 331 before a division's candidates were counted without their lines). In the test build
-// the 1,000 divisors took 354 million before that, and 774 and 1,525 million before the
-// plans of a divisor were counted in the order of their sure cycles.
+// missing, ends the benchmark with the reason. Compare builds of one kind: the product's
+// build (scripts/build.sh: -O2, each file of the library alone), which is how 9af475b was
+// built; the test build batches the library's files (QBC_UNITY_LIBRARY_BUILD=ON) and an -O3
+// build differs again. Against 9af475b, both built as the product, in one run: 72.0 against
+// 72.0 million (1.00), and 185 against 125 million at 1,000 divisors (1.48; 249 before a
+// plan's carries bounded its count and the lines were held without strings of their own,
+// once the plans were counted without their lines and in the order of their sure cycles).
 std::string DivisorsProgram(int lines) {
   std::ostringstream s;
   s << "$device = m2560\n$clock = 8\n$stack = 32\nDim W As Word, I As Integer, L As Long\n";

@@ -135,15 +135,16 @@ AsmWriter AsmWriter::Blank() const {
 }
 
 void AsmWriter::Instr(Sep sep, std::string_view mnemonic, std::string_view operands) {
-  if (sep == Sep::kColumn)
-    InstrAfter(std::string(ColumnWidth, ' '), sep, mnemonic, operands);
-  else
-    InstrAfter(MnemonicIndent, sep, mnemonic, operands);
+  InstrAfter(Indent(sep), sep, mnemonic, operands);
 }
 
 void AsmWriter::Instr(std::string_view label, Sep sep, std::string_view mnemonic, std::string_view operands) {
-  if (sep != Sep::kColumn || label.empty()) {
-    InstrAfter(label.empty() ? Indent(sep) : LabelLead(label), sep, mnemonic, operands);
+  if (label.empty()) {
+    InstrAfter(Indent(sep), sep, mnemonic, operands);
+    return;
+  }
+  if (sep != Sep::kColumn) {
+    InstrAfter(LabelLead(label), sep, mnemonic, operands);
     return;
   }
   std::string lead(label);
@@ -151,8 +152,10 @@ void AsmWriter::Instr(std::string_view label, Sep sep, std::string_view mnemonic
   InstrAfter(PadToColumn(lead), sep, mnemonic, operands);
 }
 
-std::string AsmWriter::Indent(Sep sep) const {
-  return sep == Sep::kColumn ? std::string(ColumnWidth, ' ') : MnemonicIndent;
+std::string_view AsmWriter::Indent(Sep sep) const {
+  static constexpr std::string_view kColumnIndent = "        ";
+  static_assert(kColumnIndent.size() == ColumnWidth);
+  return sep == Sep::kColumn ? kColumnIndent : std::string_view(MnemonicIndent);
 }
 
 std::string AsmWriter::PadToColumn(std::string_view text) {
@@ -187,16 +190,26 @@ void AsmWriter::InstrAfter(std::string_view lead, Sep sep, std::string_view mnem
     Line(Compose(lead, sep, mnemonic, operands));
     return;
   }
-  text_.append(lead);
-  text_.append(mnemonic);
+  // (the line is put in place piece by piece: one growth of the text, not one a piece)
+  const std::size_t at = text_.size();
+  text_.resize(at + size);
+  char* out = text_.data() + at;
+  auto put = [&](std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  };
+  put(lead);
+  put(mnemonic);
   if (!operands.empty()) {
-    if (sep != Sep::kColumn)
-      text_.append(Gap(sep));
-    else
-      text_.append(gap, ' ');
-    text_.append(operands);
+    if (sep != Sep::kColumn) {
+      put(Gap(sep));
+    } else {
+      std::memset(out, ' ', gap);
+      out += gap;
+    }
+    put(operands);
   }
-  text_.append("\r\n");
+  put("\r\n");
   ++lines_;
 }
 

@@ -83,6 +83,8 @@ class AsmWriter {
   std::size_t AnchorPosition(std::size_t anchor) const { return anchor < anchors_.size() ? anchors_[anchor] : 0; }
   // An empty writer of the same layout, for lines built aside.
   AsmWriter Blank() const;
+  // Room for `bytes` more of text, so that lines built aside are not moved as they grow.
+  void Reserve(std::size_t bytes) { text_.reserve(text_.size() + bytes); }
 
   // Pieces of the written text replaced: `length` bytes at `position` by `text`. The
   // pieces lie in the order of their positions and do not overlap; anchors and source
@@ -118,7 +120,7 @@ class AsmWriter {
  private:
   std::string Compose(std::string_view lead, Sep sep, std::string_view mnemonic, std::string_view operands) const;
   // The indent a line of style `sep` opens with when it has no label.
-  std::string Indent(Sep sep) const;
+  std::string_view Indent(Sep sep) const;
   // `text` padded with spaces to ColumnWidth, at least one space after it.
   static std::string PadToColumn(std::string_view text);
   // The gap after `mnemonic` in style `sep`.

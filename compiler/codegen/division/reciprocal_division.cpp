@@ -65,9 +65,9 @@ class Regs {
 // of every candidate's lines.
 struct Op {
   std::string_view name;
-  int cycles;
+  int cycles, words;
 };
-Op OpOf(std::string_view name) { return {name, Instruction(name).cycles}; }
+Op OpOf(std::string_view name) { return {name, Instruction(name).cycles, Instruction(name).words}; }
 const Op kAdc = OpOf("adc"), kAdd = OpOf("add"), kAndi = OpOf("andi"), kBrtc = OpOf("brtc"), kBrts = OpOf("brts"),
          kBst = OpOf("bst"), kClr = OpOf("clr"), kCom = OpOf("com"), kLdi = OpOf("ldi"), kLsl = OpOf("lsl"),
          kLsr = OpOf("lsr"), kMov = OpOf("mov"), kMovw = OpOf("movw"), kMul = OpOf("mul"), kNeg = OpOf("neg"),
@@ -75,10 +75,40 @@ const Op kAdc = OpOf("adc"), kAdd = OpOf("add"), kAndi = OpOf("andi"), kBrtc = O
          kSbc = OpOf("sbc"), kSbci = OpOf("sbci"), kSbrc = OpOf("sbrc"), kSbrs = OpOf("sbrs"), kSub = OpOf("sub"),
          kSwap = OpOf("swap");
 
+// A line's operands, held in place: a register or two and a byte, a few characters (the
+// lines of every candidate kept are counted by the thousand).
+class Operands {
+ public:
+  Operands() = default;
+  Operands(const char* text) : Operands(std::string_view(text)) {}
+  Operands(std::string_view text) { Append(text); }
+  // `first`, and `second` after a comma where there is one.
+  Operands(std::string_view first, std::string_view second) {
+    Append(first);
+    if (!second.empty()) {
+      Append(",");
+      Append(second);
+    }
+  }
+  operator std::string_view() const { return {text_.data(), size_}; }
+
+ private:
+  void Append(std::string_view part) {
+    if (size_ + part.size() > text_.size()) throw std::logic_error("operands beyond their room");
+    std::copy(part.begin(), part.end(), text_.begin() + size_);
+    size_ += part.size();
+  }
+  std::array<char, 22> text_{};
+  std::size_t size_ = 0;
+};
+
 // One line of a division's code. The mnemonics are the literals of this file.
 struct Line {
+  Line(const Op& op, Operands o) : mnemonic(op.name), operands(o), words(op.words) {}
+  Line(std::string_view m, Operands o) : mnemonic(m), operands(o), words(InstructionWords(m)) {}
   std::string_view mnemonic;
-  std::string operands;
+  Operands operands;
+  int words;  // (the flash it takes, summed for every division of a program)
 };
 
 // A straight run of lines written aside, so that the reciprocals of a divisor can be
@@ -99,19 +129,21 @@ class Run {
     cycles_ += op.cycles;
     if (keep_) Keep(op, reg, Hex2(static_cast<unsigned>(value & 0xFF), HexForm::Prefixed0xLower));
   }
-  void Append(const Run& other) {
-    if (keep_) lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+  void Append(Run&& other) {
+    if (keep_) lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()),
+                             std::make_move_iterator(other.lines_.end()));
     cycles_ += other.cycles_;
   }
   int Cycles() const { return cycles_; }
   bool Keeps() const { return keep_; }
-  const std::vector<Line>& Lines() const { return lines_; }
+  const std::vector<Line>& Lines() const& { return lines_; }
+  std::vector<Line> Lines() && { return std::move(lines_); }
 
  private:
-  void Keep(const Op& op, std::string_view first, std::string_view second) {
-    std::string operands(first);
-    if (!second.empty()) operands.append(",").append(second);
-    lines_.push_back({op.name, std::move(operands)});
+  // (out of line: Add, which the many candidates' counts run through, stays small enough
+  // to be inlined)
+  [[gnu::noinline]] void Keep(const Op& op, std::string_view first, std::string_view second) {
+    lines_.push_back({op, Operands(first, second)});
   }
 
   bool keep_ = true;
@@ -120,6 +152,8 @@ class Run {
 };
 
 void Write(AsmWriter& out, const std::vector<Line>& lines, std::string_view label = {}) {
+  // (a line is its indent, mnemonic, gap and operands: about 16 bytes)
+  out.Reserve(label.size() + 24 * lines.size());
   for (const Line& l : lines) {
     out.Instr(label, GapByLength(l.mnemonic), l.mnemonic, l.operands);
     label = {};
@@ -303,7 +337,16 @@ Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need
   Run right = ExtractBy(ShiftWay::kRight, value, carry, shift, dest, need, clearRest, spare, false);
   ShiftWay way = ShiftWay::kRight;
   int cycles = right.Cycles();
-  if ((carry ? shift - 1 : shift) % 8 != 0) {
+  const int places = carry ? shift - 1 : shift;
+  // (the left way takes at least its shifts and the lines both ways take, the carry's rors
+  // and the clears: it is counted only where those are fewer than the right way's lines)
+  const std::size_t low = std::min(value.size(), static_cast<std::size_t>(places / 8));
+  const int chain = static_cast<int>(std::min(value.size(), low + static_cast<std::size_t>(need) + 1) - low);
+  const int spareRol = chain == need ? 1 : 0;
+  const int clears = clearRest && dest.size() > static_cast<std::size_t>(need) ? static_cast<int>(dest.size()) - need : 0;
+  const int leastLeft = (carry ? static_cast<int>(value.size()) * kRor.cycles : 0) + clears * kClr.cycles +
+                        spareRol * kClr.cycles + (8 - places % 8) * (kLsl.cycles + (chain - 1 + spareRol) * kRol.cycles);
+  if (places % 8 != 0 && leastLeft < cycles) {
     Run left = ExtractBy(ShiftWay::kLeft, value, carry, shift, dest, need, clearRest, spare, false);
     if (left.Cycles() < cycles) {
       if (!keep) return left;
@@ -378,7 +421,7 @@ std::vector<Line> Byte(std::uint64_t d, bool remainder, Place dividend) {
     o.Add(kSub, x, "r0");
     if (x != "zl") o.Add(kMov, "zl", x);
   }
-  return o.Lines();
+  return std::move(o).Lines();
 }
 
 // The registers a plan's sum is worked out in: the magnitude's bytes, the registers m's
@@ -489,6 +532,7 @@ struct PlanShape {
   int top = 0, first = 0;
   int sure = 0, tail = 0;
   int multiplied = 0;  // the parts multiplied (a product the sum takes a byte of)
+  int extract = 0;     // of the tail, the fewest cycles the quotient's shifts and clears take
 };
 
 // Cycles every way of writing a plan's sum and taking `need` bytes of the quotient from
@@ -534,7 +578,8 @@ void SureCycles(const ProductPlan& plan, PlanShape& shape, int need, int clears)
   int extract = shifts(top - valueLow + 1, plan.p % 8);
   if (TopPart(plan) != 0 && plan.p % 8 != 0 && valueLow < top)
     extract = std::min(extract, (top - valueLow) + shifts(top - valueLow, plan.p % 8 - 1));
-  shape.tail = static_cast<int>(TopPart(plan)) * plan.xBytes + extract + clears;
+  shape.extract = extract + clears;
+  shape.tail = static_cast<int>(TopPart(plan)) * plan.xBytes + shape.extract;
   shape.sure = cycles + shape.tail;
 }
 
@@ -774,22 +819,158 @@ std::optional<Sum> SumParts(const ProductPlan& plan, const PlanShape& shape, con
   return s;
 }
 
-// The cheapest of `choices` as `write(choice, keep, limit)` writes each (the first of the
-// fewest cycles; nothing where none can be written): each is counted with the best so far
-// as its limit, and only the one chosen is written again with its lines where they are kept.
-template <class Choices, class Write>
-std::optional<Run> CheapestWritten(const Choices& choices, bool keep, int limit, Write write) {
-  std::optional<Run> best;
-  const auto* chosen = &*std::begin(choices);
-  for (const auto& choice : choices) {
-    std::optional<Run> c = write(choice, false, best ? std::min(limit, best->Cycles()) : limit);
-    if (c && (!best || c->Cycles() < best->Cycles())) {
-      best = std::move(c);
-      chosen = &choice;
+// The cycles of SumParts' lines for a plan's sum in one order, whatever registers it is
+// worked in, at least: its steps one by one as SumParts takes them, with the largest value
+// of each byte, without the lines' registers. A product whose two bytes begin at once is
+// counted as the one movw of an even pair (two movs elsewhere take a cycle more, and count
+// the largest sum no lower). What the registers decide besides changes no line's count:
+// whether they suffice, which one holds the carries' 0 (cleared once either way), and a
+// register two bytes share (the lower byte is done before the higher one begins). More
+// than `limit` (the count left unfinished) where they surely take more, or where the order
+// cannot be taken in any registers. (Checked against the plans' own counts: no plan it
+// passes over was the cheapest, for any divisor of a Word or an Integer.)
+int SumCyclesAtLeast(const ProductPlan& plan, const PlanShape& shape, bool topFirst, int limit) {
+  constexpr int kMore = std::numeric_limits<int>::max();
+  using Wide = WideProduct;
+  const int top = shape.top, first = shape.first, valueLow = plan.p / 8;
+  const std::size_t partCount = shape.parts.size();
+  if (plan.mBytes > 8 || top >= 16) return kMore;
+  auto part = [&](std::size_t k) -> const Part& {
+    return shape.parts[topFirst ? (k + partCount - 1) % partCount : k];
+  };
+  if (topFirst && (partCount == 0 || part(0).kind != ProductPart::kWhole)) return kMore;
+  int cycles = 0;
+  // m's bytes, one load each value
+  {
+    std::array<unsigned, 8> loaded{};
+    std::size_t loads = 0;
+    for (const Part& p : shape.parts) {
+      const int column = p.i + p.j;
+      if (column + 1 < first || (p.kind == ProductPart::kHigh && column + 1 > top)) continue;
+      if (std::find(loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(loads), p.mByte) ==
+          loaded.begin() + static_cast<std::ptrdiff_t>(loads)) {
+        if (loads == loaded.size()) return kMore;
+        loaded[loads++] = p.mByte;
+      }
+    }
+    cycles += static_cast<int>(loads);
+  }
+  std::array<int, 16> held;  // by the sum's byte: its largest value; -1: not begun
+  held.fill(-1);
+  Wide sumMost = 0;
+  bool zero = false;
+  auto useZero = [&] {
+    if (!zero) ++cycles;  // (its clr)
+    zero = true;
+  };
+  auto add = [&](int pos, std::uint64_t most, bool carryIn) {
+    sumMost += (Wide{most} + (carryIn ? 1 : 0)) << (8 * pos);
+    int& h = held[static_cast<std::size_t>(pos)];
+    std::uint64_t total = most + (carryIn ? 1 : 0);
+    ++cycles;
+    if (h < 0) {
+      if (carryIn) {
+        useZero();
+        ++cycles;
+      }
+    } else {
+      total += static_cast<std::uint64_t>(h);
+    }
+    h = static_cast<int>(std::min<std::uint64_t>(total, 255));
+    return total > 255 && sumMost >= Wide{1} << (8 * (pos + 1));
+  };
+  auto carryUp = [&](int pos, bool carry) {
+    for (; carry && pos <= top; ++pos) {
+      int& h = held[static_cast<std::size_t>(pos)];
+      if (h < 0) {
+        cycles += 2;
+        h = 1;
+        return;
+      }
+      useZero();
+      ++cycles;
+      carry = h + 1 > 255 && sumMost >= Wide{1} << (8 * (pos + 1));
+      h = std::min(h + 1, 255);
+    }
+  };
+  for (int pos = first; pos <= top; ++pos) {
+    const int k = pos - LowestByte(plan);
+    if (const unsigned c = k < 0 || k > 7 ? 0u : static_cast<unsigned>((plan.constant >> (8 * k)) & 0xFF); c != 0) {
+      ++cycles;
+      held[static_cast<std::size_t>(pos)] = static_cast<int>(c);
+      sumMost += Wide{c} << (8 * pos);
     }
   }
-  if (!keep || !best) return best;
-  return write(*chosen, true, std::numeric_limits<int>::max());
+  // (what the parts not yet added and the top part surely take: a multiplication and a line
+  // for its product each, a line for each byte of the top part)
+  int rest = 3 * shape.multiplied + static_cast<int>(TopPart(plan)) * plan.xBytes;
+  for (std::size_t partIndex = 0; partIndex < partCount; ++partIndex) {
+    if (cycles + rest > limit) return kMore;
+    const Part& p = part(partIndex);
+    const int column = p.i + p.j;
+    const bool low = p.kind == ProductPart::kWhole && column >= first;
+    const bool high = column + 1 >= first && column + 1 <= top;
+    if (!low && !high) continue;
+    rest -= 3;
+    cycles += 2;  // (the mul)
+    if (low && high && held[static_cast<std::size_t>(column)] < 0 && held[static_cast<std::size_t>(column + 1)] < 0) {
+      ++cycles;
+      held[static_cast<std::size_t>(column)] = static_cast<int>(std::min<std::uint64_t>(p.product, 255));
+      held[static_cast<std::size_t>(column + 1)] = static_cast<int>(p.product >> 8);
+      sumMost += Wide{p.product} << (8 * column);
+      continue;
+    }
+    bool carry = low && add(column, std::min<std::uint64_t>(p.product, 255), false);
+    if (high) {
+      carry = add(column + 1, p.product >> 8, carry);
+    } else if (carry) {
+      carryUp(column + 1, true);
+      carry = false;
+    }
+    carryUp(column + 2, carry);
+  }
+  for (unsigned t = 0; t < TopPart(plan); ++t) {
+    bool carry = false;
+    for (int i = 0; i < plan.xBytes; ++i) carry = add(plan.mBytes + i, LargestByte(plan, i), carry);
+    const int pos = plan.mBytes + plan.xBytes;
+    if (carry && t + 1 == TopPart(plan) && pos == top && held[static_cast<std::size_t>(pos)] < 0 && valueLow < top &&
+        plan.p % 8 != 0)
+      return cycles;
+    carryUp(pos, carry);
+  }
+  for (int b = valueLow; b <= top; ++b)
+    if (held[static_cast<std::size_t>(b)] < 0) ++cycles;
+  return cycles;
+}
+
+// Whether every way of writing a plan's sum and taking the quotient from it surely takes
+// more than `most` cycles: its sum's in either order (SumCyclesAtLeast) and the fewest
+// shifts and clears after it.
+bool SurelyMoreThan(const ProductPlan& plan, const PlanShape& shape, int most) {
+  for (const bool topFirst : {false, true})
+    if (SumCyclesAtLeast(plan, shape, topFirst, most - shape.extract) <= most - shape.extract) return false;
+  return true;
+}
+
+// The cheapest of `choices` as `write(choice, keep, limit)` writes each (the first of the
+// fewest cycles; nothing where none can be written): each is counted with the best so far
+// as its limit. Lines are kept only once the cheapest has been counted, with its count as
+// the limit: the first choice that comes to it is the one, and only it is written with its
+// lines.
+template <class Choices, class Write>
+std::optional<Run> CheapestWritten(const Choices& choices, bool keep, int limit, Write write) {
+  if (keep) {
+    for (const auto& choice : choices)
+      if (const std::optional<Run> c = write(choice, false, limit); c && c->Cycles() <= limit)
+        return write(choice, true, limit);
+    return std::nullopt;
+  }
+  std::optional<Run> best;
+  for (const auto& choice : choices) {
+    std::optional<Run> c = write(choice, false, best ? std::min(limit, best->Cycles()) : limit);
+    if (c && (!best || c->Cycles() < best->Cycles())) best = std::move(c);
+  }
+  return best;
 }
 
 // The cheaper of a plan's sum added from the lowest column up and with the top column
@@ -824,7 +1005,8 @@ struct PlanChoice {
 };
 // The plans are written in the order of the cycles they surely take (SureCycles): once
 // that is more than the best's, no plan left can be cheaper, and none is written. `make`
-// is told the best's cycles so far (its limit): lines that take more are given up.
+// is told the most cycles that would still make a plan the best (its limit): lines that
+// take more are given up.
 // (`clears`: the quotient's registers above its `need` bytes that its lines clear)
 template <class Make>
 PlanChoice CheapestPlan(const std::vector<ProductPlan>& plans, int need, int clears, Make make) {
@@ -840,20 +1022,24 @@ PlanChoice CheapestPlan(const std::vector<ProductPlan>& plans, int need, int cle
   std::optional<PlanChoice> best;
   std::size_t bestIndex = 0;
   for (const auto& [sure, index] : order) {
-    if (best && (sure > best->run.Cycles() || (sure == best->run.Cycles() && index > bestIndex))) {
+    // (of equal cycles the first plan is taken)
+    const int most = best ? best->run.Cycles() - (index > bestIndex ? 1 : 0) : std::numeric_limits<int>::max();
+    if (sure > most) {
       if (sure > best->run.Cycles()) break;
       continue;
     }
-    std::optional<Run> o = make(plans[index], shapes[index], false,
-                                best ? best->run.Cycles() : std::numeric_limits<int>::max());
-    if (o && (!best || o->Cycles() < best->run.Cycles() || (o->Cycles() == best->run.Cycles() && index < bestIndex))) {
+    // (nor is one whose sum's carries surely take it past the best)
+    if (best && SurelyMoreThan(plans[index], shapes[index], most)) continue;
+    std::optional<Run> o = make(plans[index], shapes[index], false, most);
+    if (o && o->Cycles() <= most) {
       best = PlanChoice{std::move(*o), plans[index]};
       bestIndex = index;
     }
   }
   if (!best) throw std::logic_error("no product plan fits the registers");
-  // (counted alike, the chosen plan's lines are written the same way again)
-  std::optional<Run> lines = make(best->plan, shapes[bestIndex], true, std::numeric_limits<int>::max());
+  // (counted alike, the chosen plan's lines are written the same way again: its count is
+  // the limit that picks its way among the choices)
+  std::optional<Run> lines = make(best->plan, shapes[bestIndex], true, best->run.Cycles());
   if (!lines || lines->Cycles() != best->run.Cycles()) throw std::logic_error("a plan's lines differ from their count");
   return {std::move(*lines), best->plan};
 }
@@ -899,7 +1085,7 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   const Layout layouts[] = {{{"", "r20", h[0], h[1], "r20"}, "r21"}, {{"", "r20", "r21", h[0], h[1]}, ""}};
   std::vector<SumRegisters> registers;
   for (const Layout& layout : layouts) registers.push_back(Numbered({x, {"r22", "r23"}, layout.bytes, layout.zero, {}}));
-  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), need, remainder ? 0 : 2 - need, [&](const ProductPlan& plan, const PlanShape& shape, bool keep, int limit) -> std::optional<Run> {
+  PlanChoice chosen = CheapestPlan(ProductPlans(d, 16, largest, 2), need, remainder ? 0 : 2 - need, [&](const ProductPlan& plan, const PlanShape& shape, bool keep, int limit) -> std::optional<Run> {
     auto inLayout = [&](const SumRegisters& layout, bool keepLines, int most) {
       return CheaperSumOrder(plan, shape, layout, keepLines, most, [&](const Sum& sum) {
         // (a left shift's top byte: a register the quotient does not come from)
@@ -914,7 +1100,7 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
     };
     return CheapestWritten(registers, keep, limit, inLayout);
   });
-  o.Append(chosen.run);
+  o.Append(std::move(chosen.run));
   if (remainder) {
     // x - q d, of which the bytes below d's top byte are all there is
     o.Add(kLdi, "r22", Hex(d));
@@ -937,7 +1123,7 @@ Division Word(bool isSigned, std::int64_t divisor, bool remainder, Place dividen
   } else if (isSigned) {
     NegateWhenT(o, z, divisor > 0);
   }
-  return {o.Lines(), chosen.plan};
+  return {std::move(o).Lines(), chosen.plan};
 }
 
 // The remainder x - q d over the divisor's `dBytes` bytes: the divisor's bytes that are not
@@ -985,14 +1171,14 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
   for (int pos = 0; pos < 8; ++pos) bytes.push_back(sumBytes[static_cast<std::size_t>(pos % 4)]);
   // a magnitude up to 2^31 always has a multiplier of 32 bits
   const SumRegisters registers = Numbered({x, {"r20", "r21", "r22", "r23"}, bytes, "r26", {}});
-  const PlanChoice chosen = CheapestPlan(ProductPlans(d, 32, largest, 0), need, remainder ? 0 : 4 - need, [&](const ProductPlan& plan, const PlanShape& shape, bool keep, int limit) -> std::optional<Run> {
+  PlanChoice chosen = CheapestPlan(ProductPlans(d, 32, largest, 0), need, remainder ? 0 : 4 - need, [&](const ProductPlan& plan, const PlanShape& shape, bool keep, int limit) -> std::optional<Run> {
     // a quotient into the magnitude's registers, or, for a remainder, into the sum's
     return CheaperSumOrder(plan, shape, registers, keep, limit, [&](const Sum& sum) {
       return Extract(sum.value, sum.carry, plan.p % 8, remainder ? sumBytes : working, need, !remainder, "r7",
                      sum.run.Keeps());
     });
   });
-  o.Append(chosen.run);
+  o.Append(std::move(chosen.run));
   if (remainder) {
     // x - q d in the magnitude's low bytes, the borrow carried up through r26
     SubtractQuotientTimesDivisor(o, d, dBytes, qBytes, sumBytes, Regs{"r20", "r21", "r22", "r23"}, x, "r26");
@@ -1001,7 +1187,7 @@ Division Long(std::int64_t divisor, bool remainder, Place dividend) {
   } else {
     NegateWhenT(o, working, divisor > 0);
   }
-  return {o.Lines(), chosen.plan};
+  return {std::move(o).Lines(), chosen.plan};
 }
 
 // A Long's lines through the shared routine of the high half of the product (ProductRoutine
@@ -1052,7 +1238,7 @@ ThroughProduct LongThroughProduct(std::int64_t divisor, bool remainder, Place di
   } else {
     NegateWhen(tail, x, "r7", divisor > 0);
   }
-  return {o.Lines(), tail.Lines()};
+  return {std::move(o).Lines(), std::move(tail).Lines()};
 }
 
 // The shared routine of the high half of a 32x32 product: r19:r18:zh:zl times
@@ -1067,7 +1253,7 @@ std::vector<Line> ProductRoutine() {
   static constexpr const char* kX[] = {"zl", "zh", "r18", "r19"};
   static constexpr const char* kM[] = {"r20", "r21", "r22", "r23"};
   static constexpr const char* kSum[] = {"r24", "r25", "r16"};
-  auto add = [&](std::string_view m, std::string operands) { lines.push_back({m, std::move(operands)}); };
+  auto add = [&](std::string_view m, const std::string& operands) { lines.push_back({m, Operands(operands)}); };
   add("mul", "zl,r20");
   add("mov", "r25,r1");
   add("clr", "r16");
@@ -1092,7 +1278,7 @@ std::vector<Line> ProductRoutine() {
 
 int Words(const std::vector<Line>& lines) {
   int words = 0;
-  for (const Line& l : lines) words += InstructionWords(l.mnemonic);
+  for (const Line& l : lines) words += l.words;
   return words;
 }
 

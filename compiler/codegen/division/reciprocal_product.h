@@ -31,19 +31,32 @@ struct ProductPlan {
   std::uint64_t constant = 0;    // added at the lowest byte the sum keeps (LowestByte)
 };
 
+// (these are asked for every part of every plan of every divisor while the plans are
+// searched: they are inline)
+
+// The largest value of the dividend's byte x_i.
+inline std::uint64_t LargestByte(const ProductPlan& plan, int i) {
+  const std::uint64_t byte = plan.largest >> (8 * i);
+  return byte < 255 ? byte : 255;
+}
+// The bytes of m multiplied with mul (m_j), and the top part added as x.
+inline unsigned MultiplierByte(const ProductPlan& plan, int j) {
+  return j < plan.mBytes ? static_cast<unsigned>((plan.multiplier >> (8 * j)) & 0xFF) : 0;
+}
+inline unsigned TopPart(const ProductPlan& plan) { return static_cast<unsigned>(plan.multiplier >> (8 * plan.mBytes)); }
+
 // What a partial product x_i m_j gives to the sum.
 enum class ProductPart : std::uint8_t { kNone, kHigh, kWhole };
-ProductPart PartOf(const ProductPlan& plan, int i, int j);
+inline ProductPart PartOf(const ProductPlan& plan, int i, int j) {
+  const int column = i + j;
+  if (MultiplierByte(plan, j) == 0 || LargestByte(plan, i) == 0 || column < plan.columns) return ProductPart::kNone;
+  return column == plan.columns && plan.lowHalves ? ProductPart::kHigh : ProductPart::kWhole;
+}
 
 // The lowest byte of the sum the lines keep: below it every part is left out.
-int LowestByte(const ProductPlan& plan);
+inline int LowestByte(const ProductPlan& plan) { return plan.columns + (plan.lowHalves ? 1 : 0); }
 // The highest byte the sum can reach.
 int TopByte(const ProductPlan& plan);
-// The largest value of the dividend's byte x_i.
-std::uint64_t LargestByte(const ProductPlan& plan, int i);
-// The bytes of m multiplied with mul (m_j), and the top part added as x.
-unsigned MultiplierByte(const ProductPlan& plan, int j);
-unsigned TopPart(const ProductPlan& plan);
 
 // The largest sum the parts left out can have for a magnitude up to `largest`.
 WideProduct LeftOutBound(const ProductPlan& plan);
