@@ -147,9 +147,11 @@ Run Extract(const Regs& value, bool carry, int shift, const Regs& dest, int need
   const std::size_t low = std::min(value.size(), static_cast<std::size_t>(places / 8));
   const int chain = static_cast<int>(std::min(value.size(), low + static_cast<std::size_t>(need) + 1) - low);
   const int spareRol = chain == need ? 1 : 0;
-  const int clears = clearRest && dest.size() > static_cast<std::size_t>(need) ? static_cast<int>(dest.size()) - need : 0;
-  const int leastLeft = (carry ? static_cast<int>(value.size()) * kRor.cycles : 0) + clears * kClr.cycles +
-                        spareRol * kClr.cycles + (8 - places % 8) * (kLsl.cycles + (chain - 1 + spareRol) * kRol.cycles);
+  const int clears =
+      clearRest && dest.size() > static_cast<std::size_t>(need) ? static_cast<int>(dest.size()) - need : 0;
+  const int shifts = (8 - places % 8) * (kLsl.cycles + (chain - 1 + spareRol) * kRol.cycles);
+  const int leastLeft =
+      (carry ? static_cast<int>(value.size()) * kRor.cycles : 0) + (clears + spareRol) * kClr.cycles + shifts;
   if (places % 8 != 0 && leastLeft < cycles) {
     Run left = ExtractBy(ShiftWay::kLeft, value, carry, shift, dest, need, clearRest, spare, false);
     if (left.Cycles() < cycles) {
