@@ -13,6 +13,7 @@
 #include "compiler/codegen/goto_targets.h"
 #include "compiler/codegen/io_access.h"
 #include "compiler/codegen/expression_parser.h"
+#include "compiler/codegen/expression_type.h"
 #include "compiler/codegen/jump_tables.h"
 #include "compiler/codegen/proc_calls.h"
 
@@ -62,8 +63,13 @@ void CompileOnStatement(CompilerState& st) {
   const std::string table = NewLabel(st);
   const std::string end = NewLabel(st);
   ++st.src.TokenIndex;
-  // the entry's number, compared in 16 bits
-  const bool byteSelector = ParseSum(st, kTypeWord).type == kTypeByte;
+  // the entry's number, compared in 16 bits: a Word's place, where Val and HexVal read 16
+  // bits as they do for any argument wanted as a Word
+  bool byteSelector = false;
+  {
+    const StoreTypeScope place(st, kTypeWord);
+    byteSelector = ParseSum(st, kTypeWord).type == kTypeByte;
+  }
   const bool jumpForm = st.TokText() == "goto";
   const unsigned entries = CountEntries(st) ;
   const auto callWords = static_cast<unsigned>(InstructionWords(st.mn.CallMnemonic));

@@ -426,6 +426,34 @@ TEST(ExpressionTyping, ValAndHexValIntoALongReadThirtyTwoBits) {
   EXPECT_EQ(run->Word("w2"), 0x2345 / 2);  // read in 16 bits for a Word
 }
 
+// On's selector is a Word's place, as an argument wanted as a Word is: Val and HexVal read
+// 16 bits there. Each On took the 32 bits of the text, past its entries (0x30002, 32768,
+// -229376 cut to 0x8000), where the Word of the same expression names an entry.
+TEST(ExpressionTyping, OnsSelectorReadsValAndHexValInSixteenBits) {
+  auto run = RunProgram(
+      "Declare Sub First()\n"
+      "Dim K1 As Byte , K2 As Byte , K3 As Byte , W As Word , U As String * 8 , V As String * 8\n"
+      "U = \"30002\" : V = \"65537\"\n"
+      "K1 = 9 : K2 = 9 : K3 = 9\n"
+      "On HexVal(U) Goto A0 , A1 , A2\n"
+      "Goto Second\n"
+      "A0:\nK1 = 0 : Goto Second\nA1:\nK1 = 1 : Goto Second\nA2:\nK1 = 2\n"
+      "Second:\n"
+      "On Val(V) / 2 Goto B0 , B1\n"
+      "Goto Third\n"
+      "B0:\nK2 = 0 : Goto Third\nB1:\nK2 = 1\n"
+      "Third:\n"
+      "W = HexVal(\"70000\") / (-&H2)\n"
+      "On HexVal(\"70000\") / (-&H2) First()\n"
+      "End\n"
+      "Sub First()\n  K3 = 0\nEnd Sub\n");
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->Byte("k1"), 2);  // 0x0002
+  EXPECT_EQ(run->Byte("k2"), 0);  // 65537 in 16 bits is 1
+  EXPECT_EQ(run->Word("w"), 0);   // 0x0000 / -2
+  EXPECT_EQ(run->Byte("k3"), 0);  // the entry W names
+}
+
 // Wanted as a Float, Val reads 32 bits whatever place the Float's result goes to: a Float
 // has no low bytes to cut, so the operand of a Float operation or function read 16 bits of
 // "100000" (-31072) where the line assigned to a Byte or Word.
