@@ -118,8 +118,8 @@ TEST_F(BuildTest, ACompilerFailureIsShownAndNotAssembled) {
   Open(QStringLiteral("gone/p.bas"), kBlink);
   QDir(workDir + QStringLiteral("/gone")).removeRecursively();
   main->mnuTools_Run_Click();
-  ASSERT_EQ(services.informations.size(), 1u);
-  EXPECT_TRUE(services.informations[0].contains(QStringLiteral("gone/p.asm"))) << services.informations[0].toStdString();
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_TRUE(services.errors[0].contains(QStringLiteral("gone/p.asm"))) << services.errors[0].toStdString();
   EXPECT_FALSE(Report().contains(QStringLiteral("Assembling"))) << Report().toStdString();
   EXPECT_FALSE(TmpExists());
 }
@@ -135,10 +135,10 @@ TEST_F(BuildTest, RunWaitsForNoQbcBuildOfTheSameFolder) {
             LockResult::kHeld);
   main->Report().Sink().SetText("earlier report");
   main->mnuTools_Run_Click();
-  ASSERT_EQ(services.informations.size(), 1u);
-  EXPECT_TRUE(services.informations[0].startsWith(QStringLiteral("The installation folder ") + installDir))
-      << services.informations[0].toStdString();
-  EXPECT_TRUE(services.informations[0].contains(QStringLiteral("other.bas")));
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_TRUE(services.errors[0].startsWith(QStringLiteral("The installation folder ") + installDir))
+      << services.errors[0].toStdString();
+  EXPECT_TRUE(services.errors[0].contains(QStringLiteral("other.bas")));
   EXPECT_EQ(Report(), QStringLiteral("earlier report"));
   other.Release();
   main->mnuTools_Run_Click();
@@ -163,7 +163,7 @@ TEST_F(BuildTest, RunWithoutTheInstallationsLockSaysSoAndWritesNothingThroughThe
   ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
   EXPECT_EQ(notes.readAll(), QByteArray("the user's own notes\n"));
   EXPECT_FALSE(TmpExists());
-  EXPECT_TRUE(services.informations.empty());
+  EXPECT_TRUE(services.errors.empty());
 }
 
 // A build from another installation writes the files beside the document too: Run does
@@ -178,8 +178,8 @@ TEST_F(BuildTest, RunWaitsForNoBuildFromAnotherInstallationInTheDocumentsFolder)
             LockResult::kHeld);
   main->Report().Sink().SetText("earlier report");
   main->mnuTools_Run_Click();
-  ASSERT_EQ(services.informations.size(), 1u);
-  EXPECT_EQ(services.informations[0],
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_EQ(services.errors[0],
             QStringLiteral("The folder ") + workDir + QStringLiteral(" is in use by a build from another installation"));
   EXPECT_EQ(Report(), QStringLiteral("earlier report"));
   other.Release();
@@ -251,8 +251,8 @@ TEST_F(BuildTest, ABuildThatCrashesLeavesTheEnvironmentAndItsTextAlive) {
   qunsetenv("QBC_AVRA");
   const QString said =
       QStringLiteral("The build stopped (signal 9, Killed): nothing was built; the text in the editor is kept.");
-  ASSERT_EQ(services.informations.size(), 1u);
-  EXPECT_EQ(services.informations[0], said);
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_EQ(services.errors[0], said);
   EXPECT_TRUE(Report().endsWith(said + QStringLiteral("\n"))) << Report().toStdString();
   Screenshot(main.get(), QStringLiteral("build-crashed"));
   EXPECT_EQ(doc->Bytes(), text);
@@ -378,7 +378,7 @@ TEST_F(SlowBuildTest, TheWindowLivesWhileItBuildsAndShiftF5StopsTheBuild) {
   EXPECT_EQ(step, 2);
   EXPECT_LT(took.elapsed(), 20000);
   EXPECT_TRUE(Report().endsWith(kStopped)) << Report().toStdString();
-  EXPECT_TRUE(services.informations.empty());
+  EXPECT_TRUE(services.errors.empty());
   EXPECT_FALSE(QFile::exists(workDir + QStringLiteral("/blink.hex")));
   EXPECT_FALSE(ProcessRuns(assembler));
   EXPECT_FALSE(ProcessRuns(avra));

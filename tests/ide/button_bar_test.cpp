@@ -134,7 +134,7 @@ TEST_F(ButtonOperations, ProgramButtonsLeaveTheFocusAlone) {
   EXPECT_EQ(services.starts[1].program, QStringLiteral("/t/sim"));
   EXPECT_FALSE(EditorHasFocus());
   Press(16);
-  EXPECT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(services.titledErrors.size(), 1u);
   EXPECT_FALSE(EditorHasFocus());
 }
 

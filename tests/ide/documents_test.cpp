@@ -82,7 +82,7 @@ TEST_F(DocumentsTest, AFileThatCannotBeOpenedOpensNoWindowAndIsNotListed) {
     SCOPED_TRACE(c.path.toStdString());
     main->Report().Sink().SetText("old report");
     Open(c.path);
-    EXPECT_EQ(services.informations.back(), QStringLiteral("Cannot open ") + c.path + QStringLiteral(": ") + c.why);
+    EXPECT_EQ(services.errors.back(), QStringLiteral("Cannot open ") + c.path + QStringLiteral(": ") + c.why);
     EXPECT_EQ(main->Area()->subWindowList().size(), 1);
     EXPECT_EQ(main->Report().toPlainText(), QStringLiteral("old report"));
     EXPECT_FALSE(QFile::exists(installDir + QStringLiteral("/inc/recent.res")));
@@ -133,7 +133,7 @@ TEST_F(DocumentsTest, EverySaveOnAFullDiskKeepsTheOldFileAndTheChanges) {
       const QString dir = QString::fromStdString(disk.Dir());
       UseInstallDir(dir + QStringLiteral("/install"));
       Start();
-      services.informations.clear();
+      services.errors.clear();
       const QString path = which == Path::kStartUpDocument ? installDir + QStringLiteral("/BasDoc1.bas")
                                                            : WriteWorkFile(QStringLiteral("p.bas"), old);
       FrmDoc* doc = which == Path::kStartUpDocument ? main->Documents().ActiveDoc() : nullptr;
@@ -163,10 +163,10 @@ TEST_F(DocumentsTest, EverySaveOnAFullDiskKeepsTheOldFileAndTheChanges) {
             break;
         }
       });
-      ASSERT_EQ(services.informations.size(), 1u);
+      ASSERT_EQ(services.errors.size(), 1u);
       const QString target = which == Path::kSaveAs ? saveAsPath : docPath;
-      EXPECT_TRUE(services.informations[0].startsWith(QStringLiteral("Cannot save ") + target + QStringLiteral(": ")))
-          << services.informations[0].toStdString();
+      EXPECT_TRUE(services.errors[0].startsWith(QStringLiteral("Cannot save ") + target + QStringLiteral(": ")))
+          << services.errors[0].toStdString();
       if (which == Path::kStartUpDocument) {
         EXPECT_FALSE(QFile::exists(docPath));
       } else {
@@ -366,8 +366,8 @@ TEST_F(DocumentsTest, AFailedWriteIsReportedAndKeepsTheChange) {
   doc->rt()->append(QStringLiteral("b\r\n"));
   doc->SetPath(workDir + QStringLiteral("/no such folder/p.bas"));
   main->mnuFileSave_Click();
-  ASSERT_EQ(services.informations.size(), 1u);
-  EXPECT_TRUE(services.informations[0].startsWith(QStringLiteral("Cannot save ") + workDir));
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_TRUE(services.errors[0].startsWith(QStringLiteral("Cannot save ") + workDir));
   EXPECT_TRUE(doc->Changed());
 }
 

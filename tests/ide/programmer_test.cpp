@@ -72,9 +72,9 @@ TEST_F(ProgrammerTest, AProgramThatCannotStartIsReported) {
   services.startSucceeds = false;
   main->DoProg();
   main->DoDebug();
-  ASSERT_EQ(services.informations.size(), 2u);
-  EXPECT_EQ(services.informations[0], QStringLiteral("Error executing /t/prog -e ") + workDir + QStringLiteral("/b.hex"));
-  EXPECT_EQ(services.informations[1], QStringLiteral("Error executing AvrStudio.exe!"));
+  ASSERT_EQ(services.errors.size(), 2u);
+  EXPECT_EQ(services.errors[0], QStringLiteral("Error executing /t/prog -e ") + workDir + QStringLiteral("/b.hex"));
+  EXPECT_EQ(services.errors[1], QStringLiteral("Error executing AvrStudio.exe!"));
   EXPECT_EQ(Setting(kStartup, kProgram), QStringLiteral("/t/prog"));
 }
 
@@ -116,9 +116,9 @@ TEST_F(ProgrammerTest, HelpFromTheMenuOpensTheFileAndTheButtonChecksItFirst) {
   ASSERT_EQ(services.viewed.size(), 1u);
   EXPECT_EQ(services.viewed[0], installDir + QStringLiteral("/Quorvil.chm"));
   main->ButtonPressed(16);
-  ASSERT_EQ(services.messages.size(), 1u);
-  EXPECT_EQ(services.messages[0].first, QStringLiteral("Quorvil Help error message"));
-  EXPECT_EQ(services.messages[0].second, QStringLiteral("Help file Quorvil.chm don't exist in ") + installDir);
+  ASSERT_EQ(services.titledErrors.size(), 1u);
+  EXPECT_EQ(services.titledErrors[0].first, QStringLiteral("Quorvil Help error message"));
+  EXPECT_EQ(services.titledErrors[0].second, QStringLiteral("Help file Quorvil.chm don't exist in ") + installDir);
   EXPECT_EQ(services.viewed.size(), 1u);
   WriteWorkFile(QStringLiteral("x"), "");
   QFile(workDir + QStringLiteral("/x")).copy(installDir + QStringLiteral("/Quorvil.chm"));

@@ -113,7 +113,7 @@ TEST_F(EnvTest, F4WithNoDocumentInsertsNothing) {
   ASSERT_EQ(w.Documents().ActiveDoc(), nullptr);
   DesignWithF4(w, SetTopLeftDotAndGenerate);
   EXPECT_EQ(w.Documents().ActiveDoc(), nullptr);
-  EXPECT_TRUE(services.messages.empty());
+  EXPECT_TRUE(services.titledErrors.empty());
 }
 
 }  // namespace

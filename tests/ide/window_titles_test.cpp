@@ -14,18 +14,26 @@
 namespace qbc::test {
 namespace {
 
-// The title of the next modal box, which is then closed.
-QString TitleOfNextBox(const std::function<void()>& show) {
+struct Box {
   QString title;
-  QTimer::singleShot(0, [&title] {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// The next modal box, which is then closed.
+Box NextBox(const std::function<void()>& show) {
+  Box seen;
+  QTimer::singleShot(0, [&seen] {
     QWidget* box = QApplication::activeModalWidget();
     if (box == nullptr) return;
-    title = box->windowTitle();
+    seen.title = box->windowTitle();
+    if (auto* message = qobject_cast<QMessageBox*>(box)) seen.icon = message->icon();
     box->close();
   });
   show();
-  return title;
+  return seen;
 }
+
+QString TitleOfNextBox(const std::function<void()>& show) { return NextBox(show).title; }
 
 TEST(WindowTitles, TheApplicationSetsNoDisplayNameForTheDesktopToAppend) {
   const QString before = QCoreApplication::applicationName();
@@ -41,12 +49,24 @@ TEST(WindowTitles, TheApplicationSetsNoDisplayNameForTheDesktopToAppend) {
 TEST(WindowTitles, BoxesWithoutATitleOfTheirOwnShowTheApplicationTitle) {
   SetUpApplication();
   QtDesktopServices services;
-  EXPECT_EQ(TitleOfNextBox([&] { services.Information(nullptr, QStringLiteral("Cannot open x")); }),
+  EXPECT_EQ(TitleOfNextBox([&] { services.Error(nullptr, QStringLiteral("Cannot open x")); }),
             QStringLiteral("Quorvil Basic Compiler"));
   EXPECT_EQ(TitleOfNextBox([&] { (void)services.InputText(nullptr, QStringLiteral("Go to line"), QString()); }),
             QStringLiteral("Quorvil Basic Compiler"));
-  EXPECT_EQ(TitleOfNextBox([&] { services.Message(nullptr, QStringLiteral("Message to user:"), QStringLiteral("x")); }),
+  EXPECT_EQ(TitleOfNextBox([&] { services.Error(nullptr, QStringLiteral("Message to user:"), QStringLiteral("x")); }),
             QStringLiteral("Message to user:"));
+}
+
+// A failure looks like one: the environment's boxes that tell of a failure (a file that
+// cannot be opened or saved, a build that failed, a program that cannot be started, the
+// help file missing) all go through Error, which shows the error icon.
+TEST(WindowTitles, FailureBoxesShowTheErrorIcon) {
+  QtDesktopServices services;
+  EXPECT_EQ(NextBox([&] { services.Error(nullptr, QStringLiteral("Cannot save x: Permission denied")); }).icon,
+            QMessageBox::Critical);
+  EXPECT_EQ(NextBox([&] { services.Error(nullptr, QStringLiteral("Quorvil Help error message"), QStringLiteral("x")); })
+                .icon,
+            QMessageBox::Critical);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ void DocumentManager::OpenFile(const QString& filter) {
   if (!OpenPath(path, &error)) {
     // Nothing opens: no empty window under the file's name, which a Save would write over
     // the file, and no recent entry.
-    services_.Information(area_->window(), QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + error);
+    services_.Error(area_->window(), QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + error);
     return;
   }
   if (events_.showFileStatus) events_.showFileStatus(QStringLiteral("Source: ") + QFileInfo(path).fileName());
@@ -154,7 +154,7 @@ bool DocumentManager::Write(FrmDoc* doc, const QString& path) {
   QString error;
   if (!FrmDoc::WriteFile(path, bytes, &error)) {
     // The file is as it was and the document keeps its changes.
-    services_.Information(area_->window(), QStringLiteral("Cannot save ") + path + QStringLiteral(": ") + error);
+    services_.Error(area_->window(), QStringLiteral("Cannot save ") + path + QStringLiteral(": ") + error);
     return false;
   }
   doc->NoteDiskFile(StampOf(QFile::encodeName(path).toStdString()), bytes);

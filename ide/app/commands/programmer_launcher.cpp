@@ -37,7 +37,7 @@ void ProgrammerLauncher::DoDebug() {
   QString path = ReadSetting(settings::kStartup, settings::kDebug);
   if (path.isEmpty()) path = TestDebug();
   if (path.isEmpty()) return;
-  if (!services_.StartDetached(path, {})) services_.Information(parent_, QStringLiteral("Error executing AvrStudio.exe!"));
+  if (!services_.StartDetached(path, {})) services_.Error(parent_, QStringLiteral("Error executing AvrStudio.exe!"));
 }
 
 void ProgrammerLauncher::DoProg() {
@@ -51,9 +51,9 @@ void ProgrammerLauncher::DoProg() {
   QStringList arguments;
   for (const std::string& a : ProgrammerArguments(cmdLine, hexFile)) arguments << QFile::decodeName(a.c_str());
   if (!services_.StartDetached(program, arguments)) {
-    services_.Information(parent_, QStringLiteral("Error executing ") +
-                                       QString::fromStdString(ProgrammerCommandText(
-                                           QFile::encodeName(program).toStdString(), cmdLine, hexFile)));
+    services_.Error(parent_, QStringLiteral("Error executing ") +
+                                 QString::fromStdString(ProgrammerCommandText(QFile::encodeName(program).toStdString(),
+                                                                              cmdLine, hexFile)));
   }
 }
 
@@ -72,8 +72,8 @@ void ProgrammerLauncher::Help() { services_.OpenWithViewer(HelpPath()); }
 
 void ProgrammerLauncher::HelpFromButton() {
   if (!QFileInfo(HelpPath()).isFile()) {
-    services_.Message(parent_, QStringLiteral("Quorvil Help error message"),
-                      QStringLiteral("Help file Quorvil.chm don't exist in ") + installDir_);
+    services_.Error(parent_, QStringLiteral("Quorvil Help error message"),
+                    QStringLiteral("Help file Quorvil.chm don't exist in ") + installDir_);
     return;
   }
   services_.OpenWithViewer(HelpPath());

@@ -29,10 +29,10 @@ class DesktopServices {
 
   // Yes/No/Cancel with the exclamation icon.
   virtual Answer Question(QWidget* parent, const QString& title, const QString& text) = 0;
-  // An OK box with the information icon.
-  virtual void Information(QWidget* parent, const QString& text) = 0;
-  // An OK box without an icon.
-  virtual void Message(QWidget* parent, const QString& title, const QString& text) = 0;
+  // An OK box with the error icon: every failure is shown so, titled with the
+  // environment's title or with `title`.
+  virtual void Error(QWidget* parent, const QString& text) = 0;
+  virtual void Error(QWidget* parent, const QString& title, const QString& text) = 0;
   // An input box; nothing when cancelled.
   virtual std::optional<QString> InputText(QWidget* parent, const QString& prompt, const QString& defaultText) = 0;
 

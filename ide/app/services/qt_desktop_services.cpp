@@ -60,12 +60,10 @@ DesktopServices::Answer QtDesktopServices::Question(QWidget* parent, const QStri
   }
 }
 
-void QtDesktopServices::Information(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, ApplicationTitle(), text);
-}
+void QtDesktopServices::Error(QWidget* parent, const QString& text) { Error(parent, ApplicationTitle(), text); }
 
-void QtDesktopServices::Message(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+void QtDesktopServices::Error(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
   box.exec();
 }
 

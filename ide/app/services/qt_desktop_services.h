@@ -20,8 +20,8 @@ class QtDesktopServices : public DesktopServices {
   QString SaveFileName(QWidget* parent, const QString& title, const QString& initialName,
                        const QString& filter) override;
   Answer Question(QWidget* parent, const QString& title, const QString& text) override;
-  void Information(QWidget* parent, const QString& text) override;
-  void Message(QWidget* parent, const QString& title, const QString& text) override;
+  void Error(QWidget* parent, const QString& text) override;
+  void Error(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> InputText(QWidget* parent, const QString& prompt, const QString& defaultText) override;
   bool StartDetached(const QString& program, const QStringList& arguments) override;
   bool OpenWithViewer(const QString& path) override;

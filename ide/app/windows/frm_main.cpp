@@ -77,12 +77,12 @@ FrmMain::FrmMain(EnvironmentOptions options, QWidget* parent)
   build_ = std::make_unique<BuildRunner>(
       *documents_, *report_, options_.installDir, [this](std::function<void()> then) { WaitOneSecond(std::move(then)); },
       options_.lockWaitMs,
-      [this, &services](const QString& text) { services.Information(this, text); });
+      [this, &services](const QString& text) { services.Error(this, text); });
   edit_ = std::make_unique<EditCommands>(*documents_, services, this);
   programs_ = std::make_unique<ProgrammerLauncher>(services, this, options_.installDir,
                                                    [this] { return documents_->ActiveDoc() ? documents_->ActiveDoc()->Path() : QString(); });
   tools_ = std::make_unique<ToolLauncher>(*documents_, this);
-  report_->onFailure = [this, &services](const QString& description) { services.Information(this, description); };
+  report_->onFailure = [this, &services](const QString& description) { services.Error(this, description); };
   BuildMenus();
 
   buttonOperations_ = {

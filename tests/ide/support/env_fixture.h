@@ -41,9 +41,9 @@ class ScriptedServices : public DesktopServices {
   };
   std::vector<Dialog> dialogs;
   std::vector<std::pair<QString, QString>> questions;  // title, text
-  std::vector<QString> informations;
-  std::vector<std::pair<QString, QString>> messages;  // title, text
-  std::vector<std::pair<QString, QString>> prompts;   // prompt, default
+  std::vector<QString> errors;                            // titled as the environment
+  std::vector<std::pair<QString, QString>> titledErrors;  // title, text
+  std::vector<std::pair<QString, QString>> prompts;       // prompt, default
   std::vector<Start> starts;
   std::vector<QString> viewed;
   int prints = 0;
@@ -57,8 +57,8 @@ class ScriptedServices : public DesktopServices {
   QString OpenFileName(QWidget*, const QString& title, const QString& filter) override;
   QString SaveFileName(QWidget*, const QString& title, const QString& initialName, const QString& filter) override;
   Answer Question(QWidget*, const QString& title, const QString& text) override;
-  void Information(QWidget*, const QString& text) override { informations.push_back(text); }
-  void Message(QWidget*, const QString& title, const QString& text) override { messages.emplace_back(title, text); }
+  void Error(QWidget*, const QString& text) override { errors.push_back(text); }
+  void Error(QWidget*, const QString& title, const QString& text) override { titledErrors.emplace_back(title, text); }
   std::optional<QString> InputText(QWidget*, const QString& prompt, const QString& defaultText) override;
   bool StartDetached(const QString& program, const QStringList& arguments) override;
   bool OpenWithViewer(const QString& path) override;
