@@ -217,6 +217,56 @@ TEST_F(EditTest, ReplaceStepsFromMatchToMatch) {
   Screenshot(dialog, QStringLiteral("env_replace"));
 }
 
+// A character the document cannot hold (its text is Latin-1: no "€") is never searched
+// for nor put in: converted, "€" stood for "?", and Replace All turned "why?" into "whyEUR"
+// and said it replaced one. The dialog says why nothing happens; what Latin-1 holds ("é")
+// is found as ever.
+TEST_F(EditTest, ACharacterTheDocumentCannotHoldIsNeverSearchedForNorPutIn) {
+  const QByteArray text = "Print \"why?\"\r\n' \xe9t\xe9 ?\r\n";
+  FrmDoc* doc = Doc(text);
+  const QString euro = QString::fromUtf8("\u20ac");
+  const QString cannotFind = QStringLiteral("This document cannot hold \"") + euro + QStringLiteral("\": nothing can match it.");
+  const QString cannotPut = QStringLiteral("This document cannot hold \"") + euro + QStringLiteral("\": nothing was replaced.");
+  struct Case {
+    QString what;
+    QString with;
+    const char* button;
+    QString said;
+  } cases[] = {
+      {euro, QStringLiteral("EUR"), "cmdReplaceAll", cannotFind},
+      {euro, QStringLiteral("EUR"), "cmdReplace", cannotFind},
+      {euro, QStringLiteral("EUR"), "cmdFindNext", cannotFind},
+      {QStringLiteral("why") + euro, QStringLiteral("EUR"), "cmdFindNext", cannotFind},
+      {QStringLiteral("?"), euro, "cmdReplaceAll", cannotPut},
+      {QStringLiteral("?"), QStringLiteral("x") + euro + euro, "cmdReplace", cannotPut},
+  };
+  ReplaceDialog* dialog = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.what + QStringLiteral(" -> ") + c.with + QLatin1Char(' ') + QString::fromLatin1(c.button)).toStdString());
+    doc->rt()->setCursorPosition(0, 0);
+    dialog = Replace(c.what, c.with, false, false);
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog, c.button);
+    EXPECT_EQ(doc->Bytes(), text);
+    EXPECT_FALSE(doc->Changed());
+    EXPECT_EQ(Status(dialog), c.said);
+    EXPECT_FALSE(doc->rt()->hasSelectedText());
+  }
+  Screenshot(dialog, QStringLiteral("env_replace_not_held"));
+  dialog = Replace(QString::fromUtf8("\u00e9"), QStringLiteral("e"), false, false);
+  Click(dialog, "cmdReplaceAll");
+  EXPECT_EQ(doc->Bytes(), QByteArray("Print \"why?\"\r\n' ete ?\r\n"));
+  EXPECT_EQ(Status(dialog), QStringLiteral("Replaced 2 occurrences."));
+  doc->rt()->undo();
+  // Edit > Find and Find Next the same.
+  services.inputs = {euro};
+  doc->rt()->setCursorPosition(0, 0);
+  Trigger("mnuEdit_Find");
+  Trigger("mnuEdit_Next");
+  EXPECT_FALSE(doc->rt()->hasSelectedText());
+  EXPECT_EQ(services.errors, (std::vector<QString>{cannotFind, cannotFind}));
+}
+
 TEST_F(EditTest, EntriesDoNothingWithoutADocument) {
   Start();
   ASSERT_TRUE(main->Documents().ActiveDoc()->close());

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ide/app/commands/document_manager.h"
+#include "ide/app/editor/editor_search.h"
 #include "ide/app/editor/replace_dialog.h"
 #include "ide/app/services/desktop_services.h"
 #include "ide/app/windows/frm_doc.h"
@@ -85,6 +86,17 @@ void EditCommands::Find() {
   auto what = services_.InputText(parent_, QStringLiteral("Find what:"), lastFind_);
   if (!what || what->isEmpty()) return;
   lastFind_ = *what;
+  FindLast(doc);
+}
+
+void EditCommands::FindLast(FrmDoc* doc) {
+  // Converted to the document's text, the characters it cannot hold would stand for
+  // another ("?"), which the search would find.
+  const QString notHeld = CharactersNotHeld(doc->rt(), lastFind_);
+  if (!notHeld.isEmpty()) {
+    services_.Error(parent_, NotHeldText(notHeld, QStringLiteral("nothing can match it.")));
+    return;
+  }
   doc->rt()->findFirst(lastFind_, false, false, false, true);
 }
 
@@ -95,7 +107,7 @@ void EditCommands::FindNext() {
     Find();
     return;
   }
-  doc->rt()->findFirst(lastFind_, false, false, false, true);
+  FindLast(doc);
 }
 
 void EditCommands::Replace() {

@@ -11,6 +11,7 @@ namespace qbc {
 
 class DesktopServices;
 class DocumentManager;
+class FrmDoc;
 class ReplaceDialog;
 
 class EditCommands {
@@ -37,6 +38,9 @@ class EditCommands {
   void Properties();
 
  private:
+  // Finds the text last asked for, going on after the selection.
+  void FindLast(FrmDoc* doc);
+
   DocumentManager& documents_;
   DesktopServices& services_;
   QWidget* parent_;

@@ -9,9 +9,12 @@ namespace {
 using Sci = QsciScintillaBase;
 
 // The text as the editor holds it: Latin-1 in our documents, UTF-8 in an editor set so.
+// Only for a text the editor can hold (CharactersNotHeld).
 QByteArray EditorBytes(const QsciScintilla* editor, const QString& text) {
   return editor->isUtf8() ? text.toUtf8() : text.toLatin1();
 }
+
+bool Held(const QsciScintilla* editor, const QString& text) { return CharactersNotHeld(editor, text).isEmpty(); }
 
 struct Match {
   long start = -1;
@@ -21,6 +24,7 @@ struct Match {
 
 // The first match in [from, to); the editor's target is left on it.
 Match FindBetween(QsciScintilla* editor, const SearchText& search, long from, long to) {
+  if (!Held(editor, search.what)) return {};
   const QByteArray what = EditorBytes(editor, search.what);
   if (what.isEmpty() || from >= to) return {};
   const long flags = (search.matchCase ? Sci::SCFIND_MATCHCASE : 0) | (search.wholeWord ? Sci::SCFIND_WHOLEWORD : 0);
@@ -50,6 +54,20 @@ void Select(QsciScintilla* editor, long start, long end) {
 
 }  // namespace
 
+QString CharactersNotHeld(const QsciScintilla* editor, const QString& text) {
+  QString missing;
+  if (editor->isUtf8()) return missing;
+  for (const char32_t c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    if (c > 0xFF && !missing.contains(one)) missing += one;
+  }
+  return missing;
+}
+
+QString NotHeldText(const QString& characters, const QString& consequence) {
+  return QStringLiteral("This document cannot hold \"") + characters + QStringLiteral("\": ") + consequence;
+}
+
 bool FindNextMatch(QsciScintilla* editor, const SearchText& search) {
   const long caret = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
   Match m = FindBetween(editor, search, caret, Length(editor));
@@ -62,6 +80,7 @@ bool FindNextMatch(QsciScintilla* editor, const SearchText& search) {
 bool ReplaceSelectedMatch(QsciScintilla* editor, const SearchText& search, const QString& with) {
   const long start = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
   const long end = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  if (!Held(editor, with)) return false;
   const Match m = FindBetween(editor, search, start, end);
   if (m.start != start || m.end != end) return false;
   editor->beginUndoAction();
@@ -75,6 +94,7 @@ bool ReplaceSelectedMatch(QsciScintilla* editor, const SearchText& search, const
 int ReplaceAllMatches(QsciScintilla* editor, const SearchText& search, const QString& with) {
   int count = 0;
   long from = 0;
+  if (!Held(editor, with)) return 0;
   editor->beginUndoAction();
   for (Match m = FindBetween(editor, search, from, Length(editor)); m.Found();
        m = FindBetween(editor, search, from, Length(editor))) {

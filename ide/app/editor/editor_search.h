@@ -15,12 +15,22 @@ struct SearchText {
   bool wholeWord = false;
 };
 
+// The characters of `text` the editor's text cannot hold, each once, in order ("" when it can
+// hold them all): a Latin-1 document holds no "€". Such a text is never searched for nor put
+// in: converted, it would stand for another ("€" for "?").
+QString CharactersNotHeld(const QsciScintilla* editor, const QString& text);
+
+// What the user is told of such characters: "This document cannot hold "€": " and
+// `consequence` ("nothing can match it.").
+QString NotHeldText(const QString& characters, const QString& consequence);
+
 // Selects the next match after the selection (after the caret without one), going on from
 // the start of the text when none follows. False when the text holds no match.
 bool FindNextMatch(QsciScintilla* editor, const SearchText& search);
 
 // When the selection is a match, replaces it with `with` (one undo step) and returns true;
-// anything else selected is left as it is.
+// anything else selected is left as it is. Nothing is found or replaced where the search
+// text or `with` holds characters the editor cannot hold.
 bool ReplaceSelectedMatch(QsciScintilla* editor, const SearchText& search, const QString& with);
 
 // Replaces every match from the start of the text to its end, each once (a replacement that

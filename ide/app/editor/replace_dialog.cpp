@@ -99,9 +99,23 @@ void ReplaceDialog::Say(const QString& text) { status_->setText(text); }
 
 void ReplaceDialog::NotFound() { Say(QStringLiteral("Cannot find \"") + what_->text() + QStringLiteral("\".")); }
 
+bool ReplaceDialog::Holds(const QsciScintilla* editor, bool replacing) {
+  const QString what = CharactersNotHeld(editor, what_->text());
+  if (!what.isEmpty()) {
+    Say(NotHeldText(what, QStringLiteral("nothing can match it.")));
+    return false;
+  }
+  const QString with = replacing ? CharactersNotHeld(editor, with_->text()) : QString();
+  if (!with.isEmpty()) {
+    Say(NotHeldText(with, QStringLiteral("nothing was replaced.")));
+    return false;
+  }
+  return true;
+}
+
 void ReplaceDialog::FindNext() {
   QsciScintilla* editor = editor_();
-  if (!editor || what_->text().isEmpty()) return;
+  if (!editor || what_->text().isEmpty() || !Holds(editor, false)) return;
   if (FindNextMatch(editor, Search())) {
     status_->clear();
   } else {
@@ -111,7 +125,7 @@ void ReplaceDialog::FindNext() {
 
 void ReplaceDialog::Replace() {
   QsciScintilla* editor = editor_();
-  if (!editor || what_->text().isEmpty()) return;
+  if (!editor || what_->text().isEmpty() || !Holds(editor, true)) return;
   const bool replaced = ReplaceSelectedMatch(editor, Search(), with_->text());
   if (FindNextMatch(editor, Search())) {
     Say(replaced ? QStringLiteral("Replaced ") + Occurrences(1) + QLatin1Char('.') : QString());
@@ -124,7 +138,7 @@ void ReplaceDialog::Replace() {
 
 void ReplaceDialog::ReplaceAll() {
   QsciScintilla* editor = editor_();
-  if (!editor || what_->text().isEmpty()) return;
+  if (!editor || what_->text().isEmpty() || !Holds(editor, true)) return;
   const int count = ReplaceAllMatches(editor, Search(), with_->text());
   if (count == 0) {
     NotFound();

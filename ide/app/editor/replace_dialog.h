@@ -33,6 +33,9 @@ class ReplaceDialog : public QDialog {
   SearchText Search() const;
   void Say(const QString& text);
   void NotFound();
+  // Whether the editor can hold the text to find (and the replacement, with `replacing`);
+  // where not, the dialog says which characters it cannot hold.
+  bool Holds(const QsciScintilla* editor, bool replacing);
 
   std::function<QsciScintilla*()> editor_;
   QLineEdit* what_;
