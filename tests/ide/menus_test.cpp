@@ -1,5 +1,7 @@
 // The menus: their keys, the accessory windows, File New, printing, the Window menu and
 // About.
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <map>
 
 #include "ide/app/commands/document_manager.h"
 #include "ide/app/commands/tool_launcher.h"
@@ -89,6 +92,91 @@ TEST_F(MenusTest, KeysReachTheirCommands) {
   QTest::keyClick(rt, Qt::Key_F5);
   EXPECT_TRUE(main->Report().toPlainText().startsWith(QStringLiteral("Quorvil Compiler :")))
       << main->Report().toPlainText().toStdString();
+}
+
+// The entries of the menus below `bar`, submenus' included.
+QList<QAction*> MenuEntries(QMenuBar* bar) {
+  QList<QAction*> entries;
+  QList<QAction*> open = bar->actions();
+  while (!open.isEmpty()) {
+    QAction* a = open.takeFirst();
+    if (a->menu())
+      open += a->menu()->actions();
+    else if (!a->isSeparator())
+      entries << a;
+  }
+  return entries;
+}
+
+// The key an entry shows: its shortcut, or one its caption ends with after blanks.
+QKeySequence ShownKey(const QAction* a) {
+  if (!a->shortcut().isEmpty()) return a->shortcut();
+  const QString tail = a->text().section(QLatin1Char(' '), -1);
+  if (tail == a->text() || !a->text().contains(QStringLiteral("  "))) return {};
+  const QKeySequence key(tail);
+  return key.toString() == tail ? key : QKeySequence();
+}
+
+// A key shown is a key that works: pressed in the editor, each key a menu entry shows runs
+// that entry and no other (Ctrl+Alt+R, which Edit > Replace shows in its caption, did
+// nothing). Where the editor takes a key for its own command, that command is the entry's.
+// The same holds for the menus of the accessory windows.
+TEST_F(MenusTest, EveryKeyAMenuShowsRunsItsEntry) {
+  Start();
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  QsciScintilla* rt = main->Documents().ActiveDoc()->rt();
+  const std::map<QString, QsciCommand::Command> editorCommands = {
+      {QStringLiteral("mnuEdit_UnDo"), QsciCommand::Undo},   {QStringLiteral("mnuEdit_Cut"), QsciCommand::SelectionCut},
+      {QStringLiteral("mnuEdit_Copy"), QsciCommand::SelectionCopy},   {QStringLiteral("mnuEdit_Paste"), QsciCommand::Paste},
+      {QStringLiteral("mnuEdit_All"), QsciCommand::SelectAll},
+  };
+  const QList<QAction*> entries = MenuEntries(main->menuBar());
+  std::map<QAction*, int> runs;
+  for (QAction* a : entries) {
+    // Counted, not run: F5 would build and E&xit close. Enabled, as Stop is while a build
+    // runs.
+    a->setEnabled(true);
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(a, &QAction::triggered, [&runs, a] { ++runs[a]; });
+  }
+  int keys = 0;
+  for (QAction* a : entries) {
+    const QKeySequence key = ShownKey(a);
+    if (key.isEmpty()) continue;
+    SCOPED_TRACE((a->objectName() + QLatin1Char(' ') + key.toString()).toStdString());
+    ++keys;
+    runs.clear();
+    rt->setFocus();
+    QTest::keySequence(rt, key);
+    const auto command = editorCommands.find(a->objectName());
+    if (command != editorCommands.end()) {
+      QsciCommand* bound = rt->standardCommands()->boundTo(key[0].toCombined());
+      ASSERT_NE(bound, nullptr);
+      EXPECT_EQ(bound->command(), command->second);
+      EXPECT_TRUE(runs.empty());
+    } else {
+      EXPECT_EQ(runs, (std::map<QAction*, int>{{a, 1}}));
+    }
+  }
+  EXPECT_EQ(keys, 19);
+
+  main->Tools().ShowTerminal();
+  QWidget* terminal = main->Tools().Terminal();
+  for (QMenuBar* bar : terminal->findChildren<QMenuBar*>()) {
+    for (QAction* a : MenuEntries(bar)) {
+      const QKeySequence key = ShownKey(a);
+      if (key.isEmpty()) continue;
+      SCOPED_TRACE((a->objectName() + QLatin1Char(' ') + key.toString()).toStdString());
+      int run = 0;
+      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+      QObject::connect(a, &QAction::triggered, [&run] { ++run; });
+      terminal->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(terminal));
+      QTest::keySequence(terminal, key);
+      EXPECT_EQ(run, 1);
+    }
+  }
 }
 
 TEST_F(MenusTest, FileNewTwiceGivesTwoWindowsWithTheTemplate) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -132,10 +133,20 @@ void FrmMain::BuildMenus() {
         menu->addSeparator();
         continue;
       }
-      QAction* a = menu->addAction(QString::fromStdString(row.caption));
+      const QString caption = QString::fromStdString(row.caption);
+      QAction* a = menu->addAction(caption);
       a->setObjectName(QString::fromLatin1(row.name));
-      if (row.keys) a->setShortcut(QKeySequence(QString::fromLatin1(row.keys)));
       connect(a, &QAction::triggered, this, row.run);
+      if (!row.keys) continue;
+      const QKeySequence keys(QString::fromLatin1(row.keys));
+      if (!caption.endsWith(QLatin1Char(' ') + QString::fromLatin1(row.keys))) {
+        a->setShortcut(keys);
+        continue;
+      }
+      // A key the caption shows itself works as any other; as the entry's shortcut the
+      // menu would show it a second time.
+      auto* shortcut = new QShortcut(keys, this);
+      connect(shortcut, &QShortcut::activated, a, &QAction::trigger);
     }
   };
   auto addRows = [this, addRowsTo](const char* title, const char* name, const std::vector<Row>& rows) {
@@ -165,7 +176,7 @@ void FrmMain::BuildMenus() {
   addRowsTo(file, {separator, {"E&xit", "mnuFileExit", nullptr, [this] { mnuFileExit_Click(); }}});
 
   EditCommands* e = edit_.get();
-  // The key is part of the caption, not a shortcut.
+  // The key is part of the caption, not the entry's shortcut.
   const std::string replaceCaption = "&Replace" + std::string(57, ' ') + "Ctrl+Alt+R";
   addRows("&Edit", "mnuEdit",
           {{"UnDo", "mnuEdit_UnDo", "Ctrl+Z", [e] { e->Undo(); }},
@@ -178,7 +189,7 @@ void FrmMain::BuildMenus() {
            separator,
            {"&Find", "mnuEdit_Find", "Ctrl+F", [e] { e->Find(); }},
            {"Find &Next", "mnuEdit_Next", "F3", [e] { e->FindNext(); }},
-           {replaceCaption, "mnuEdit_Replace", nullptr, [e] { e->Replace(); }},
+           {replaceCaption, "mnuEdit_Replace", "Ctrl+Alt+R", [e] { e->Replace(); }},
            {"&Go to ...", "mnuEdit_GoTo", "Ctrl+G", [e] { e->GoTo(); }},
            separator,
            {"Indent", "mnuEditIndent", nullptr, [e] { e->Indent(); }},
