@@ -108,6 +108,5 @@ int main(int argc, char** argv) {
     if (c != '\r') shown += c;
   std::cout << shown;
   if (!shown.empty() && shown.back() != '\n') std::cout << "\n";
-  const bool assemblyFailed = outcome.assemblerErrors != 0 || outcome.tooBig;
-  return (errors != 0 || report.failed || assemblyFailed) ? 1 : 0;
+  return qbc::BuildFailed(errors, outcome, report.failed) ? 1 : 0;
 }

@@ -23,6 +23,13 @@ struct BuildOutcome {
   bool tooBig = false;        // the code does not fit the flash
 };
 
+// Whether a build failed, as qbc's exit status and the environment's status bar say it:
+// it counted `errors`, a failure of it was reported, or the assembler listed an error or
+// found the code too big.
+inline bool BuildFailed(int errors, const BuildOutcome& outcome, bool failureReported) {
+  return errors != 0 || failureReported || outcome.assemblerErrors != 0 || outcome.tooBig;
+}
+
 // Runs the build command on a document whose editor text is `documentText`: a ".bas"
 // document is compiled and, without compile errors, assembled; any other document is saved
 // and assembled. The files of the document are its path without the extension and ".asm",

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -185,6 +186,116 @@ TEST_F(BuildTest, RunWaitsForNoBuildFromAnotherInstallationInTheDocumentsFolder)
   other.Release();
   main->mnuTools_Run_Click();
   EXPECT_TRUE(Report().contains(QStringLiteral("Code size"))) << Report().toStdString();
+}
+
+// With another build holding the installation (a second environment on it, or qbc), F5
+// waits for it without holding up the window: the status bar says that it waits, keys
+// typed go to the editor, Shift+F5 gives up the wait, and once the other build has ended
+// this one runs. A wait that lasts too long ends with the message. (The window was frozen
+// for the whole wait, the keys typed meanwhile going to the message box that followed.)
+TEST_F(BuildTest, RunWaitsForAnotherBuildWithoutFreezingTheWindow) {
+  const QString waiting = QStringLiteral("Waiting for another build to end ...  Shift+F5 gives up");
+  for (const int wait : {60000, 300}) {
+    SCOPED_TRACE(wait);
+    lockWaitMs = wait;
+    Start();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    FrmDoc* doc = Open(QStringLiteral("blink.bas"), kBlink);
+    doc->rt()->setFocus();
+    InstallationLock other;
+    std::string holder;
+    ASSERT_EQ(other.Acquire(QFile::encodeName(installDir).toStdString(), "/w/other.bas", std::chrono::milliseconds(0),
+                            holder),
+              LockResult::kHeld);
+    auto* label = main->findChild<QLabel*>(QStringLiteral("building"));
+    main->Report().Sink().SetText("earlier report");
+    // The user types while the build waits; in the long wait, the first Run gives up with
+    // Shift+F5, the second is let through.
+    for (const bool giveUp : {true, false}) {
+      if (wait != 60000 && !giveUp) break;
+      SCOPED_TRACE(giveUp ? "given up" : "let through");
+      bool sawWaiting = false;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (sawWaiting || label->text() != waiting) return;
+        sawWaiting = true;
+        EXPECT_FALSE(RunAction()->isEnabled());
+        Screenshot(main.get(), QStringLiteral("build-waits"));
+        QTest::keyClick(doc->rt(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(doc->rt(), QStringLiteral("' typed while it waits"));
+        if (wait != 60000) return;
+        if (giveUp)
+          QTest::keyClick(doc->rt(), Qt::Key_F5, Qt::ShiftModifier);
+        else
+          other.Release();
+      });
+      poll.start(10);
+      const QByteArray before = doc->Bytes();
+      main->mnuTools_Run_Click();
+      poll.stop();
+      EXPECT_TRUE(sawWaiting);
+      EXPECT_EQ(doc->Bytes(), before + "' typed while it waits");
+      EXPECT_TRUE(RunAction()->isEnabled());
+      if (giveUp) {
+        EXPECT_EQ(Report(), QStringLiteral("earlier report"));
+        EXPECT_EQ(label->text(), QString());
+      } else {
+        EXPECT_TRUE(Report().contains(QStringLiteral("Code size"))) << Report().toStdString();
+      }
+    }
+    if (wait == 60000) {
+      EXPECT_TRUE(services.errors.empty());
+    } else {
+      ASSERT_EQ(services.errors.size(), 1u);
+      EXPECT_TRUE(services.errors[0].startsWith(QStringLiteral("The installation folder ") + installDir))
+          << services.errors[0].toStdString();
+    }
+    main.reset();
+    services.errors.clear();
+  }
+}
+
+// A build that fails says so in the status bar, and its report box ends with what ended
+// it: a compile error, an assembler error, code too big for the flash, or a file the
+// compiler could not write (the box said "Running Compiler ... " to the end, the failure
+// only in its box). A build that succeeds leaves the status bar as it was before builds.
+TEST_F(BuildTest, AFailedBuildSaysSoInTheStatusBarAndEndsItsReport) {
+  QByteArray tooBig = "$device = m8\r\n$clock = 4\r\n$stack = 32\r\nDim A As Long\r\n";
+  for (int i = 0; i < 200; ++i) tooBig += "A = A * 3 + 7\r\n";
+  struct Case {
+    const char* what;
+    const char* name;
+    QByteArray text;
+    const char* lastLine;  // the report's last line, a pattern
+    const char* status;
+  } cases[] = {
+      {"a compile error", "bad.bas", "$device = m8\r\n$clock = 8\r\n$stack = 32\r\nFrobnicate 1\r\n",
+       "^ \\d+\\. .*bad\\.bas.*Line", "Build failed"},
+      {"an assembler error", "bad.asm", ".include \"m8def.inc\"\r\n\tfrobnicate r16\r\n", "^ 1\\.  .*bad\\.asm.*error",
+       "Build failed"},
+      {"code too big", "big.bas", tooBig + "End\r\n", "^  --->  Ops, generated code .* is too big!$", "Build failed"},
+      {"a file the compiler cannot write", "gone/p.bas", kBlink, "^Cannot write .*/gone/p\\.asm: ", "Build failed"},
+      {"success", "blink.bas", kBlink, "^Code size        : ", ""},
+  };
+  Start();
+  auto* label = main->findChild<QLabel*>(QStringLiteral("building"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(QString::fromLatin1(c.name), c.text);
+    if (QString::fromLatin1(c.name).startsWith(QStringLiteral("gone/")))
+      QDir(workDir + QStringLiteral("/gone")).removeRecursively();
+    main->mnuTools_Run_Click();
+    const QStringList lines = Report().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.back().contains(QRegularExpression(QString::fromLatin1(c.lastLine)))) << Report().toStdString();
+    EXPECT_EQ(label->text(), QString::fromLatin1(c.status));
+    if (std::string(c.what) == "a file the compiler cannot write") {
+      ASSERT_EQ(services.errors.size(), 1u);
+      EXPECT_EQ(lines.back(), services.errors[0]);
+      Screenshot(main.get(), QStringLiteral("build-failed"));
+    }
+  }
 }
 
 TEST_F(BuildTest, OneBuildAtATimeWhileTheReportWaits) {

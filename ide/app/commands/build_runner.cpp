@@ -1,10 +1,12 @@
 #include "ide/app/commands/build_runner.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <optional>
 #include <vector>
 
 #include "compiler/base/state.h"
@@ -51,9 +53,13 @@ class HeldFailures : public ReportSink {
 struct BuildRunner::Job {
   unsigned long serial = 0;  // tells this build from the ones before
   BuildPaths paths;
+  std::string text;  // the document's text when Run was asked for
   BuildLocks locks;
   BuildStop stop;
   IsolatedBuild build;
+  bool started = false;
+  QElapsedTimer waitingSince;  // the first try for the locks
+  bool failed = false;         // a failure of the build was reported
   // Watch build.Fd() and the time its last programs have. They go with deleteLater: the
   // build may end in a slot of one of them.
   QPointer<QSocketNotifier> notifier;
@@ -103,7 +109,11 @@ BuildRunner::BuildRunner(DocumentManager& documents, ReportBox& report, QString 
       wait_(std::move(wait)),
       lockWaitMs_(lockWaitMs),
       busy_(std::move(busy)),
-      state_(std::make_unique<CompilerState>()) {}
+      state_(std::make_unique<CompilerState>()),
+      lockPoll_(std::make_unique<QTimer>()) {
+  lockPoll_->setInterval(50);
+  QObject::connect(lockPoll_.get(), &QTimer::timeout, lockPoll_.get(), [this] { TryToStart(); });
+}
 
 BuildRunner::~BuildRunner() = default;
 
@@ -113,48 +123,63 @@ void BuildRunner::Run() {
   const QString path = doc->Path();
   // Any document other than a Basic source goes to the assembler as saved.
   if (!path.right(3).toLower().endsWith(QLatin1String("bas")) && !documents_.Save(doc)) return;
-  const QByteArray text = doc->Bytes();
   auto job = std::make_unique<Job>();
   job->paths = BuildPaths{QFile::encodeName(installDir_).toStdString(), QFile::encodeName(path).toStdString()};
-  std::string holder;
-  const std::chrono::milliseconds lockWait(lockWaitMs_);
-  // Where no lock can be had the build goes on, kept apart from other builds as far as it
-  // can be, and its report says so.
-  switch (job->locks.Acquire(job->paths.installDir, job->paths.documentPath, lockWait, job->paths.unlocked, holder)) {
-    case BuildLocks::Kept::kNone:
-      break;
-    case BuildLocks::Kept::kInstallation:
-      if (busy_)
-        busy_(QStringLiteral("The installation folder ") + installDir_ +
-              QStringLiteral(" is in use by another build (") + QString::fromStdString(holder) + QStringLiteral(")"));
-      return;
-    case BuildLocks::Kept::kFolder:
-      if (busy_)
-        busy_(QStringLiteral("The folder ") + QFile::decodeName(DocumentFolder(job->paths.documentPath).c_str()) +
-              QStringLiteral(" is in use by a build from another installation"));
-      return;
-  }
+  job->text = doc->Bytes().toStdString();
   job->serial = ++builds_;
+  job->waitingSince.start();
   job_ = std::move(job);
   running_ = true;
-  if (onRunning) onRunning(true);
-  // In a process of its own: no fault of a build can take the editors' text with it. The
-  // locks stay held while any process of the build lives, the environment's own hold aside.
-  job_->build.Start(BuildCommandBody(*state_, job_->paths, text.toStdString()), &job_->stop,
-                    job_->locks.Fds());
-  Serve();
+  // The locks are asked for without waiting, again and again while another build holds
+  // them: the window takes input meanwhile, and Stop gives up the wait.
+  if (!TryToStart()) {
+    Tell(BuildState::kWaiting);
+    lockPoll_->start();
+  }
   if (!running_) return;
   QEventLoop loop;
   runLoop_ = &loop;
   loop.exec();
 }
 
+bool BuildRunner::TryToStart() {
+  if (!job_ || job_->started) return true;
+  Job& job = *job_;
+  std::string holder;
+  // Where no lock can be had the build goes on, kept apart from other builds as far as it
+  // can be, and its report says so.
+  const BuildLocks::Kept kept =
+      job.locks.Acquire(job.paths.installDir, job.paths.documentPath, std::chrono::milliseconds(0), job.paths.unlocked,
+                        holder);
+  if (kept != BuildLocks::Kept::kNone) {
+    if (job.waitingSince.elapsed() < lockWaitMs_) return false;
+    const QString said =
+        kept == BuildLocks::Kept::kInstallation
+            ? QStringLiteral("The installation folder ") + installDir_ + QStringLiteral(" is in use by another build (") +
+                  QString::fromStdString(holder) + QStringLiteral(")")
+            : QStringLiteral("The folder ") + QFile::decodeName(DocumentFolder(job.paths.documentPath).c_str()) +
+                  QStringLiteral(" is in use by a build from another installation");
+    End(BuildState::kNotStarted);
+    if (busy_) busy_(said);
+    return true;
+  }
+  lockPoll_->stop();
+  job.started = true;
+  Tell(BuildState::kRunning);
+  // In a process of its own: no fault of a build can take the editors' text with it. The
+  // locks stay held while any process of the build lives, the environment's own hold aside.
+  job.build.Start(BuildCommandBody(*state_, job.paths, job.text), &job.stop, job.locks.Fds());
+  Serve();
+  return true;
+}
+
 void BuildRunner::Serve() {
-  if (!job_ || job_->waiting) return;
+  if (!job_ || !job_->started || job_->waiting) return;
   Job& job = *job_;
   HeldFailures sink(report_.Sink());
   // Nothing of the build is served again while this serve takes it.
   job.Unwatch();
+  std::optional<BuildState> ended;
   switch (job.build.Serve(sink)) {
     case IsolatedBuild::Step::kGoOn:
       job.Watch([this] { Serve(); });
@@ -171,25 +196,52 @@ void BuildRunner::Serve() {
       BuildOutcome outcome;
       std::string stopped;
       const int result = job.build.Result(outcome, stopped);
-      EndOfIsolatedBuild(job.paths, result, stopped, job.stop.Requested(), sink);
-      End();
+      const int errors = EndOfIsolatedBuild(job.paths, result, stopped, job.stop.Requested(), sink);
+      if (job.stop.Requested())
+        ended = BuildState::kStopped;
+      else if (BuildFailed(errors, outcome, job.failed || !sink.failures.empty()))
+        ended = BuildState::kFailed;
+      else
+        ended = BuildState::kSucceeded;
       break;
     }
   }
+  for (const std::string& failure : sink.failures) ReportFailure(failure);
+  if (ended) End(*ended);
+  // Each failure in a box of its own, which runs an event loop of its own: the build may
+  // be served again meanwhile.
   for (const std::string& failure : sink.failures) report_.Sink().Failure(failure);
 }
 
-void BuildRunner::End() {
+void BuildRunner::ReportFailure(const std::string& failure) {
+  if (job_) job_->failed = true;
+  const std::string& text = report_.Sink().Text();
+  const std::string line = failure + "\r\n";
+  if (text.size() >= line.size() && text.compare(text.size() - line.size(), line.size(), line) == 0) return;
+  report_.Sink().Append((text.empty() || text.back() == '\n' ? "" : "\r\n") + line);
+}
+
+void BuildRunner::End(BuildState state) {
+  lockPoll_->stop();
   // The locks go with the job, the notifier later: its signal may be the one that runs.
   job_.reset();
   running_ = false;
   if (runLoop_) runLoop_->quit();
   runLoop_ = nullptr;
-  if (onRunning) onRunning(false);
+  Tell(state);
+}
+
+void BuildRunner::Tell(BuildState state) {
+  if (onState) onState(state);
 }
 
 void BuildRunner::Stop() {
   if (!job_) return;
+  // A build that waits for another has started nothing: it is not started.
+  if (!job_->started) {
+    End(BuildState::kStopped);
+    return;
+  }
   job_->stop.Request();
   // A build in its wait ends now, not when the wait is over.
   if (job_->waiting) {

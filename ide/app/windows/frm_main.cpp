@@ -34,6 +34,27 @@
 
 namespace qbc {
 
+namespace {
+
+// What the status bar says of the build.
+QString BuildStateText(BuildState state) {
+  switch (state) {
+    case BuildState::kWaiting:
+      return QStringLiteral("Waiting for another build to end ...  Shift+F5 gives up");
+    case BuildState::kRunning:
+      return QStringLiteral("Building ...  Shift+F5 stops it");
+    case BuildState::kFailed:
+      return QStringLiteral("Build failed");
+    case BuildState::kSucceeded:
+    case BuildState::kStopped:
+    case BuildState::kNotStarted:
+      break;
+  }
+  return QString();
+}
+
+}  // namespace
+
 FrmMain::FrmMain(EnvironmentOptions options, QWidget* parent)
     : QMainWindow(parent),
       options_(std::move(options)),
@@ -220,10 +241,11 @@ void FrmMain::BuildMenus() {
   QAction* run = findChild<QAction*>(QStringLiteral("mnuTools_Run"));
   QAction* stop = findChild<QAction*>(QStringLiteral("mnuTools_Stop"));
   stop->setEnabled(false);
-  build_->onRunning = [this, run, stop](bool running) {
+  build_->onState = [this, run, stop](BuildState state) {
+    const bool running = state == BuildState::kWaiting || state == BuildState::kRunning;
     run->setEnabled(!running);
     stop->setEnabled(running);
-    buildLabel_->setText(running ? QStringLiteral("Building ...  Shift+F5 stops it") : QString());
+    buildLabel_->setText(BuildStateText(state));
     // A close asked for while the build ran comes now that it has ended.
     if (!running && closeAfterBuild_) {
       closeAfterBuild_ = false;

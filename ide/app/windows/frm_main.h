@@ -84,7 +84,7 @@ class FrmMain : public QMainWindow {
   ButtonBar* buttons_;
   QLabel* fileLabel_;
   QLabel* posLabel_;
-  QLabel* buildLabel_;  // says that a build runs
+  QLabel* buildLabel_;  // says that a build waits or runs, or that it failed
   QTimer* timer1_;
   std::unique_ptr<DocumentManager> documents_;
   std::unique_ptr<RecentFilesMenu> recent_;

@@ -107,7 +107,7 @@ FrmMain& EnvTest::Start() {
   options.installDir = installDir;
   options.services = &services;
   options.waitMs = 0;
-  options.lockWaitMs = 0;
+  options.lockWaitMs = lockWaitMs;
   main = std::make_unique<FrmMain>(options);
   main->Load();
   QApplication::processEvents();

@@ -89,6 +89,7 @@ class EnvTest : public ::testing::Test {
   void SetSetting(const char* group, const char* key, const QString& value);
 
   ScriptedServices services;
+  int lockWaitMs = 0;  // the next Start()'s longest wait for another build
   QString installDir;
   QString workDir;
   QString previousDir;
