@@ -67,6 +67,14 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The folder of `path` as the user names it: no slash at its end but the root's, "." for
+// a bare name.
+std::string FolderName(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  if (folder.empty()) return ".";
+  return folder.size() == 1 ? folder : folder.substr(0, folder.size() - 1);
+}
+
 // The temporary name of `name`: ".NAME." and a number of at most kTempDigits digits, ".tmp".
 constexpr std::size_t kTempDigits = 6;
 constexpr unsigned long kTempNumbers = 1000000;  // 10 to the power kTempDigits
@@ -183,7 +191,12 @@ bool WholeFileWriter::Open(const std::string& path, std::string& why, Links link
   }
   fd_ = CreateBeside(target_, 0666, temp_);
   if (fd_ < 0) {
-    why = Reason(errno);
+    // The new file is made beside the old one: a folder that takes no new file is the
+    // cause, even where the file itself could be written.
+    const int error = errno;
+    why = Reason(error);
+    if (error == EACCES || error == EPERM || error == EROFS)
+      why = "its folder " + FolderName(target_) + " cannot be written (" + why + ")";
     temp_.clear();
     return false;
   }
@@ -197,8 +210,10 @@ bool WholeFileWriter::Open(const std::string& path, std::string& why, Links link
   if (exists) {
     // The file keeps its owner where we may give it (root saving a user's file) and its
     // permissions.
-    if (fchown(fd_, old.st_uid, old.st_gid) != 0) {
-      // not ours to give: the file becomes the writer's, as any file it makes
+    if (fchown(fd_, old.st_uid, old.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Neither is ours to give: the file becomes the writer's, as any file it makes. An
+      // owner that is not ours leaves the group alone: a member of the file's group keeps
+      // it, and the file stays writable to the group it was shared with.
     }
     if (fchmod(fd_, old.st_mode & 07777) != 0) {
       why = Reason(errno);

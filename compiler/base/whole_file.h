@@ -32,7 +32,10 @@ enum class Links {
 // Writes `bytes` under a temporary name beside the file, checks every write and the close
 // (a full disk, a quota, a file size limit), and only then renames it over the file: on
 // failure the old file is untouched, no temporary file is left and `why` tells the
-// system's reason. A file that exists keeps its permissions. `sync` also waits until the
+// system's reason (a folder that takes no new file is named as the cause). A file that
+// exists keeps its permissions, and its owner and group where the writer may give them:
+// root keeps both; a member of the file's group keeps the group. Other names of a file
+// with hard links keep the old text. `sync` also waits until the
 // text is on the disk before the rename (a document: a power cut must not leave an empty
 // file in its place).
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& why, bool sync = false,

@@ -10,6 +10,7 @@
 #include "compiler/base/whole_file.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/test_dirs.h"
+#include "tests/support/unprivileged.h"
 
 namespace qbc {
 namespace {
@@ -69,6 +70,12 @@ TEST(WholeFile, WritesAndReplacesKeepingPermissionsAndLinks) {
   ASSERT_TRUE(WriteWholeFile(dir + "/link.bas", "third", why)) << why;
   EXPECT_TRUE(fs::is_symlink(dir + "/link.bas"));
   EXPECT_EQ(test::ReadFile(path), "third");
+  // Another name of the file (a hard link) is another file after the write: it keeps the
+  // old text.
+  fs::create_hard_link(path, dir + "/hard.bas");
+  ASSERT_TRUE(WriteWholeFile(path, "fourth", why)) << why;
+  EXPECT_EQ(test::ReadFile(dir + "/hard.bas"), "third");
+  fs::remove(dir + "/hard.bas");
   // A folder in the file's place, or no folder to write in.
   EXPECT_FALSE(WriteWholeFile(dir, "x", why));
   EXPECT_EQ(why, "Is a directory");
@@ -78,6 +85,47 @@ TEST(WholeFile, WritesAndReplacesKeepingPermissionsAndLinks) {
   int files = 0;
   for (auto it = fs::directory_iterator(dir); it != fs::directory_iterator(); ++it) ++files;
   EXPECT_EQ(files, 2);
+}
+
+// A file shared in a group, written by a member of the group who does not own it: the new
+// file is the writer's, and keeps the group and the permissions, so that the group may go
+// on writing it (the group used to go with the owner that could not be kept). A file the
+// user may write, in a folder the user may not: the write names the folder as the cause,
+// and the file is as it was.
+TEST(WholeFile, AWriterKeepsTheGroupItBelongsToAndNamesAFolderItCannotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the test writes as another user, a member of a group";
+  const gid_t group = 4242;
+  const std::string shared = test::MakeTempDir("shared group");
+  chmod(shared.c_str(), 0777);
+  const std::string path = shared + "/p.bas";
+  test::WriteFile(path, "old");
+  ASSERT_EQ(chown(path.c_str(), 0, group), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+  EXPECT_EQ(test::RunUnprivilegedInGroup(group, [&] {
+              std::string why;
+              return WriteWholeFile(path, "new", why, true) ? 0 : 1;
+            }),
+            0);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(test::ReadFile(path), "new");
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+
+  const std::string closed = test::MakeTempDir("closed folder");
+  chmod(closed.c_str(), 0755);
+  const std::string open = closed + "/p.bas";
+  test::WriteFile(open, "old");
+  chmod(open.c_str(), 0666);
+  const std::string said = "its folder " + closed + " cannot be written (Permission denied)";
+  EXPECT_EQ(test::RunUnprivilegedInGroup(group, [&] {
+              std::string why;
+              return !WriteWholeFile(open, "new", why, true) && why == said ? 0 : 1;
+            }),
+            0)
+      << said;
+  EXPECT_EQ(test::ReadFile(open), "old");
 }
 
 // A write that fails part-way (the disk fills up after 0, 4096 or 8192 bytes of 20,000)
