@@ -106,6 +106,48 @@ TEST_F(EnvTest, F4InsertsTheDesignedCharacterAtTheCaretAndMarksTheDocumentChange
   }
 }
 
+// Wherever the caret is, the line stands on a line of its own, one undo step: after the
+// caret's line when the caret is at its end (it was glued on, "count = 1DefLcdChar 0, ...",
+// and at the end of a comment line it became part of the comment), before it when the
+// caret stands inside it; a selection after text on its line is replaced by a line of
+// its own.
+TEST_F(EnvTest, F4PutsTheLineOnALineOfItsOwn) {
+  FrmMain& w = Start();
+  FrmDoc* doc = w.Documents().ActiveDoc();
+  const QByteArray def = "DefLcdChar 0, &h10, &h00, &h00, &h00, &h00, &h00, &h00, &h00";
+  struct Case {
+    const char* what;
+    QByteArray text;  // "|" stands for the line end
+    int fromLine, fromIndex, toLine, toIndex;
+    QByteArray expected;  // "D" stands for the designer's line
+  } cases[] = {
+      {"caret at the end of a statement", "count = 1|Print count|", 0, 9, 0, 9, "count = 1|D|Print count|"},
+      {"caret at the end of a comment", "' the count|", 0, 11, 0, 11, "' the count|D|"},
+      {"caret at the end of the last line", "a|count = 1", 1, 9, 1, 9, "a|count = 1|D"},
+      {"caret inside a line", "count = 1|", 0, 3, 0, 3, "D|count = 1|"},
+      {"caret at the start of a line", "a|b|", 1, 0, 1, 0, "a|D|b|"},
+      {"selection to the end of a line", "a = 1 : b = 2|", 0, 8, 0, 13, "a = 1 : |D|"},
+      {"selection inside a line", "x = 1 ' old|", 0, 4, 0, 5, "x = |D| ' old|"},
+  };
+  for (const QByteArray& eol : {QByteArray("\n"), QByteArray("\r\n")}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (eol == "\n" ? ", LF" : ", CR LF"));
+      QByteArray text = c.text;
+      text.replace('|', eol);
+      QByteArray expected = c.expected;
+      expected.replace('|', eol).replace("D", def);
+      doc->SetBytes(text);
+      doc->rt()->setSelection(c.fromLine, c.fromIndex, c.toLine, c.toIndex);
+      ActWhenShown<frmLCD>(SetTopLeftDotAndGenerate);
+      w.ButtonPressed(13);
+      EXPECT_EQ(doc->Bytes(), expected);
+      if (c.fromIndex == 9 && eol == "\r\n") Screenshot(&w, QStringLiteral("lcd-own-line"));
+      doc->rt()->undo();
+      EXPECT_EQ(doc->Bytes(), text);
+    }
+  }
+}
+
 TEST_F(EnvTest, F4WithNoDocumentInsertsNothing) {
   FrmMain& w = Start();
   w.Area()->closeAllSubWindows();

@@ -1,7 +1,8 @@
 #pragma once
 // The accessory windows: the terminal and the calculator are made on first use and shown
 // modeless from then on; the LCD character designer returns a "DefLcdChar" line that goes,
-// with the document's line end, into the active editor in place of its selection.
+// with the document's line end, into the active editor at its selection, on a line of its
+// own (PlaceOwnLine).
 #include <QPointer>
 
 class QWidget;
