@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "compiler/driver/driver.h"
 #include "toolchain/child_ties.h"
 #include "toolchain/intel_hex.h"
 
@@ -126,11 +127,11 @@ std::string AssemblerPath(const std::string& installDir) {
 }
 }  // namespace
 
-std::vector<std::string> AssemblerArguments(const std::string& installDir, const std::string& baseName) {
-  return {AssemblerPath(installDir), "-w", "-e", baseName + ".eep", "-fI", baseName + ".asm"};
+std::vector<std::string> AssemblerArguments(const std::string& installDir, const std::string& asmPath) {
+  return {AssemblerPath(installDir), "-w", "-e", DocumentBaseName(asmPath) + ".eep", "-fI", asmPath};
 }
 
-ExtractResult Assembling(const CompilerState& st, const std::string& installDir, const std::string& baseName,
+ExtractResult Assembling(const CompilerState& st, const std::string& installDir, const std::string& asmPath,
                          bool replaceReport, bool compiledFromRun, ReportSink& report,
                          const std::function<void()>& wait, const std::function<bool(bool failed)>& otherBuildWrote) {
   if (replaceReport) {
@@ -140,7 +141,8 @@ ExtractResult Assembling(const CompilerState& st, const std::string& installDir,
   }
   // One run: a second one would remove the .hex the first put in place and could fail
   // after the first was reported.
-  CaptureResult run = ExecuteAndCapture(AssemblerArguments(installDir, baseName));
+  CaptureResult run = ExecuteAndCapture(AssemblerArguments(installDir, asmPath));
+  const std::string baseName = DocumentBaseName(asmPath);
   report.Append(" DONE\r\n");
   const std::string assembler = AssemblerPath(installDir);
   std::string output = run.output;
@@ -164,7 +166,7 @@ ExtractResult Assembling(const CompilerState& st, const std::string& installDir,
   // removed, or it assembled the other build's text: none of it is the assembler's fault
   // or this build's result.
   if (otherBuildWrote && otherBuildWrote(output.find(": error:") != std::string::npos))
-    output = baseName + ".asm: error: another build of this document wrote its files meanwhile; build again\r\n";
+    output = asmPath + ": error: another build of this document wrote its files meanwhile; build again\r\n";
   return ExtractErrors(st, compiledFromRun, output, report);
 }
 

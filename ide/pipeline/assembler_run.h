@@ -28,18 +28,19 @@ struct CaptureResult {
 // through one pipe to its end. The program is killed when the calling process ends.
 CaptureResult ExecuteAndCapture(const std::vector<std::string>& argv);
 
-// The assembler run: <inc>/AvrAsm32 -w -e <base>.eep -fI <base>.asm.
-std::vector<std::string> AssemblerArguments(const std::string& installDir, const std::string& baseName);
+// The assembler run on the assembler file `asmPath` (<base>.asm, or an assembler document
+// of any case of that extension): <inc>/AvrAsm32 -w -e <base>.eep -fI <asmPath>.
+std::vector<std::string> AssemblerArguments(const std::string& installDir, const std::string& asmPath);
 
-// Assembles <baseName>.asm: writes "Assembling ....  :" (replacing the report text when
+// Assembles `asmPath`: writes "Assembling ....  :" (replacing the report text when
 // `replaceReport`, else appended), runs the command line once, appends " DONE", calls
 // `wait` when given (the environment's one-second wait), and lists the errors or the size
 // report. An assembler that cannot be started, that crashes or fails, or that leaves no
-// whole <baseName>.hex in place, is listed as an error line: the size report stands only
+// whole <base>.hex in place, is listed as an error line: the size report stands only
 // beside a .hex the programmer can load. `otherBuildWrote` (when given) is asked after the
 // wait, with whether the assembler step failed: when another build of the document wrote
 // its files meanwhile, that is the one error line, whatever the assembler said.
-ExtractResult Assembling(const CompilerState& st, const std::string& installDir, const std::string& baseName,
+ExtractResult Assembling(const CompilerState& st, const std::string& installDir, const std::string& asmPath,
                          bool replaceReport, bool compiledFromRun, ReportSink& report,
                          const std::function<void()>& wait = {},
                          const std::function<bool(bool failed)>& otherBuildWrote = {});

@@ -20,11 +20,21 @@ namespace qbc {
 
 namespace {
 
-bool EndsInBas(const std::string& path) {
-  if (path.size() < 3) return false;
-  std::string tail = path.substr(path.size() - 3);
+bool EndsIn(const std::string& path, const char* extension) {
+  const std::string wanted = extension;
+  if (path.size() < wanted.size()) return false;
+  std::string tail = path.substr(path.size() - wanted.size());
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == "bas";
+  return tail == wanted;
+}
+
+bool EndsInBas(const std::string& path) { return EndsIn(path, "bas"); }
+
+// The assembler file of a document that is not compiled: the document itself where it is
+// one (".asm" in any case), else the .asm of its base name (an included file's document
+// builds the program beside it).
+std::string AssemblerFileOf(const std::string& documentPath) {
+  return EndsIn(documentPath, ".asm") ? documentPath : DocumentBaseName(documentPath) + ".asm";
 }
 
 // The document's own file gets the editor text (File Save); an unchanged file is left
@@ -176,8 +186,8 @@ int RunBuildCommand(CompilerState& st, const BuildPaths& paths, const std::strin
       CompileProgram(st, paths.documentPath, paths.installDir, copy.Fd());
       errors = st.ErrorCount;
       if (errors == 0) {
-        witness.Note(baseName);
-        result = Assembling(st, paths.installDir, baseName, false, true, report, wait, otherBuildWrote);
+        witness.Note(baseName + ".asm");
+        result = Assembling(st, paths.installDir, baseName + ".asm", false, true, report, wait, otherBuildWrote);
         assembled = true;
       }
     }
@@ -185,8 +195,9 @@ int RunBuildCommand(CompilerState& st, const BuildPaths& paths, const std::strin
     ReportFileError(report, "Cannot write", paths.documentPath, why);
     errors = 1;
   } else {
-    witness.Note(baseName);
-    result = Assembling(st, paths.installDir, baseName, true, false, report, wait, otherBuildWrote);
+    const std::string asmPath = AssemblerFileOf(paths.documentPath);
+    witness.Note(asmPath);
+    result = Assembling(st, paths.installDir, asmPath, true, false, report, wait, otherBuildWrote);
     assembled = true;
   }
   // The files another build wrote meanwhile are its own: it may be putting them in place.

@@ -32,8 +32,9 @@ inline bool BuildFailed(int errors, const BuildOutcome& outcome, bool failureRep
 
 // Runs the build command on a document whose editor text is `documentText`: a ".bas"
 // document is compiled and, without compile errors, assembled; any other document is saved
-// and assembled. The files of the document are its path without the extension and ".asm",
-// ".hex", ".eep", ".map". `wait` stands for the environment's one-second wait before the
+// and assembled, an ".asm" document (in any case) itself, another the .asm of its base
+// name. The files of the document are its path without the extension and ".asm", ".hex",
+// ".eep", ".map". `wait` stands for the environment's one-second wait before the
 // assembler output is examined (none on the command line). A build first removes what an
 // unfinished one left (RemoveUnfinishedBuild). A build that fails leaves no .hex, .eep or
 // .map: an old one that cannot be removed (a read-only folder) stops the build before it

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "compiler/base/whole_file.h"
+#include "compiler/driver/driver.h"
 #include "toolchain/output_temporaries.h"
 
 namespace qbc {
@@ -47,7 +48,7 @@ std::set<std::string> OtherBuildWitness::Temporaries() const {
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (IsWriterTemporaryName(name, base + ".asm") || IsWriterTemporaryName(name, base + ".map") ||
+    if (IsWriterTemporaryName(name, NameOf(asmPath_)) || IsWriterTemporaryName(name, base + ".map") ||
         IsAssemblerTemporaryName(name, base + ".hex") || IsAssemblerTemporaryName(name, base + ".eep"))
       names.insert(name);
   }
@@ -55,16 +56,17 @@ std::set<std::string> OtherBuildWitness::Temporaries() const {
   return names;
 }
 
-void OtherBuildWitness::Note(const std::string& baseName) {
-  baseName_ = baseName;
-  asm_ = IdentityOf(baseName + ".asm");
+void OtherBuildWitness::Note(const std::string& asmPath) {
+  asmPath_ = asmPath;
+  baseName_ = DocumentBaseName(asmPath);
+  asm_ = IdentityOf(asmPath);
   temporaries_ = Temporaries();
   noted_ = true;
   found_ = false;
 }
 
 bool OtherBuildWitness::SeenNow() const {
-  if (IdentityOf(baseName_ + ".asm") != asm_) return true;
+  if (IdentityOf(asmPath_) != asm_) return true;
   // This build's own writers have ended: a temporary file that was not there before is
   // another writer's.
   for (const std::string& name : Temporaries())

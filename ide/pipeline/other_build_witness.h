@@ -17,9 +17,10 @@ namespace qbc {
 
 class OtherBuildWitness {
  public:
-  // Notes the document's .asm and the temporary files of its files as they stand before
-  // this build assembles (`baseName`: the document's path without its extension).
-  void Note(const std::string& baseName);
+  // Notes the assembler file the build assembles (`asmPath`: the document's .asm, or an
+  // assembler document) and the temporary files of the document's files as they stand
+  // before this build assembles.
+  void Note(const std::string& asmPath);
   // Whether another build has written the document's files since Note. Where this build
   // failed, the other build may have removed its .hex a moment before it left its first
   // trace: it is looked for again for up to `patience`.
@@ -41,6 +42,7 @@ class OtherBuildWitness {
   bool SeenNow() const;
 
   std::string baseName_;
+  std::string asmPath_;
   std::optional<Identity> asm_;
   std::set<std::string> temporaries_;
   bool noted_ = false;

@@ -36,8 +36,8 @@ std::string RunQbc(const std::string& path, int& status, const std::string& env 
 TEST(CommandLines, PathsWithBlanksAndQuotesStayWhole) {
   std::vector<std::string> expected{"/opt/q b/inc/AvrAsm32", "-w", "-e", "/home/a \"b/prog.eep", "-fI",
                                     "/home/a \"b/prog.asm"};
-  EXPECT_EQ(AssemblerArguments("/opt/q b", "/home/a \"b/prog"), expected);
-  EXPECT_EQ(AssemblerArguments("/opt/q b/", "/home/a \"b/prog"), expected);
+  EXPECT_EQ(AssemblerArguments("/opt/q b", "/home/a \"b/prog.asm"), expected);
+  EXPECT_EQ(AssemblerArguments("/opt/q b/", "/home/a \"b/prog.asm"), expected);
   std::vector<std::string> split{"/opt/q b/AvrAsm32", "-w", "x"};
   EXPECT_EQ(SplitCommandLine("\"/opt/q b/AvrAsm32\"  -w x"), split);
 }
@@ -76,6 +76,27 @@ TEST(Qbc, AssemblesAnAssemblerDocumentLikeTheEnvironment) {
   ASSERT_TRUE(sim.Load(dir + "/prog.hex", dir + "/prog.map")) << sim.Error();
   EXPECT_EQ(sim.Run(), test::SimStop::EndLoop);
   EXPECT_EQ(sim.Sram(0x38), 1);  // PORTB
+}
+
+// A document named with an upper-case extension is the file assembled: alone, and beside
+// a file of the lower-case name, which is left as it is.
+TEST(Qbc, AssemblesTheDocumentNamedWhateverTheCaseOfItsExtension) {
+  const std::string dir = test::MakeTempDir("upper asm");
+  test::WriteFile(dir + "/P.ASM", ".include \"m8def.inc\"\n  nop\n  nop\n  nop\n");
+  int status = 0;
+  EXPECT_EQ(RunQbc(dir + "/P.ASM", status), "Assembling ....  : DONE\nCode size        : 3 words\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/P.hex"));
+
+  const std::string other = ".include \"m8def.inc\"\n  nop\n";
+  test::WriteFile(dir + "/P.asm", other);
+  EXPECT_EQ(RunQbc(dir + "/P.ASM", status), "Assembling ....  : DONE\nCode size        : 3 words\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(test::ReadFile(dir + "/P.asm"), other);
+  test::WriteFile(dir + "/Q.Asm", "  frob\n");
+  const std::string out = RunQbc(dir + "/Q.Asm", status);
+  EXPECT_NE(out.find(" 1.  " + dir + "/Q.Asm(1): error: Unknown mnemonic/macro: frob"), std::string::npos) << out;
+  EXPECT_EQ(status, 1);
 }
 
 TEST(Qbc, ListsEachAssemblerErrorNumbered) {
@@ -121,7 +142,7 @@ TEST(AvrAsm32, SizeFieldHoldsTheCodeBytesAndWarningsNeverLookLikeErrors) {
   std::string dir = test::MakeTempDir("avrasm");
   test::WriteFile(dir + "/w.asm", Include("m16") +
                                       ".warning \"a: error: b\"\n.cseg\n  nop\n  jmp 0\n.db 1, 2, 3\n");
-  CaptureResult r = ExecuteAndCapture(AssemblerArguments(test::BinDir(), dir + "/w"));
+  CaptureResult r = ExecuteAndCapture(AssemblerArguments(test::BinDir(), dir + "/w.asm"));
   ASSERT_TRUE(r.started);
   EXPECT_EQ(r.output.find(": error:"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(": warning: "), std::string::npos) << r.output;
