@@ -23,6 +23,11 @@
 // symbolic link in the place of an output is replaced by the file; the file it named is
 // never written.
 //
+// avra runs in this program's folder, the installation's inc folder, so that a short
+// `.include "m16def.inc"` reads the installation's device file; the document's own folder
+// is given to it as an include folder (assembler_sources.h). The files that messages name
+// are the files avra read.
+//
 // The avra program is taken from the environment variable QBC_AVRA when set, else "avra"
 // on the PATH.
 #include <fcntl.h>
@@ -43,6 +48,7 @@
 #include <vector>
 
 #include "compiler/base/whole_file.h"
+#include "toolchain/assembler_sources.h"
 #include "toolchain/child_ties.h"
 #include "toolchain/chip_memory.h"
 #include "toolchain/intel_hex.h"
@@ -364,9 +370,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const std::string incFolder = SelfFolder(argv[0]);
+  const std::string programFolder = asmFile.parent_path().string();
   std::vector<std::string> args{avra,
                                 "--max_errors", "100000",
-                                "-I", SelfFolder(argv[0]),
+                                "-I", programFolder,
                                 "-o", hex.Temp(),
                                 "-e", eep.Temp(),
                                 "-d", obj.Temp(),
@@ -374,7 +382,7 @@ int main(int argc, char** argv) {
                                 "-l", listPipe.PathForChild(),
                                 asmFile.string()};
   std::string out, startError;
-  int rc = Run(args, asmFile.parent_path().string(), out, {&mapPipe, &listPipe}, startError);
+  int rc = Run(args, incFolder, out, {&mapPipe, &listPipe}, startError);
 
   Print("AvrAsm32 (avra) " + o.asmPath);
   if (rc == kNotStarted) {
@@ -407,7 +415,8 @@ int main(int argc, char** argv) {
     std::smatch m;
     if (std::regex_match(line, m, located)) {
       bool isError = m[3] == "Error";
-      std::string text = m[1].str() + "(" + m[2].str() + "): " + (isError ? "error: " : "warning: ");
+      std::string text = qbc::FileOfMessage(m[1].str(), programFolder, incFolder) + "(" + m[2].str() + "): " +
+                         (isError ? "error: " : "warning: ");
       if (isError) {
         Print(text + Sanitize(m[4].str()));
         ++errors;
@@ -442,22 +451,7 @@ int main(int argc, char** argv) {
           std::to_string(rc) + ")");
     ++errors;
   }
-  // avra's part may have more memory than the chip: what lies beyond the chip's is refused
-  // as avra refuses what lies beyond its part's.
-  if (errors == 0) {
-    if (const std::optional<qbc::ChipMemory> chip = qbc::ChipMemoryFromMap(mapPipe.bytes)) {
-      if (const auto blocks = qbc::MemoryBlocksFromList(listPipe.bytes)) {
-        const qbc::MemoryRefusal refusal = qbc::CheckChipMemory(*chip, *blocks);
-        for (const std::string& e : refusal.errors) Print(o.asmPath + ": error: " + Sanitize(e));
-        errors += static_cast<int>(refusal.errors.size());
-        refusedCodeBytes += refusal.codeBytes;
-      } else {
-        Print(o.asmPath + ": error: the assembler's list tells no memory blocks to hold against the chip's");
-        ++errors;
-      }
-    }
-  }
-  // Every file whole before any is put in place.
+  // Every file whole before any is put in place (avra writes them all unchecked).
   for (OutputFile* file : {&eep, &hex}) {
     if (errors > 0) break;
     std::string why;
@@ -465,6 +459,33 @@ int main(int argc, char** argv) {
       Print(o.asmPath + ": error: cannot write " + file->Path() + ": the file came out incomplete (" + why +
             "): is the disk full?");
       ++errors;
+    }
+  }
+  // avra's part may have more memory than the chip: what lies beyond the chip's, as the
+  // installation's device file that the program included gives it, is refused as avra
+  // refuses what lies beyond its part's. A program without one has avra's check alone.
+  if (errors == 0) {
+    const auto sources = qbc::SourcesOfObjectFile(obj.Temp());
+    if (!sources) {
+      Print(o.asmPath + ": error: the assembler's object file came out incomplete: is the disk full?");
+      ++errors;
+    }
+    for (const std::string& deviceFile : sources ? qbc::DeviceFilesAmong(*sources, incFolder)
+                                                 : std::vector<std::string>{}) {
+      const std::optional<qbc::ChipMemory> chip = qbc::ReadChipMemory(deviceFile);
+      const auto blocks = qbc::MemoryBlocksFromList(listPipe.bytes);
+      if (!chip) {
+        Print(o.asmPath + ": error: cannot read the chip's memory from " + deviceFile);
+        ++errors;
+      } else if (!blocks) {
+        Print(o.asmPath + ": error: the assembler's list tells no memory blocks to hold against the chip's");
+        ++errors;
+      } else {
+        const qbc::MemoryRefusal refusal = qbc::CheckChipMemory(*chip, *blocks);
+        for (const std::string& e : refusal.errors) Print(o.asmPath + ": error: " + Sanitize(e));
+        errors += static_cast<int>(refusal.errors.size());
+        refusedCodeBytes += refusal.codeBytes;
+      }
     }
   }
   if (errors == 0) {

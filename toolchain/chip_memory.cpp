@@ -1,19 +1,18 @@
 #include "toolchain/chip_memory.h"
 
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
+
+#include "compiler/base/report.h"
+#include "compiler/base/state.h"
+#include "compiler/driver/driver.h"
+#include "compiler/frontend/device_loader.h"
 
 namespace qbc {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 std::string Hex(long v) {
   char buf[24];
@@ -42,28 +41,22 @@ std::string Stretch(const MemoryBlock& b) {
 
 }  // namespace
 
-std::optional<ChipMemory> ChipMemoryFromMap(const std::string& map) {
-  std::map<std::string, long> constants;
-  std::istringstream lines(map);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string name, kind, hex;
-    long value = 0;
-    if (!(words >> name >> kind >> hex >> value) || kind != "C") continue;
-    constants[Upper(name)] = value;
-  }
-  const auto flash = constants.find("FLASHEND");
-  if (flash == constants.end()) return std::nullopt;
+std::optional<ChipMemory> ReadChipMemory(const std::string& path) {
+  // (a state as a compilation has it: the reader splits lines as the compiler does)
+  auto st = std::make_unique<CompilerState>();
+  st->ResetCompilerGlobals();
+  ConnectDriverEntries(*st);
+  ReportSink report;
+  st->report = &report;
+  if (!ReadDeviceFile(*st, path) || st->dev.FlashEnd <= 0) return std::nullopt;
+  const DeviceProfile& dev = st->dev;
   ChipMemory chip;
-  chip.flashEnd = flash->second;
-  const auto ramEnd = constants.find("RAMEND");
-  const auto ramStart = constants.find("RAMSTART");
-  if (ramEnd != constants.end() && ramEnd->second > 0 && ramStart != constants.end()) {
-    chip.ramStart = ramStart->second;
-    chip.ramEnd = ramEnd->second;
+  chip.flashEnd = dev.FlashEnd / 2 - 1;  // the profile holds the flash in bytes
+  if (dev.RamEnd > 0 && dev.RamStart > 0) {
+    chip.ramStart = dev.RamStart;
+    chip.ramEnd = dev.RamEnd;
   }
-  if (const auto e2end = constants.find("E2END"); e2end != constants.end() && e2end->second > 0)
-    chip.eepromEnd = e2end->second;
+  if (dev.EepromEnd > 0) chip.eepromEnd = dev.EepromEnd - 1;  // and the EEPROM's size
   return chip;
 }
 

@@ -3,8 +3,9 @@
 // table that the ".device" names, and no line has every chip's memory (no part it knows has
 // the ATmega406's flash, the ATmega8535's SRAM with the ATmega8's instructions, ...): what
 // it places beyond the chip's flash, SRAM or EEPROM but within its part's it takes. So
-// AvrAsm32 holds each memory block avra used against the sizes the program's device file
-// gives (FLASHEND, RAMSTART, RAMEND and E2END, which reach it through avra's map).
+// AvrAsm32 holds each memory block avra used against the sizes the installation's device
+// file that the program included gives (FLASHEND, RAMSTART, RAMEND and E2END), read by the
+// compiler's own reader of device files.
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@ struct ChipMemory {
   std::optional<long> eepromEnd;    // none (or E2END 0, as avra's files write it): no EEPROM
 };
 
-// From avra's map (lines "NAME  C  hex  decimal"); none where the program defines no
-// FLASHEND (an assembler file without a device file: avra's own check is all there is).
-std::optional<ChipMemory> ChipMemoryFromMap(const std::string& map);
+// The chip's memory as the device file at `path` gives it; none where the file cannot be
+// read or gives no flash.
+std::optional<ChipMemory> ReadChipMemory(const std::string& path);
 
 // A segment's stretch as avra placed it: the first and last address (words in the code).
 struct MemoryBlock {

@@ -64,6 +64,7 @@ void SetCoreInstruction(DeviceProfile& dev, const std::string& symbol, std::opti
 class LineReader {
  public:
   explicit LineReader(const std::string& path) : in_(path, std::ios::binary) {}
+  bool Opened() const { return in_.is_open(); }
   bool Read(std::string& line) {
     if (!std::getline(in_, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -102,7 +103,7 @@ std::optional<std::string> CutVectorName(const std::string& line) {
   return line.substr(start, eq - start);
 }
 
-void ReadDefinitionFile(CompilerState& st, const std::string& path) {
+bool ReadDefinitionFile(CompilerState& st, const std::string& path) {
   DeviceProfile& dev = st.dev;
   LineReader file(path);
   st.sym.IoRegisters.Clear();
@@ -110,6 +111,7 @@ void ReadDefinitionFile(CompilerState& st, const std::string& path) {
   st.sym.InterruptVectors.Clear();
   // Only the file tells what the core has (a second $device reads its own file).
   dev.HardwareMultiplier = dev.MovwInstruction = dev.LpmPostIncrement = dev.ElpmPostIncrement = false;
+  if (!file.Opened()) return false;
 
   std::string line;
   bool haveVectorLine = false;
@@ -176,7 +178,7 @@ void ReadDefinitionFile(CompilerState& st, const std::string& path) {
     }
     ++k;
   }
-  if (!haveVectorLine) return;
+  if (!haveVectorLine) return true;
 
   // The vector lines: the int0addr line (only when longer than 40 characters, which tells
   // the vector block of these files from a plain definition) and every line after it.
@@ -201,6 +203,7 @@ void ReadDefinitionFile(CompilerState& st, const std::string& path) {
     st.sym.InterruptVectors[0].Name = std::to_string(j - 1);
     if (file.AtEnd() || !file.Read(line)) break;
   }
+  return true;
 }
 
 }  // namespace
@@ -230,14 +233,18 @@ bool LoadDeviceFile(CompilerState& st, const std::string& deviceName) {
 
   st.out.InstrAfter("", Sep::kNarrow, ".include", "\"" + inc + fileName + "\"");
   st.out.Line(";");
+  ReadDeviceFile(st, inc + fileName);
+  return true;
+}
 
+bool ReadDeviceFile(CompilerState& st, const std::string& path) {
   // The definition lines are split with the shared tokenizer; the `$device` line's tokens
   // are kept aside and put back, so that the first pass goes on where it stood.
   auto savedTokens = st.src.Tokens;
   const auto savedCount = st.src.TokenCount;
   const auto savedIndex = st.src.TokenIndex;
   const auto savedOneOperator = st.src.OneOperatorStatement;
-  ReadDefinitionFile(st, inc + fileName);
+  const bool read = ReadDefinitionFile(st, path);
   st.src.Tokens = savedTokens;
   st.src.TokenCount = savedCount;
   st.src.TokenIndex = savedIndex;
@@ -248,7 +255,7 @@ bool LoadDeviceFile(CompilerState& st, const std::string& deviceName) {
   const bool longJumps = st.dev.FlashEnd > 8192;
   st.mn.CallMnemonic = longJumps ? "call" : "rcall";
   st.mn.JumpMnemonic = longJumps ? "jmp" : "rjmp";
-  return true;
+  return read;
 }
 
 void ParseDeviceMetaStatement(CompilerState& st) {

@@ -22,4 +22,10 @@ std::string DeviceNameFromSource(std::string name);
 // reported ("File <name> not exist at current path!") and false is returned.
 bool LoadDeviceFile(CompilerState& st, const std::string& deviceName);
 
+// Reads the definition file at `path` into the profile and the register and vector
+// tables, as `$device` does once it has found the file; the token table is left as it
+// was. This is the one reader of a device file: the assembler's check of a program's
+// memory takes the chip's from it too. False when the file cannot be opened.
+bool ReadDeviceFile(CompilerState& st, const std::string& path);
+
 }  // namespace qbc

@@ -2,6 +2,7 @@
 // The assembler step end to end: AvrAsm32 runs avra, qbc reports like the environment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,15 +58,18 @@ TEST(ExecuteAndCapture, CapturesStandardOutputAndErrorTogether) {
   EXPECT_EQ(crashed.output, "partial\n");
 }
 
+// The device file by its short name, as users write it, is the installation's (avra's own
+// has no RAMSTART), and an SRAM buffer builds.
 TEST(Qbc, AssemblesAnAssemblerDocumentLikeTheEnvironment) {
   std::string dir = test::MakeTempDir("asm doc") + "/with blank";
   std::filesystem::create_directories(dir);
-  test::WriteFile(dir + "/prog.asm", Include("m8") +
-                                         ".cseg\n.org 0\n  rjmp start\nstart:\n  ldi r16, 1\n  out PORTB, r16\n"
-                                         "end: rjmp end\n.eseg\n.db 1, 2\n");
+  test::WriteFile(dir + "/prog.asm", ".include \"m8def.inc\"\n.dseg\nbuf: .byte 2\n"
+                                     ".cseg\n.org 0\n  rjmp start\nstart:\n  ldi r16, 1\n  out PORTB, r16\n"
+                                     "  ldi r17, low(RAMSTART + 1)\n  sts buf + 1, r17\n"
+                                     "end: rjmp end\n.eseg\n.db 1, 2\n");
   int status = 0;
   std::string out = RunQbc(dir + "/prog.asm", status);
-  EXPECT_EQ(out, "Assembling ....  : DONE\nCode size        : 4 words\n");
+  EXPECT_EQ(out, "Assembling ....  : DONE\nCode size        : 7 words\n");
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(std::filesystem::exists(dir + "/prog.hex"));
   EXPECT_TRUE(std::filesystem::exists(dir + "/prog.eep"));
@@ -76,6 +80,8 @@ TEST(Qbc, AssemblesAnAssemblerDocumentLikeTheEnvironment) {
   ASSERT_TRUE(sim.Load(dir + "/prog.hex", dir + "/prog.map")) << sim.Error();
   EXPECT_EQ(sim.Run(), test::SimStop::EndLoop);
   EXPECT_EQ(sim.Sram(0x38), 1);  // PORTB
+  ASSERT_EQ(sim.Symbol("buf"), 0x60u);
+  EXPECT_EQ(sim.Sram(0x61), 0x61);
 }
 
 // A document named with an upper-case extension is the file assembled: alone, and beside
@@ -97,6 +103,45 @@ TEST(Qbc, AssemblesTheDocumentNamedWhateverTheCaseOfItsExtension) {
   const std::string out = RunQbc(dir + "/Q.Asm", status);
   EXPECT_NE(out.find(" 1.  " + dir + "/Q.Asm(1): error: Unknown mnemonic/macro: frob"), std::string::npos) << out;
   EXPECT_EQ(status, 1);
+}
+
+// avra puts the document's folder in front of the name of each file it read; each error
+// line names the file itself, wherever avra found it.
+TEST(AvrAsm32, ErrorLinesNameTheFilesTheAssemblerRead) {
+  const std::string dir = test::MakeTempDir("asm names");
+  const std::string far = test::MakeTempDir("asm names far");
+  std::filesystem::create_directories(dir + "/sub");
+  test::WriteFile(dir + "/mine.inc", "  frob1\n");
+  test::WriteFile(dir + "/sub/two.inc", "  frob2\n");
+  test::WriteFile(far + "/far.inc", "  frob3\n");
+  // PORTB defined before the device file: the error is the device file's line.
+  test::WriteFile(dir + "/p.asm", ".equ PORTB = 1\n.include \"m8def.inc\"\n.include \"mine.inc\"\n"
+                                  ".include \"sub/two.inc\"\n.include \"" + far + "/far.inc\"\n");
+  const std::string deviceFile = std::filesystem::canonical(test::BinDir() + "/inc/m8def.inc").string();
+  const std::string device = test::ReadFile(deviceFile);
+  const std::size_t definition = device.find(".equ PORTB ");
+  ASSERT_NE(definition, std::string::npos);
+  const auto line = std::count(device.begin(), device.begin() + static_cast<long>(definition), '\n') + 1;
+  const CaptureResult r = ExecuteAndCapture(AssemblerArguments(test::BinDir(), dir + "/p.asm"));
+  for (const std::string& expected :
+       {deviceFile + "(" + std::to_string(line) + "): error: Can't redefine constant PORTB",
+        dir + "/mine.inc(1): error: Unknown mnemonic/macro: frob1",
+        dir + "/sub/two.inc(1): error: Unknown mnemonic/macro: frob2",
+        far + "/far.inc(1): error: Unknown mnemonic/macro: frob3"})
+    EXPECT_NE(r.output.find("\n" + expected), std::string::npos) << expected << "\n" << r.output;
+}
+
+// The chip's memory is the installation's device file's: a document that includes another
+// device file (here avra's own, which gives no RAMSTART) has avra's check alone, and its
+// SRAM buffer builds.
+TEST(AvrAsm32, OnlyTheInstallationsDeviceFileGivesTheChipsMemory) {
+  const std::string avrasOwn = "/usr/share/avra/m8def.inc";
+  if (!std::filesystem::exists(avrasOwn)) GTEST_SKIP() << "no " << avrasOwn;
+  const std::string dir = test::MakeTempDir("asm other device");
+  test::WriteFile(dir + "/p.asm", ".include \"" + avrasOwn + "\"\n.dseg\nbuf: .byte 16\n.cseg\n  nop\n");
+  const CaptureResult r = ExecuteAndCapture(AssemblerArguments(test::BinDir(), dir + "/p.asm"));
+  EXPECT_EQ(r.output.find(": error:"), std::string::npos) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/p.hex"));
 }
 
 TEST(Qbc, ListsEachAssemblerErrorNumbered) {

@@ -1,7 +1,8 @@
 // Every device file's memory against what the build's assembler (AvrAsm32, which runs avra
 // with the file's ".device") takes for the chip: the whole flash, SRAM and EEPROM the file
-// gives assemble, a word or a byte beyond any of them is refused, and on a chip of up to
-// 4096 words an rcall round the end of the flash is written as the chip runs it.
+// gives assemble, also where the file is included by its name alone, a word or a byte
+// beyond any of them is refused, and on a chip of up to 4096 words an rcall round the end
+// of the flash is written as the chip runs it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,11 +75,15 @@ struct Chip {
 std::string Probe(const Chip& c, const std::string& dir) {
   std::string wrong;
   const bool ram = c.ramEnd > 0;
+  // (a compiled program includes the device file by its path, a user's document by its
+  // name: both are the installation's file, with its symbols)
   const std::string head = ".include \"" + test::BinDir() + "/inc/" + c.name + "def.inc\"\n.cseg\n.org 0\n";
+  const std::string shortHead = ".include \"" + c.name + "def.inc\"\n.equ sizes = FLASHEND + RAMSTART + RAMEND\n"
+                                ".cseg\n.org 0\n";
   // The whole of each memory. An rcall from the first word to the last reaches it round
   // the end of a flash of up to 4096 words.
   const bool wraps = c.flashWords <= 4096;
-  std::string whole = head + (wraps ? "first: rcall last\n" : "first: nop\n") + ".org " +
+  std::string whole = shortHead + (wraps ? "first: rcall last\n" : "first: nop\n") + ".org " +
                       std::to_string(c.flashWords - 1) + "\nlast: nop\n";
   if (ram) whole += ".dseg\n.org " + std::to_string(c.ramStart) + "\n.byte " + std::to_string(c.ramEnd - c.ramStart + 1) + "\n";
   if (c.eepromBytes > 0) whole += ".eseg\n.org 0\n.byte " + std::to_string(c.eepromBytes) + "\n";
