@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "compiler/base/whole_file.h"
@@ -38,6 +39,22 @@ std::optional<OtherBuildWitness::Identity> OtherBuildWitness::IdentityOf(const s
   return Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
+// The assembler file's text less its comment lines, which assemble to nothing: the
+// compiler's head names the time of the compilation, which two builds of one text need not
+// share.
+std::optional<std::string> OtherBuildWitness::TextOf(const std::string& path) {
+  std::string text, why;
+  if (ReadWholeFile(path, text, why) != FileRead::kRead) return std::nullopt;
+  std::string kept;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::size_t first = text.find_first_not_of(" \t", at);
+    if (first >= end || text[first] != ';') kept.append(text, at, end + 1 - at);
+    at = end + 1;
+  }
+  return kept;
+}
+
 // The names of the temporary files the writers of the document's files give them: the
 // compiler's .asm, the assembler's .map, avra's .hex and .eep (and its object file, under
 // the .hex's name).
@@ -60,6 +77,7 @@ void OtherBuildWitness::Note(const std::string& asmPath) {
   asmPath_ = asmPath;
   baseName_ = DocumentBaseName(asmPath);
   asm_ = IdentityOf(asmPath);
+  asmText_ = TextOf(asmPath);
   temporaries_ = Temporaries();
   noted_ = true;
   found_ = false;
@@ -82,6 +100,8 @@ bool OtherBuildWitness::OtherBuildWrote(bool failed, std::chrono::milliseconds p
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     found_ = SeenNow();
   }
+  // (the .hex in place is whole: whichever build assembled it, it is of this text)
+  if (found_ && !failed && asmText_ && TextOf(asmPath_) == asmText_) found_ = false;
   return found_;
 }
 

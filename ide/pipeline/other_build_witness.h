@@ -21,9 +21,12 @@ class OtherBuildWitness {
   // assembler document) and the temporary files of the document's files as they stand
   // before this build assembles.
   void Note(const std::string& asmPath);
-  // Whether another build has written the document's files since Note. Where this build
-  // failed, the other build may have removed its .hex a moment before it left its first
-  // trace: it is looked for again for up to `patience`.
+  // Whether another build has written the document's files since Note so that this
+  // build's result cannot stand. Where this build failed, the other build may have removed
+  // its .hex a moment before it left its first trace: it is looked for again for up to
+  // `patience`. Where it did not fail, what the other build wrote counts only when the
+  // assembler file's text (its comment lines aside) is no longer the one noted: two builds
+  // of one text make the same files, and the one that meets the other still builds.
   bool OtherBuildWrote(bool failed, std::chrono::milliseconds patience = std::chrono::milliseconds(300));
   // What the last question found.
   bool Found() const { return found_; }
@@ -38,12 +41,14 @@ class OtherBuildWitness {
     bool operator==(const Identity& o) const;
   };
   static std::optional<Identity> IdentityOf(const std::string& path);
+  static std::optional<std::string> TextOf(const std::string& path);
   std::set<std::string> Temporaries() const;
   bool SeenNow() const;
 
   std::string baseName_;
   std::string asmPath_;
   std::optional<Identity> asm_;
+  std::optional<std::string> asmText_;
   std::set<std::string> temporaries_;
   bool noted_ = false;
   bool found_ = false;

@@ -245,6 +245,71 @@ TEST(UnlockedBuilds, ABuildWhoseFilesAnotherBuildWroteMeanwhileSaysSo) {
   EXPECT_TRUE(IsWholeHexFile(work + "/p.hex", why)) << why;
 }
 
+// An installation whose AvrAsm32, started by a build process that QBC_TEST_HELD names,
+// says so (<gates>/<name>-waits) and runs the real one once <gates>/<name>-go exists.
+std::string InstallationWithHeldAssembler(const std::string& gates) {
+  const std::string install = test::MakeTempDir("nolocks held");
+  test::MakeInstallation(install);
+  const std::string assembler = install + "/inc/AvrAsm32";
+  fs::remove(assembler);
+  test::WriteFile(assembler, "#!/bin/sh\n: > '" + gates + "'/\"$QBC_TEST_HELD\"-waits\nwhile [ ! -e '" + gates +
+                                 "'/\"$QBC_TEST_HELD\"-go ]; do sleep 0.01; done\nexec '" + test::BinDir() +
+                                 "/inc/AvrAsm32' \"$@\"\n");
+  chmod(assembler.c_str(), 0755);
+  return install;
+}
+
+// Two builds of one document from one installation that each wrote the other's files
+// meanwhile, in an order in which both failed: B has compiled and waits to assemble; A
+// compiles (replacing B's .asm) and waits; B's assembler starts and holds avra; A
+// assembles meanwhile, beside B's temporary files; then B's avra runs. Of one text, both
+// .hex are the same program and both builds stand. Where A's text differs, B's .asm no
+// longer holds the text B noted: B fails, saying so, and A builds.
+TEST(UnlockedBuilds, OfTwoBuildsOfOneDocumentThatMeetOneBuildsAtLeast) {
+  for (const bool sameText : {true, false}) {
+    SCOPED_TRACE(sameText ? "one text" : "two texts");
+    const std::string gates = test::MakeTempDir("nolocks meet gates");
+    const std::string avraGates = test::MakeTempDir("nolocks meet avra");
+    const std::string install = InstallationWithHeldAssembler(gates);
+    const std::string work = test::MakeTempDir("nolocks meet work");
+    const std::string document = work + "/p.bas";
+    const std::string textB = Program(111, 7);
+    const std::string textA = sameText ? textB : Program(222, 7);
+    test::WriteFile(document, textB);
+    auto start = [&](const char* name, const std::string& text, const std::string& avra) {
+      setenv("QBC_TEST_HELD", name, 1);
+      const pid_t pid = UnlockedBuildInProcess(install, document, text, gates + "/" + name + "-report", avra);
+      unsetenv("QBC_TEST_HELD");
+      return pid;
+    };
+
+    const pid_t b = start("b", textB, test::WriteGatedAvra(avraGates));
+    ASSERT_TRUE(test::WaitForFile(gates + "/b-waits"));
+    const pid_t a = start("a", textA, "");
+    ASSERT_TRUE(test::WaitForFile(gates + "/a-waits"));
+    test::WriteFile(gates + "/b-go", "");
+    ASSERT_TRUE(test::WaitForFile(avraGates + "/started"));
+    test::WriteFile(gates + "/a-go", "");
+    const bool aBuilt = EndedWell(a);
+    test::WriteFile(avraGates + "/go", "");
+    const bool bBuilt = EndedWell(b);
+
+    const std::string reportA = test::ReadFile(gates + "/a-report");
+    const std::string reportB = test::ReadFile(gates + "/b-report");
+    EXPECT_TRUE(aBuilt) << reportA;
+    EXPECT_EQ(bBuilt, sameText) << reportB;
+    EXPECT_NE(reportA.find("Code size"), std::string::npos) << reportA;
+    if (!sameText) {
+      EXPECT_NE(reportB.find(" 1.  " + work + "/p.asm: error: another build of this document wrote its files meanwhile"),
+                std::string::npos)
+          << reportB;
+    }
+    std::string why;
+    EXPECT_TRUE(IsWholeHexFile(work + "/p.hex", why)) << why;
+    EXPECT_NE(test::ReadFile(work + "/p.asm").find(sameText ? "A = 111" : "A = 222"), std::string::npos);
+  }
+}
+
 // A copy put in place under its name is read back as written, though another writer has
 // put its own under the name meanwhile, and that other file is not removed with it.
 TEST(SourceCopy, ReadsWhatItWroteAndRemovesOnlyItsOwnName) {
