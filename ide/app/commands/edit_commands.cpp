@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "ide/app/commands/document_manager.h"
-#include "ide/app/editor/editor_search.h"
+#include "ide/app/editor/held_text.h"
 #include "ide/app/editor/replace_dialog.h"
 #include "ide/app/services/desktop_services.h"
 #include "ide/app/windows/frm_doc.h"

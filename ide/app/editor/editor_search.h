@@ -2,8 +2,11 @@
 // Finding and replacing text in an editor as an editor's Replace dialog does: a match may
 // have to have the case of the text searched for, and may have to be a whole word (the
 // characters before and after it are no word characters), so that replacing "start" leaves
-// "I2CStart" alone.
+// "I2CStart" alone. A text the editor cannot hold (held_text.h) is never searched for nor
+// put in.
 #include <QString>
+
+#include "ide/app/editor/held_text.h"
 
 class QsciScintilla;
 
@@ -14,15 +17,6 @@ struct SearchText {
   bool matchCase = false;
   bool wholeWord = false;
 };
-
-// The characters of `text` the editor's text cannot hold, each once, in order ("" when it can
-// hold them all): a Latin-1 document holds no "€". Such a text is never searched for nor put
-// in: converted, it would stand for another ("€" for "?").
-QString CharactersNotHeld(const QsciScintilla* editor, const QString& text);
-
-// What the user is told of such characters: "This document cannot hold "€": " and
-// `consequence` ("nothing can match it.").
-QString NotHeldText(const QString& characters, const QString& consequence);
 
 // Selects the next match after the selection (after the caret without one), going on from
 // the start of the text when none follows. False when the text holds no match.
