@@ -5,9 +5,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <functional>
 
 #include "ide/app/commands/document_manager.h"
 #include "ide/app/commands/edit_commands.h"
@@ -265,6 +271,53 @@ TEST_F(EditTest, ACharacterTheDocumentCannotHoldIsNeverSearchedForNorPutIn) {
   Trigger("mnuEdit_Next");
   EXPECT_FALSE(doc->rt()->hasSelectedText());
   EXPECT_EQ(services.errors, (std::vector<QString>{cannotFind, cannotFind}));
+}
+
+// Typed, composed or pasted (by the menu or by the keys), a character the document cannot
+// hold is refused, where it went in as "?": nothing changes, not even the selection a
+// paste would replace, and the status bar says why. What Latin-1 holds goes in as ever.
+TEST_F(EditTest, TypingOrPastingACharacterTheDocumentCannotHoldPutsNothingIn) {
+  FrmDoc* doc = Doc("ab\r\n");
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  QsciScintilla* rt = doc->rt();
+  rt->setFocus();
+  const QString euro = QString::fromUtf8("\u20ac");
+  const QString said = QStringLiteral("This document cannot hold \"") + euro + QStringLiteral("\": it was not put in.");
+  const std::function<void()> ways[] = {
+      [&] {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, euro);
+        QApplication::sendEvent(rt, &typed);
+      },
+      [&] {
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("x") + euro);
+        QApplication::sendEvent(rt, &composed);
+      },
+      [&] {
+        QApplication::clipboard()->setText(QStringLiteral("x") + euro + QStringLiteral("y"));
+        Trigger("mnuEdit_Paste");
+      },
+      [&] {
+        QApplication::clipboard()->setText(euro);
+        QTest::keyClick(rt, Qt::Key_V, Qt::ControlModifier);
+      },
+  };
+  for (const auto& putIn : ways) {
+    main->statusBar()->clearMessage();
+    rt->setSelection(0, 0, 0, 1);
+    putIn();
+    EXPECT_EQ(doc->Bytes(), QByteArray("ab\r\n"));
+    EXPECT_EQ(rt->selectedText(), QStringLiteral("a"));
+    EXPECT_EQ(main->statusBar()->currentMessage(), said);
+  }
+  Screenshot(main.get(), QStringLiteral("env_not_held"));
+  QApplication::clipboard()->setText(QString::fromUtf8("x\u00e9y"));
+  Trigger("mnuEdit_Paste");
+  EXPECT_EQ(doc->Bytes(), QByteArray("x\xe9yb\r\n"));
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u00e9"));
+  QApplication::sendEvent(rt, &typed);
+  EXPECT_EQ(doc->Bytes(), QByteArray("x\xe9y\xe9" "b\r\n"));
 }
 
 TEST_F(EditTest, EntriesDoNothingWithoutADocument) {

@@ -36,6 +36,9 @@ FrmDoc* DocumentManager::NewBasDoc() {
   connect(doc, &FrmDoc::caretMoved, this, [this](int line, int column) {
     if (events_.showCaret) events_.showCaret(line, column);
   });
+  connect(doc, &FrmDoc::refused, this, [this](const QString& why) {
+    if (events_.showNote) events_.showNote(why);
+  });
   area_->addSubWindow(doc);
   const QSize inner = area_->viewport()->size();
   doc->resize(inner.width() / 2, inner.height());

@@ -22,6 +22,7 @@ struct DocumentEvents {
   std::function<void()> clearReport;                   // the report box
   std::function<void(const QString&)> addRecent;       // the recent-files list
   std::function<void(int, int)> showCaret;             // line and column, from 1
+  std::function<void(const QString&)> showNote;        // a passing note in the status bar
 };
 
 inline constexpr const char* kBasicFilter = "Basic Files (*.bas)|*.bas|All Files (*.*)|*.*";

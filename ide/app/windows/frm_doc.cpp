@@ -12,8 +12,10 @@
 
 #include "compiler/base/whole_file.h"
 
+#include "ide/app/editor/document_editor.h"
 #include "ide/app/editor/editor_colors.h"
 #include "ide/app/editor/editor_look_store.h"
+#include "ide/app/editor/held_text.h"
 #include "ide/app/editor/quorvil_lexer.h"
 #include "ide/core/document_caption.h"
 #include "ide/core/settings_keys.h"
@@ -42,7 +44,7 @@ QsciScintilla::EolMode EolModeOf(const QByteArray& bytes) {
 }  // namespace
 
 FrmDoc::FrmDoc(const EditorLook& look, int commandId, QWidget* parent)
-    : QMdiSubWindow(parent), rt_(new QsciScintilla), lexer_(new QuorvilLexer(rt_)), commandId_(commandId) {
+    : QMdiSubWindow(parent), rt_(new DocumentEditor), lexer_(new QuorvilLexer(rt_)), commandId_(commandId) {
   setObjectName(QStringLiteral("frmDoc"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Document"));
@@ -68,10 +70,15 @@ FrmDoc::FrmDoc(const EditorLook& look, int commandId, QWidget* parent)
     if (!loading_) changed_ = true;
   });
   connect(rt_, &QsciScintilla::linesChanged, this, &FrmDoc::FitNumberMargin);
+  connect(rt_, &DocumentEditor::refused, this, [this](const QString& characters) {
+    emit refused(NotHeldText(characters, QStringLiteral("it was not put in.")));
+  });
   connect(rt_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int index) {
     emit caretMoved(line + 1, index + 1);
   });
 }
+
+QsciScintilla* FrmDoc::rt() const { return rt_; }
 
 QString FrmDoc::Path() const { return QString::fromStdString(PathFromCaption(windowTitle().toStdString())); }
 

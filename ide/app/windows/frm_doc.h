@@ -13,6 +13,7 @@ class QsciScintilla;
 
 namespace qbc {
 
+class DocumentEditor;
 class QuorvilLexer;
 
 class FrmDoc : public QMdiSubWindow {
@@ -21,7 +22,7 @@ class FrmDoc : public QMdiSubWindow {
   // `commandId`: the number of the environment's own editor command for this window.
   FrmDoc(const EditorLook& look, int commandId, QWidget* parent = nullptr);
 
-  QsciScintilla* rt() const { return rt_; }
+  QsciScintilla* rt() const;
 
   QString Path() const;
   void SetPath(const QString& path);
@@ -58,6 +59,8 @@ class FrmDoc : public QMdiSubWindow {
 
  signals:
   void caretMoved(int line, int column);
+  // Text the document cannot hold was typed, pasted or dropped: `why` says so.
+  void refused(const QString& why);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -66,7 +69,7 @@ class FrmDoc : public QMdiSubWindow {
   // The line-number margin: as wide as the last line's number.
   void FitNumberMargin();
 
-  QsciScintilla* rt_;
+  DocumentEditor* rt_;
   QuorvilLexer* lexer_;
   EditorLook look_;
   int commandId_;

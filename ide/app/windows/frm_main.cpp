@@ -92,6 +92,7 @@ FrmMain::FrmMain(EnvironmentOptions options, QWidget* parent)
   events.showFileStatus = [this](const QString& text) { fileLabel_->setText(text); };
   events.clearReport = [this] { report_->Clear(); };
   events.addRecent = [this](const QString& path) { AddRecent(path); };
+  events.showNote = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
   events.showCaret = [this](int line, int column) {
     posLabel_->setText(QString::fromStdString(CaretPositionText(line, column)));
   };
