@@ -160,8 +160,8 @@ TEST(FloatFunctionText, NoPairOfMovesIsLeftWhereTheChipHasMovw) {
     }
   }
   const std::string pot = Emit(EmitFloatPotRoutine, kMega8, true);
-  EXPECT_NE(pot.find("_Fpotb: movw    r18,r12\r\n"), std::string::npos);
-  EXPECT_NE(pot.find("_Fpot9: movw    r30,r8\r\n"), std::string::npos);
+  EXPECT_NE(pot.find("_Fpot2: movw    r12,r22\r\n"), std::string::npos);
+  EXPECT_NE(pot.find("_Fpot3: movw    r8,r30\r\n"), std::string::npos);
 }
 
 TEST(FloatFunctionText, TableReadsFollowTheDevice) {
@@ -180,9 +180,9 @@ TEST(FloatFunctionText, TableReadsFollowTheDevice) {
   // the table address's third byte and _Fpot gives back afterwards.
   std::string big = Emit(EmitFloatPotRoutine, kMega128);
   EXPECT_NE(big.find("\t\telpm\txl,Z+"), std::string::npos);
-  EXPECT_NE(big.find("_Fpot1: in      r0,RAMPZ\r\n        push    r0\r\n        out     RAMPZ,r21\r\n"),
+  EXPECT_NE(big.find("        push    r15\r\n        in      r0,RAMPZ\r\n        push    r0\r\n        out     RAMPZ,r21\r\n"),
             std::string::npos);
-  EXPECT_NE(big.find("_Fpot6: pop     r0\r\n        out     RAMPZ,r0\r\n"), std::string::npos);
+  EXPECT_NE(big.find("_Fpot6: pop     xl\r\n        out     RAMPZ,xl\r\n"), std::string::npos);
   std::string cos = Emit(EmitFloatSinCosRoutine, kMega128);
   EXPECT_NE(cos.find("        ldi     ZL,byte1(_FtblCos*2)\r\n        ldi     ZH,byte2(_FtblCos*2)\r\n"
                      "        ldi     r21,byte3(_FtblCos*2)\r\n"),

@@ -63,6 +63,130 @@ inline float F2e(float a, int n) {
 // truncation of a + 1/2 (a - 1/2 below zero).
 inline int32_t Nearest(float a) { return Xsf(Add(a, SignBit(a) ? -0.5f : 0.5f)); }
 
+// The functions' steps between their argument and their result (the wide steps): a value
+// held unpacked, its mantissa 32 bits from the leading one (bit 31; exponent 0: zero),
+// its sign, and whether bits below them were lost. The product rounds its first factor to
+// 24 bits and takes the second's 24 (the core's multiplication), and keeps the top 32 bits
+// of the product; the sum aligns and adds the 32 bits of both as the core's addition does
+// and is made whole again from its leading one; the quotient divides the first factor
+// rounded to 24 bits by the second's 24 (the core's division, its extension byte telling
+// below, at or above half a unit). One rounding to a float ends a function's steps.
+struct Wide {
+  int e = 0;         // biased exponent; 0: zero, 0xFF: beyond the floats
+  uint32_t m = 0;    // bit 31 the leading one
+  bool neg = false;
+  bool lost = false;  // bits below the 32 were not 0
+};
+// A float as a wide value (below the normal floats: zero).
+inline Wide W(float f) {
+  const unsigned e = Exp(f);
+  return {static_cast<int>(e), e ? ((Bits(f) & 0x7FFFFFu) | 0x800000u) << 8 : 0u, SignBit(f), false};
+}
+inline Wide NegW(Wide a) {
+  a.neg = !a.neg;
+  return a;
+}
+// Its top 24 bits rounded (half up from the 32 bits): the product's first factor, and a
+// value kept for later steps as a float's bits.
+inline Wide RoundW(Wide a) {
+  uint32_t m = (a.m >> 8) + ((a.m >> 7) & 1);
+  if (m >> 24) {
+    m = 0x800000u;
+    a.e = (a.e + 1) & 0xFF;
+  }
+  a.m = m << 8;
+  return a;
+}
+inline Wide ZeroW() { return {}; }
+inline Wide MulW(const Wide& a, const Wide& b) {
+  const Wide r = RoundW(a);
+  if (r.e == 0 || b.e == 0) return ZeroW();
+  int e = r.e + b.e - 127;
+  const uint64_t p = static_cast<uint64_t>(r.m >> 8) * (b.m >> 8);
+  uint32_t top = static_cast<uint32_t>(p >> 16);
+  if (top >> 31)
+    ++e;
+  else
+    top <<= 1;
+  if (e < 0) return ZeroW();
+  Wide out{e > 255 ? 0xFF : e, top, a.neg != b.neg, (p & 0xFFFF) != 0};
+  return out;
+}
+inline Wide AddW(const Wide& a, const Wide& b) {
+  Wide x = a, y = b;
+  bool sign = a.neg;
+  const bool differ = a.neg != b.neg;
+  const uint64_t ka = (static_cast<uint64_t>(a.e) << 32) | a.m, kb = (static_cast<uint64_t>(b.e) << 32) | b.m;
+  if (ka < kb) {
+    std::swap(x, y);
+    if (differ) sign = !sign;
+  }
+  Wide r{x.e, x.m, sign, false};
+  if (y.e == 0) return r;
+  const int d = x.e - y.e;
+  if (d >= 26) return r;
+  // y's bits shifted right: the bits of a shift below 8 into the byte below, whole bytes
+  // after them ORed into it
+  uint64_t v = (static_cast<uint64_t>(y.m) << 8) >> (d & 7);
+  uint8_t r0 = static_cast<uint8_t>(v);
+  uint32_t m = static_cast<uint32_t>(v >> 8);
+  for (int i = 0; i < (d >> 3); ++i) {
+    r0 |= static_cast<uint8_t>(m);
+    m >>= 8;
+  }
+  if (!differ) {
+    const uint64_t s = static_cast<uint64_t>(x.m) + m;
+    r.m = static_cast<uint32_t>(s);
+    if (s >> 32) {
+      r0 |= static_cast<uint8_t>(s);
+      r.m = static_cast<uint32_t>(s >> 1);
+      r.e = (r.e + 1) & 0xFF;
+    }
+  } else {
+    const uint32_t borrow = r0 != 0;
+    r0 = static_cast<uint8_t>(-r0);
+    r.m = x.m - m - borrow;
+  }
+  r.lost = r0 != 0;
+  if (r.m >> 31) return r;
+  if (r.m == 0) return ZeroW();
+  while (!(r.m >> 31)) {
+    if (--r.e == 0) return ZeroW();
+    r.m <<= 1;
+  }
+  return r;
+}
+inline Wide DivW(const Wide& a, const Wide& b) {
+  const Wide r = RoundW(a);
+  if (r.e == 0) return ZeroW();
+  int e = r.e - b.e + 127;
+  uint64_t n = r.m >> 8;
+  const uint64_t d = b.m >> 8;
+  if (n < d) {
+    n <<= 1;
+    --e;
+  }
+  const uint64_t q = (n << 23) / d, rest = (n << 23) % d;
+  const uint32_t ext = 2 * rest == d ? 0x80 : 2 * rest > d ? 0xFF : 0;
+  if (e < 0) return ZeroW();
+  return {e > 255 ? 0xFF : e, static_cast<uint32_t>(q << 8) | ext, a.neg != b.neg, false};
+}
+// The one rounding to a float at the end (the core's packing: to nearest even).
+inline float PackW(const Wide& a) {
+  if (a.e == 0) return 0.0f;
+  if (a.e == 0xFF) return NaN();
+  uint32_t m = a.m >> 8;
+  unsigned ext = a.m & 0xFF;
+  if (a.lost || (m & 1)) ext |= 1;
+  unsigned e = static_cast<unsigned>(a.e);
+  if (ext >= 0x81 && ++m >> 24) {
+    m = 0x800000u;
+    ++e;
+  }
+  if (e >= 0xFF) return NaN();
+  return FromBits((a.neg ? 0x80000000u : 0u) | (e << 23) | (m & 0x7FFFFFu));
+}
+
 // Constants the routines load.
 inline const float kPi = FromBits(0x40490FDB), kHalfPi = FromBits(0x3FC90FDB),
                    kQuarterPi = FromBits(0x3F490FDB), kTwoPi = FromBits(0x40C90FDB),
@@ -143,22 +267,32 @@ inline Polys ParseTable(const std::vector<uint8_t>& t) {
     for (int k = 0; k <= m; ++k, i += 4) p.second.push_back(Coefficient(&t[i]));
   return p;
 }
-inline float Horner(const std::vector<float>& c, float x) {
-  float acc = c[0];
-  for (size_t i = 1; i < c.size(); ++i) acc = Add(Mul(acc, x), c[i]);
+// Horner's rule on the wide steps: the first coefficient, then times v and plus the next
+// for each further one.
+inline Wide HornerW(const std::vector<float>& c, const Wide& v) {
+  Wide acc = W(c[0]);
+  for (size_t i = 1; i < c.size(); ++i) acc = AddW(MulW(acc, v), W(c[i]));
   return acc;
 }
-inline float Pot(float x, const std::vector<uint8_t>& table) {
+// P(v), or Q(v) / P(v) where the table holds a second polynomial (P rounded to 24 bits).
+inline Wide PotW(const Wide& v, const std::vector<uint8_t>& table) {
   Polys p = ParseTable(table);
-  float r = Horner(p.first, x);
-  if (p.second.empty()) return r;
-  return Div(Horner(p.second, x), r);
+  const Wide first = HornerW(p.first, v);
+  if (p.second.empty()) return first;
+  return DivW(HornerW(p.second, v), RoundW(first));
 }
-// x + T(u) u x, u = x^2: the odd kernels, whose small term carries the table's rounding.
+// NaN and the infinities give NaN (the steps take no exponent of 255).
+inline float Pot(float x, const std::vector<uint8_t>& table) { return IsNan(x) ? NaN() : PackW(PotW(W(x), table)); }
+// x + T(u) u x, u = x^2 (rounded to 24 bits): the odd kernels, whose small term carries
+// the table's rounding, x is exact. OddTerm: T(u) u x alone.
+inline Wide OddTermW(float x, const std::vector<uint8_t>& table) {
+  const Wide xw = W(x), u = RoundW(MulW(xw, xw));
+  return MulW(MulW(PotW(u, table), u), xw);
+}
 inline float OddKernel(float x, const std::vector<uint8_t>& table) {
-  float u = Mul(x, x);
-  return Add(Mul(Mul(Pot(u, table), u), x), x);
+  return IsNan(x) ? NaN() : PackW(AddW(OddTermW(x, table), W(x)));
 }
+inline float OddTerm(float x, const std::vector<uint8_t>& table) { return IsNan(x) ? NaN() : PackW(OddTermW(x, table)); }
 
 // ---------------------------------------------------------------- the functions
 
@@ -239,7 +373,10 @@ inline LnParts SplitLn(float a) {
   float f = Neg(Add(Neg(m), 1.0f));  // -0 for m = 1
   float s = Div(f, Add(f, 2.0f));
   float z = Mul(s, s);
-  return {f, s, Mul(Pot(z, kTblLn), z), e};
+  const Polys r = ParseTable(kTblLn);
+  float rz = r.first[0];
+  for (size_t i = 1; i < r.first.size(); ++i) rz = Add(Mul(rz, z), r.first[i]);
+  return {f, s, Mul(rz, z), e};
 }
 // e ln 2 + ln m as e ln2 head + (e ln 2 rest + ln m), the head's product exact (ln m for
 // e = 0).
@@ -411,18 +548,37 @@ inline float Tanf(float a) {
   return WithSign(v, s);
 }
 
+// pi/2 - A - B on the wide steps, pi/2 in two parts: -A and the rest, then the head, then
+// -B (the inverse functions' pi/2 - 2 asin s, pi/2 - atan v and, with B = -pi/2, pi - atan
+// v; pi/2 + atan v with -A for A).
+inline Wide HalfPiLessW(const Wide& a, const Wide& b) {
+  return AddW(AddW(AddW(NegW(a), W(kHalfPiLo)), W(kHalfPi)), NegW(b));
+}
+// Twice a wide value: one more in the exponent (a zero's 0 too: 2^-126 with no mantissa,
+// which the sums with pi/2 leave out as they leave out 0).
+inline Wide TwiceW(Wide a) {
+  ++a.e;
+  return a;
+}
+// A float split as B takes it: its exponent 0 read with the leading one, which a sum
+// sets (0 then stands for 2^-126 where an exponent is added to).
+inline Wide SplitW(float f) {
+  Wide w = W(f);
+  if (w.e == 0) w.m = 0x80000000u;
+  return w;
+}
+
 // asin |x| for |x| below 1/2 from the table; from 1/2 on, pi/2 - 2 asin s with z = (1 - |x|) / 2
-// and s = sqrt z, as (pi/2 - 2 s) - (2 P(u) u s - pi/2's rest): the odd kernel on s short of
+// and s = sqrt z, as pi/2 - 2 P(u) u s - 2 s on the wide steps: the odd kernel on s short of
 // its last addition, so u is s^2 rounded, not z.
 struct HalfAngle {
   float s;  // sqrt z
-  float w;  // P(u) u s
+  Wide w;   // P(u) u s
 };
 inline HalfAngle AsinHalf(float ax) {
   float z = F2e(Add(Neg(ax), 1.0f), -1);
   float s = Sqrtf(z);
-  float u = Mul(s, s);
-  return {s, Mul(Mul(Pot(u, kTblAsin), u), s)};
+  return {s, OddTermW(s, kTblAsin)};
 }
 inline float Asinf(float a) {
   uint32_t s = Bits(a) & 0x80000000u;
@@ -431,39 +587,41 @@ inline float Asinf(float a) {
   if ((Bits(x) >> 24) < 0x39) return a;
   if (Bits(x) < 0x3F000000u) return WithSign(OddKernel(x, kTblAsin), s);
   HalfAngle h = AsinHalf(x);
-  float c = Sub(F2e(h.w, 1), kHalfPiLo);
-  return WithSign(Sub(Sub(kHalfPi, F2e(h.s, 1)), c), s);
+  Wide two_s = SplitW(h.s);
+  ++two_s.e;
+  return WithSign(PackW(HalfPiLessW(TwiceW(h.w), two_s)), s);
 }
 // acos x = pi/2 - asin x for |x| below 1/2, 2 asin s above, pi - 2 asin s below -1/2 (as
 // twice pi/2 - asin s).
 inline float Acosf(float a) {
   float x = Abs(a);
   if (IsNan(x) || Bits(x) > 0x3F800000u) return NaN();
-  if (Bits(x) < 0x3F000000u) {
-    float c = Sub(Mul(Mul(Pot(Mul(a, a), kTblAsin), Mul(a, a)), a), kHalfPiLo);
-    return Sub(Sub(kHalfPi, a), c);
-  }
+  if (Bits(x) < 0x3F000000u) return PackW(HalfPiLessW(OddTermW(a, kTblAsin), W(a)));
   HalfAngle h = AsinHalf(x);
-  if (!SignBit(a)) return F2e(Add(h.w, h.s), 1);
-  return F2e(Sub(Sub(kHalfPi, h.s), Sub(h.w, kHalfPiLo)), 1);
+  Wide r = SignBit(a) ? HalfPiLessW(h.w, W(h.s)) : AddW(h.w, W(h.s));
+  if (r.e != 0) ++r.e;
+  return PackW(r);
 }
 // The angle of (x, y): the arctangent w of the smaller magnitude over the larger (no
-// quotient overflows); pi/2 - w when |y| is the larger, pi/2 + w when x < 0 too; else pi - w
-// for x < 0 (as (pi/2 + pi/2) - (w - pi/2's rest)); y's sign last, also for a y below the
-// normal floats or -0 (atan: the angle of (1, x) with x's sign kept); x's sign is taken as
-// it is (on a zero x the quotient is 0 or NaN, so that it chooses only between pi/2 - 0 and
-// pi/2 + 0; a negative x below the normal floats with y = 0 gives pi).
+// quotient overflows; below 2^-13 the quotient itself); pi/2 - w when |y| is the larger,
+// pi/2 + w when x < 0 too; else pi - w for x < 0 (as pi/2 - w + pi/2); y's sign last, also
+// for a y below the normal floats or -0 (atan: the angle of (1, x) with x's sign kept);
+// x's sign is taken as it is (on a zero x the quotient is 0 or NaN, so that it chooses
+// only between pi/2 - 0 and pi/2 + 0; a negative x below the normal floats with y = 0
+// gives pi). NaN stays NaN (its exponent of 255 through the sums).
 inline float AngleOf(float y, float x) {
   const uint32_t s = Bits(y) & 0x80000000u;
   const bool neg = SignBit(x);
   const float ay = Abs(y), ax = Abs(x);
   const bool swap = Bits(ay) > Bits(ax);
-  float w = OddKernel(swap ? Div(ax, ay) : Div(ay, ax), kTblAtan);
+  const float q = swap ? Div(ax, ay) : Div(ay, ax);
+  if (IsNan(q)) return NaN();
+  Wide w = (Bits(q) >> 24) < 0x39 ? W(q) : AddW(OddTermW(q, kTblAtan), W(q));
   if (swap)
-    w = Sub(kHalfPi, Sub(neg ? Neg(w) : w, kHalfPiLo));
+    w = HalfPiLessW(neg ? NegW(w) : w, ZeroW());
   else if (neg)
-    w = Sub(Sub(kHalfPi, Neg(kHalfPi)), Sub(w, kHalfPiLo));
-  return WithSign(w, s);
+    w = HalfPiLessW(w, NegW(W(kHalfPi)));
+  return WithSign(PackW(w), s);
 }
 inline float Atanf(float a) { return AngleOf(a, 1.0f); }
 inline float Atan2f(float y, float x) { return AngleOf(y, x); }

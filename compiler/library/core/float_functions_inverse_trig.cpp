@@ -13,14 +13,13 @@ namespace qbc {
 // x with its sign, which gives asin(-x) = -asin x bit for bit). From 1/2 on,
 // asin |x| = pi/2 - 2 asin s with z = 1/2 - |x|/2 (-|x|/2 from the sign and exponent bits;
 // the difference is exact), s = sqrt z and w = P(s^2) s^2 s (the odd kernel short of its
-// last addition, _Fod1: A = w, B = s): (pi/2 - 2 s) - (2 w - pi/2's rest) (_Fpi2), pi/2
-// in two parts so that the difference keeps its last bits; x's sign last (on the stack).
-// The doublings add one to the exponent fields: at |x| = 1, where s and w are 0, that
-// makes them 2^-126, which leave pi/2 and pi/2's rest as 0 does.
+// last addition, _Fod1: A = w wide, B = s split): pi/2 - 2 w - 2 s on the wide steps
+// (_Fpi2), pi/2 in two parts so that the difference keeps its last bits, rounded once; x's
+// sign last (on the stack). The doublings add one to the exponents: at |x| = 1, where s
+// and w are 0, that makes them 2^-126, which leave pi/2 and pi/2's rest as 0 does.
 //
-// Arccosine: pi/2 - asin x for |x| below 1/2, as (pi/2 - x) - (P(u) u x - pi/2's rest);
-// beyond, 2 (s + w) for x > 0 and 2 ((pi/2 - s) - (w - pi/2's rest)) = pi - 2 asin s for
-// x < 0.
+// Arccosine: pi/2 - asin x for |x| below 1/2, as pi/2 - P(u) u x - x; beyond, 2 (s + w)
+// for x > 0 and 2 (pi/2 - w - s) = pi - 2 asin s for x < 0, each on the wide steps.
 //
 // |x| > 1 (infinity and NaN too) gives NaN: z is negative or NaN there, and so its root.
 // They call _Fsqrt, so the emitter sets its used flag (the square root comes later in the
@@ -43,7 +42,8 @@ _FAs0:  mov     xh,r25
         brlo    _FAs3
         rjmp    _Fodd
 _FAs1:  rcall   _Fod1
-        rjmp    _Fpi2
+        rcall   _Fpi2
+        rjmp    _Fback
 _FAs5:  mov     xl,r25
         bld     xl,6
         push    xl
@@ -65,11 +65,10 @@ _FAs5:  mov     xl,r25
         sbrc    xl,6
         rjmp    _FAs6
         push    xl
-        subi    r24,0x80
-        sbci    r25,0xFF
-        subi    r20,0x80
-        sbci    r21,0xFF
+        inc     r25
+        inc     r21
         rcall   _Fpi2
+        rcall   _Fback
 _FAs8:  pop     xl
         andi    xl,0x80
         eor     r25,xl
@@ -78,13 +77,14 @@ _FAs9:  pop     xl
         rjmp    _Fnan
 _FAs6:  sbrc    xl,7
         rjmp    _FAs7
-        rcall   _Fadd
+        clr     xl
+        rcall   _Fwa
         rjmp    _FAs4
 _FAs7:  rcall   _Fpi2
 _FAs4:  tst     r25
-        breq    _FAs3
-        subi    r24,0x80
-        sbci    r25,0xFF
+        breq    _FAs2
+        inc     r25
+_FAs2:  rjmp    _Fback
 _FAs3:  ret
 
 _Ftbl_Asin:
@@ -110,11 +110,11 @@ _FAtan: ldi     r21,0x3F
 // the smaller magnitude over the larger, so that the quotient never overflows
 // (Atan2(1e30, 1e-30) is pi/2), v + N(u)/D(u) u v (_FtblAtan: D, then N; v itself below
 // 2^-13, where the next term is below half a unit: the kernel's two thousand cycles are
-// skipped for the many tiny quotients); when |y| is the
-// larger pi/2 - w, or pi/2 + w for x < 0; else pi - w for x < 0; y's sign last, whatever
-// y's size: a y below the normal floats, whose quotient may be 0, keeps its side of the x
-// axis (Atan2(-1.4E-45, -1) is -pi), and so does -0 (Atan2(-0, -1) is -pi as in C). pi/2
-// and pi as _Fpi2 works them: (pi/2 - B) - (A - pi/2's rest), B = 0 or -pi/2. r16 keeps y's
+// skipped for the many tiny quotients), left wide (_Fodw); when |y| is the larger
+// pi/2 - w, or pi/2 + w for x < 0; else pi - w for x < 0, rounded once; y's sign last,
+// whatever y's size: a y below the normal floats, whose quotient may be 0, keeps its side
+// of the x axis (Atan2(-1.4E-45, -1) is -pi), and so does -0 (Atan2(-0, -1) is -pi as in
+// C). pi/2 and pi as _Fpi2 works them: pi/2 - A - B, B = 0 or -pi/2 (_Fpi3: pi/2 + A). r16 keeps y's
 // sign in bit 7, x's in bit 6 and the exchange in bit 0. y = 0 gives 0 for x > 0 and pi for
 // x < 0 (also an x below the normal floats: its sign is taken as it is), x = 0 gives pi/2
 // with y's sign (the quotient is 0, so that x's sign only chooses between pi/2 - 0 and
@@ -144,10 +144,18 @@ _FAtan2:push    r16
         rcall   _Fmov
 _FAt23: rcall   _Fdiv
         cpi     r25,0x39
-        brlo    _FAt27)");
+        brsh    _FAt28
+        lsl     r24
+        rol     r25
+        ror     r24
+        bst     r24,7
+        ori     r24,0x80
+        clr     xh
+        rjmp    _FAt27
+_FAt28:)");
   EmitFloatTableAddress(st, "_FtblAtan");
   EmitFloatFunctionText(st, R"(
-        rcall   _Fodd
+        rcall   _Fodw
 _FAt27: clr     r18
         clr     r19
         @movw   r20,r18
@@ -158,12 +166,15 @@ _FAt27: clr     r18
         ldi     r18,0xDB
         ldi     r19,0x0F
         ldi     r20,0xC9
-        ldi     r21,0xBF
+        ldi     r21,0x7F
         rjmp    _FAt25
-_FAt24: sbrc    r16,6
-        subi    r25,0x80
+_FAt24: sbrs    r16,6
+        rjmp    _FAt25
+        rcall   _Fpi3
+        rjmp    _FAt26
 _FAt25: rcall   _Fpi2
-_FAt26:)" + std::string(sign) + R"(
+_FAt26: rcall   _Fback
+       )" + std::string(sign) + R"(
 
 _FtblAtan:
 .db 0x03,0x7a,0x47,0x3a,0xb1,0x7e,0x10,0x1f,0x21,0x7f,0x39,0xcc

@@ -21,23 +21,39 @@ void EmitFloatTableAddress(CompilerState& st, std::string_view table) {
   if (st.dev.NeedRampz) st.out.Instr(Sep::kColumn, "ldi", "r21,byte3(" + t + "*2)");
 }
 
+// The wide steps, on which the kernels chain their products and sums unrounded: A holds a
+// value unpacked as the core has it (r25 the exponent, 0 for zero; r24:r23:r22 the
+// mantissa from its leading one and xh the 8 bits below them; T the sign; r0 non-zero where
+// bits below those were lost), B a float split (r21 the exponent, r20 the sign and the top
+// 7 bits of the mantissa, r19, r18; xl the 8 bits below for the sum), as the coefficient
+// tables hold them. The core's unpacked routines do the work, so that no step packs and
+// unpacks: the kernel's result is rounded once (_Fback).
+//   _Fwm: A = A B, A's 32 bits rounded to 24 first (_Fwr), the top 32 bits of the product.
+//   _Fwa: A = A + B on 32 bits each, made whole again from the leading one (0 below the
+//     normal floats, and where the sum is 0).
+//   _Fwd: A = A / B, A rounded to 24 bits (where a table holds a quotient).
+//   _Fwr: A's 32 bits rounded to 24 (half up; xh is not cleared).
+// r7 carries A's sign into the core's routines and is 0 again after each step.
+//
 // _Fpot: x in A, Z on a table (count N, N + 1 coefficients highest power first, count M,
 // M + 1 coefficients; M is read only where a linked function's table holds a quotient).
-// Returns P(x), or Q(x) / P(x) when M is not 0, and x in B. Horner's rule on
-// packed floats: x is kept in r12..r15 (V), the table pointer in r8:r9 (the multiplication
-// takes Z; _Fpot9 reads a coefficient through it), the first polynomial's value on the
-// stack while the second is worked, r10 the loop count and the way the call ends (bit 7:
-// an odd kernel, bit 6: with its last addition). The count is 16 - N in r10's low four
-// bits, taken from bit 4, which each step's increment gives back when the count wraps
-// (the half carry ends the loop).
+// Returns P(x), or Q(x) / P(x) when M is not 0, rounded once. Horner's rule on the wide
+// steps: x is kept split in r12..r15 (V), the table pointer in r8:r9 (the multiplication
+// takes Z), the first polynomial's value on the stack (rounded to 24 bits) while the second
+// is worked, r10 the loop count and the way the call ends (bit 7: an odd kernel, bit 6:
+// with its last addition, bit 5: left wide). The count is 16 - N in r10's low four bits, taken from bit 4,
+// which each step's increment gives back when the count wraps (the half carry ends the
+// loop).
 //
-// _Fodd: x + P(u) u x with u = x^2 for the table at Z (the odd kernels: the small term
-// carries the table's rounding, x is exact). _Fod1 stops before the addition: A = P(u) u x,
-// B = x. x waits on the stack above the saved registers, and in r12..r15 (where u was) for
-// the last steps.
+// _Fodd: x + P(u) u x with u = x^2 (rounded to 24 bits) for the table at Z (the odd
+// kernels: the small term carries the table's rounding, x is exact). _Fodw: the same left
+// wide (bit 5 of r10: no rounding at the end). _Fod1 stops before the addition, wide:
+// A = P(u) u x, B = x split. x waits split on the stack above the saved registers, and in
+// r12..r15 (where u was) for the last steps. NaN and the infinities give NaN (_Fpotn; a
+// wide caller takes its exponent of 255 on, which packs to NaN).
 //
 // The three share one frame and one loop, so that a kernel goes no deeper than the
-// polynomial itself: seven registers saved once, each product and sum one call below them.
+// polynomial itself: seven registers saved once, each step one call below them.
 // (r2 to r4 are no place for x: a handler takes r2 for the flags, r3 and r4 are bits.)
 void EmitFloatPotRoutine(CompilerState& st) {
   const bool rampz = st.dev.NeedRampz;
@@ -47,6 +63,54 @@ void EmitFloatPotRoutine(CompilerState& st) {
                    st.used[NeedFsinh] || st.used[NeedFtanh];
   const bool quotient = st.used[NeedFtan] || st.used[NeedFAtan2] || st.used[NeedFtanh];
   st.out.Line();
+  std::string text = R"(
+_Fwm:   bld     r7,7
+        eor     r7,r20
+        bst     r7,7
+        clr     r7
+        ori     r20,0x80
+        rcall   _Fwr
+        rjmp    _FmulD)";
+  if (quotient) text += R"(
+_Fwd:   bld     r7,7
+        eor     r7,r20
+        bst     r7,7
+        clr     r7
+        ori     r20,0x80
+        rcall   _Fwr
+        rjmp    _FdivD)";
+  text += R"(
+_Fwr:   cpi     xh,0x80
+        sbci    r22,0xFF
+        sbci    r23,0xFF
+        sbci    r24,0xFF
+        brcs    _Fwr1
+        ldi     r24,0x80
+        inc     r25
+_Fwr1:  ret
+_Fwa:   bld     r7,7
+        eor     r7,r20
+        bst     r7,7
+        eor     r7,r20
+        ori     r20,0x80
+        rcall   _FaddD
+        clr     r7
+        sbrc    r24,7
+        ret
+        mov     xl,r24
+        or      xl,r23
+        or      xl,r22
+        or      xl,xh
+        breq    _Fwa2
+_Fwa1:  dec     r25
+        breq    _Fwa2
+        lsl     xh
+        rol     r22
+        rol     r23
+        rol     r24
+        brpl    _Fwa1
+        ret
+_Fwa2:  rjmp    _Fclr)";
   const std::string saves = R"(
         push    r8
         push    r9
@@ -55,61 +119,97 @@ void EmitFloatPotRoutine(CompilerState& st) {
         push    r13
         push    r14
         push    r15)";
-  std::string text;
+  // The tables may lie above 64 KB: read them through RAMPZ:Z, and give the caller its
+  // RAMPZ back after the last read.
+  const std::string ramp = rampz ? R"(
+        in      r0,RAMPZ
+        push    r0
+        out     RAMPZ,r21)" : "";
   if (odd) text += R"(
 _Fodd:  ldi     xl,0xD0
-        rjmp    _Fpot0
-_Fod1:  ldi     xl,0x90
-_Fpot0:)" + saves.substr(8) + R"(
+        rjmp    _Fpot0)";
+  if (st.used[NeedFAtan2]) text += R"(
+_Fodw:  ldi     xl,0xF0
+        rjmp    _Fpot0)";
+  if (st.used[NeedFACos]) text += R"(
+_Fod1:  ldi     xl,0xB0
+        rjmp    _Fpot0)";
+  if (odd) text += R"(
+_Fpot0: lsl     r24
+        rol     r25
+        ror     r24
+        cpi     r25,0xFF
+        breq    _Fpotn)" + saves + R"(
         push    r22
         push    r23
         push    r24
-        push    r25
-        rjmp    _Fpot1)";
-  text += "\n_Fpot:  ldi     xl,0x10" + saves + "\n_Fpot1:";
-  // The tables may lie above 64 KB: read them through RAMPZ:Z, and give the caller its
-  // RAMPZ back after the last read.
-  if (rampz) text += R"( in      r0,RAMPZ
-        push    r0
-        out     RAMPZ,r21
-       )";
-  text += R"( mov     r10,xl)";
-  EmitFloatFunctionText(st, text);
-  EmitFloatTableRead(st, "", "xl");
-  text = R"(
-        sub     r10,xl
-        @movw   r8,r30)";
-  if (odd) text += R"(
-        sbrc    r10,7
-        rcall   _Fpow2)";
+        push    r25)" + ramp + R"(
+        mov     r10,xl
+        @movw   r18,r22
+        @movw   r20,r24
+        bst     r24,7
+        ori     r24,0x80
+        clr     xh
+        @movw   r8,r30
+        rcall   _Fwm
+        rcall   _Fwr
+        bld     r24,7
+        @movw   r30,r8
+        rjmp    _Fpot2)";
+  // NaN and the infinities (the wide steps take no exponent of 255)
   text += R"(
-        @movw   r12,r22
+_Fpotn: rjmp    _Fnan
+_Fpot:  ldi     xl,0x10
+        lsl     r24
+        rol     r25
+        ror     r24
+        cpi     r25,0xFF
+        breq    _Fpotn)" + saves + ramp + R"(
+        mov     r10,xl
+_Fpot2: @movw   r12,r22
         @movw   r14,r24)";
   EmitFloatFunctionText(st, text);
   // Horner's rule from the first coefficient at Z, once for each polynomial: the second
-  // works below the first's value, which waits on the stack (a loop of its own, so that
-  // a walk of the stack depth sees each push once).
+  // works below the first's value, which waits on the stack (a loop of its own, so that a
+  // walk of the stack depth sees each push once).
   auto horner = [&st](const std::string& loop) {
+    EmitFloatTableRead(st, "", "r25");
+    EmitFloatTableRead(st, "", "r24");
+    EmitFloatTableRead(st, "", "r23");
+    EmitFloatTableRead(st, "", "r22");
     EmitFloatFunctionText(st, R"(
-        rcall   _Fpot9
-        @movw   r22,r18
-        @movw   r24,r20
-)" + loop + R"(: rcall   _Fpotb
-        rcall   _Fmul
-        rcall   _Fpot9
-        rcall   _Fadd
+        bst     r24,7
+        ori     r24,0x80
+        clr     xh
+)" + loop + R"(: @movw   r8,r30
+        @movw   r18,r12
+        @movw   r20,r14
+        rcall   _Fwm
+        @movw   r30,r8)");
+    EmitFloatTableRead(st, "", "r21");
+    EmitFloatTableRead(st, "", "r20");
+    EmitFloatTableRead(st, "", "r19");
+    EmitFloatTableRead(st, "", "r18");
+    EmitFloatFunctionText(st, R"(
+        clr     xl
+        rcall   _Fwa
         sec
         adc     r10,r7
         brhc    )" + loop);
   };
+  EmitFloatTableRead(st, "", "xl");
+  EmitFloatFunctionText(st, R"(
+        sub     r10,xl)");
   horner("_Fpot3");
   if (quotient) {
+    // the second polynomial's count: where it is 0, bit 4 stays set
     EmitFloatTableRead(st, "", "xl");
     EmitFloatFunctionText(st, R"(
         sub     r10,xl
         sbrc    r10,4
         rjmp    _Fpot6
-        @movw   r8,r30
+        rcall   _Fwr
+        bld     r24,7
         push    r22
         push    r23
         push    r24
@@ -120,27 +220,34 @@ _Fpot0:)" + saves.substr(8) + R"(
         pop     r20
         pop     r19
         pop     r18
-        rcall   _Fdiv)");
+        rcall   _Fwd)");
   }
   text = "\n_Fpot6:";
-  if (rampz) text += R"( pop     r0
-        out     RAMPZ,r0
+  // (through xl: r0 holds the sum's lost bits for the rounding)
+  if (rampz) text += R"( pop     xl
+        out     RAMPZ,xl
        )";
-  text += R"( rcall   _Fpotb)";
-  if (odd) text += R"(
-        sbrs    r10,7
-        rjmp    _Fpot8
-        rcall   _Fmul
+  if (odd) text += R"( sbrs    r10,7
+        rjmp    _Fpot7
+        @movw   r18,r12
+        @movw   r20,r14
+        rcall   _Fwm
         pop     r15
         pop     r14
         pop     r13
         pop     r12
-        rcall   _Fpotb
-        rcall   _Fmul
-        rcall   _Fpotb
+        @movw   r18,r12
+        @movw   r20,r14
+        rcall   _Fwm
+        @movw   r18,r12
+        @movw   r20,r14
+        clr     xl
         sbrc    r10,6
-        rcall   _Fadd)";
+        rcall   _Fwa
+_Fpot7: sbrs    r10,5)";
+  else text += R"( sbrs    r10,5)";
   text += R"(
+        rcall   _Fback
 _Fpot8: pop     r15
         pop     r14
         pop     r13
@@ -149,55 +256,38 @@ _Fpot8: pop     r15
         pop     r9
         pop     r8
         ret)";
-  // _Fpi2: A = (pi/2 - B) - (A - pi/2's rest), pi/2 in two parts so that a difference
-  // with it keeps its last bits (the inverse functions' pi/2 - 2 asin s, pi/2 +- atan v
-  // and, with B = -pi/2, pi - atan v). What waits across each call is kept half in Z,
-  // which the addition does not use, half on the stack.
+  // _Fpi2: A = (pi/2 - B) - (A - pi/2's rest) on the wide steps, A wide and B split, pi/2
+  // in two parts so that a difference with it keeps its last bits (the inverse functions'
+  // pi/2 - 2 asin s, pi/2 - atan v and, with B = -pi/2, pi - atan v): -A and the rest,
+  // then pi/2's head, then -B. _Fpi3: the same with A for -A (pi/2 + atan v). The result
+  // is wide; B waits half in Z, which the sums do not use, half on the stack.
   if (st.used[NeedFACos] || st.used[NeedFAtan2]) text += R"(
-_Fpi2:  @movw   r30,r18
+_Fpi2:  bld     r7,7
+        com     r7
+        bst     r7,7
+        clr     r7
+_Fpi3:  @movw   r30,r18
         push    r20
         push    r21
-        ldi     r18,0x2E
+        ldi     r21,0x66
+        ldi     r20,0xBB
         ldi     r19,0xBD
-        ldi     r20,0x3B
-        ldi     r21,0xB3
-        rcall   _Fsub
-        pop     r21
-        pop     r20
-        @movw   r18,r30
-        @movw   r30,r22
-        push    r24
-        push    r25
-        @movw   r22,r18
-        @movw   r24,r20
-        subi    r25,0x80
-        ldi     r18,0xDB
+        ldi     r18,0x2E
+        clr     xl
+        rcall   _Fwa
+        ldi     r21,0x7F
+        ldi     r20,0x49
         ldi     r19,0x0F
-        ldi     r20,0xC9
-        ldi     r21,0x3F
-        rcall   _Fadd
+        ldi     r18,0xDB
+        clr     xl
+        rcall   _Fwa
+        @movw   r18,r30
         pop     r21
         pop     r20
-        @movw   r18,r30
-        rjmp    _Fsub)";
-  EmitFloatFunctionText(st, text + R"(
-_Fpotb: @movw   r18,r12
-        @movw   r20,r14
-        ret
-_Fpot9: @movw   r30,r8)");
-  // _Fpot9: the coefficient at r8:r9 into B, the pointer stepped past it: four table bytes
-  // into r21, r20, r19, r18 (the biased exponent, then the sign and the top mantissa bits,
-  // then the two lower mantissa bytes), turned into the packed float layout.
-  EmitFloatTableRead(st, "", "r21");
-  EmitFloatTableRead(st, "", "r20");
-  EmitFloatTableRead(st, "", "r19");
-  EmitFloatTableRead(st, "", "r18");
-  EmitFloatFunctionText(st, R"(
-        @movw   r8,r30
-        lsl     r20
-        ror     r21
-        ror     r20
-        ret)");
+        subi    r20,0x80
+        clr     xl
+        rjmp    _Fwa)";
+  EmitFloatFunctionText(st, text);
 }
 
 }  // namespace qbc
