@@ -23,10 +23,11 @@
 // symbolic link in the place of an output is replaced by the file; the file it named is
 // never written.
 //
-// avra runs in this program's folder, the installation's inc folder, so that a short
-// `.include "m16def.inc"` reads the installation's device file; the document's own folder
-// is given to it as an include folder (assembler_sources.h). The files that messages name
-// are the files avra read.
+// avra runs where a short `.include "m16def.inc"`, in any case ("M16DEF.INC"), reads the
+// installation's device file: in this program's folder, the installation's inc folder, or
+// in a folder of links to its files named as the program writes them; the document's own
+// folder is given to it as an include folder (assembler_sources.h). The files that messages
+// name are the files avra read.
 //
 // The avra program is taken from the environment variable QBC_AVRA when set, else "avra"
 // on the PATH.
@@ -372,17 +373,24 @@ int main(int argc, char** argv) {
 
   const std::string incFolder = SelfFolder(argv[0]);
   const std::string programFolder = asmFile.parent_path().string();
-  std::vector<std::string> args{avra,
-                                "--max_errors", "100000",
-                                "-I", programFolder,
-                                "-o", hex.Temp(),
-                                "-e", eep.Temp(),
-                                "-d", obj.Temp(),
-                                "-m", mapPipe.PathForChild(),
-                                "-l", listPipe.PathForChild(),
-                                asmFile.string()};
+  const qbc::ProgramIncludes includes = qbc::ReadProgramIncludes(asmFile.string(), incFolder);
+  qbc::AssemblerWorkFolder work(incFolder);
+  if (std::string why; !work.Lay(includes.deviceFiles, why)) {
+    Print("AvrAsm32 (avra) " + o.asmPath);
+    Print(o.asmPath + ": error: cannot lay out the device files for the assembler: " + why);
+    return 1;
+  }
+  std::vector<std::string> args{avra, "--max_errors", "100000", "-I", programFolder};
+  for (const std::string& folder : includes.includeFolders) args.insert(args.end(), {"-I", folder});
+  args.insert(args.end(), {"-o", hex.Temp(),
+                           "-e", eep.Temp(),
+                           "-d", obj.Temp(),
+                           "-m", mapPipe.PathForChild(),
+                           "-l", listPipe.PathForChild(),
+                           asmFile.string()});
   std::string out, startError;
-  int rc = Run(args, incFolder, out, {&mapPipe, &listPipe}, startError);
+  int rc = Run(args, work.Path(), out, {&mapPipe, &listPipe}, startError);
+  work.Clear();  // (avra has read its files)
 
   Print("AvrAsm32 (avra) " + o.asmPath);
   if (rc == kNotStarted) {
@@ -415,7 +423,7 @@ int main(int argc, char** argv) {
     std::smatch m;
     if (std::regex_match(line, m, located)) {
       bool isError = m[3] == "Error";
-      std::string text = qbc::FileOfMessage(m[1].str(), programFolder, incFolder) + "(" + m[2].str() + "): " +
+      std::string text = qbc::FileOfMessage(m[1].str(), programFolder, work) + "(" + m[2].str() + "): " +
                          (isError ? "error: " : "warning: ");
       if (isError) {
         Print(text + Sanitize(m[4].str()));
@@ -470,7 +478,7 @@ int main(int argc, char** argv) {
       Print(o.asmPath + ": error: the assembler's object file came out incomplete: is the disk full?");
       ++errors;
     }
-    for (const std::string& deviceFile : sources ? qbc::DeviceFilesAmong(*sources, incFolder)
+    for (const std::string& deviceFile : sources ? qbc::DeviceFilesAmong(*sources, work, incFolder)
                                                  : std::vector<std::string>{}) {
       const std::optional<qbc::ChipMemory> chip = qbc::ReadChipMemory(deviceFile);
       const auto blocks = qbc::MemoryBlocksFromList(listPipe.bytes);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "compiler/base/compile_error.h"
@@ -215,13 +216,33 @@ std::string DeviceNameFromSource(std::string name) {
   return name;
 }
 
+std::optional<std::string> FindDeviceFile(const std::string& folder, const std::string& name) {
+  constexpr std::string_view kTail = "def.inc";
+  const std::string lower = LowerText(name);
+  if (lower.size() <= kTail.size() || lower.compare(lower.size() - kTail.size(), kTail.size(), kTail) != 0)
+    return std::nullopt;
+  std::error_code ec;
+  const std::string asWritten = folder + "/" + name;
+  if (std::filesystem::is_regular_file(asWritten, ec)) return asWritten;
+  if (name.find('/') != std::string::npos) return std::nullopt;
+  // (the least of the names, should the folder hold several that differ in case only)
+  std::optional<std::string> found;
+  for (auto entry = std::filesystem::directory_iterator(folder, ec); !ec && entry != std::filesystem::directory_iterator();
+       entry.increment(ec)) {
+    const std::string fileName = entry->path().filename().string();
+    std::error_code kindError;
+    if (LowerText(fileName) == lower && (!found || fileName < *found) && entry->is_regular_file(kindError))
+      found = fileName;
+  }
+  if (!found) return std::nullopt;
+  return folder + "/" + *found;
+}
+
 bool LoadDeviceFile(CompilerState& st, const std::string& deviceName) {
   SetProfileFromName(st, deviceName);
 
-  const std::string inc = st.env.IncludeFolder() + "/";
-  const std::string fileName = deviceName + "def.inc";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(inc + fileName, ec)) {
+  const std::optional<std::string> file = FindDeviceFile(st.env.IncludeFolder(), deviceName + "def.inc");
+  if (!file) {
     ReportInPlace(st, "File " + deviceName + " not exist at current path!");
     const int after = st.src.TokenIndex + 2;
     if (after < static_cast<int>(st.src.Tokens.size())) {
@@ -231,9 +252,9 @@ bool LoadDeviceFile(CompilerState& st, const std::string& deviceName) {
     return false;
   }
 
-  st.out.InstrAfter("", Sep::kNarrow, ".include", "\"" + inc + fileName + "\"");
+  st.out.InstrAfter("", Sep::kNarrow, ".include", "\"" + *file + "\"");
   st.out.Line(";");
-  ReadDeviceFile(st, inc + fileName);
+  ReadDeviceFile(st, *file);
   return true;
 }
 

@@ -58,12 +58,14 @@ TEST(ExecuteAndCapture, CapturesStandardOutputAndErrorTogether) {
   EXPECT_EQ(crashed.output, "partial\n");
 }
 
-// The device file by its short name, as users write it, is the installation's (avra's own
-// has no RAMSTART), and an SRAM buffer builds.
+// The device file by its short name, as users write it, in any case, is the installation's
+// (avra's own has no RAMSTART), and an SRAM buffer builds.
 TEST(Qbc, AssemblesAnAssemblerDocumentLikeTheEnvironment) {
+ for (const char* device : {"m8def.inc", "M8def.INC"}) {
+  SCOPED_TRACE(device);
   std::string dir = test::MakeTempDir("asm doc") + "/with blank";
   std::filesystem::create_directories(dir);
-  test::WriteFile(dir + "/prog.asm", ".include \"m8def.inc\"\n.dseg\nbuf: .byte 2\n"
+  test::WriteFile(dir + "/prog.asm", ".include \"" + std::string(device) + "\"\n.dseg\nbuf: .byte 2\n"
                                      ".cseg\n.org 0\n  rjmp start\nstart:\n  ldi r16, 1\n  out PORTB, r16\n"
                                      "  ldi r17, low(RAMSTART + 1)\n  sts buf + 1, r17\n"
                                      "end: rjmp end\n.eseg\n.db 1, 2\n");
@@ -82,6 +84,7 @@ TEST(Qbc, AssemblesAnAssemblerDocumentLikeTheEnvironment) {
   EXPECT_EQ(sim.Sram(0x38), 1);  // PORTB
   ASSERT_EQ(sim.Symbol("buf"), 0x60u);
   EXPECT_EQ(sim.Sram(0x61), 0x61);
+ }
 }
 
 // A document named with an upper-case extension is the file assembled: alone, and beside
@@ -114,21 +117,56 @@ TEST(AvrAsm32, ErrorLinesNameTheFilesTheAssemblerRead) {
   test::WriteFile(dir + "/mine.inc", "  frob1\n");
   test::WriteFile(dir + "/sub/two.inc", "  frob2\n");
   test::WriteFile(far + "/far.inc", "  frob3\n");
-  // PORTB defined before the device file: the error is the device file's line.
-  test::WriteFile(dir + "/p.asm", ".equ PORTB = 1\n.include \"m8def.inc\"\n.include \"mine.inc\"\n"
-                                  ".include \"sub/two.inc\"\n.include \"" + far + "/far.inc\"\n");
+  // (a file of the document's own under a device file's name is not the one read)
+  test::WriteFile(dir + "/M8DEF.INC", "  frob4\n");
   const std::string deviceFile = std::filesystem::canonical(test::BinDir() + "/inc/m8def.inc").string();
   const std::string device = test::ReadFile(deviceFile);
   const std::size_t definition = device.find(".equ PORTB ");
   ASSERT_NE(definition, std::string::npos);
   const auto line = std::count(device.begin(), device.begin() + static_cast<long>(definition), '\n') + 1;
+  for (const char* name : {"m8def.inc", "M8DEF.INC"}) {
+    SCOPED_TRACE(name);
+    // PORTB defined before the device file: the error is the device file's line.
+    test::WriteFile(dir + "/p.asm", ".equ PORTB = 1\n.include \"" + std::string(name) + "\"\n.include \"mine.inc\"\n"
+                                    ".include \"sub/two.inc\"\n.include \"" + far + "/far.inc\"\n");
+    const CaptureResult r = ExecuteAndCapture(AssemblerArguments(test::BinDir(), dir + "/p.asm"));
+    for (const std::string& expected :
+         {deviceFile + "(" + std::to_string(line) + "): error: Can't redefine constant PORTB",
+          dir + "/mine.inc(1): error: Unknown mnemonic/macro: frob1",
+          dir + "/sub/two.inc(1): error: Unknown mnemonic/macro: frob2",
+          far + "/far.inc(1): error: Unknown mnemonic/macro: frob3"})
+      EXPECT_NE(r.output.find("\n" + expected), std::string::npos) << expected << "\n" << r.output;
+    EXPECT_EQ(r.output.find("frob4"), std::string::npos) << r.output;
+  }
+}
+
+// The document's own files include as they did where avra ran in its folder: a relative
+// .includepath is the document's folder's, and a device file that one of its files
+// includes by its name alone, in any case, is the installation's.
+TEST(AvrAsm32, TheDocumentsOwnFilesIncludeTheInstallationsDeviceFile) {
+  const std::string dir = test::MakeTempDir("asm own files");
+  std::filesystem::create_directories(dir + "/lib");
+  test::WriteFile(dir + "/lib/board.inc", "#INCLUDE \"m328Pdef.inc\" ; the maker's name\n.include \"pins.inc\"\n");
+  test::WriteFile(dir + "/lib/pins.inc", ".equ LED = PB5\n");
+  const std::string program = ".includepath \"lib\"\n.include \"board.inc\"\n.dseg\nbuf: .byte 2\n.cseg\n"
+                              "  ldi r16, high(RAMSTART)\n  sts buf, r16\n  ldi r16, LED\n  sts buf + 1, r16\n"
+                              "end: rjmp end\n";
+  // (an error of the document's own is its only one)
+  test::WriteFile(dir + "/p.asm", program + "  frob5\n");
   const CaptureResult r = ExecuteAndCapture(AssemblerArguments(test::BinDir(), dir + "/p.asm"));
-  for (const std::string& expected :
-       {deviceFile + "(" + std::to_string(line) + "): error: Can't redefine constant PORTB",
-        dir + "/mine.inc(1): error: Unknown mnemonic/macro: frob1",
-        dir + "/sub/two.inc(1): error: Unknown mnemonic/macro: frob2",
-        far + "/far.inc(1): error: Unknown mnemonic/macro: frob3"})
-    EXPECT_NE(r.output.find("\n" + expected), std::string::npos) << expected << "\n" << r.output;
+  EXPECT_NE(r.output.find("\n" + dir + "/p.asm(11): error: Unknown mnemonic/macro: frob5"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Assembly failed, 1 errors"), std::string::npos) << r.output;
+
+  test::WriteFile(dir + "/p.asm", program);
+  const CaptureResult built = ExecuteAndCapture(AssemblerArguments(test::BinDir(), dir + "/p.asm"));
+  EXPECT_EQ(built.output.find(": error:"), std::string::npos) << built.output;
+  test::SimRunner sim({.mcu = "atmega328p"});
+  ASSERT_TRUE(sim.Load(dir + "/p.hex", dir + "/p.map")) << sim.Error();
+  EXPECT_EQ(sim.Run(), test::SimStop::EndLoop);
+  ASSERT_EQ(sim.Symbol("buf"), 0x100u);
+  EXPECT_EQ(sim.Sram(0x100), 0x01);
+  EXPECT_EQ(sim.Sram(0x101), 5);
 }
 
 // The chip's memory is the installation's device file's: a document that includes another

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -135,6 +137,118 @@ TEST(DeviceMemory, TheAssemblerTakesEachChipsMemoryAndNoMore) {
     });
   for (std::thread& t : threads) t.join();
   for (std::size_t i = 0; i < chips.size(); ++i) EXPECT_EQ(wrong[i], "") << chips[i].name;
+}
+
+// A chip's name as its maker writes it: the letters after its number in capitals (m328p ->
+// m328P, tn2313a -> tn2313A, 90s2313 -> 90S2313).
+std::string MakersSpelling(std::string name) {
+  for (std::size_t i = name.find_first_of("0123456789"); i < name.size(); ++i)
+    name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+  return name;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// What is wrong with a document that includes the chip's device file by its name alone,
+// written in each of `spellings`; empty when nothing is. Each reads the installation's file
+// (its RAMSTART, an SRAM buffer there) and so gives one .hex, `run` (<dir>/<run>.hex); the
+// memory check is made (a buffer one byte beyond is refused).
+std::string ProbeSpellings(const Chip& c, const std::vector<std::string>& spellings, const std::string& dir,
+                           std::string& run) {
+  const bool ram = c.ramEnd > 0;
+  const std::string body =
+      ".equ sizes = FLASHEND + RAMSTART + RAMEND\n.cseg\n.org 0\n" +
+      std::string(ram ? "  ldi r26, low(buf)\n  ldi r27, high(buf)\n  ldi r16, low(RAMSTART)\n  st X+, r16\n"
+                        "  ldi r16, high(RAMSTART)\n  st X, r16\n"
+                      : "") +
+      "end: rjmp end\n" + (ram ? ".dseg\n.org RAMSTART\nbuf: .byte 2\n" : "");
+  std::string wrong, hex;
+  for (std::size_t i = 0; i < spellings.size(); ++i) {
+    const std::string name = c.name + "-spelt-" + std::to_string(i);
+    const Assembled a = AvrAsm32(dir, name, ".include \"" + spellings[i] + "\"\n" + body);
+    if (!a.ok) {
+      wrong += ".include \"" + spellings[i] + "\" is refused\n" + a.output;
+    } else if (hex.empty()) {
+      hex = a.hex;
+      run = name;
+    } else if (a.hex != hex) {
+      wrong += ".include \"" + spellings[i] + "\" gives another .hex than \"" + spellings[0] + "\"\n";
+    }
+  }
+  if (ram && !spellings.empty()) {
+    const Assembled beyond = AvrAsm32(dir, c.name + "-spelt-beyond",
+                                      ".include \"" + spellings[0] + "\"\n.cseg\n  nop\n.dseg\n.org RAMSTART\n.byte " +
+                                          std::to_string(c.ramEnd - c.ramStart + 2) + "\n");
+    if (beyond.ok || beyond.output.find(": error:") == std::string::npos)
+      wrong += "a byte beyond its SRAM is taken after .include \"" + spellings[0] + "\"\n" + beyond.output;
+  }
+  return wrong;
+}
+
+// What is wrong with the program `run` of ProbeSpellings on the simulator: it must end in
+// its loop with RAMSTART in its buffer, which lies at RAMSTART.
+std::string RunSpelt(const Chip& c, const std::string& dir, const std::string& run) {
+  test::SimRunner sim({.mcu = c.name});
+  if (!sim.Load(dir + "/" + run + ".hex", dir + "/" + run + ".map")) return sim.Error() + "\n";
+  const test::SimStop stop = sim.Run();
+  const std::optional<std::uint32_t> buf = sim.Symbol("buf");
+  if (stop != test::SimStop::EndLoop || buf != static_cast<std::uint32_t>(c.ramStart) ||
+      sim.Sram(*buf) != (c.ramStart & 0xff) || sim.Sram(*buf + 1) != c.ramStart >> 8)
+    return std::string("on the simulator: ") + test::SimStopName(stop) + ", the buffer not at RAMSTART holding it\n";
+  return "";
+}
+
+// A device file included by its name alone, in capitals, as the chip's maker writes it
+// (m328Pdef.inc, as avra's own file is named) or with a capital first letter, is the
+// installation's file, on every chip.
+TEST(DeviceMemory, AShortIncludeReadsTheInstallationsDeviceFileWhateverItsCase) {
+  std::vector<std::pair<Chip, std::vector<std::string>>> chips;
+  for (const std::string& name : test::InstalledDevices()) {
+    test::CompilerFixture f;
+    f.st.env.InstallDir = test::BinDir();
+    ASSERT_TRUE(LoadDeviceFile(f.st, name)) << name;
+    const DeviceProfile& p = f.st.dev;
+    std::string capital = MakersSpelling(name);
+    capital[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capital[0])));
+    std::vector<std::string> spellings;
+    for (const std::string& spelt : {Upper(name) + "DEF.INC", MakersSpelling(name) + "def.inc", capital + "def.inc"})
+      if (spelt != name + "def.inc" && std::find(spellings.begin(), spellings.end(), spelt) == spellings.end())
+        spellings.push_back(spelt);
+    chips.push_back({{name, p.FlashEnd / 2, p.RamStart, p.RamEnd, p.EepromEnd}, spellings});
+  }
+  ASSERT_GE(chips.size(), 60u);
+  const auto spelt = [&](const std::string& file) {
+    return std::any_of(chips.begin(), chips.end(), [&](const auto& c) {
+      return std::find(c.second.begin(), c.second.end(), file) != c.second.end();
+    });
+  };
+  // (the names the chips' makers write, as avra's own files are named)
+  for (const char* file : {"m328Pdef.inc", "tn13Adef.inc", "tn2313Adef.inc", "tn24Adef.inc", "tn44Adef.inc",
+                           "M16DEF.INC", "Tn13Adef.inc"})
+    EXPECT_TRUE(spelt(file)) << file;
+  const std::string dir = test::MakeTempDir("spelt");
+  std::vector<std::string> wrong(chips.size()), runs(chips.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 8u); ++t)
+    threads.emplace_back([&] {
+      for (std::size_t i; (i = next++) < chips.size();)
+        wrong[i] = ProbeSpellings(chips[i].first, chips[i].second, dir, runs[i]);
+    });
+  for (std::thread& t : threads) t.join();
+  int simulated = 0;
+  for (std::size_t i = 0; i < chips.size(); ++i) {
+    const Chip& c = chips[i].first;
+    if (!runs[i].empty() && c.ramEnd > 0 && test::SimulatorHasCore(c.name)) {
+      wrong[i] += RunSpelt(c, dir, runs[i]);
+      ++simulated;
+    }
+    EXPECT_EQ(wrong[i], "") << c.name;
+  }
+  EXPECT_GE(simulated, 20);
 }
 
 // A program of more than 2048 words for the ATmega8515 (4096 words): calls of a Sub from
