@@ -211,12 +211,14 @@ TEST(DeviceMemory, AShortIncludeReadsTheInstallationsDeviceFileWhateverItsCase) 
     f.st.env.InstallDir = test::BinDir();
     ASSERT_TRUE(LoadDeviceFile(f.st, name)) << name;
     const DeviceProfile& p = f.st.dev;
-    std::string capital = MakersSpelling(name);
+    // (the maker's spelling, and it with a capital first letter, where it is not the name)
+    const std::string makers = MakersSpelling(name);
+    std::string capital = makers;
     capital[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capital[0])));
-    std::vector<std::string> spellings;
-    for (const std::string& spelt : {Upper(name) + "DEF.INC", MakersSpelling(name) + "def.inc", capital + "def.inc"})
-      if (spelt != name + "def.inc" && std::find(spellings.begin(), spellings.end(), spelt) == spellings.end())
-        spellings.push_back(spelt);
+    std::vector<std::string> spellings{Upper(name) + "DEF.INC"};
+    if (makers != name)
+      for (const std::string& spelt : {makers + "def.inc", capital + "def.inc"})
+        if (std::find(spellings.begin(), spellings.end(), spelt) == spellings.end()) spellings.push_back(spelt);
     chips.push_back({{name, p.FlashEnd / 2, p.RamStart, p.RamEnd, p.EepromEnd}, spellings});
   }
   ASSERT_GE(chips.size(), 60u);
