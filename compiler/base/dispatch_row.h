@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "compiler/base/operand.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -80,7 +81,7 @@ using NumberedGenerator =
     GeneratorOf<NumberedStatementGenerator, NumberedValueGenerator, NumberedPlacedValueGenerator>;
 
 struct DispatchRow {
-  std::string_view keyword;    // lower case; a word of the keyword list
+  LanguageWord keyword;        // a statement word of the reserved words
   std::string_view generator;  // the generator's name
   Generator fn = nullptr;      // nullptr (and no numbered generator) while not built yet
   RowResult result = RowResult::kNone;

@@ -4,6 +4,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/line_errors.h"
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
 
 namespace qbc {
@@ -159,7 +160,7 @@ bool ReadAsName(const CompilerState& st, std::string_view word) {
 
 bool KeywordStatementAfterAll(CompilerState& st) {
   const std::string& word = st.TokText();
-  if (st.Tok().Kind != kTokName || st.entries.isKeyword == nullptr || !st.entries.isKeyword(word)) return false;
+  if (st.Tok().Kind != kTokName || !IsKeywordWord(word)) return false;
   if (!ReadAsName(st, word)) return false;
   if (const DeclaredName* d = FindName(st, word); d != nullptr && IsProcedure(d->Kind)) return false;
   const std::string& next = st.TokText(1);

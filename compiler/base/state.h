@@ -399,8 +399,6 @@ struct DriverEntries {
   // can be an operator's left operand puts it `into` the place asked for.
   Operand (*dispatchKeyword)(CompilerState&, std::uint8_t wanted, Place into) = nullptr;
   Operand (*compileOneWire)(CompilerState&, std::uint8_t wanted) = nullptr;
-  // The tokenizer's test of a word: the keywords are the dispatch rows' words.
-  bool (*isKeyword)(std::string_view word) = nullptr;
   // The dispatch row of a keyword (nullptr for any other word): the expression typer reads
   // what a function gives from its result column.
   const DispatchRow* (*findRow)(std::string_view word) = nullptr;

@@ -90,7 +90,6 @@ void ConnectDriverEntries(CompilerState& st) {
   st.entries.compileBlock = CompileStatementBlock;
   st.entries.dispatchKeyword = DispatchFactorKeyword;
   st.entries.compileOneWire = Compile1WireStatement;
-  st.entries.isKeyword = IsKeyword;
   st.entries.findRow = FindDispatchRow;
 }
 

@@ -1,34 +1,30 @@
 #include "compiler/driver/keyword_list.h"
 
-#include <algorithm>
-
-#include "compiler/driver/keyword_dispatch.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
 namespace {
 
-constexpr std::string_view kSyntaxWords[] = {"def", "next", "loop", "wend", "true",
-                                             "false", "asm", "off", "fastpwm", "jtag"};
+std::vector<std::string_view> WordsOf(bool (*wanted)(WordClass)) {
+  std::vector<std::string_view> v;
+  for (const ReservedWord& w : ReservedWords())
+    if (wanted(w.wordClass)) v.push_back(w.text);
+  return v;
+}
 
 }  // namespace
 
-std::span<const std::string_view> SyntaxWords() { return kSyntaxWords; }
+std::span<const std::string_view> SyntaxWords() {
+  static const std::vector<std::string_view> words = WordsOf([](WordClass c) { return c == WordClass::kKeyword; });
+  return words;
+}
 
 const std::vector<std::string_view>& KeywordList() {
-  static const std::vector<std::string_view> list = [] {
-    std::vector<std::string_view> v(std::begin(kSyntaxWords), std::end(kSyntaxWords));
-    for (const DispatchRow* row : DispatchRows()) v.push_back(row->keyword);
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-    return v;
-  }();
+  static const std::vector<std::string_view> list = WordsOf([](WordClass c) { return c != WordClass::kInner; });
   return list;
 }
 
-bool IsKeyword(std::string_view word) {
-  const auto& list = KeywordList();
-  return std::binary_search(list.begin(), list.end(), word);
-}
+bool IsKeyword(std::string_view word) { return IsKeywordWord(word); }
 
 }  // namespace qbc

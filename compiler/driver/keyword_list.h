@@ -1,7 +1,7 @@
 #pragma once
-// The language's keywords: the words the tokenizer gives the kind "keyword" (11). They are
-// the words of every area's dispatch rows and the few syntax words that statements read
-// themselves, so a statement's row is all it takes to make its word a keyword.
+// The language's keywords: the words the tokenizer gives the kind "keyword" (11), as the
+// table of reserved words (compiler/base/reserved_words.h) classes them: the words of
+// every area's dispatch rows and the few syntax words that statements read themselves.
 #include <span>
 #include <string_view>
 #include <vector>

@@ -124,6 +124,9 @@ TEST(Dispatch, EveryRowIsAKeywordAndEveryKeywordHasARowOrIsSyntax) {
     const bool syntax = std::find(SyntaxWords().begin(), SyntaxWords().end(), word) != SyntaxWords().end();
     EXPECT_NE(FindDispatchRow(word) != nullptr, syntax) << word;
   }
+  // (the table of reserved words says which words a row compiles)
+  for (const ReservedWord& w : ReservedWords())
+    EXPECT_EQ(FindDispatchRow(w.text) != nullptr, w.wordClass == WordClass::kStatement) << w.text;
 }
 
 // Every keyword that gives a value names what it gives: the expression typer reads the
