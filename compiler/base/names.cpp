@@ -3,7 +3,9 @@
 #include "compiler/base/assembler_names.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
+#include "compiler/base/dispatch_row.h"
 #include "compiler/base/line_errors.h"
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
 
@@ -79,13 +81,20 @@ const LocalVarRecord* LocalOfCurrentProcedure(const CompilerState& st, std::stri
   return nullptr;
 }
 
-// A name token names anything; a keyword, number or text only what the program never
-// writes in the keyword's place: a handler is named by its vector (a keyword such as
-// int0), and four keywords name constants that read back as values.
+// A reserved word names only what the program never writes in the word's place: a handler
+// is named by its vector (a keyword such as int0), and four keywords name constants that
+// read back as values. Any other token but a name names nothing.
 bool CanName(const TokenRecord& token, NameKind kind) {
-  if (IsNameToken(token) || kind == NameKind::kInterrupt) return true;
-  if (kind != NameKind::kConstant || token.Kind != kTokKeyword) return false;
-  return token.Text == "true" || token.Text == "false" || token.Text == "on" || token.Text == "off";
+  if (kind == NameKind::kInterrupt) return true;
+  if (kind == NameKind::kConstant && token.Kind == kTokKeyword &&
+      (token.Text == "true"_word || token.Text == "false"_word || token.Text == "on"_word || token.Text == "off"_word))
+    return true;
+  return IsNameToken(token) && FindReservedWord(token.Text) == nullptr;
+}
+
+// A reserved word given where a name is declared.
+bool IsReservedName(const TokenRecord& token) {
+  return (IsNameToken(token) || token.Kind == kTokKeyword) && FindReservedWord(token.Text) != nullptr;
 }
 
 // A parameter or local is a variable to the user.
@@ -151,20 +160,32 @@ bool IsAssemblerName(const CompilerState& st, std::string_view name) {
   return false;
 }
 
-bool ReadAsName(const CompilerState& st, std::string_view word) {
+bool IsRefusedName(const CompilerState& st, std::string_view word) {
   const NameCells& names = st.Cells<NameCells>();
-  if (names.KeywordNames.find(word) != names.KeywordNames.end()) return true;
-  if (names.KeywordLocals.empty() || st.nest.SubNestingDepth + st.nest.FunctionNestingDepth == 0) return false;
-  return names.KeywordLocals.count({st.sym.CurrentSubName, std::string(word)}) != 0;
+  if (names.RefusedNames.find(word) != names.RefusedNames.end()) return true;
+  if (names.RefusedLocals.empty() || st.nest.SubNestingDepth + st.nest.FunctionNestingDepth == 0) return false;
+  return names.RefusedLocals.count({st.sym.CurrentSubName, std::string(word)}) != 0;
 }
 
-bool KeywordStatementAfterAll(CompilerState& st) {
-  const std::string& word = st.TokText();
-  if (st.Tok().Kind != kTokName || !IsKeywordWord(word)) return false;
-  if (!ReadAsName(st, word)) return false;
-  if (const DeclaredName* d = FindName(st, word); d != nullptr && IsProcedure(d->Kind)) return false;
-  const std::string& next = st.TokText(1);
-  return next != "=" && next != "(" && next != ".";
+bool IsOneLineElse(const CompilerState& st, const TokenRecord& token) {
+  if (!IsLanguageWord(token, "else"_word)) return false;
+  return st.sticky.SingleLineIf || !IsRefusedName(st, token.Text);
+}
+
+bool ReadsRefusedName(const CompilerState& st, long index) {
+  if (index < 0 || index >= st.src.TokenCount) return false;
+  const TokenRecord& token = st.src.Tokens[index];
+  if (token.Kind != kTokKeyword || !IsRefusedName(st, token.Text)) return false;
+  const DispatchRow* row = st.entries.findRow != nullptr ? st.entries.findRow(token.Text) : nullptr;
+  if (row == nullptr || row->result == RowResult::kNone) return true;
+  const DeclaredName* d = FindName(st, token.Text);
+  if (d != nullptr && IsProcedure(d->Kind)) return false;
+  if (index + 1 >= st.src.TokenCount || !IsWord(st.src.Tokens[index + 1], "(")) return true;
+  // an element of an array, or of a flash table a procedure was handed
+  if (const LocalVarRecord* local = LocalOfCurrentProcedure(st, token.Text)) return local->Storage == kStorageFlash;
+  for (long i = 1; i <= st.sym.GlobalVarCount; ++i)
+    if (st.sym.GlobalVars[i].Name == token.Text) return st.sym.GlobalVars[i].IndexType != 0;
+  return false;
 }
 
 const DeclaredName* FindName(const CompilerState& st, std::string_view name) {
@@ -179,7 +200,7 @@ bool ClaimName(CompilerState& st, NameKind kind) {
   // A keyword is reported once, here, with the reason; the declaration then goes on as
   // the program meant it, and any further fault of the name is one the program would
   // meet as well once the name is changed: it would only repeat this line's error.
-  const bool keyword = st.Tok().Kind == kTokKeyword && !CanName(st.Tok(), kind);
+  const bool keyword = IsReservedName(st.Tok()) && !CanName(st.Tok(), kind);
   const auto refuse = [&](const std::string& message) {
     if (!keyword) ReportInPlace(st, message);
     return false;
@@ -199,17 +220,22 @@ bool ClaimName(CompilerState& st, NameKind kind) {
     const bool same = d->Kind == kind || (IsProcedure(d->Kind) && IsProcedure(kind));
     return refuse(same ? DuplicateMessage(kind, shown) : shown + " is already " + WithArticle(d->Kind) + "!");
   }
-  if (WrittenForTheAssembler(kind) && IsAssemblerName(st, name)) {
+  // (a reserved word's declaration was refused already: it is entered as it was meant,
+  // its program is never assembled)
+  if (keyword) {
+    if (kind == NameKind::kLocal) {
+      st.Cells<NameCells>().RefusedLocals.emplace(st.sym.CurrentSubName, name);
+      return true;
+    }
+    st.Cells<NameCells>().RefusedNames.emplace(name);
+  } else if (WrittenForTheAssembler(kind) && IsAssemblerName(st, name)) {
     // the name's label would be a register or device symbol to the assembler
     return refuse(IllegalNameMessage(name, kind));
-  }
-  if (kind == NameKind::kConstant || kind == NameKind::kAlias) {
+  } else if (kind == NameKind::kConstant || kind == NameKind::kAlias) {
     if (const LocalVarRecord* local = AnyLocalNamed(st, name)) {
       return refuse(shown + " is already a Local of " + UpperText(local->OwnerProc) + "!");
     }
   }
-  if (keyword && kind == NameKind::kLocal) st.Cells<NameCells>().KeywordLocals.emplace(st.sym.CurrentSubName, name);
-  else if (keyword) st.Cells<NameCells>().KeywordNames.emplace(name);
   if (kind == NameKind::kLocal) return true;
   const std::size_t level = st.src.IncludeLevel < st.src.IncludeStack.size() ? st.src.IncludeLevel : 0;
   st.Cells<NameCells>().Names.emplace(
@@ -233,8 +259,8 @@ void ReportNamesTheCompilerWrites(CompilerState& st) {
     start = end + 1;
   }
   for (const auto& [name, count] : definitions) {
-    // (a keyword's declaration was reported already)
-    if (count < 2 || st.Cells<NameCells>().KeywordNames.count(name) != 0) continue;
+    // (a refused declaration was reported already)
+    if (count < 2 || st.Cells<NameCells>().RefusedNames.count(name) != 0) continue;
     const DeclaredName& d = *WrittenDeclaration(st, name);
     CompileErrorAt(st, d.FileName, d.LineNumber, IllegalNameMessage(name, d.Kind));
   }

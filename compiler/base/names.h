@@ -36,36 +36,44 @@ struct NameCells {
   // One declaration per name, but for a label beside a constant or alias of its name:
   // the two never meet (see ClaimName).
   std::multimap<std::string, DeclaredName, std::less<>> Names;
-  // Keywords the program declared as its own names, each reported once at its
-  // declaration and then taken as the name it was meant to be: a word program-wide, or
-  // (procedure, word) for a parameter or local, which is its name inside its body alone.
-  std::set<std::string, std::less<>> KeywordNames;
-  std::set<std::pair<std::string, std::string>> KeywordLocals;
+  // Declarations refused at their line for the name they gave (a reserved word), each
+  // entered all the same as it was meant, so that nothing further is said of it: a name
+  // program-wide, or (procedure, name) for a parameter or local, which is seen inside its
+  // body alone. The tokenizer never reads them: every other line reads the word as the
+  // language's own, and a statement takes the refused name where the language's word
+  // cannot stand (see ReadsRefusedName).
+  std::set<std::string, std::less<>> RefusedNames;
+  std::set<std::pair<std::string, std::string>> RefusedLocals;
 };
 
 // Whether a token can name something the program declares: a name, not a keyword, a
 // number or a sign.
 inline bool IsNameToken(const TokenRecord& token) { return token.Kind == kTokName || token.Kind == kTokCallName; }
 
-// Whether the tokenizer reads `word`, a keyword, as a name: the program declared it as one
-// of its own names (a variable, constant, alias, label or procedure), or as a parameter or
-// local of the procedure whose body is being compiled. Its declaration was reported; the
-// rest of the program reads it as the declaration meant it, so that no statement is
-// refused only because it uses that name.
-bool ReadAsName(const CompilerState& st, std::string_view word);
+// Whether `word` names a declaration refused for its name that is seen here: one of the
+// whole program, or a parameter or local of the procedure whose body is being compiled.
+bool IsRefusedName(const CompilerState& st, std::string_view word);
 
-// Whether the statement at the current token, a name that ReadAsName made of a keyword, is
-// the keyword's own statement after all: the name is a variable, constant, alias, label,
-// parameter or local, and nothing that assigns it follows ("=", "(" or ".").
-bool KeywordStatementAfterAll(CompilerState& st);
+// Whether the token is the Else that ends the Then part of a one-line If where a statement
+// stops: the word, but where a declaration refused for that name is read outside a
+// one-line If (Print Else prints it).
+bool IsOneLineElse(const CompilerState& st, const TokenRecord& token);
+
+// Whether the keyword token at `index` of the line, which names a refused declaration seen
+// here (IsRefusedName), stands for that name where an expression reads it: a word of the
+// language that gives no value, or a variable, constant or alias written without an
+// argument list (or an array's element). A function of the language keeps its own reading
+// where an argument list follows, also beside a Function refused for its name.
+bool ReadsRefusedName(const CompilerState& st, long index);
 
 // The (first) declaration of a program-wide name, null when the program declares none.
 const DeclaredName* FindName(const CompilerState& st, std::string_view name);
 
 // A declaration, as `kind`, of the name the current token gives. When the name is free
 // for it, it is entered (a parameter or local is only checked) and the result is true.
-// A keyword is reported as one, and is then entered as the name it was meant to be (see
-// ReadAsName): the result is true unless the name is also taken otherwise.
+// A reserved word is reported as one, and is then entered as the name it was meant to be
+// and remembered as refused (see IsRefusedName): the result is true unless the name is
+// also taken otherwise.
 // Otherwise a compile error at the current token, which stays where it is, and false: the
 // token is no name (a number or text), or the name is already declared, by the
 // program (a second parameter or local of one procedure among them; a label and a constant

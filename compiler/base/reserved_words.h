@@ -90,8 +90,15 @@ void NotAReservedWord();
 
 // A word of the table, written where a statement or a dispatch row reads it: "then"_word.
 struct LanguageWord : std::string_view {
-  consteval LanguageWord(const char* word) : std::string_view(word) {
-    if (reserved_words_table::Find(*this) == nullptr) reserved_words_table::NotAReservedWord();
+  consteval LanguageWord(const char* word) : std::string_view(word), wordClass(ClassOf(*this)) {}
+
+  WordClass wordClass;
+
+ private:
+  static consteval WordClass ClassOf(std::string_view word) {
+    const ReservedWord* w = reserved_words_table::Find(word);
+    if (w == nullptr) reserved_words_table::NotAReservedWord();
+    return w->wordClass;
   }
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/state.h"
 
 namespace qbc {
@@ -12,6 +13,14 @@ namespace qbc {
 // the same text never is (Print ":" prints a colon).
 inline bool IsWord(const TokenRecord& token, std::string_view word) {
   return token.Kind != kTokString && token.Text == word;
+}
+
+// Whether the token is the language's word `word` as a line reads it: the tokenizer's
+// keyword for a word it makes one (a keyword a statement reads as the name of a refused
+// declaration is none), never a string literal.
+inline bool IsLanguageWord(const TokenRecord& token, LanguageWord word) {
+  if (token.Text != word) return false;
+  return word.wordClass == WordClass::kInner ? token.Kind != kTokString : token.Kind == kTokKeyword;
 }
 
 // A name token as the program wrote it (in lower case): the tokenizer appends "_" to the

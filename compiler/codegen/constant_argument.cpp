@@ -2,6 +2,7 @@
 // statements whose count or index has a range check it at compile time when they can.
 #include <cmath>
 
+#include "compiler/base/names.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/statement_kit.h"
 #include "compiler/frontend/numeric_constants.h"
@@ -11,7 +12,7 @@ namespace qbc::kit {
 bool EndsArgument(CompilerState& st, int offset) {
   const TokenRecord& t = st.Tok(offset);
   return t.Kind == kTokEol || t.Kind == kTokEndOfSource || t.Text == "<EOL>" || t.Text == ":" || t.Text == "," ||
-         t.Text == ";" || t.Text == ")" || t.Text == "else";
+         t.Text == ";" || t.Text == ")" || IsOneLineElse(st, t);
 }
 
 std::optional<std::int32_t> ConstantArgument(CompilerState& st, std::uint8_t place) {

@@ -18,6 +18,7 @@
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/division/constant_divisor.h"
 #include "compiler/base/compile_error.h"
+#include "compiler/base/names.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/frontend/numeric_constants.h"
 #include "compiler/codegen/proc_calls.h"
@@ -468,6 +469,11 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       value.place = into;
       return value;
     case kTokKeyword:
+      if (ReadsRefusedName(st, st.src.TokenIndex)) {
+        // the name a refused declaration gave, read as it was meant
+        st.Tok().Kind = IsWord(st.Tok(1), "(") ? kTokCallName : kTokName;
+        return ParseFactor(st, wanted, into);
+      }
       // (a function's value, from the type it lies in)
       value = HandOnYield(st, st.entries.dispatchKeyword(st, wanted, into));
       break;

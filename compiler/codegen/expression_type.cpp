@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/base/dispatch_row.h"
+#include "compiler/base/names.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/compare_branch.h"
@@ -505,6 +506,18 @@ class Scanner {
         SkipArguments();
         return;
       case kTokKeyword:
+        if (ReadsRefusedName(st_, i_)) {
+          // (the name a refused declaration gave, as the parser reads it)
+          const bool element = IsWord(At(1), "(");
+          ++i_;
+          if (element) {
+            Element(text, s);
+            SkipArguments();
+          } else {
+            Name(text, s);
+          }
+          return;
+        }
         ++i_;
         Function(text, s);
         return;

@@ -48,7 +48,8 @@ void EmitStringLocalSetUp(CompilerState& st, int firstLocal) {
 int DeclareLocals(CompilerState& st, int& count) {
   int total = 0;
   const int before = st.sym.LocalVarCount;
-  while (st.TokText() == "local") total += DeclareLocalList(st);
+  // (Local = 1 assigns a variable refused the name Local)
+  while (IsLanguageWord(st.Tok(), "local"_word) && !IsWord(st.Tok(1), "=")) total += DeclareLocalList(st);
   count = st.sym.LocalVarCount - before;
   return total;
 }

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "compiler/base/compile_error.h"
+#include "compiler/base/names.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/state.h"
@@ -113,7 +114,7 @@ inline bool AtStatementEnd(CompilerState& st) { return IsWord(st.Tok(), ":") || 
 // For a statement that is complete: a word left before its end (or the Else of a one-line
 // If) is reported and passed over, never compiled as a statement of its own.
 inline void ExpectStatementEnd(CompilerState& st) {
-  if (AtStatementEnd(st) || st.TokText() == "else") return;
+  if (AtStatementEnd(st) || IsOneLineElse(st, st.Tok())) return;
   CompileError(st, "End of statement expected!");
   SkipToStatementEnd(st);
 }

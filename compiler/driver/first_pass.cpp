@@ -4,6 +4,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/driver/meta_statement.h"
+#include "compiler/driver/statement_loop.h"
 #include "compiler/frontend/const_statement.h"
 #include "compiler/frontend/dim_parser.h"
 #include "compiler/frontend/proc_declarations.h"
@@ -28,6 +29,10 @@ void ScanDeclarations(CompilerState& st) {
         return;
       }
       ParseMetaStatement(st);
+    } else if (BeginsWithRefusedName(st)) {
+      // (Dim = 1, where a variable was refused the name Dim: the first statement)
+      st.src.DeclarationsEnded = true;
+      break;
     } else if (t == "dim") {
       ParseDimList(st);
     } else if (t == "declare") {

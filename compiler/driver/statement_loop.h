@@ -13,6 +13,11 @@ bool IsBlockStopWord(std::string_view token);
 // A stop word, or the end of the source file (the reader's "last", not a program's word).
 bool IsBlockStop(const TokenRecord& token);
 
+// Whether the statement at the current token begins with the name of a declaration
+// refused for that name (a reserved word), read as that name: an assignment to it, or a
+// call of it. It is then no statement of the word's own, and no declaration.
+bool BeginsWithRefusedName(CompilerState& st);
+
 // Compiles statements until a stop word (left as the current token), or "end" followed by
 // a word within "if select sub interrupt function" (the "end" stays current), or the end
 // of the line of a one-line If, or a statement that begins with no statement

@@ -3,7 +3,6 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/line_errors.h"
-#include "compiler/base/names.h"
 #include "compiler/base/reserved_words.h"
 #include "compiler/frontend/source_files.h"
 #include "compiler/frontend/source_reader.h"
@@ -115,7 +114,7 @@ void TokenizeLine(CompilerState& st, std::string& line) {
     opPending = false;
     unsigned char c0 = static_cast<unsigned char>(word[0]);
     if ((c0 >= 'a' && c0 <= 'z') || c0 == '`')
-      r.Kind = IsKeywordWord(word) && !ReadAsName(st, word) ? kTokKeyword : kTokName;
+      r.Kind = IsKeywordWord(word) ? kTokKeyword : kTokName;
     else if (IsDigit(c0))
       r.Kind = kTokNumber;
     // any other first character: the record keeps the kind it held

@@ -3,6 +3,7 @@
 // a character position).
 #include <string>
 
+#include "compiler/base/source_names.h"
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/base/flags/glcd_flags.h"
 #include "compiler/codegen/statement_kit.h"
@@ -112,11 +113,10 @@ void CompileTextStatement(CompilerState& st, bool number_font) {
   kit::ExpectComma(st);
   while (!kit::AtStatementEnd(st)) {
     const auto start = st.src.TokenIndex;
-    const std::string word = st.TokText();
     KeepPosition(st);
-    if (!number_font && word == "hex") {
+    if (!number_font && IsLanguageWord(st.Tok(), "hex"_word)) {
       WriteHexItem(st, type);
-    } else if (!number_font && word == "chr") {
+    } else if (!number_font && IsLanguageWord(st.Tok(), "chr"_word)) {
       WriteChrItem(st, type);
     } else {
       const Operand item = ParseExpression(st, kTypeNone);
@@ -168,11 +168,10 @@ void CompileTLcdStatement(CompilerState& st) {
   kit::ExpectComma(st);
   while (!kit::AtStatementEnd(st)) {
     const auto start = st.src.TokenIndex;
-    const std::string word = st.TokText();
     KeepPosition(st);
-    if (word == "hex") {
+    if (IsLanguageWord(st.Tok(), "hex"_word)) {
       WriteTextLayerHexItem(st);
-    } else if (word == "chr") {
+    } else if (IsLanguageWord(st.Tok(), "chr"_word)) {
       WriteTextLayerChrItem(st);
     } else {
       const Operand item = ParseExpression(st, kTypeNone);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compiler/base/source_names.h"
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/base/flags/lcd_flags.h"
 #include "compiler/base/labels.h"
@@ -104,11 +105,10 @@ void CompileLcdStatement(CompilerState& st) {
   CheckConfigured(st);
   ++st.src.TokenIndex;
   while (!kit::AtStatementEnd(st)) {
-    const std::string word = st.TokText();
     const auto start = st.src.TokenIndex;
-    if (word == "hex") {
+    if (IsLanguageWord(st.Tok(), "hex"_word)) {
       EmitHexItem(st);
-    } else if (word == "chr") {
+    } else if (IsLanguageWord(st.Tok(), "chr"_word)) {
       EmitChrItem(st);
     } else {
       const Operand item = ParseSum(st, kTypeNone);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compiler/base/source_names.h"
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/base/flags/soft_com_flags.h"
 #include "compiler/codegen/statement_kit.h"
@@ -70,10 +71,9 @@ void CompileSoftPrintStatement(CompilerState& st) {
   }
   kit::ExpectComma(st);
   while (!AtUartListEnd(st) && st.Tok().Kind != kTokSemicolon) {
-    const std::string& word = st.TokText();
-    if (word == "hex") {
+    if (IsLanguageWord(st.Tok(), "hex"_word)) {
       EmitHexItem(st, com);
-    } else if (word == "chr") {
+    } else if (IsLanguageWord(st.Tok(), "chr"_word)) {
       ++st.src.TokenIndex;
       CompileCharacterCode(st);
       SendByte(st, com, "zl");
@@ -127,7 +127,7 @@ void CompileSoftPrintBinStatement(CompilerState& st) {
       continue;
     }
     // Every item is sent as its own type.
-    const bool hex = st.TokText() == "hex";
+    const bool hex = IsLanguageWord(st.Tok(), "hex"_word);
     if (hex) ++st.src.TokenIndex;
     const auto start = st.src.TokenIndex;
     const Operand item = ParseExpression(st, kTypeNone);

@@ -1,5 +1,6 @@
 #include "compiler/statements/comm_display/uart_ports.h"
 
+#include "compiler/base/names.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/flags/core_flags.h"
@@ -49,7 +50,7 @@ bool UartPresent(CompilerState& st, int uart) {
   return false;
 }
 
-bool AtUartListEnd(CompilerState& st) { return kit::AtStatementEnd(st) || IsWord(st.Tok(), "else"); }
+bool AtUartListEnd(CompilerState& st) { return kit::AtStatementEnd(st) || IsOneLineElse(st, st.Tok()); }
 
 std::uint8_t EmitUartBlockCall(CompilerState& st, const std::string& label, UsedFlag flag) {
   const std::uint8_t worked = EmitBlockOperands(st);

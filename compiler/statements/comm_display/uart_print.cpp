@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compiler/base/source_names.h"
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/base/flags/uart_flags.h"
 #include "compiler/codegen/statement_kit.h"
@@ -76,9 +77,8 @@ void EmitPrintItems(CompilerState& st, int uart, bool stepOverSemicolon) {
   if (stepOverSemicolon && AtUartListEnd(st)) EmitLineEnd(st, port);
   bool newLine = false;
   while (!AtUartListEnd(st) && st.Tok().Kind != kTokSemicolon) {
-    const std::string& word = st.TokText();
-    if (word == "hex" || word == "chr") {
-      if (word == "hex")
+    if (IsLanguageWord(st.Tok(), "hex"_word) || IsLanguageWord(st.Tok(), "chr"_word)) {
+      if (IsLanguageWord(st.Tok(), "hex"_word))
         EmitHexItem(st, port);
       else
         EmitChrItem(st, port);
