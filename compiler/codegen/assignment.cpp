@@ -278,7 +278,10 @@ void ReadRegisterTarget(CompilerState& st, AssignmentTarget& t) {
     }
   }
   if (FindIoRegister(st, LowerText(t.name)) == 0 && FindIoRegister(st, t.name) == 0) {
-    ReportInPlace(st, UnknownIdentifier(t.name));
+    const bool constant = FindConst(st, t.name) != 0;
+    ReportInPlace(st, UnknownIdentifier(t.name) + (constant ? " " + UpperText(SourceName(t.name)) +
+                                                                   " is a Constant: its Const line gives its value"
+                                                             : std::string()));
     t.form = Target::None;
     return;
   }

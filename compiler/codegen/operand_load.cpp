@@ -94,6 +94,16 @@ void LoadBitNumber(CompilerState& st, int lk, int gi, const std::string& name) {
   }
 }
 
+// Why a name declared as no value is none: a procedure's name (a Sub gives no value, a
+// Function's call takes its argument list); empty for a name the program never declared.
+std::string WhatTheNameIs(CompilerState& st, const std::string& name) {
+  const int k = FindSub(st, name);
+  if (k == 0) return "";
+  const std::string shown = UpperText(SourceName(name));
+  if (st.sym.Procs[k - 1].ResultType == kTypeNone) return " " + shown + " is a Sub, which gives no value";
+  return " " + shown + " is a Function, called with its arguments in parentheses";
+}
+
 }  // namespace
 
 Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
@@ -227,7 +237,7 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
     return HeldIn(wanted, kTypeByte);
   }
 
-  ReportInPlace(st, "Variable " + UpperText(SourceName(name)) + " is not declared!");
+  ReportInPlace(st, "Variable " + UpperText(SourceName(name)) + " is not declared!" + WhatTheNameIs(st, name));
   return Operand::NothingLoaded(wanted);
 }
 

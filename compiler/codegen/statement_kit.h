@@ -60,15 +60,11 @@ inline std::uint8_t NumberType(const Operand& item) {
 
 // An item whose value has no type the statement can show, reported in place naming the
 // word the item begins with at `itemStart` and then `why` (" cannot stand in a PRINT
-// item!"); a name that is no variable is reported as an unknown identifier.
+// item!"); a name that is no variable was reported by its load already.
 inline void ReportItemCannotStand(CompilerState& st, int itemStart, std::string_view why) {
   const TokenRecord& first = st.src.Tokens[itemStart];
-  std::string message;
-  if (first.Kind == kTokName && FindLocalVar(st, first.Text) == 0 && FindGlobalVar(st, first.Text) == 0)
-    message = UnknownIdentifier(first.Text);
-  else
-    message = UpperText(SourceName(first.Text)) + std::string(why);
-  ReportInPlace(st, message);
+  if (first.Kind == kTokName && FindLocalVar(st, first.Text) == 0 && FindGlobalVar(st, first.Text) == 0) return;
+  ReportInPlace(st, UpperText(SourceName(first.Text)) + std::string(why));
 }
 
 // A token no item starts with, where the parse of an item at `itemStart` took none: a
