@@ -284,7 +284,7 @@ void CompileForStatement(CompilerState& st) {
   EmitLabel(st, topLabel);
   if (st.TokText() == "<EOL>") CheckStatementEnd(st);
   st.entries.compileBlock(st);
-  ExpectToken(st, "next");
+  open.ExpectClose({"next"});
 
   if (supported) {
     LoadCounter(st, c, wide);

@@ -82,8 +82,7 @@ void CompileIfStatement(CompilerState& st) {
 
   EmitLabel(st, endLabel);
   if (!singleLine) {
-    ExpectToken(st, "end");
-    ExpectToken(st, "if");
+    open.ExpectClose({"end", "if"});
   }
   st.sticky.SingleLineIf = outerSingleLine;
 }

@@ -36,10 +36,10 @@ void CompileDoStatement(CompilerState& st) {
     if (IsWord(st.Tok(), ":")) ++st.src.TokenIndex;
   }
   st.entries.compileBlock(st);
-  ExpectToken(st, "loop");
+  const bool closed = open.ExpectClose({"loop"});
   std::string bodyLabel;
   bool needBodyLabel = true;
-  if (!IsLineEnd(st)) {
+  if (closed && !IsLineEnd(st)) {
     ExpectToken(st, "while");
     EmitConditionChain(st, exitLabel, bodyLabel, needBodyLabel);
   }
@@ -78,7 +78,7 @@ void CompileWhileStatement(CompilerState& st) {
   }
   st.out.Instr(Sep::kNarrow, "rjmp", topLabel);
   EmitLabel(st, exitLabel);
-  ExpectToken(st, "wend");
+  open.ExpectClose({"wend"});
   --st.nest.WhileNestingDepth;
 }
 

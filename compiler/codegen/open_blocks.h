@@ -3,6 +3,9 @@
 // (If, Select Case, Do, While, For, Sub, Function, Interrupt) holds its word here while
 // its body is compiled. A procedure is defined only where none is open: the code around
 // it would run on into the procedure's return with the block's values still saved.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +17,7 @@ struct OpenBlockCells {
   std::vector<std::string_view> Words;  // "FOR", "IF", ...
 };
 
-// Holds `word` among the open blocks for as long as it lives.
+// Holds `word` among the open blocks for as long as it lives, and the line that opened it.
 class OpenBlock {
  public:
   OpenBlock(CompilerState& st, std::string_view word);
@@ -22,8 +25,17 @@ class OpenBlock {
   OpenBlock(const OpenBlock&) = delete;
   OpenBlock& operator=(const OpenBlock&) = delete;
 
+  // Expects the words that close the block at the current token, each as ExpectToken
+  // does ("end", "if"). Where the source ends before them, the block is never closed: one
+  // compile error says so at the line that opened it.
+  // False when the source ended before them.
+  bool ExpectClose(std::initializer_list<std::string_view> words) const;
+
  private:
   CompilerState& st_;
+  std::string_view word_;
+  std::string file_;
+  std::int32_t line_;
 };
 
 // The innermost open block's word, empty where none is open.

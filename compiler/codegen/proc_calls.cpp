@@ -18,6 +18,7 @@
 #include "compiler/codegen/y_room.h"
 #include "compiler/codegen/integer_to_float.h"
 #include "compiler/base/compile_error.h"
+#include "compiler/base/line_errors.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/labels.h"
 #include "compiler/base/names.h"
@@ -277,6 +278,31 @@ int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t
   return count;
 }
 
+namespace {
+
+struct UndeclaredCallCells {
+  struct Call {
+    std::string Name;
+    std::string Message;
+    std::string FileName;
+    std::int32_t LineNumber = 0;
+  };
+  std::vector<Call> Calls;
+};
+
+}  // namespace
+
+void NoteCallOfUndeclaredName(CompilerState& st, const std::string& name, const std::string& message) {
+  st.Cells<UndeclaredCallCells>().Calls.push_back(
+      {name, message, st.src.IncludeStack[st.src.IncludeLevel].FileName, st.src.SourceLineNumber});
+}
+
+void ReportCallsOfUndeclaredNames(CompilerState& st) {
+  for (const UndeclaredCallCells::Call& c : st.Cells<UndeclaredCallCells>().Calls)
+    if (FindSub(st, c.Name) == 0) CompileErrorAt(st, c.FileName, c.LineNumber, c.Message);
+  st.Cells<UndeclaredCallCells>().Calls.clear();
+}
+
 void CompileSubCall(CompilerState& st, const std::string& name) {
   const Context caller = Current(st);
   st.sym.CurrentSubName = name;
@@ -320,8 +346,10 @@ std::uint8_t CompileFunctionCall(CompilerState& st, const std::string& name, std
     // (a function of another dialect, such as Low, is none of this one's)
     MakeCurrent(st, caller);
     const std::string shown = UpperText(SourceName(name));
-    CompileError(st, "Sub " + shown + " not declared! " + shown +
-                         " is neither a declared Function nor a function of the language");
+    NoteCallOfUndeclaredName(st, name,
+                             "Sub " + shown + " not declared! " + shown +
+                                 " is neither a declared Function nor a function of the language");
+    ++st.src.TokenIndex;
     PassOverArgumentList(st);
     return wanted;
   }

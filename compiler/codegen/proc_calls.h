@@ -17,6 +17,13 @@ void CompileSubCall(CompilerState& st, const std::string& name);
 // a Float result wanted as one was converted to.
 std::uint8_t CompileFunctionCall(CompilerState& st, const std::string& name, std::uint8_t wanted);
 
+// A call of a name that no procedure, variable or function has (yet), with the message
+// that says so: it is reported at its line once the whole program is read, unless a Sub
+// or Function of the name was defined meanwhile without its Declare (whose definition is
+// reported, and declares it).
+void NoteCallOfUndeclaredName(CompilerState& st, const std::string& name, const std::string& message);
+void ReportCallsOfUndeclaredNames(CompilerState& st);
+
 // "(" arguments ")" of the procedure at CurrentSubIndex; returns the number of arguments.
 int ParseCallArgs(CompilerState& st, const std::string& callerName, std::uint8_t callerIndex);
 // One argument, compiled in the caller's context as an assignment to a parameter of type

@@ -10,6 +10,8 @@
 #include "compiler/codegen/open_blocks.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
+#include "compiler/base/names.h"
+#include "compiler/base/reading_mark.h"
 #include "compiler/base/source_names.h"
 #include "compiler/frontend/dim_parser.h"
 #include "compiler/base/labels.h"
@@ -65,7 +67,20 @@ bool OpenDefinition(CompilerState& st, const std::string& kind, Definition& def)
   ++st.src.TokenIndex;
   const std::string name = st.TokText();
   st.sym.CurrentSubName = name;
-  const int k = FindSub(st, name);
+  int k = FindSub(st, name);
+  if (k == 0 && IsNameToken(st.Tok())) {
+    // declared by its definition's line, as its Declare would have declared it, so that
+    // its body and its calls say nothing more (what that line gets wrong the definition
+    // reports)
+    ReportInPlace(st, kind + " " + UpperText(SourceName(name)) + " not declared! A " + kind + " is declared with Declare " +
+                          kind + " before its definition");
+    const ReadingMark line(st);
+    if (kind == "Sub") DeclareSubAtItsName(st);
+    else DeclareFunctionAtItsName(st);
+    line.TakeBack(st);
+    st.sym.CurrentSubName = name;
+    k = FindSub(st, name);
+  }
   if (k == 0) {
     CompileError(st, kind + " " + UpperText(SourceName(name)) + " not declared!");
     st.Tok().Text = "<EOL>";
@@ -141,8 +156,7 @@ void CompileSubDefinition(CompilerState& st) {
   EmitLabel(st, def.endLabel);
   EmitAdjustPair(st, "adiw", "yl", def.frame.localBytes);
   st.out.Instr("ret");
-  ExpectToken(st, "end");
-  ExpectToken(st, "sub");
+  open.ExpectClose({"end", "sub"});
   --st.nest.SubNestingDepth;
 }
 
@@ -162,8 +176,7 @@ void CompileFunctionDefinition(CompilerState& st) {
   EmitAdjustPair(st, "adiw", "yl", def.frame.localBytes);
   st.out.Instr("ret");
   st.out.Line();
-  ExpectToken(st, "end");
-  ExpectToken(st, "function");
+  open.ExpectClose({"end", "function"});
   --st.nest.FunctionNestingDepth;
 }
 
@@ -180,6 +193,15 @@ std::uint8_t DeclareLocalList(CompilerState& st) {
   while (st.TokText() == ",") total += DeclareNextLocal(st);
   CheckStatementEnd(st);
   return static_cast<std::uint8_t>(total > 255 ? 255 : total);
+}
+
+void CompileMisplacedLocal(CompilerState& st) {
+  const std::string where = st.nest.SubNestingDepth + st.nest.FunctionNestingDepth == 0
+                                ? "outside any Sub or Function"
+                                : "after the first statement of " + UpperText(SourceName(st.sym.CurrentSubName));
+  ReportInPlace(st, "Local " + UpperText(SourceName(st.TokText(1))) + " stands " + where +
+                       "! A Local is declared in the first lines of a Sub's or Function's body");
+  ParseDimList(st);
 }
 
 std::uint8_t DeclareNextLocal(CompilerState& st) {
@@ -208,10 +230,9 @@ void ParseParamDeclList(CompilerState& st) {
   if (st.TokText() != ")") {
     for (;;) {
       if (st.TokText() == "<EOL>") break;
-      if (CheckParamDecl(st) == kTypeString || st.TokText() == "*") {
-        ExpectToken(st, "*");
-        ++st.src.TokenIndex;
-      }
+      // (a text's length is its declaration's, which says when it lacks one)
+      CheckParamDecl(st);
+      if (IsWord(st.Tok(), "*")) st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 2);
       if (st.TokText() != ",") break;
       ++st.src.TokenIndex;
     }

@@ -23,6 +23,11 @@ void CompileReturnStatement(CompilerState& st);
 
 // One "local" line (entered on "local"); returns the frame bytes it added.
 std::uint8_t DeclareLocalList(CompilerState& st);
+
+// A Local line anywhere but among the first lines of a Sub's or Function's body (the main
+// program, or after a statement of the body): one compile error, and its names are
+// declared as the variables they were meant to be, so that their uses say nothing more.
+void CompileMisplacedLocal(CompilerState& st);
 // Steps one token on and declares the local named there; returns its frame bytes.
 std::uint8_t DeclareNextLocal(CompilerState& st);
 // The parameter list of a definition line, checked name by name against the declaration.

@@ -237,8 +237,7 @@ void CompileSelectStatement(CompilerState& st) {
     if (st.TokText() == "case") st.out.Instr(Sep::kNarrow, "rjmp", endLabel);
     EmitLabel(st, nextLabel);
   }
-  ExpectToken(st, "end");
-  ExpectToken(st, "select");
+  open.ExpectClose({"end", "select"});
   EmitLabel(st, endLabel);
 }
 

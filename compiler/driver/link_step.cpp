@@ -51,6 +51,7 @@ int DivisionWordsOverFlash(CompilerState& st, std::uint32_t codeEnd) {
 
 int EmitLibraryAndSummary(CompilerState& st) {
   ReportUndefinedGotoLabels(st);
+  ReportCallsOfUndeclaredNames(st);
   // A declared handler that was never defined leaves its vector jumping to no label.
   for (const HandlerCells::Place& d : st.Cells<HandlerCells>().Declared) {
     const int k = FindSub(st, d.Name);

@@ -17,6 +17,7 @@
 #include "compiler/codegen/open_blocks.h"
 #include "compiler/codegen/operand_load.h"
 #include "compiler/codegen/proc_calls.h"
+#include "compiler/codegen/procedures.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/driver/code_meta_statements.h"
 #include "compiler/driver/keyword_dispatch.h"
@@ -154,8 +155,8 @@ bool CompileOneStatement(CompilerState& st) {
       } else if (FindSub(st, name) != 0) {
         CompileSubCall(st, name);
       } else {
-        CompileError(st, UnknownIdentifier(name));
-        st.Tok().Text = "<EOL>";  // pass over the rest of the line
+        NoteCallOfUndeclaredName(st, name, UnknownIdentifier(name));
+        SkipToStatementEnd(st);
       }
       return true;
     }
@@ -170,6 +171,8 @@ bool CompileOneStatement(CompilerState& st) {
     case kTokName:
       if (IsWord(st.Tok(1), ":")) {
         CompileLabelDefinition(st);
+      } else if (IsLanguageWord(tok, "local"_word)) {
+        CompileMisplacedLocal(st);
       } else {
         st.expr.StatementContext = true;
         CompileAssignment(st, OneOperatorPlace(st));

@@ -7,6 +7,7 @@
 #include "compiler/frontend/proc_declarations.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/names.h"
+#include "compiler/base/reading_mark.h"
 #include "compiler/frontend/numeric_constants.h"
 #include "compiler/frontend/source_reader.h"
 #include "compiler/base/symbols.h"
@@ -60,6 +61,30 @@ long DataAddress(const CompilerState& st, int index, bool& placed) {
   }
   if (st.src.DeclarationsEnded && st.sym.GlobalVars[index].Address == 0) address += st.sym.SystemVarBytes;
   return address;
+}
+
+// The type clause of the next item of the list that has one, read into `rec` without
+// moving on (its errors are its own item's): false where no item after this one names a
+// type.
+bool TypeOfTheNextItem(CompilerState& st, GlobalVarRecord* rec, std::uint8_t& type, int& elementSize) {
+  int depth = 0;
+  int at = 0;
+  for (int i = 1; st.Tok(i).Kind != kTokEol && !IsWord(st.Tok(i), ":"); ++i) {
+    const TokenRecord& t = st.Tok(i);
+    if (t.Kind == kTokOpenParen) ++depth;
+    if (t.Kind == kTokCloseParen) --depth;
+    if (depth == 0 && IsLanguageWord(t, "as"_word)) {
+      at = i;
+      break;
+    }
+  }
+  if (at == 0) return false;
+  const ReadingMark here(st);
+  st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + at);
+  type = ParseVarTypeInto(st, TypeClauseTarget{rec, nullptr});
+  if (type != kTypeBit) elementSize = ParseAtAddressInto(st, type, TypeClauseTarget{rec, nullptr});
+  here.TakeBack(st);
+  return true;
 }
 
 }  // namespace
@@ -117,8 +142,18 @@ void ParseDimVariable(CompilerState& st) {
     }
   }
 
-  const std::uint8_t type = ParseVarTypeInto(st, TypeClauseTarget{rec, nullptr});
+  std::uint8_t type = kTypeNone;
   int elementSize = 0;
+  bool sized = false;
+  if (IsWord(st.Tok(), ",")) {
+    // Dim A , B As Byte: A is entered as the line meant it, with B's type, so that its
+    // uses say nothing more
+    ReportInPlace(st, "Missing \"AS\" after " + UpperText(SourceName(name)) +
+                          ": each variable of a Dim names its own type");
+    sized = TypeOfTheNextItem(st, rec, type, elementSize);
+  } else {
+    type = ParseVarTypeInto(st, TypeClauseTarget{rec, nullptr});
+  }
   if (type == kTypeBit) {
     if (isArray) {
       ReportInPlace(st, "Array can not be Bit type!");
@@ -127,7 +162,7 @@ void ParseDimVariable(CompilerState& st) {
       ++st.sym.BitVarCount;
       if (st.sym.BitVarCount > kMaxBitVars) ReportInPlace(st, "Just 16 Bit vars!");
     }
-  } else {
+  } else if (!sized) {
     elementSize = ParseAtAddressInto(st, type, TypeClauseTarget{rec, nullptr});
   }
 
@@ -249,7 +284,12 @@ int ParseAtAddressInto(CompilerState& st, std::uint8_t type, TypeClauseTarget ta
     default: return 0;
   }
   int size = 0;
-  ExpectToken(st, "*");
+  if (!IsWord(st.Tok(), "*")) {
+    // (entered as a text of one character, so that its uses say nothing more)
+    ReportInPlace(st, "Missing \"*\"! A String is declared with its length: String * 10");
+    return 2;
+  }
+  ++st.src.TokenIndex;
   std::string lengthText = LowerText(st.TokText());
   int c = FindConst(st, lengthText);
   if (c > 0) lengthText = st.sym.Constants[c].Value;

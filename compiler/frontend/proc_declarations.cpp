@@ -6,6 +6,7 @@
 #include "compiler/frontend/interrupt_vectors.h"
 #include "compiler/frontend/meta_pins.h"
 #include "compiler/frontend/dim_parser.h"
+#include "compiler/frontend/source_reader.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/names.h"
 #include "compiler/base/source_names.h"
@@ -38,9 +39,10 @@ std::uint8_t DeclareLocalVarFor(CompilerState& st, const std::string& name, Proc
   LocalVarRecord scratch;
   LocalVarRecord* rec = &scratch;
   if (proc != nullptr) {
-    if (!ClaimName(st, NameKind::kLocal)) {
-      proc = nullptr;
-    } else if (st.sym.LocalVarCount >= kMaxLocals) {
+    // A parameter refused for its name (a second one of the name among them) is entered
+    // all the same: the calls pass it, and count it, as declared.
+    ClaimName(st, NameKind::kLocal);
+    if (st.sym.LocalVarCount >= kMaxLocals) {
       ReportInPlace(st, "Too many parameters and locals!");
       proc = nullptr;
     } else {
@@ -107,18 +109,30 @@ void ParseParamListFor(CompilerState& st, ProcRecord* proc) {
 
 void ParseDeclareSub(CompilerState& st) {
   st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 2);
+  DeclareSubAtItsName(st);
+}
+
+void DeclareSubAtItsName(CompilerState& st) {
   const std::string name = st.TokText();
   st.sym.CurrentSubName = name;
   ProcRecord* proc = NewProcRecord(st, name, NameKind::kSub);
   st.sym.ParamCounter = 0;
   ++st.src.TokenIndex;
   ParseParamListFor(st, proc);
-  if (st.TokText() == "as") CompileError(st, "Sub can not return");
+  if (IsLanguageWord(st.Tok(), "as"_word)) {
+    // (the result's type is passed over with it: the Sub stands as declared)
+    ReportInPlace(st, "Sub can not return: " + UpperText(SourceName(name)) + " is a Sub, only a Function gives a value");
+    SkipToStatementEnd(st);
+  }
   HoldOnLine(st);
 }
 
 void ParseDeclareFunction(CompilerState& st) {
   st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 2);
+  DeclareFunctionAtItsName(st);
+}
+
+void DeclareFunctionAtItsName(CompilerState& st) {
   const std::string name = st.TokText();
   st.sym.CurrentSubName = name;
   ProcRecord* proc = NewProcRecord(st, name, NameKind::kFunction);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "compiler/codegen/proc_calls.h"
 #include "compiler/driver/statement_loop.h"
 #include "tests/support/basic_program.h"
 #include "tests/support/compiler_fixture.h"
@@ -26,6 +27,7 @@ TEST(CompilerLimits, SourcesOfMoreThan32767Lines) {
   test::CompilerFixture f;
   f.LoadSource(std::string(39999, '\n') + "foo(1)\n");
   CompileStatementBlock(f.st);
+  ReportCallsOfUndeclaredNames(f.st);
   EXPECT_EQ(f.report.Text(), " 1. Unknown identifier foo (\"test.bas\" --> Line  40000)\r\n");
   EXPECT_EQ(f.report.LastFailure(), "");
 }

@@ -130,10 +130,11 @@ TEST(FirstPassDeclare, DuplicateLeavesTheFirstDeclarationAlone) {
   EXPECT_EQ(g.ParamCount, 1);
   EXPECT_EQ(g.ResultType, 5);
   const ProcRecord& t = f.Proc("t");
-  EXPECT_EQ(t.ParamCount, 2);  // m and n: the second m is read but not entered
-  EXPECT_EQ(t.FrameSize, 1 + 2);
+  // the second m is reported and entered all the same: each call passes three arguments
+  EXPECT_EQ(t.ParamCount, 3);
+  EXPECT_EQ(t.FrameSize, 1 + 4 + 2);
   EXPECT_EQ(f.Local("t", "m").VarType, 2);
-  EXPECT_EQ(f.Local("t", "n").FrameOffset, 3);
+  EXPECT_EQ(f.Local("t", "n").FrameOffset, 1 + 4 + 2);
 }
 
 TEST(FirstPassDeclare, DeclareStatementInTheCode) {

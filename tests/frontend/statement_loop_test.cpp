@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compiler/codegen/proc_calls.h"
 #include "tests/support/basic_program.h"
 #include "tests/support/compiler_fixture.h"
 
@@ -50,6 +51,8 @@ TEST(StatementLoop, UnknownCallNamePassesOverTheRestOfTheLine) {
   test::CompilerFixture f;
   f.LoadSource("foo(1, 2)\n5\n");
   CompileStatementBlock(f.st);
+  // (a Sub defined later without its Declare would declare it: reported once all is read)
+  ReportCallsOfUndeclaredNames(f.st);
   EXPECT_EQ(f.report.Text(), " 1. Unknown identifier foo (\"test.bas\" --> Line  1)\r\n");
   EXPECT_EQ(f.st.TokText(), "last");
   EXPECT_EQ(f.st.src.SourceLineNumber, 3);

@@ -90,8 +90,7 @@ void CompileInterruptDefinition(CompilerState& st) {
   st.out.Instr("reti");
   if (first) st.Cells<HandlerCells>().Defined.push_back(h);
 
-  ExpectToken(st, "end");
-  ExpectToken(st, "interrupt");
+  open.ExpectClose({"end", "interrupt"});
   HoldOnLine(st);
   SkipToStatementEnd(st);
   CheckStatementEnd(st);
