@@ -1,5 +1,6 @@
 #include "compiler/codegen/type_registers.h"
 
+#include "compiler/base/pair_move.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/integer_to_float.h"
 
@@ -93,13 +94,21 @@ void EmitPopValue(CompilerState& st, std::uint8_t type) {
   EmitEachByte(st, "pop", CurrentValue(type), Reversed(PushOrder(type)));
 }
 
-void EmitMoveLeftToCurrent(CompilerState& st, std::uint8_t type) {
-  EmitEachByte(st, "mov", CurrentValue(type), ByteOrder::LowFirst, PairedWith(LeftValue(type).regs));
+namespace {
+
+// A value copied from one set of registers into the other: a register pair at a time (one
+// movw where the chip has it), a lone byte by a mov.
+void MoveValue(CompilerState& st, const ValueRegisters& to, const RegisterSet& from) {
+  int k = 0;
+  for (; k + 1 < to.bytes; k += 2) MovePair(st, st.out.MnemonicIndent, Sep::kWide, to.regs[k], from[k]);
+  if (k < to.bytes) st.out.Instr(Sep::kWide, "mov", std::string(to.regs[k]) + "," + std::string(from[k]));
 }
 
-void EmitMoveCurrentToLeft(CompilerState& st, std::uint8_t type) {
-  EmitEachByte(st, "mov", LeftValue(type), ByteOrder::LowFirst, PairedWith(CurrentValue(type).regs));
-}
+}  // namespace
+
+void EmitMoveLeftToCurrent(CompilerState& st, std::uint8_t type) { MoveValue(st, CurrentValue(type), LeftValue(type).regs); }
+
+void EmitMoveCurrentToLeft(CompilerState& st, std::uint8_t type) { MoveValue(st, LeftValue(type), CurrentValue(type).regs); }
 
 void EmitIntegerFromFloatRegisters(CompilerState& st, std::uint8_t type, bool left, bool upperWordFirst) {
   if (type < kTypeByte || type > kTypeLong) return;

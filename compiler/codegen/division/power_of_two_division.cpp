@@ -19,10 +19,7 @@ void Unsigned(CompilerState& st, std::uint8_t type, int k, bool remainder, Place
   bool word = type == kTypeWord;
   // a quotient of the high byte alone takes it straight from where it is
   const bool highByteOnly = word && !remainder && k >= 8;
-  if (inLeft && !highByteOnly) {
-    st.out.Instr(Sep::kWide, "mov", "zl,r24");
-    if (word) st.out.Instr(Sep::kWide, "mov", "zh,r25");
-  }
+  if (inLeft && !highByteOnly) EmitMoveLeftToCurrent(st, type);
   if (remainder) {
     const unsigned mask = (1u << k) - 1;
     if ((mask & 0xFF) != 0xFF) Andi(st, "zl", mask & 0xFF);
