@@ -171,6 +171,18 @@ TEST(ConstantDivision, LargeUnsignedDivisorsCompare) {
   EXPECT_EQ(run->Word("q"), 25534);
 }
 
+// A divisor of 1 or -1 and a negative power of two (a signed type's, its most negative
+// value among them) are a move, a negation and shifts: the quotient cut toward zero and the
+// remainder that of the magnitudes, as the routine gives them, over both ends of each
+// type, zero and the sign boundary.
+TEST(ConstantDivision, OneMinusOneAndNegativePowersOfTwoAgreeWithTheHost) {
+  Expect(kByte, 1, Sharp(kByte, 1));
+  Expect(kWord, 1, Sharp(kWord, 1));
+  for (long long d : {1LL, -1LL, -2LL, -4LL, -256LL, -16384LL, -32768LL}) Expect(kInteger, d, Sharp(kInteger, d));
+  for (long long d : {1LL, -1LL, -4LL, -128LL, -65536LL, -16777216LL, -1073741824LL, -2147483648LL})
+    Expect(kLong, d, Sharp(kLong, d));
+}
+
 // Which divisors skip the routine, on a chip with the multiplier and one without.
 TEST(ConstantDivision, EachDivisorTakesItsPath) {
   struct Case {
@@ -180,13 +192,16 @@ TEST(ConstantDivision, EachDivisorTakesItsPath) {
   };
   const Case cases[] = {
       {"B = B / 10", "mul", "routine"},          {"B = B Mod 255", "compare", "compare"},
-      {"B = B / 128", "shift", "shift"},         {"B = B / 1", "routine", "routine"},
+      {"B = B / 128", "shift", "shift"},         {"B = B / 1", "shift", "shift"},
       {"W = W / 1000", "mul", "routine"},        {"W = W Mod 40000", "compare", "compare"},
-      {"I = I / -10", "mul", "routine"},         {"I = I / -4", "routine", "routine"},
+      {"I = I / -10", "mul", "routine"},         {"I = I / -4", "shift", "shift"},
       {"I = I Mod 3", "mul", "routine"},         {"I = I / 0", "routine", "routine"},
       {"L = L / 1000", "mul", "routine"},        {"L = L / -2147483647", "mul", "routine"},
       {"L = L / K", "mul", "routine"},           {"L = L / &H3E8", "mul", "routine"},
-      {"L = L / L", "routine", "routine"},
+      {"L = L / L", "routine", "routine"},       {"W = W Mod 1", "shift", "shift"},
+      {"I = I / -1", "shift", "shift"},          {"I = I Mod -32768", "shift", "shift"},
+      {"L = L / -65536", "shift", "shift"},      {"L = L / -2147483648", "shift", "shift"},
+      {"L = L Mod -1", "shift", "shift"},        {"L = L / 1", "shift", "shift"},
       {"W = W / -3", "mul", "routine"},  // 65533 in a word's registers
   };
   for (const Case& c : cases) {

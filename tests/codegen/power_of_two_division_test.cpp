@@ -1,4 +1,6 @@
-// X / 2^k and X Mod 2^k by a constant are shifts and a mask, no division: the same
+// X / 2^k and X Mod 2^k by a constant are shifts and a mask, no division, and so are
+// X / 1 (the value), X Mod 1 (0) and, for a signed type, the negative powers down to its
+// most negative value (the positive power's quotient negated, its remainder): the same
 // quotients and remainders as the division routines give, for every Byte and a spread of
 // Words, Integers and Longs (negative ones among them) at every k, held to the host's
 // numbers on the simulator. A signed quotient is cut toward zero and a signed remainder is
@@ -8,24 +10,41 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/basic_program.h"
 
 namespace qbc::test {
 namespace {
 
+// The powers of two written as constants: 2^0 up to the largest the type holds (2^(bits -
+// 2) for a signed type) and, for a signed type, their negations down to -2^(bits - 1).
+std::vector<long long> Powers(int bits, bool isSigned) {
+  std::vector<long long> d;
+  for (int k = 0; k < (isSigned ? bits - 1 : bits); ++k) d.push_back(1LL << k);
+  if (isSigned)
+    for (int k = 0; k < bits; ++k) d.push_back(-(1LL << k));
+  return d;
+}
+
+// The value as a type of `bits` holds it.
+long long Held(long long v, int bits, bool isSigned) {
+  const unsigned long long u = static_cast<unsigned long long>(v) & ((1ULL << bits) - 1);
+  long long h = static_cast<long long>(u);
+  if (isSigned && (u >> (bits - 1)) != 0) h -= 1LL << bits;
+  return h;
+}
+
 // Every value of the loop (X = first, first + step, ... while the counter runs) divided by
 // each power of two written as a constant and by the same number held in D (the division
-// routine): the sums of both must equal the host's, and no value may differ. `bits` is the
-// type's width; a signed type's powers go up to 2^(bits - 2).
+// routine): the sums of both must equal the host's, and no value may differ.
 std::string Program(const char* type, int bits, bool isSigned, long long first, int count, int step) {
-  const int top = isSigned ? bits - 1 : bits;
   std::string src = "$device = m128\n$clock = 8\n$stack = 64\n";
   src += std::string("Dim X As ") + type + " , D As " + type + " , R As " + type + " , Q As " + type + "\n";
   src += "Dim N As Word , Bad As Word , SumQ As Long , SumR As Long\n";
   src += "Bad = 0 : SumQ = 0 : SumR = 0\n";
-  for (int k = 1; k < top; ++k) {
-    const std::string p = std::to_string(1LL << k);
+  for (const long long d : Powers(bits, isSigned)) {
+    const std::string p = std::to_string(d);
     src += "X = " + std::to_string(first) + " : D = " + p + "\nFor N = 1 To " + std::to_string(count) + "\n";
     src += "  R = X / " + p + " : Q = X / D : If R <> Q Then Incr Bad\n";
     src += "  SumQ = SumQ + R\n";
@@ -45,19 +64,14 @@ void Expect(const char* type, int bits, bool isSigned, long long first, int coun
   auto run = RunBasic(src, "m128", 400'000'000);
   ASSERT_TRUE(run->ok) << run->Diagnostics();
   std::uint32_t sumQ = 0, sumR = 0;
-  const int top = isSigned ? bits - 1 : bits;
-  for (int k = 1; k < top; ++k) {
-    long long x = first;
+  for (const long long d : Powers(bits, isSigned)) {
+    long long v = Held(first, bits, isSigned);
     for (int n = 0; n < count; ++n) {
-      // the value as the type holds it
-      const unsigned long long mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-      unsigned long long u = static_cast<unsigned long long>(x) & mask;
-      long long v = static_cast<long long>(u);
-      if (isSigned && (u >> (bits - 1)) != 0) v -= 1LL << bits;
-      const long long d = 1LL << k;
-      sumQ += static_cast<std::uint32_t>(v / d);
-      sumR += static_cast<std::uint32_t>(std::llabs(v) % d);
-      x = v + step;
+      // (of the most negative value by -1 the quotient is that value again, as the type
+      // holds it)
+      sumQ += static_cast<std::uint32_t>(Held(v / d, bits, isSigned));
+      sumR += static_cast<std::uint32_t>(std::llabs(v) % std::llabs(d));
+      v = Held(v + step, bits, isSigned);
     }
   }
   EXPECT_EQ(run->Word("bad"), 0);
@@ -76,10 +90,9 @@ TEST(PowerOfTwoDivision, LongsAcrossTheirRangeAtEveryShift) {
   Expect("Long", 32, true, -2147483648LL, 120, 35791394);
 }
 
-// No division routine for a power of two the type holds; one that is no power of two, a
-// negative one and one beyond the type (2^15 into an Integer's registers is negative) are
-// still divided on a chip without the multiplier (the ATtiny85); with it (the ATmega8) only
-// the negative power of two is, the others are multiplied by their reciprocals.
+// No division routine for a power of two the type holds, 1 and a signed type's negative
+// ones among them; one that is no power of two is still divided on a chip without the
+// multiplier (the ATtiny85), and multiplied by its reciprocal with it (the ATmega8).
 TEST(PowerOfTwoDivision, OnlyPowersOfTwoTheTypeHoldsShift) {
   struct Case {
     const char* line;
@@ -91,7 +104,8 @@ TEST(PowerOfTwoDivision, OnlyPowersOfTwoTheTypeHoldsShift) {
                         {"I = I / 4", false, false},          {"I = I Mod 16384", false, false},
                         {"L = L / 4", false, false},          {"L = L Mod 1073741824", false, false},
                         {"B = B / 6", true, false},           {"W = W Mod 3", true, false},
-                        {"I = I / -4", true, true},
+                        {"I = I / -4", false, false},         {"I = I / 1", false, false},
+                        {"L = L Mod -65536", false, false},   {"B = B Mod 1", false, false},
                         {"L = L / 12", true, false}};
   for (const Case& c : cases) {
     for (const char* device : {"tn85", "m8"}) {

@@ -73,10 +73,11 @@ DivisorPath PathForDivisor(std::int64_t value, std::uint8_t type, bool multiplie
                                : type == kTypeLong    ? 1073741824
                                                       : 0;
   if (largest == 0) return DivisorPath::kRoutine;
-  if (value >= 2 && value <= largest && PowerOfTwo(static_cast<std::uint64_t>(value))) return DivisorPath::kShift;
-  if ((type == kTypeByte || type == kTypeWord) && value > largest) return DivisorPath::kCompare;
   const std::uint64_t magnitude = static_cast<std::uint64_t>(value < 0 ? -value : value);
-  if (multiplier && magnitude >= 3 && !PowerOfTwo(magnitude)) return DivisorPath::kReciprocal;
+  // (a negative divisor is only ever a signed type's: an unsigned one holds it as positive)
+  if (PowerOfTwo(magnitude) && value <= largest) return DivisorPath::kShift;
+  if ((type == kTypeByte || type == kTypeWord) && value > largest) return DivisorPath::kCompare;
+  if (multiplier && magnitude >= 3) return DivisorPath::kReciprocal;
   return DivisorPath::kRoutine;
 }
 
@@ -94,14 +95,14 @@ ConstantDivisor ReadConstantDivisor(CompilerState& st, std::uint8_t type) {
     value -= std::int64_t{1} << bits;
   ConstantDivisor d{PathForDivisor(value, type, st.dev.HardwareMultiplier), value, 0, tokens};
   if (d.path == DivisorPath::kShift)
-    while ((std::int64_t{1} << d.k) < value) ++d.k;
+    while ((std::int64_t{1} << d.k) < (value < 0 ? -value : value)) ++d.k;
   return d;
 }
 
 void EmitConstantDivision(CompilerState& st, std::uint8_t type, const ConstantDivisor& divisor, bool remainder,
                           Place dividend) {
   if (divisor.path == DivisorPath::kShift)
-    EmitPowerOfTwoDivision(st, type, divisor.k, remainder, dividend);
+    EmitPowerOfTwoDivision(st, type, divisor.k, divisor.value < 0, remainder, dividend);
   else if (divisor.path == DivisorPath::kCompare)
     EmitCompareDivision(st, type, divisor.value, remainder, dividend);
   else if (divisor.path == DivisorPath::kReciprocal)

@@ -1,11 +1,12 @@
 #pragma once
 // Division and Mod by a constant: which divisors skip the division routine, and how.
 //
-// A positive power of two the type holds is a shift (or a mask); a divisor of a byte or a
+// A power of two the type holds, 1 among them, is a shift (or a mask), and so is a signed
+// type's negative one, -1 among them, with the quotient negated; a divisor of a byte or a
 // word above half its range leaves a quotient of 0 or 1, a comparison; on a chip with the
-// multiplier any other divisor of magnitude 3 or more but a negative power of two is a
-// multiplication by its reciprocal; everything else (a divisor of 1, 0, -1, a negative
-// power of two, or no constant at all) calls the division routine of the type.
+// multiplier any other divisor of magnitude 3 or more is a multiplication by its
+// reciprocal; everything else (a divisor of 0, or no constant at all) calls the division
+// routine of the type.
 #include <cstdint>
 
 #include "compiler/base/state.h"
@@ -18,7 +19,7 @@ struct ConstantDivisor {
   DivisorPath path = DivisorPath::kRoutine;
   std::int64_t value = 0;  // the divisor as the type's registers hold it (signed for an
                            // integer or a long)
-  int k = 0;               // kShift: the divisor is 2^k
+  int k = 0;               // kShift: the divisor is 2^k, or -2^k where it is negative
   int tokens = 0;          // the tokens the operand takes
 };
 

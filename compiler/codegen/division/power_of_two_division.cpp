@@ -1,8 +1,10 @@
 #include "compiler/codegen/division/power_of_two_division.h"
 
 #include <string>
+#include <utility>
 
 #include "compiler/base/decl_text.h"
+#include "compiler/codegen/division/division_lines.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/type_registers.h"
 
@@ -118,17 +120,34 @@ void SignedRemainder(CompilerState& st, const ValueRegisters& v, int k) {
 
 }  // namespace
 
-void EmitPowerOfTwoDivision(CompilerState& st, std::uint8_t type, int k, bool remainder, Place dividend) {
+void EmitPowerOfTwoDivision(CompilerState& st, std::uint8_t type, int k, bool negative, bool remainder,
+                            Place dividend) {
+  if (remainder && k == 0) {
+    // x mod 1 is 0, whatever x is
+    EmitEachByte(st, "clr", CurrentValue(type));
+    return;
+  }
   if (type != kTypeInteger && type != kTypeLong) {
     Unsigned(st, type, k, remainder, dividend);
     return;
   }
   if (dividend == Place::kLeftRegisters) EmitMoveLeftToCurrent(st, type);
   const ValueRegisters v = CurrentValue(type);
-  if (remainder)
+  if (remainder) {
+    // (that of the magnitudes: the divisor's sign takes no part in it)
     SignedRemainder(st, v, k);
-  else
-    SignedQuotient(st, v, k);
+    return;
+  }
+  if (k > 0) SignedQuotient(st, v, k);
+  if (negative) {
+    // x / -2^k is -(x / 2^k), both cut toward zero (x / -1 of the type's most negative
+    // value gives that value back, as the division routines give it)
+    divlines::Regs regs;
+    for (int b = 0; b < v.bytes; ++b) regs.push_back(v.regs[static_cast<std::size_t>(b)]);
+    divlines::Run o;
+    divlines::Negate(o, regs);
+    divlines::Write(st.out, std::move(o).Lines());
+  }
 }
 
 }  // namespace qbc
