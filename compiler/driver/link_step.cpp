@@ -1,6 +1,7 @@
 #include "compiler/driver/link_step.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "compiler/codegen/asm_reading/asm_view.h"
 #include "compiler/codegen/control_flow.h"
@@ -30,21 +31,26 @@ namespace {
 // The words beyond the flash the program takes, where the divisions by constants could
 // spare that many (0 otherwise: a program they cannot bring into the flash is not
 // compiled again). `codeEnd`: where the code ended before the far jumps were reached;
-// only a program that comes near the flash's end is read again whole for its size.
+// only a program that comes near the flash's end is read again whole for its size, and
+// only one beyond it has what its divisions could spare worked out.
 int DivisionWordsOverFlash(CompilerState& st, std::uint32_t codeEnd) {
   if (st.ErrorCount != 0 || !HasConstantDivisionSites(st)) return 0;
-  const int sparable = ConstantDivisionsMostSparable(st);
-  if (sparable == 0) return 0;
   const long flashWords = st.dev.FlashEnd / 2;
   if (flashWords <= 0) return 0;
   // (reaching a far target lengthens a jump by a word: a thousand of them are not near)
   if (static_cast<long>(codeEnd) + 1024 < flashWords) return 0;
+  std::optional<int> sparable;
   // (reaching far targets only lengthens the code: one already past what the divisions
   // could spare stays past it)
-  if (static_cast<long>(codeEnd) > flashWords + sparable) return 0;
+  if (static_cast<long>(codeEnd) > flashWords) {
+    sparable = ConstantDivisionsMostSparable(st);
+    if (static_cast<long>(codeEnd) > flashWords + *sparable) return 0;
+  }
   const AsmView finished(st.out.Str(), OutputFiles(st), AsmView::Keep::kLayout);
   const long over = static_cast<long>(finished.CodeEnd()) - flashWords;
-  return over > 0 && over <= sparable ? static_cast<int>(over) : 0;
+  if (over <= 0) return 0;
+  if (!sparable) sparable = ConstantDivisionsMostSparable(st);
+  return over <= *sparable ? static_cast<int>(over) : 0;
 }
 
 }  // namespace

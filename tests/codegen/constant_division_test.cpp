@@ -410,29 +410,71 @@ TEST(ConstantDivision, RoutinesOfTheirOwnGiveWhatTheRoutineGives) {
   }
 }
 
+// The words avra counts for a program's code.
+int CodeWords(const std::string& asmText) {
+  const AsmResult a = AssembleAsm(asmText);
+  std::smatch m;
+  if (!a.ok || !std::regex_search(a.output, m, std::regex("Code\\s*:\\s*([0-9]+) words"))) {
+    ADD_FAILURE() << a.output;
+    return 0;
+  }
+  return std::stoi(m[1].str());
+}
+
+// `words` nops: a program that takes that much more flash, the same otherwise.
+std::string Filler(int words) {
+  std::string text = "$asm\n";
+  for (int k = 0; k < words; ++k) text += "  nop\n";
+  return text + "$end asm\n";
+}
+
 // Long divisions by constants of their own, each at one site, take the high half of their
-// product from one routine they all call: quotients and remainders, divisors of one to four
-// bytes and negative ones, the dividend loaded for the operator and worked out first, over
-// both ends of the range, zero and the sign boundary and a stride through the whole of it.
+// product from one routine they all call where the program would not fit the ATmega8's
+// flash otherwise (and the words it spares are enough): quotients and remainders, divisors
+// of one to four bytes and negative ones, the dividend loaded for the operator and worked
+// out first, over both ends of the range, zero and the sign boundary and a stride through
+// the whole of it. The program is made as large as the routine alone brings back into the
+// flash, so that every site that can call it does.
 TEST(ConstantDivision, LoneLongSitesThroughTheProductsRoutineAgreeWithTheHost) {
   const long long divisors[] = {3, -7, 10, 1000, -3600, 100003, 16777259, -2147483647};
   const Segment segments[] = {{-2147483648LL, 600, 7158279}, {-300, 600, 1}, {2147483647LL - 299, 300, 1}};
-  std::string src = "$device = m8\n$clock = 8\n$stack = 64\n";
-  src += "Dim X As Long , R As Long , N As Long , H As Long , W As Long , Stp As Long , S As Byte\nH = 0\n";
-  // (one loop over every segment: each division stands at one site)
-  src += "For S = 1 To " + std::to_string(std::size(segments)) + "\n";
-  for (std::size_t k = 0; k < std::size(segments); ++k)
-    src += "  If S = " + std::to_string(k + 1) + " Then X = " + std::to_string(segments[k].first) +
-           " : N = " + std::to_string(segments[k].count) + " : Stp = " + std::to_string(segments[k].step) + "\n";
-  src += "  Do\n";
-  for (std::size_t k = 0; k < std::size(divisors); ++k)
-    for (const char* op : {" / ", " Mod "}) {
-      const char* first = k % 2 == 0 ? "" : "0 + ";
-      src += std::string("    R = ") + first + "X" + op + std::to_string(divisors[k]) +
-             " : W = R : H = H * 31 : H = H + W\n";
-    }
-  src += "    X = X + Stp : N = N - 1\n  Loop While N <> 0\nNext\nEnd\n";
-  auto run = RunBasic(src, "atmega8", 100'000'000);
+  auto program = [&](int filler) {
+    std::string src = "$device = m8\n$clock = 8\n$stack = 64\n";
+    src += "Dim X As Long , R As Long , N As Long , H As Long , W As Long , Stp As Long , S As Byte\nH = 0\n";
+    src += Filler(filler);
+    // (one loop over every segment: each division stands at one site)
+    src += "For S = 1 To " + std::to_string(std::size(segments)) + "\n";
+    for (std::size_t k = 0; k < std::size(segments); ++k)
+      src += "  If S = " + std::to_string(k + 1) + " Then X = " + std::to_string(segments[k].first) +
+             " : N = " + std::to_string(segments[k].count) + " : Stp = " + std::to_string(segments[k].step) + "\n";
+    src += "  Do\n";
+    for (std::size_t k = 0; k < std::size(divisors); ++k)
+      for (const char* op : {" / ", " Mod "}) {
+        const char* first = k % 2 == 0 ? "" : "0 + ";
+        src += std::string("    R = ") + first + "X" + op + std::to_string(divisors[k]) +
+               " : W = R : H = H * 31 : H = H + W\n";
+      }
+    return src + "    X = X + Stp : N = N - 1\n  Loop While N <> 0\nNext\nEnd\n";
+  };
+  const std::regex product("call\\s+_Mh32\\b"), general("call\\s+Div32\\b");
+  const CompiledBasic fits = CompileBasic(program(0));
+  ASSERT_EQ(fits.error_count, 0) << fits.report;
+  EXPECT_FALSE(std::regex_search(fits.asm_text, product)) << "a program the flash holds calls the product's routine";
+  const int over = 4096 - CodeWords(fits.asm_text);
+  // The most words beyond the flash the product's routine alone takes back: one more and
+  // a division calls the division routine too.
+  auto productAlone = [&](int beyond) {
+    const CompiledBasic c = CompileBasic(program(over + beyond));
+    return c.error_count == 0 && std::regex_search(c.asm_text, product) && !std::regex_search(c.asm_text, general);
+  };
+  int alone = 1, notAlone = 1024;
+  ASSERT_TRUE(productAlone(alone));
+  ASSERT_FALSE(productAlone(notAlone));
+  while (notAlone - alone > 1) {
+    const int mid = (alone + notAlone) / 2;
+    (productAlone(mid) ? alone : notAlone) = mid;
+  }
+  auto run = RunBasic(program(over + alone), "atmega8", 100'000'000);
   ASSERT_TRUE(run->ok) << run->Diagnostics().substr(0, 3000);
   std::uint32_t h = 0;
   for (const Segment& s : segments) {
@@ -447,8 +489,9 @@ TEST(ConstantDivision, LoneLongSitesThroughTheProductsRoutineAgreeWithTheHost) {
   }
   EXPECT_EQ(run->Long("h"), h);
   const std::string& text = run->compiled.asm_text;
-  EXPECT_TRUE(std::regex_search(text, std::regex("call\\s+_Mh32\\b"))) << "the product's routine is not called";
-  EXPECT_FALSE(std::regex_search(text, std::regex("call\\s+Div32\\b")));
+  const auto calls = std::distance(std::sregex_iterator(text.begin(), text.end(), product), std::sregex_iterator());
+  EXPECT_GE(calls, 14) << text;
+  EXPECT_LE(CodeWords(text), 4096);
 }
 
 // A division by a constant never calls the division routine for the program's linking it

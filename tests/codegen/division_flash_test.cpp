@@ -5,6 +5,7 @@
 // program with the routines linked by a division by a variable calls them only there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -78,27 +79,43 @@ TEST(DivisionFlash, SharedSitesTakeNoMoreThanTheirLinesAtEverySite) {
   }
 }
 
-// Long divisions by several constants, each at one site of its own, take less flash
-// together than their lines at every site: they share the routine of their product's high
-// half. One such site alone keeps its lines, and so does one inside an interrupt handler.
-TEST(DivisionFlash, LoneLongSitesShareTheirProductsRoutine) {
+// Long divisions by several constants, each at one site of its own, keep their lines in a
+// program the flash holds: the routine of their product's high half they could share would
+// take less flash, at some 40 cycles a site. In a program that would not fit otherwise
+// they share it, and call the division routine only where that is not enough; a site
+// inside an interrupt handler keeps its lines even then.
+TEST(DivisionFlash, LoneLongSitesShareTheirProductsRoutineOnlyToFit) {
   const std::string head = "$device = m8\n$clock = 8\n$stack = 32\nDeclare Interrupt Ovf0()\nDim X As Long , R As Long\n";
   const std::string handler = "Interrupt Ovf0()\nR = X / 10009\nEnd Interrupt\n";
   const int empty = Words(head + "End\n" + handler);
   const char* const statements[] = {"R = X Mod 10\n", "R = X / 7\n", "R = X Mod 1000\n", "R = X / 10007\n"};
-  std::string program = head;
+  std::string sites;
   int alone = empty;
   for (const char* statement : statements) {
-    program += statement;
+    sites += statement;
     alone += Words(head + statement + "End\n" + handler) - empty;
   }
-  const CompiledBasic c = CompileBasic(program + "End\n" + handler);
-  const std::regex call("call\\s+_Mh32\\b");
-  EXPECT_LT(Words(program + "End\n" + handler) + 60, alone) << program;
-  EXPECT_EQ(std::distance(std::sregex_iterator(c.asm_text.begin(), c.asm_text.end(), call), std::sregex_iterator()), 4)
-      << c.asm_text;
-  const CompiledBasic lone = CompileBasic(head + statements[0] + "End\n" + handler);
-  EXPECT_FALSE(std::regex_search(lone.asm_text, call)) << lone.asm_text;
+  const std::regex product("call\\s+_Mh32\\b"), general("call\\s+Div32\\b");
+  auto count = [](const std::string& text, const std::regex& call) {
+    return std::distance(std::sregex_iterator(text.begin(), text.end(), call), std::sregex_iterator());
+  };
+  const CompiledBasic fits = CompileBasic(head + sites + "End\n" + handler);
+  EXPECT_EQ(Words(head + sites + "End\n" + handler), alone) << sites;
+  EXPECT_EQ(count(fits.asm_text, product), 0) << fits.asm_text;
+  // The same program with as many words more as leave it a word beyond the flash: two sites
+  // through the routine bring it back, and no division calls the division routine.
+  std::string filler = "$asm\n";
+  for (int k = alone; k <= 4096; ++k) filler += "  nop\n";
+  filler += "$end asm\n";
+  const std::string program = head + filler + sites + "End\n" + handler;
+  const CompiledBasic fitted = CompileBasic(program);
+  ASSERT_EQ(fitted.error_count, 0) << fitted.report;
+  EXPECT_EQ(count(fitted.asm_text, product), 2) << fitted.asm_text;
+  EXPECT_EQ(count(fitted.asm_text, general), 0) << fitted.asm_text;
+  EXPECT_LE(Words(program), 4096);
+  const int handlerLine = static_cast<int>(std::count(program.begin(), program.begin() + program.find("R = X / 10009"), '\n')) + 1;
+  const std::string inHandler = LinesOfSourceLine(fitted, handlerLine);
+  EXPECT_NE(inHandler.find("mul "), std::string::npos) << inHandler;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "compiler/codegen/binary_operators.h"
 #include "compiler/codegen/call_graph.h"
 #include "compiler/codegen/emit_lines.h"
+#include "compiler/codegen/division/division_fit.h"
 #include "compiler/codegen/division/reciprocal.h"
 #include "compiler/codegen/division/product_sum.h"
 #include "compiler/codegen/division/division_lines.h"
@@ -57,19 +58,6 @@ struct WorkedDivision {
   int words = 0;
   std::string text;
 };
-// The lines of every division a compilation has worked out, so that each is searched for
-// once (the search writes every candidate plan's lines aside, and a program divides by the
-// same constants again and again), and every site that wrote them.
-struct DivisionCells {
-  std::map<DivisionKey, WorkedDivision> worked;
-  std::vector<DivisionSite> sites;
-  // The words the divisions are to spare by calling the division routines (an earlier
-  // compilation of the program did not fit the flash), and at most how many more they
-  // could spare (0: none could).
-  int wordsToSpare = 0;
-  int mostSparable = 0;
-};
-
 // The cheapest of the candidates `make` writes for each reciprocal (the first of the least
 // cycles), and its reciprocal. The candidates are counted (`make`'s second argument: keep
 // the lines), and only the one chosen is written with its lines.
@@ -344,6 +332,40 @@ std::vector<Line> ProductRoutine() {
 }
 
 
+// How the sites of a division are written where the flash holds the program: each its own
+// lines, or all calling one routine of the division's own.
+enum class Form : std::uint8_t { kInline, kShared };
+
+// The sites of a division (type, divisor, quotient or remainder), and what writing them
+// inline or calling one routine of its own takes.
+struct Group {
+  DivisionKey key;  // the routine's
+  std::vector<const DivisionSite*> sites;
+  int inlineWords = 0, sharedWords = 0;
+  Form form = Form::kInline;
+  bool general = false;  // its sites outside the handlers call the division routine of the type
+};
+
+// The lines of every division a compilation has worked out, so that each is searched for
+// once (the search writes every candidate plan's lines aside, and a program divides by the
+// same constants again and again), and every site that wrote them.
+struct DivisionCells {
+  std::map<DivisionKey, WorkedDivision> worked;
+  std::vector<DivisionSite> sites;
+  // The words the divisions are to spare by calling routines (an earlier compilation of
+  // the program did not fit the flash), and how many the plan spared.
+  int wordsToSpare = 0;
+  int spared = 0;
+  // What the sharing found, for the fit to work its plan out from: the sites by division,
+  // the words of the division routines of types (the library's), and the lines a Long
+  // site takes through the product's routine and a site's call of its type's division
+  // routine, each worked out once.
+  std::map<std::tuple<std::uint8_t, std::int64_t, bool>, Group> groups;
+  std::function<int(const std::vector<std::uint8_t>&)> routineWords;
+  std::map<DivisionKey, ThroughProduct> through;
+  std::map<DivisionKey, std::string> general;
+};
+
 // The lines of a division, worked out once per compilation.
 WorkedDivision& Worked(CompilerState& st, const DivisionKey& key) {
   auto& worked = st.Cells<DivisionCells>().worked;
@@ -462,28 +484,75 @@ std::set<int> HandlerBodies(const CompilerState& st) {
   return bodies;
 }
 
-}  // namespace
+const divlines::ThroughProduct& ThroughProductOf(divlines::DivisionCells& cells, const divlines::DivisionKey& k) {
+  auto [at, first] = cells.through.try_emplace(k);
+  if (first) at->second = divlines::LongThroughProduct(k.divisor, k.remainder, k.dividend);
+  return at->second;
+}
 
-void SpareDivisionWords(CompilerState& st, int words) { st.Cells<divlines::DivisionCells>().wordsToSpare = words; }
+// The call of the type's division routine at a site (alike at every site of a division),
+// its routine not linked for it.
+const std::string& GeneralCallOf(CompilerState& st, const divlines::DivisionKey& k) {
+  auto& general = st.Cells<divlines::DivisionCells>().general;
+  auto [at, first] = general.try_emplace(k);
+  if (first) at->second = divlines::GeneralCall(st, k, false);
+  return at->second;
+}
 
-int ConstantDivisionsMostSparable(const CompilerState& st) { return st.Cells<divlines::DivisionCells>().mostSparable; }
-
-void ShareConstantDivisions(CompilerState& st, const std::function<int(const std::vector<std::uint8_t>&)>& routineWords) {
+// What the fit may choose among (division_fit.h): the Long sites outside the handlers that
+// keep their lines, through the product's routine, and the divisions with a site outside
+// the handlers, through the division routines of their types (a site inside a handler
+// keeps its lines: the handler's time is not traded for flash).
+struct FitCandidates {
+  FitChoices choices;
+  std::vector<const divlines::DivisionSite*> productSites;  // by choices.productSaves
+  std::vector<divlines::Group*> divisions;                  // by choices.divisions
+};
+FitCandidates Candidates(CompilerState& st) {
   using namespace divlines;
   auto& cells = st.Cells<DivisionCells>();
   const int call = InstructionWords(st.mn.CallMnemonic);
   const std::set<int> handlerBodies = HandlerBodies(st);
-  // The sites of each division (type, divisor, quotient or remainder), and what writing
-  // them inline or calling one routine of its own takes.
-  enum class Form : std::uint8_t { kInline, kShared, kGeneral };
-  struct Group {
-    DivisionKey key;  // the routine's
-    std::vector<const DivisionSite*> sites;
-    int inlineWords = 0, sharedWords = 0;
-    Form form = Form::kInline;
-    bool inHandler = false;  // a site runs inside an interrupt handler
-  };
-  std::map<std::tuple<std::uint8_t, std::int64_t, bool>, Group> groups;
+  auto mainSite = [&](const DivisionSite* site) { return handlerBodies.count(site->body) == 0; };
+  FitCandidates c;
+  c.choices.productRoutineWords = Words(ProductRoutine());
+  c.choices.routineWords = cells.routineWords;
+  for (auto& [id, g] : cells.groups) {
+    if (std::none_of(g.sites.begin(), g.sites.end(), mainSite)) continue;
+    FitChoices::Division d{g.key.type, g.form == Form::kInline ? g.inlineWords : g.sharedWords, {}};
+    for (const DivisionSite* site : g.sites) {
+      d.saves -= mainSite(site) ? TextWords(GeneralCallOf(st, site->key)) : Worked(st, site->key).words;
+      if (g.key.type != kTypeLong || g.form != Form::kInline || !mainSite(site)) continue;
+      const ThroughProduct& t = ThroughProductOf(cells, site->key);
+      if (const int saves = Worked(st, site->key).words - (Words(t.head) + call + Words(t.tail)); saves > 0) {
+        d.productSites.push_back(c.productSites.size());
+        c.productSites.push_back(site);
+        c.choices.productSaves.push_back(saves);
+      }
+    }
+    c.divisions.push_back(&g);
+    c.choices.divisions.push_back(std::move(d));
+  }
+  return c;
+}
+
+}  // namespace
+
+void SpareDivisionWords(CompilerState& st, int words) { st.Cells<divlines::DivisionCells>().wordsToSpare = words; }
+
+int ConstantDivisionsMostSparable(CompilerState& st) {
+  auto& cells = st.Cells<divlines::DivisionCells>();
+  if (!cells.routineWords) return 0;  // (no division was shared: none is written yet)
+  const FitPlan most = PlanDivisionFit(Candidates(st).choices, std::numeric_limits<int>::max());
+  return std::max(0, most.spared - cells.spared);
+}
+
+void ShareConstantDivisions(CompilerState& st, const std::function<int(const std::vector<std::uint8_t>&)>& routineWords) {
+  using namespace divlines;
+  auto& cells = st.Cells<DivisionCells>();
+  cells.routineWords = routineWords;
+  const int call = InstructionWords(st.mn.CallMnemonic);
+  auto& groups = cells.groups;
   for (const DivisionSite& site : cells.sites) {
     const DivisionKey& k = site.key;
     Group& g = groups[{k.type, k.divisor, k.remainder}];
@@ -493,10 +562,7 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
   for (auto& [id, g] : groups) {
     // the routine takes the dividend where most of the sites hold it
     std::size_t held = 0;
-    for (const DivisionSite* site : g.sites) {
-      held += site->key.dividend == Place::kLeftRegisters ? 1 : 0;
-      if (handlerBodies.count(site->body) != 0) g.inHandler = true;
-    }
+    for (const DivisionSite* site : g.sites) held += site->key.dividend == Place::kLeftRegisters ? 1 : 0;
     g.key = {std::get<0>(id), std::get<1>(id), std::get<2>(id),
              2 * held >= g.sites.size() ? Place::kLeftRegisters : Place::kWorkRegisters};
     g.sharedWords = Worked(st, g.key).words + 1;
@@ -506,155 +572,53 @@ void ShareConstantDivisions(CompilerState& st, const std::function<int(const std
   // A lone site stays inline; the sites of a division made at more than one call a routine
   // of its own where that takes less flash, unless the inline lines take at most a word
   // more a site (a byte's division takes hardly more than its call). The division
-  // routines, which take a pass per quotient bit, are no choice for speed's sake, linked or
-  // not.
+  // routines, which take a pass per quotient bit, and the product's routine, which adds
+  // some 40 cycles to a Long site, are no choice for speed's sake: they are taken only
+  // where the program would not fit the flash otherwise (an earlier compilation found by
+  // how much), as the fit's plan has them.
   for (auto& [id, g] : groups) {
     const int n = static_cast<int>(g.sites.size());
     g.form = n == 1 || g.inlineWords <= g.sharedWords + n ? Form::kInline : Form::kShared;
   }
-
-  // The Long sites that keep their lines, outside the handlers, take the high half of their
-  // product from one routine they all call where that takes less flash than their own sums,
-  // the routine counted once: a site takes some 40 words less, and some 40 cycles more.
-  std::map<DivisionKey, ThroughProduct> through;
-  auto throughProduct = [&](const DivisionKey& k) -> const ThroughProduct& {
-    auto [at, first] = through.try_emplace(k);
-    if (first) at->second = LongThroughProduct(k.divisor, k.remainder, k.dividend);
-    return at->second;
-  };
-  auto productSaves = [&](const DivisionKey& k) {
-    const ThroughProduct& t = throughProduct(k);
-    return Worked(st, k).words - (Words(t.head) + call + Words(t.tail));
-  };
   std::set<const DivisionSite*> productSites;
-  {
-    int saved = 0;
-    for (auto& [id, g] : groups) {
-      if (g.key.type != kTypeLong || g.form != Form::kInline) continue;
-      for (const DivisionSite* site : g.sites)
-        if (handlerBodies.count(site->body) == 0)
-          if (const int s = productSaves(site->key); s > 0) {
-            saved += s;
-            productSites.insert(site);
-          }
-    }
-    if (saved <= Words(ProductRoutine())) productSites.clear();
-    for (auto& [id, g] : groups)
-      for (const DivisionSite* site : g.sites)
-        if (productSites.count(site) != 0) g.inlineWords -= productSaves(site->key);
+  if (cells.wordsToSpare > 0) {
+    const FitCandidates c = Candidates(st);
+    const FitPlan plan = PlanDivisionFit(c.choices, cells.wordsToSpare);
+    for (std::size_t i = 0; i < plan.product.size(); ++i)
+      if (plan.product[i]) productSites.insert(c.productSites[i]);
+    for (std::size_t d = 0; d < plan.general.size(); ++d) c.divisions[d]->general = plan.general[d];
+    cells.spared = plan.spared;
   }
 
-  // Only a program that would not fit the flash otherwise (an earlier compilation found by
-  // how much) has divisions call the routines of their types: those that spare the most
-  // words first, a type's routine counted with the first of its divisions (or with all of
-  // them, where no one alone spares enough for it). A site inside a handler keeps its
-  // lines: the handler's time is not traded for flash.
-  std::map<DivisionKey, std::string> general;  // the call's text, alike at every site of a division
-  auto generalText = [&](const DivisionKey& k) -> const std::string& {
-    auto [at, first] = general.try_emplace(k);
-    if (first) at->second = GeneralCall(st, k, false);
-    return at->second;
-  };
-  auto mainSite = [&](const DivisionSite* site) { return handlerBodies.count(site->body) == 0; };
-  auto generalWords = [&](const Group& g) {
-    int words = 0;
-    for (const DivisionSite* site : g.sites)
-      words += mainSite(site) ? TextWords(generalText(site->key)) : Worked(st, site->key).words;
-    return words;
-  };
-  std::vector<Group*> candidates;
-  for (auto& [id, g] : groups)
-    if (std::any_of(g.sites.begin(), g.sites.end(), mainSite)) candidates.push_back(&g);
-  // (a division's own words bound what its calls of a routine could spare)
-  auto mostSparable = [&] {
-    int words = 0;
-    for (const Group* g : candidates) words += g->form == Form::kInline ? g->inlineWords : g->sharedWords;
-    return words;
-  };
-  cells.mostSparable = mostSparable();
-  if (cells.wordsToSpare > 0 && !candidates.empty()) {
-    std::vector<std::uint8_t> linked;
-    auto routineCost = [&](std::uint8_t type) {
-      if (std::find(linked.begin(), linked.end(), type) != linked.end()) return 0;
-      std::vector<std::uint8_t> with = linked;
-      with.push_back(type);
-      return routineWords(with) - (linked.empty() ? 0 : routineWords(linked));
-    };
-    std::map<const Group*, int> saved;  // by the division's sites' own lines
-    for (const Group* g : candidates)
-      saved[g] = (g->form == Form::kInline ? g->inlineWords : g->sharedWords) - generalWords(*g);
-    int spared = 0;
-    while (spared < cells.wordsToSpare && !candidates.empty()) {
-      std::size_t pick = candidates.size();
-      int most = 0;
-      for (std::size_t k = 0; k < candidates.size(); ++k)
-        if (const int s = saved[candidates[k]] - routineCost(candidates[k]->key.type); s > most) {
-          most = s;
-          pick = k;
-        }
-      if (pick == candidates.size()) {
-        // No division alone spares its type's routine: the type whose divisions together
-        // spare the most beyond it has it linked, and they are taken one by one.
-        std::uint8_t bestType = 0;
-        for (const Group* g : candidates) {
-          const std::uint8_t type = g->key.type;
-          int s = -routineCost(type);
-          for (const Group* other : candidates)
-            if (other->key.type == type) s += std::max(0, saved[other]);
-          if (s > most) {
-            most = s;
-            bestType = type;
-          }
-        }
-        if (most <= 0) {
-          candidates.clear();  // (none spares a word more)
-          break;
-        }
-        spared -= routineCost(bestType);
-        linked.push_back(bestType);
-        continue;
-      }
-      Group* g = candidates[pick];
-      spared += most;
-      if (std::find(linked.begin(), linked.end(), g->key.type) == linked.end()) linked.push_back(g->key.type);
-      g->form = Form::kGeneral;
-      candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
-    }
-    cells.mostSparable = mostSparable();
-  }
-
+  const std::set<int> handlerBodies = HandlerBodies(st);
   std::vector<AsmWriter::Piece> pieces;
   bool product = false;  // a site calls the product's routine
   for (const auto& [id, g] : groups) {
-    if (g.form == Form::kInline) {
-      for (const DivisionSite* site : g.sites) {
-        if (productSites.count(site) == 0) continue;
-        const ThroughProduct& t = throughProduct(site->key);
+    const std::string label = g.form == Form::kShared ? RoutineLabel(g.key) : std::string();
+    for (const DivisionSite* site : g.sites) {
+      std::string text;
+      if (g.general) {
+        if (handlerBodies.count(site->body) != 0) continue;  // (inside a handler: its lines stay)
+        text = GeneralCall(st, site->key, true);
+      } else if (productSites.count(site) != 0) {
+        const ThroughProduct& t = ThroughProductOf(cells, site->key);
         AsmWriter lines = st.out.Blank();
         Write(lines, t.head);
         lines.Instr(Sep::kNarrow, st.mn.CallMnemonic, kProductLabel);
         Write(lines, t.tail);
-        pieces.push_back({st.out.AnchorPosition(site->anchor), site->length, lines.Str()});
+        text = lines.Str();
         product = true;
-      }
-      continue;
-    }
-    const std::string label = RoutineLabel(g.key);
-    for (const DivisionSite* site : g.sites) {
-      std::string text;
-      if (g.form == Form::kShared) {
+      } else if (g.form == Form::kShared) {
         AsmWriter lines = st.out.Blank();
         if (site->key.dividend != g.key.dividend) Write(lines, MovesToRoutine(g.key.type, g.key.dividend));
         lines.Instr(Sep::kNarrow, st.mn.CallMnemonic, label);
         text = lines.Str();
-      } else if (mainSite(site)) {
-        text = GeneralCall(st, site->key, true);
       } else {
-        continue;  // (inside a handler: its lines stay)
+        continue;  // (its lines stay)
       }
       pieces.push_back({st.out.AnchorPosition(site->anchor), site->length, text});
     }
-    if (g.form == Form::kShared) {
+    if (g.form == Form::kShared && !g.general) {
       st.out.Line();
       std::vector<Line> routine = Worked(st, g.key).lines;
       routine.push_back({"ret", ""});

@@ -31,21 +31,23 @@ bool HasConstantDivisionSites(const CompilerState& st);
 // Once the program is written: a division whose lines stand at more than one site may take
 // less flash as one routine the sites call (the dividend moved to where the routine takes
 // it). A lone site stays inline, and so do the sites of a division whose lines take at most
-// a word more a site than the routine's call; the others call a routine of their own. The
-// division routines of the types are called only to spare the words SpareDivisionWords
-// asked for (`routineWords` gives what the routines of the types named would add, 0 for
-// one the program links anyway), never inside an interrupt handler. The sites that call a
-// routine are written over, and the routines written at the end of the text.
+// a word more a site than the routine's call; the others call a routine of their own. Only
+// to spare the words SpareDivisionWords asked for, and never inside an interrupt handler,
+// do Long sites take their product from a routine they share, and then, where that is not
+// enough, divisions call the division routines of their types (`routineWords` gives what
+// the routines of the types named would add, 0 for one the program links anyway): the
+// plan of division_fit.h. The sites that call a routine are written over, and the routines
+// written at the end of the text.
 void ShareConstantDivisions(CompilerState& st,
                             const std::function<int(const std::vector<std::uint8_t>& types)>& routineWords);
 
-// Before a compilation: the words the divisions by constants are to spare, by calling the
-// division routines, for the program to fit the flash (an earlier compilation of it found
-// it that much too large).
+// Before a compilation: the words the divisions by constants are to spare, for the program
+// to fit the flash (an earlier compilation of it found it that much too large).
 void SpareDivisionWords(CompilerState& st, int words);
 
-// Once the divisions are shared: at most how many more words calling the division routines
-// could spare (0: none).
-int ConstantDivisionsMostSparable(const CompilerState& st);
+// Once the divisions are shared: how many more words they could spare by the plan (0:
+// none). Worked out when asked, from what the sharing found: only a program that does not
+// fit asks.
+int ConstantDivisionsMostSparable(CompilerState& st);
 
 }  // namespace qbc
