@@ -106,32 +106,24 @@ TEST_F(EnvTest, F4InsertsTheDesignedCharacterAtTheCaretAndMarksTheDocumentChange
   }
 }
 
-// Wherever the caret is, the line stands on a line of its own, one undo step: after the
-// caret's line when the caret is at its end (it was glued on, "count = 1DefLcdChar 0, ...",
-// and at the end of a comment line it became part of the comment), before it when the
-// caret stands inside it; a selection after text on its line is replaced by a line of
-// its own.
-TEST_F(EnvTest, F4PutsTheLineOnALineOfItsOwn) {
-  FrmMain& w = Start();
+// Where the designer's line goes for a caret or a selection, with LF, CR LF and CR line ends:
+// the document after Generate, and after one Undo the document as it was.
+struct Placement {
+  const char* what;
+  QByteArray text;  // "|" stands for the line end
+  int fromLine, fromIndex, toLine, toIndex;
+  QByteArray expected;  // "D" stands for the designer's line
+};
+
+template <std::size_t N>
+void ExpectPlacements(FrmMain& w, const Placement (&cases)[N], const char* shotCase,
+                      const std::function<void()>& shoot) {
   FrmDoc* doc = w.Documents().ActiveDoc();
+  ASSERT_NE(doc, nullptr);
   const QByteArray def = "DefLcdChar 0, &h10, &h00, &h00, &h00, &h00, &h00, &h00, &h00";
-  struct Case {
-    const char* what;
-    QByteArray text;  // "|" stands for the line end
-    int fromLine, fromIndex, toLine, toIndex;
-    QByteArray expected;  // "D" stands for the designer's line
-  } cases[] = {
-      {"caret at the end of a statement", "count = 1|Print count|", 0, 9, 0, 9, "count = 1|D|Print count|"},
-      {"caret at the end of a comment", "' the count|", 0, 11, 0, 11, "' the count|D|"},
-      {"caret at the end of the last line", "a|count = 1", 1, 9, 1, 9, "a|count = 1|D"},
-      {"caret inside a line", "count = 1|", 0, 3, 0, 3, "D|count = 1|"},
-      {"caret at the start of a line", "a|b|", 1, 0, 1, 0, "a|D|b|"},
-      {"selection to the end of a line", "a = 1 : b = 2|", 0, 8, 0, 13, "a = 1 : |D|"},
-      {"selection inside a line", "x = 1 ' old|", 0, 4, 0, 5, "x = |D| ' old|"},
-  };
-  for (const QByteArray& eol : {QByteArray("\n"), QByteArray("\r\n")}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (eol == "\n" ? ", LF" : ", CR LF"));
+  for (const QByteArray& eol : {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")}) {
+    for (const Placement& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (eol == "\n" ? ", LF" : eol == "\r" ? ", CR" : ", CR LF"));
       QByteArray text = c.text;
       text.replace('|', eol);
       QByteArray expected = c.expected;
@@ -141,11 +133,65 @@ TEST_F(EnvTest, F4PutsTheLineOnALineOfItsOwn) {
       ActWhenShown<frmLCD>(SetTopLeftDotAndGenerate);
       w.ButtonPressed(13);
       EXPECT_EQ(doc->Bytes(), expected);
-      if (c.fromIndex == 9 && eol == "\r\n") Screenshot(&w, QStringLiteral("lcd-own-line"));
+      if (std::string_view(c.what) == shotCase && eol == "\r\n") shoot();
       doc->rt()->undo();
       EXPECT_EQ(doc->Bytes(), text);
     }
   }
+}
+
+// Wherever the caret is, the line stands on a line of its own, one undo step: after the
+// caret's line when the caret is at its end (it was glued on, "count = 1DefLcdChar 0, ...",
+// and at the end of a comment line it became part of the comment), before it when the
+// caret stands inside it; a selection after text on its line is replaced by a line of
+// its own.
+TEST_F(EnvTest, F4PutsTheLineOnALineOfItsOwn) {
+  const Placement cases[] = {
+      {"caret at the end of a statement", "count = 1|Print count|", 0, 9, 0, 9, "count = 1|D|Print count|"},
+      {"caret at the end of a comment", "' the count|", 0, 11, 0, 11, "' the count|D|"},
+      {"caret at the end of the last line", "a|count = 1", 1, 9, 1, 9, "a|count = 1|D"},
+      {"caret inside a line", "count = 1|", 0, 3, 0, 3, "D|count = 1|"},
+      {"caret at the start of a line", "a|b|", 1, 0, 1, 0, "a|D|b|"},
+      {"selection to the end of a line", "a = 1 : b = 2|", 0, 8, 0, 13, "a = 1 : |D|"},
+      {"selection inside a line", "x = 1 ' old|", 0, 4, 0, 5, "x = |D| ' old|"},
+  };
+  FrmMain& w = Start();
+  ExpectPlacements(w, cases, "caret at the end of a statement", [&] { Screenshot(&w, QStringLiteral("lcd-own-line")); });
+}
+
+// The line goes where it is read as code. Inside a block comment ("'(" to ")'", over lines)
+// it was lost in the comment: it goes before the comment's first line, and a selection
+// there is kept. After a line whose code ends with "," (a list going on on the next line)
+// it became part of the list: it goes before the list's first line. A "'(" or a "," in a
+// string or after "'" is no comment and no list.
+TEST_F(EnvTest, F4PutsTheLineWhereItIsCode) {
+  const Placement cases[] = {
+      {"caret inside a block comment", "a = 1|'( note|more|)'|b = 2|", 2, 2, 2, 2, "a = 1|D|'( note|more|)'|b = 2|"},
+      {"caret at the start of a block comment's line", "'( note|more|)'|", 1, 0, 1, 0, "D|'( note|more|)'|"},
+      {"caret at the end of a line opening a block comment", "a = 1 '( note|)'|", 0, 13, 0, 13,
+       "D|a = 1 '( note|)'|"},
+      {"caret at the start of the closing line", "'(|note|)' b = 2|", 2, 0, 2, 0, "D|'(|note|)' b = 2|"},
+      {"caret inside the closing line", "'(|note|)' b = 2|", 2, 5, 2, 5, "D|'(|note|)' b = 2|"},
+      {"caret at the end of the closing line", "'( x|)'|b = 2|", 1, 2, 1, 2, "'( x|)'|D|b = 2|"},
+      {"caret after a comment closed and opened again", "'( a|)' '( b|c)'|", 2, 1, 2, 1, "D|'( a|)' '( b|c)'|"},
+      {"caret in a block comment that never closes", "a = 1|'(|b = 2", 2, 5, 2, 5, "a = 1|D|'(|b = 2"},
+      {"selection inside a block comment", "'( a|old text|)'|", 1, 0, 1, 3, "D|'( a|old text|)'|"},
+      {"selection after text inside a block comment", "'( a|old text|)'|", 1, 4, 1, 8, "D|'( a|old text|)'|"},
+      {"block comment opener inside a string", "Print \"'(\"|b = 2|", 0, 10, 0, 10, "Print \"'(\"|D|b = 2|"},
+      {"block comment opener after a line comment", "a = 1 ' no '( here|b = 2|", 0, 18, 0, 18,
+       "a = 1 ' no '( here|D|b = 2|"},
+      {"caret inside a string literal", "Print \"a, b\"|", 0, 8, 0, 8, "D|Print \"a, b\"|"},
+      {"caret at the end of a line a list goes on from", "x = 1|deflcdchar 1, 1, 2,|3, 4, 5, 6, 7, 8|", 1, 19, 1,
+       19, "x = 1|D|deflcdchar 1, 1, 2,|3, 4, 5, 6, 7, 8|"},
+      {"caret at the start of a list's last line", "deflcdchar 1, 1, 2,|3, 4, 5, 6, 7, 8|", 1, 0, 1, 0,
+       "D|deflcdchar 1, 1, 2,|3, 4, 5, 6, 7, 8|"},
+      {"list going on after a comment", "deflcdchar 1, 1, 2, ' rows|'( more|)'|3, 4, 5, 6, 7, 8|", 0, 26, 0, 26,
+       "D|deflcdchar 1, 1, 2, ' rows|'( more|)'|3, 4, 5, 6, 7, 8|"},
+      {"comma in a string or a comment", "Print \",\" ' a,|b = 2|", 0, 14, 0, 14, "Print \",\" ' a,|D|b = 2|"},
+  };
+  FrmMain& w = Start();
+  ExpectPlacements(w, cases, "caret inside a block comment",
+                   [&] { Screenshot(&w, QStringLiteral("lcd-line-outside-comment")); });
 }
 
 TEST_F(EnvTest, F4WithNoDocumentInsertsNothing) {
