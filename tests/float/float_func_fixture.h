@@ -75,6 +75,7 @@ inline std::string FloatLibraryText(const FloatChip& chip) {
   EmitFloatAtan2Routine(*st);
   EmitFloatPowRoutine(*st);
   EmitFloatPotRoutine(*st);
+  EmitFloatWideRoutine(*st);
   EmitFloatSqrtRoutine(*st);
   EmitFloatLogRoutine(*st);
   EmitFloatLn2Routine(*st);

@@ -24,7 +24,7 @@ std::string Emit(void (*emit)(CompilerState&), const FloatChip& chip = kMega8, b
 
 // The emitters of the float functions (the routines above the core and its splits).
 constexpr void (*kFunctionEmitters[])(CompilerState&) = {
-    EmitFloatPotRoutine,    EmitFloatPowRoutine,      EmitFloatExpRoutine,   EmitFloatLogRoutine,   EmitFloatLn2Routine,
+    EmitFloatPotRoutine,    EmitFloatWideRoutine,     EmitFloatPowRoutine,      EmitFloatExpRoutine,   EmitFloatLogRoutine,   EmitFloatLn2Routine,
     EmitFloatSinCosRoutine, EmitFloatTanRoutine,      EmitFloatQuadrantRoutine, EmitFloatAsinAcosRoutine,
     EmitFloatAtanRoutine,   EmitFloatAtan2Routine,    EmitFloatSinhRoutine,  EmitFloatCoshRoutine,
     EmitFloatTanhRoutine};
@@ -97,7 +97,7 @@ TEST(FloatFunctionText, LinesUseTheFixedWidthLayout) {
   const std::regex fixed(R"(^(        |[_A-Za-z0-9]{1,6}: {1,6}|_FAtan2:)[a-zA-Z]+ *( {1,}[^ ].*)?$)");
   for (const auto& [chip, movw] : {std::pair{&kMega8, false}, {&kMega8PlainLpm, false}, {&kMega128, false},
                                     {&kMega128, true}}) {
-    for (auto emit : {EmitFloatPotRoutine, EmitFloatModfRoutine, EmitFloatModRoutine, EmitFloatPowRoutine,
+    for (auto emit : {EmitFloatPotRoutine, EmitFloatWideRoutine, EmitFloatModfRoutine, EmitFloatModRoutine, EmitFloatPowRoutine,
                       EmitFloatExpRoutine, EmitFloatLogRoutine, EmitFloatLn2Routine, EmitFloatSqrtRoutine, EmitFloatSinCosRoutine,
                       EmitFloatTanRoutine, EmitFloatAsinAcosRoutine, EmitFloatAtanRoutine, EmitFloatAtan2Routine,
                       EmitFloatSinhRoutine, EmitFloatCoshRoutine, EmitFloatTanhRoutine, EmitFloatQuadrantRoutine,

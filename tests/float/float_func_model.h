@@ -321,30 +321,41 @@ inline float Mod(float a, float b) {
   return Mul(Modf(Div(a, b), &ip), b);
 }
 
-// (kf ln 2 head + x) + (kf ln 2 rest + l): the exponential's reduction (kf = -k) and the
-// logarithm's e ln 2 + ln m (x = 0, l = ln m).
-inline float KLn2(float kf, float x, float l) { return Add(Add(Mul(kf, kLn2Hi), x), Add(Mul(kf, kLn2Lo), l)); }
 
-// e^(x + l) * 2^n for |x + l| < 256: x + l = k ln 2 + r with k the nearest whole number to
-// (x + l) log2 e (0 below 0.345703125, a little below ln 2 / 2), ln 2 in two parts so that
-// k ln 2 loses nothing, r as (x - k ln 2 head) + (l - k ln 2 rest); then e^r by Horner's
-// rule with k + n added to its exponent. Beyond the float range (and from |x + l| = 256
-// on): NaN above, 0 below; NaN for NaN. The exponential has no l (0).
+// A whole number as a wide value (0: zero).
+inline Wide WholeW(uint32_t k, bool neg) {
+  if (k == 0) return ZeroW();
+  int e = 127 + 31;
+  while (!(k >> 31)) k <<= 1, --e;
+  return {e, k, neg, false};
+}
+// e^(x + l) * 2^n for |x + l| < 256 on the wide steps: w = x + l = k ln 2 + r with k the
+// nearest whole number to w log2 e (from the product's top 16 bits, halves away from 0;
+// 0 while |w| is below 0.345703125, a little below ln 2 / 2), ln 2 in two parts so that
+// k ln 2 loses nothing, r = (x - k ln 2 head) + (l - k ln 2 rest) (the second sum rounded
+// to 24 bits); then e^r by Horner's rule on r rounded to 24 bits, k + n added to its
+// exponent and the result rounded once. Beyond the float range (and from |w| = 256 on):
+// NaN above, 0 below; NaN for NaN. The exponential has no l (0).
 inline float ExpScaled(float x, int n, float l = 0.0f) {
-  const float w = Add(x, l);
-  if (IsNan(w)) return NaN();
-  if (Exp(w) >= 0x87) return SignBit(w) ? 0.0f : NaN();  // |w| >= 256
-  float r = w;
+  if (IsNan(x) || IsNan(l)) return NaN();
+  const Wide w = AddW(W(x), W(l));
+  if (w.e >= 0x87) return w.neg ? 0.0f : NaN();  // |w| >= 256
+  Wide r = w;
   int k = 0;
-  if ((Bits(w) & 0x7FFFFFFFu) >= 0x3EB10000u) {
-    k = Nearest(Mul(w, kLog2e));
-    r = KLn2(Neg(S2f(k)), x, l);
+  if (w.e > 0x7D || (w.e == 0x7D && (w.m >> 24) >= 0xB1)) {
+    const Wide t = MulW(w, W(kLog2e));
+    const uint32_t whole = (((t.m >> 16) >> (0x8E - t.e - 1)) + 1) >> 1;
+    k = t.neg ? -static_cast<int>(whole) : static_cast<int>(whole);
+    const Wide minus_k = WholeW(whole, !t.neg);
+    const Wide rest = RoundW(AddW(MulW(minus_k, W(kLn2Lo)), W(l)));
+    r = AddW(AddW(MulW(minus_k, W(kLn2Hi)), W(x)), rest);
   }
-  float p = Pot(r, kTblExp);
-  int e = static_cast<int>(Exp(p)) + k + n;
-  if (e >= 0xFF) return NaN();
+  Wide p = PotW(RoundW(r), kTblExp);
+  const int e = p.e + k + n;
+  if (e >= 0x100) return NaN();
   if (e <= 0) return 0.0f;
-  return FromBits((Bits(p) & 0x807FFFFFu) | (static_cast<uint32_t>(e) << 23));
+  p.e = e;
+  return PackW(p);
 }
 inline float Expf(float a) { return ExpScaled(a, 0); }
 
@@ -378,14 +389,42 @@ inline LnParts SplitLn(float a) {
   for (size_t i = 1; i < r.first.size(); ++i) rz = Add(Mul(rz, z), r.first[i]);
   return {f, s, Mul(rz, z), e};
 }
-// e ln 2 + ln m as e ln2 head + (e ln 2 rest + ln m), the head's product exact (ln m for
-// e = 0).
+// The wide logarithm: A = m 2^e as SplitLn takes it apart; f = m - 1 (exact), s = f / (f + 2)
+// (f + 2 and s rounded to 24 bits), z = s^2 (rounded to 24 bits), R(z) z by Horner's rule,
+// ln m = f - (f - R(z) z) s; for e not 0, e ln 2 head + (e ln 2 rest + ln m), the head's
+// product exact. A is positive and finite, not 0.
+inline Wide LnW(float a) {
+  int e = -127;
+  if (Exp(a) == 0) {  // below the normal floats: 2^64 times as large, e 64 lower
+    a = std::ldexp(a, 64);
+    e -= 64;
+  }
+  e += static_cast<int>(Exp(a));
+  float m = FromBits((Bits(a) & 0x7FFFFFu) | 0x3F800000u);
+  if (Bits(m) >= 0x3FB50500u) {  // a two-byte compare a little above sqrt 2
+    m = FromBits(Bits(m) - 0x00800000u);
+    ++e;
+  }
+  const Wide f = AddW(W(m), W(-1.0f));
+  const Wide s = RoundW(DivW(f, RoundW(AddW(f, W(2.0f)))));
+  const Wide z = RoundW(MulW(s, s));
+  const Polys r = ParseTable(kTblLn);
+  Wide rz = W(r.first[0]);
+  for (size_t i = 1; i < r.first.size(); ++i) rz = AddW(MulW(rz, z), W(r.first[i]));
+  rz = MulW(rz, z);
+  const Wide lnm = AddW(NegW(MulW(AddW(NegW(rz), f), s)), f);
+  if (e == 0) return lnm;
+  const Wide ew = WholeW(static_cast<uint32_t>(std::abs(e)), e < 0);
+  return AddW(MulW(ew, W(kLn2Hi)), AddW(MulW(ew, W(kLn2Lo)), lnm));
+}
 inline float Lnf(float a) {
   if (SignBit(a) || (Bits(a) & 0x7FFFFFFFu) == 0 || Exp(a) == 0xFF) return NaN();
-  LnParts p = SplitLn(a);
-  return KLn2(S2f(p.e), 0.0f, p.lnm());
+  return PackW(LnW(a));
 }
-inline float Log10f(float a) { return Mul(Lnf(a), kLog10e); }
+inline float Log10f(float a) {
+  if (SignBit(a) || (Bits(a) & 0x7FFFFFFFu) == 0 || Exp(a) == 0xFF) return NaN();
+  return PackW(MulW(LnW(a), W(kLog10e)));
+}
 
 // The float with the low 12 bits of its mantissa cleared: its product with another such
 // head, or with a float of 12 bits, is exact.

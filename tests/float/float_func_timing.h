@@ -42,7 +42,7 @@ inline std::string FloatLibrary(const LibraryChip& chip, bool functions = true) 
                              NeedFsinh, NeedFcosh, NeedFtanh})
       st.used.Set(f);
     for (auto emit : {EmitFloatSinCosRoutine, EmitFloatAsinAcosRoutine, EmitFloatTanRoutine, EmitFloatQuadrantRoutine,
-                      EmitFloatAtanRoutine, EmitFloatAtan2Routine, EmitFloatPowRoutine, EmitFloatPotRoutine,
+                      EmitFloatAtanRoutine, EmitFloatAtan2Routine, EmitFloatPowRoutine, EmitFloatPotRoutine, EmitFloatWideRoutine,
                       EmitFloatLogRoutine, EmitFloatLn2Routine, EmitFloatExpRoutine, EmitFloatSinhRoutine, EmitFloatCoshRoutine,
                       EmitFloatTanhRoutine})
       emit(st);

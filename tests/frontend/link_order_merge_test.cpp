@@ -80,7 +80,7 @@ const char* const kRecordedOrder[] = {
     "EmitFloatToExpRoutine", "EmitFloatModRoutine", "EmitFloatModfRoutine", "EmitFloatIntRoutine",
     "EmitFloatFractRoutine", "EmitFloatCompareRoutine", "EmitFloatSinCosRoutine", "EmitFloatAsinAcosRoutine", "EmitFloatTanRoutine", "EmitFloatQuadrantRoutine",
     "EmitFloatAtanRoutine", "EmitFloatAtan2Routine", "EmitFloatPowRoutine", "EmitFloatPotRoutine",
-    "EmitFloatSqrtRoutine", "EmitFloatLogRoutine", "EmitFloatLn2Routine", "EmitFloatExpRoutine", "EmitFloatSinhRoutine", "EmitFloatCoshRoutine",
+    "EmitFloatWideRoutine", "EmitFloatSqrtRoutine", "EmitFloatLogRoutine", "EmitFloatLn2Routine", "EmitFloatExpRoutine", "EmitFloatSinhRoutine", "EmitFloatCoshRoutine",
     "EmitFloatTanhRoutine", "EmitFloatDecPointRoutine", "EmitFloatFormatRoutine", "EmitFloatStrRoutine",
     "EmitMemFillRoutine",
 };

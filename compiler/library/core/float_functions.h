@@ -18,14 +18,15 @@
 
 namespace qbc {
 
-void EmitFloatPotRoutine(CompilerState& st);        // _Fpot, _Flpm, _Fodd, _Fod1
+void EmitFloatWideRoutine(CompilerState& st);       // _Fwm, _Fwa, _Fwd, _Fwr
+void EmitFloatPotRoutine(CompilerState& st);        // _Fpot, _Fpotw, _Fodd, _Fodw, _Fod1, _Fpi2, _Fpi3
 void EmitFloatModfRoutine(CompilerState& st);       // _Fmodf
 void EmitFloatModRoutine(CompilerState& st);        // _Fmod
 void EmitFloatIntRoutine(CompilerState& st);        // _Fint
 void EmitFloatFractRoutine(CompilerState& st);      // _Ffrac
 void EmitFloatPowRoutine(CompilerState& st);        // _Fpow
 void EmitFloatExpRoutine(CompilerState& st);        // _Fexp, _Fexpz, _Fexpn, _Fexpb, _Fhyp, _Fone, table _FtblExp
-void EmitFloatLn2Routine(CompilerState& st);        // _Fkln2, _Fpl1
+void EmitFloatLn2Routine(CompilerState& st);        // _Fpl1
 void EmitFloatLogRoutine(CompilerState& st);        // _Flog, _Fln, _Flnc, _Flnf, _Flnk, _Fe2f
 void EmitFloatSqrtRoutine(CompilerState& st);       // _Fsqrt
 void EmitFloatSinCosRoutine(CompilerState& st);     // _Fsin, _Fcos, tables _FtblSin, _FtblCos

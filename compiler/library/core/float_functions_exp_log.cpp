@@ -293,20 +293,22 @@ _FpwX:  rcall   _Fwrk1
 // (at and below -87.33655); NaN gives NaN.
 //
 // _Fexpn: e^(A + B) 2^n, n (signed) in X, for A + B = w below 256 (from there on NaN
-// above, 0 below, and NaN for a NaN w): w = k ln 2 + r, k the nearest whole number to
-// w log2 e (0 while |w| is below 0.345703125, 0x3EB10000, a two-byte compare a little below
-// ln 2 / 2), r = (A - k ln 2 head) + (B - k ln 2 rest) (_Fkln2 with -k); e^r =
-// 1 + r + E(r) r^2 by Horner's rule on r through the polynomial engine (_FtblExp ends in
-// the two coefficients 1), then n + k added to its exponent: NaN above the floats (an
-// exponent field of 255 is written as it comes, a NaN pattern as any float with that field
-// is taken), 0 below. The reduction keeps A in r8..r11, B in r12..r15, n + k in r17:r16;
-// it gives r8..r15 back before the kernel, so that the polynomial's frame goes no deeper
-// than the reduction. Beyond 256 n + k is set to +-7168, which the kernel's result cannot
-// bring back into the floats (+7168 for a NaN w: the core's NaN, 0xFFC0 on top, carries into 0
-// when 0x80 is added to its top two bytes, where a negative w keeps its sign). 2^14 added
-// to n (n + k within +-2^13) makes the result negative (the power's sign). _Fexpz: with
-// B = 0 (e^A 2^n). _Fexpb: _Fexpn past its saving (r16, r17, then r8..r15) with n in
-// r17:r16, for a caller that saved them in the same order (the power's last step).
+// above, 0 below, and NaN for NaN in A or B), on the wide steps: A and B split in r8..r11
+// and r12..r15, w = A + B wide; w = k ln 2 + r, k the nearest whole number to w log2 e
+// (0 while |w| is below 0.345703125, 0x3EB10000, a little below ln 2 / 2), taken from
+// the product's top 16 bits by shifting (halves away from 0; 0 just below ln 2 / 2 too,
+// where -k is 0 and r is w), r = (A - k ln 2 head) +
+// (B - k ln 2 rest) with ln 2 in two parts (a head of 15 bits, whose product with k below
+// 2^9 is exact, and the rest; B - k ln 2 rest rounded to 24 bits waits in r12..r15, -k on
+// the stack); e^r = 1 + r + E(r) r^2 by Horner's rule on r (_FtblExp ends in the two
+// coefficients 1, _Fpotw, wide), then n + k added to its exponent: NaN above the floats,
+// 0 below, the result rounded once. n + k is in r17:r16; the reduction gives r8..r15 back
+// before the kernel, so that the polynomial's frame goes no deeper than the reduction.
+// From 256 on, n + k is set to +-7168 and r to 0, which the scaling takes beyond the
+// floats (+7168 for NaN). 2^14 added to n (n + k within +-2^13) makes the result negative
+// (the power's sign). _Fexpz: with B = 0 (e^A 2^n). _Fexpb: _Fexpn past its saving
+// (r16, r17, then r8..r15) with n in r17:r16, for a caller that saved them in the same
+// order (the power's last step).
 //
 // _Fhyp, for sinh and cosh, entered by a jump with a byte c in zl (0xBE: sinh, 0x3E: cosh,
 // the top byte of -1/4 or 1/4), which waits on the stack: E + c/E with E = e^|A| / 2 (_Fexpn with n = -1),
@@ -332,47 +334,110 @@ _Fexpn: push    r16
         push    r14
         push    r15
         @movw   r16,r26
-_Fexpb:
+_Fexpb: lsl     r24
+        rol     r25
+        ror     r24
+        lsl     r20
+        rol     r21
+        ror     r20
         @movw   r8,r22
         @movw   r10,r24
         @movw   r12,r18
         @movw   r14,r20
-        rcall   _Fadd
-        mov     xh,r25
-        andi    xh,0x7F
-        cpi     r24,0x80
-        ldi     xl,0x43
-        cpc     xh,xl
+        cpi     r25,0xFF
+        breq    _Fexp2
+        cpi     r21,0xFF
+        breq    _Fexp2
+        bst     r24,7
+        ori     r24,0x80
+        clr     xh
+        clr     xl
+        rcall   _Fwa
+        cpi     r25,0x87
         brlo    _Fexp4
-        clr     r16
-        ldi     r17,0x1C
-        subi    r24,0x80
-        sbci    r25,0xFF
-        sbrc    r25,7
+        brtc    _Fexp2
         ldi     r17,0xE4
+        rjmp    _Fexp1
+_Fexp2: ldi     r17,0x1C
+_Fexp1: clr     r16
+        rcall   _Fclr
         rjmp    _Fexp5
-_Fexp4: cpi     r24,0xB1
-        ldi     xl,0x3E
-        cpc     xh,xl
-        brlo    _Fexp5
-        ldi     r18,0x3B
+_Fexp4: cpi     r25,0x7D
+        brlo    _Fexpf
+        brne    _Fexp6
+        cpi     r24,0xB1
+        brsh    _Fexp6
+_Fexpf: rjmp    _Fexp5
+_Fexp6: ldi     r21,0x7F
+        ldi     r20,0x38
         ldi     r19,0xAA
-        ldi     r20,0xB8
-        ldi     r21,0x3F
-        rcall   _Fmul
-        clr     r18
-        clr     r19
-        clr     r20
-        mov     r21,r25
-        andi    r21,0x80
-        ori     r21,0x3F
-        rcall   _Fadd
-        rcall   _Fxsf
-        add     r16,r22
-        adc     r17,r23
-        rcall   _Fs2f
-        subi    r25,0x80
-        rcall   _Fkln2
+        ldi     r18,0x3B
+        rcall   _Fwm
+        ldi     xl,0x8E
+        sub     xl,r25
+_Fexp7: lsr     r24
+        ror     r23
+        dec     xl
+        brne    _Fexp7
+        adc     r23,r7
+        adc     r24,r7
+        brts    _Fexp8
+        add     r16,r23
+        adc     r17,r24
+        set
+        rjmp    _Fexp9
+_Fexp8: sub     r16,r23
+        sbc     r17,r24
+        clt
+_Fexp9: clr     r25
+        mov     xl,r23
+        or      xl,r24
+        breq    _Fexpd
+        ldi     r25,0x8E
+_Fexpa: dec     r25
+        lsl     r23
+        rol     r24
+        brpl    _Fexpa
+_Fexpd: clr     r22
+        clr     xh
+        mov     xl,r24
+        bld     xl,7
+        push    r23
+        push    xl
+        push    r25
+        ldi     r21,0x6B
+        ldi     r20,0x3F
+        ldi     r19,0xBE
+        ldi     r18,0x8E
+        rcall   _Fwm
+        @movw   r18,r12
+        @movw   r20,r14
+        clr     xl
+        rcall   _Fwa
+        rcall   _Fwr
+        bld     r24,7
+        @movw   r12,r22
+        @movw   r14,r24
+        pop     r25
+        pop     r24
+        pop     r23
+        clr     r22
+        clr     xh
+        bst     r24,7
+        ori     r24,0x80
+        ldi     r21,0x7E
+        ldi     r20,0x31
+        ldi     r19,0x72
+        ldi     r18,0x00
+        rcall   _Fwm
+        @movw   r18,r8
+        @movw   r20,r10
+        clr     xl
+        rcall   _Fwa
+        @movw   r18,r12
+        @movw   r20,r14
+        clr     xl
+        rcall   _Fwa
 _Fexp5: pop     r15
         pop     r14
         pop     r13
@@ -383,30 +448,23 @@ _Fexp5: pop     r15
         pop     r8)");
   EmitFloatTableAddress(st, "_FtblExp");
   EmitFloatFunctionText(st, R"(
-        rcall   _Fpot
-        lsl     r24
-        mov     xl,r25
-        rol     xl
-        clr     xh
+        rcall   _Fpotw
         subi    r17,0xE0
         bst     r17,6
         andi    r17,0xBF
         subi    r17,0x20
-        add     xl,r16
-        adc     xh,r17
-        brmi    _Fexp7
-        brne    _Fexp6
-        tst     xl
-        breq    _Fexp7
-        mov     r25,xl
-        lsr     r25
-        ror     r24
-        bld     r25,7
-        rjmp    _Fexp8
-_Fexp6: rcall   _Fnan
-        rjmp    _Fexp8
-_Fexp7: rcall   _Fclr
-_Fexp8: pop     r17
+        add     r25,r16
+        adc     r17,r7
+        brmi    _Fexp0
+        brne    _Fexp3
+        tst     r25
+        breq    _Fexp0
+        rcall   _Fback
+        rjmp    _Fexpc
+_Fexp3: rcall   _Fnan
+        rjmp    _Fexpc
+_Fexp0: rcall   _Fclr
+_Fexpc: pop     r17
         pop     r16
         ret)");
   if (st.used[NeedFsinh] || st.used[NeedFcosh])
@@ -451,42 +509,10 @@ _FtblExp:
 .db 0x00, 0x7F, 0x00, 0x00, 0x00, 0x00)");
 }
 
-// _Fkln2: (A ln 2 head + r8..r11) + (A ln 2 rest + r12..r15), ln 2 in two parts: a head
-// of 15 bits, whose product with a whole A up to 2^9 is exact, and the rest. The
-// exponential's reduction (A = -k) and the logarithm's e ln 2 + ln m (A = e, r8..r11 = 0,
-// r12..r15 = ln m) share it; A waits on the stack. _Fpl1: A + 1.
+// _Fpl1: A + 1 (the hyperbolic tangent's and the power's).
 void EmitFloatLn2Routine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_Fkln2: push    r22
-        push    r23
-        push    r24
-        push    r25
-        ldi     r18,0x8E
-        ldi     r19,0xBE
-        ldi     r20,0xBF
-        ldi     r21,0x35
-        rcall   _Fmul
-        @movw   r18,r12
-        @movw   r20,r14
-        rcall   _Fadd
-        @movw   r12,r22
-        @movw   r14,r24
-        pop     r25
-        pop     r24
-        pop     r23
-        pop     r22
-        clr     r18
-        ldi     r19,0x72
-        ldi     r20,0x31
-        ldi     r21,0x3F
-        rcall   _Fmul
-        @movw   r18,r8
-        @movw   r20,r10
-        rcall   _Fadd
-        @movw   r18,r12
-        @movw   r20,r14
-        rjmp    _Fadd
 _Fpl1:  clr     r18
         clr     r19
         ldi     r20,0x80
@@ -494,32 +520,30 @@ _Fpl1:  clr     r18
         rjmp    _Fadd)");
 }
 
-// _Fln: ln A = e ln 2 + ln m (_Flnc), as e ln2 head + (e ln2 rest + ln m) (_Fkln2; for
-// e = 0 that is ln m itself). _Flog: ln A log10 e. A <= 0 (-0 too), an infinity and NaN
-// give NaN; an A below the normal floats is a value (Log(1.4E-45) is -103.2789). _FlnX:
-// r8..r17 back, saved as the exponential saves them, and return (the power's exit too).
+// _Fln: ln A = e ln 2 + ln m on the wide steps, rounded once: ln m (_Flnw), then for e not
+// 0 e ln 2 rest + ln m, then e ln 2 head + that (ln 2 in two parts, the head's product
+// with e exact), the sums waiting in r8..r12 (split, and the 8 bits below). _Flog: ln A
+// log10 e, the product on the wide steps too, rounded once (T tells the two apart, on the
+// stack below the saved registers). A <= 0 (-0 too), an infinity and NaN give NaN; an A
+// below the normal floats is a value (Log(1.4E-45) is -103.2789). _FlnX: r8..r17 back,
+// saved as the exponential saves them, and return (the power's exit).
 //
-// _Flnc: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A neither 0 nor beyond the floats; one
+// _Flnw: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A neither 0 nor beyond the floats; one
 // below the normal floats is first made a normal one 2^64 times as large by the core's
 // packing, T telling to take 64 off e; from m = 1.4142139, 0x3FB50500, on m / 2: a
-// two-byte compare a little above sqrt 2):
-// f = m - 1 = -(-m + 1) (exact; -0 for m = 1) in r8..r11, s = f / (f + 2) in r12..r15, e in r17:r16 (with 2^14
-// added where A is negative: the power's sign; _Fe2f leaves it out), and returns R(z) z
-// (z = s^2, R of degree 2 by Horner's rule on z, which waits on the stack: no polynomial
-// frame below f, s and e) in A. ln m = 2 atanh s = 2 s + R(z) z s = f - (f - R(z) z) s, since
-// 2 s = f - f s: s's rounding lands on the small term. _Flnk: X - (X - A) s for X in B
-// (the kernel's last steps: ln m for X = f, which _Flnf loads; the power's remainder of ln m
-// for its r). _Fe2f: the float of e (r17:r16).
+// two-byte compare a little above sqrt 2), e in r17:r16, and ln m wide in A: f = m - 1
+// (exact; 0 for m = 1), s = f / (f + 2) (f + 2 and s rounded to 24 bits), z = s^2 (rounded
+// to 24 bits), R(z) z by Horner's rule on z (R of degree 2, its coefficients loaded as they
+// are used), ln m = 2 atanh s = 2 s + R(z) z s = f - (f - R(z) z) s, since 2 s = f - f s:
+// s's rounding lands on the small term. s waits in r8..r11, z in r12..r15, f on the stack
+// and then in r12..r15. _Fe2w: e (r17:r16, not 0) as a wide value.
 void EmitFloatLogRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
-_Flog:  rcall   _Fln
-        ldi     r18,0xD9
-        ldi     r19,0x5B
-        ldi     r20,0xDE
-        ldi     r21,0x3E
-        rjmp    _Fmul
-_Fln:   mov     xl,r24
+_Flog:  set
+        rjmp    _Fln0
+_Fln:   clt
+_Fln0:  mov     xl,r24
         lsl     xl
         mov     xl,r25
         rol     xl
@@ -531,7 +555,9 @@ _Fln:   mov     xl,r24
         or      xl,r22
         brne    _Fln2
 _Fln1:  rjmp    _Fnan
-_Fln2:  push    r16
+_Fln2:  bld     xl,7
+        push    xl
+        push    r16
         push    r17
         push    r8
         push    r9
@@ -541,16 +567,190 @@ _Fln2:  push    r16
         push    r13
         push    r14
         push    r15
-        rcall   _Flnc
-        rcall   _Flnf
+        rcall   _Flnw
+        mov     xl,r16
+        or      xl,r17
+        breq    _Fln5
+        mov     r12,xh
+        bld     r24,7
+        @movw   r8,r22
+        @movw   r10,r24
+        rcall   _Fe2w
+        ldi     r21,0x6B
+        ldi     r20,0x3F
+        ldi     r19,0xBE
+        ldi     r18,0x8E
+        rcall   _Fwm
+        @movw   r18,r8
+        @movw   r20,r10
+        mov     xl,r12
+        rcall   _Fwa
+        mov     r12,xh
+        bld     r24,7
+        @movw   r8,r22
+        @movw   r10,r24
+        rcall   _Fe2w
+        ldi     r21,0x7E
+        ldi     r20,0x31
+        ldi     r19,0x72
+        ldi     r18,0x00
+        rcall   _Fwm
+        @movw   r18,r8
+        @movw   r20,r10
+        mov     xl,r12
+        rcall   _Fwa
+_Fln5:  pop     r15
+        pop     r14
+        pop     r13
+        pop     r12
+        pop     r11
+        pop     r10
+        pop     r9
+        pop     r8
+        pop     r17
+        pop     r16
+        pop     xl
+        sbrs    xl,7
+        rjmp    _Fback
+        ldi     r21,0x7D
+        ldi     r20,0x5E
+        ldi     r19,0x5B
+        ldi     r18,0xD9
+        rcall   _Fwm
+        rjmp    _Fback
+_Fe2w:  @movw   r22,r16
+        clt
+        sbrs    r23,7
+        rjmp    _Fe2w1
+        set
+        com     r23
+        neg     r22
+        sbci    r23,0xFF
+_Fe2w1: ldi     r25,0x8E
+_Fe2w2: dec     r25
+        lsl     r22
+        rol     r23
+        brpl    _Fe2w2
+        mov     r24,r23
+        mov     r23,r22
+        clr     r22
+        clr     xh
+        ret
+_Flnw:  clt
+_Flw0:  mov     r16,r24
+        lsl     r16
+        mov     r16,r25
+        rol     r16
+        brne    _Flw1
+        bst     r25,7
+        ldi     r25,0x41
+        clr     xh
+        rcall   _Fback
+        set
+        rjmp    _Flw0
+_Flw1:  clr     r17
+        subi    r16,0x7F
+        sbci    r17,0x00
+        brtc    _Flw2
+        subi    r16,0x40
+        sbci    r17,0x00
+_Flw2:  ldi     r25,0x7F
+        ori     r24,0x80
+        cpi     r23,0x05
+        ldi     xl,0xB5
+        cpc     r24,xl
+        brlo    _Flw3
+        dec     r25
+        subi    r16,0xFF
+        sbci    r17,0xFF
+_Flw3:  clr     xh
+        clt
+        ldi     r21,0x7F
+        ldi     r20,0x80
+        clr     r19
+        clr     r18
+        clr     xl
+        rcall   _Fwa
+        mov     xl,r24
+        bld     xl,7
+        push    r22
+        push    r23
+        push    xl
+        push    r25
+        mov     r11,r25
+        mov     r10,xl
+        @movw   r8,r22
+        ldi     r21,0x80
+        clr     r20
+        clr     r19
+        clr     r18
+        clr     xl
+        rcall   _Fwa
+        rcall   _Fwr
+        bld     r24,7
+        @movw   r18,r22
+        @movw   r20,r24
+        @movw   r22,r8
+        @movw   r24,r10
+        bst     r24,7
+        ori     r24,0x80
+        clr     xh
+        rcall   _Fwd
+        rcall   _Fwr
+        bld     r24,7
+        @movw   r8,r22
+        @movw   r10,r24
+        @movw   r18,r22
+        @movw   r20,r24
+        ori     r24,0x80
+        clr     xh
+        rcall   _Fwm
+        rcall   _Fwr
+        bld     r24,7
         @movw   r12,r22
         @movw   r14,r24
-        clr     r8
-        clr     r9
-        clr     r10
-        clr     r11
-        rcall   _Fe2f
-        rcall   _Fkln2
+        ldi     r25,0x7D
+        ldi     r24,0x99
+        ldi     r23,0x38
+        ldi     r22,0x42
+        clr     xh
+        clt
+        rcall   _Flw5
+        ldi     r21,0x7D
+        ldi     r20,0x4C
+        ldi     r19,0xAD
+        ldi     r18,0x70
+        clr     xl
+        rcall   _Fwa
+        rcall   _Flw5
+        ldi     r21,0x7E
+        ldi     r20,0x2A
+        ldi     r19,0xAA
+        ldi     r18,0xBD
+        clr     xl
+        rcall   _Fwa
+        rcall   _Flw5
+        pop     r15
+        pop     r14
+        pop     r13
+        pop     r12
+        rcall   _Flw4
+        @movw   r18,r8
+        @movw   r20,r10
+        rcall   _Fwm
+_Flw4:  bld     r7,7
+        com     r7
+        bst     r7,7
+        clr     r7
+        @movw   r18,r12
+        @movw   r20,r14
+        clr     xl
+        rjmp    _Fwa
+_Flw5:  @movw   r18,r12
+        @movw   r20,r14
+        rjmp    _Fwm)");
+  // the power's steps (packed)
+  if (st.used[NeedFpow]) EmitFloatFunctionText(st, R"(
 _FlnX:  pop     r15
         pop     r14
         pop     r13

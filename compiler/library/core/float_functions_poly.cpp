@@ -34,33 +34,7 @@ void EmitFloatTableAddress(CompilerState& st, std::string_view table) {
 //   _Fwd: A = A / B, A rounded to 24 bits (where a table holds a quotient).
 //   _Fwr: A's 32 bits rounded to 24 (half up; xh is not cleared).
 // r7 carries A's sign into the core's routines and is 0 again after each step.
-//
-// _Fpot: x in A, Z on a table (count N, N + 1 coefficients highest power first, count M,
-// M + 1 coefficients; M is read only where a linked function's table holds a quotient).
-// Returns P(x), or Q(x) / P(x) when M is not 0, rounded once. Horner's rule on the wide
-// steps: x is kept split in r12..r15 (V), the table pointer in r8:r9 (the multiplication
-// takes Z), the first polynomial's value on the stack (rounded to 24 bits) while the second
-// is worked, r10 the loop count and the way the call ends (bit 7: an odd kernel, bit 6:
-// with its last addition, bit 5: left wide). The count is 16 - N in r10's low four bits, taken from bit 4,
-// which each step's increment gives back when the count wraps (the half carry ends the
-// loop).
-//
-// _Fodd: x + P(u) u x with u = x^2 (rounded to 24 bits) for the table at Z (the odd
-// kernels: the small term carries the table's rounding, x is exact). _Fodw: the same left
-// wide (bit 5 of r10: no rounding at the end). _Fod1 stops before the addition, wide:
-// A = P(u) u x, B = x split. x waits split on the stack above the saved registers, and in
-// r12..r15 (where u was) for the last steps. NaN and the infinities give NaN (_Fpotn; a
-// wide caller takes its exponent of 255 on, which packs to NaN).
-//
-// The three share one frame and one loop, so that a kernel goes no deeper than the
-// polynomial itself: seven registers saved once, each step one call below them.
-// (r2 to r4 are no place for x: a handler takes r2 for the flags, r3 and r4 are bits.)
-void EmitFloatPotRoutine(CompilerState& st) {
-  const bool rampz = st.dev.NeedRampz;
-  // Only what the linked functions use: the odd kernels' entries and last steps, and the
-  // second polynomial's loop where a table holds a quotient.
-  const bool odd = st.used[NeedFsin] || st.used[NeedFtan] || st.used[NeedFACos] || st.used[NeedFAtan2] ||
-                   st.used[NeedFsinh] || st.used[NeedFtanh];
+void EmitFloatWideRoutine(CompilerState& st) {
   const bool quotient = st.used[NeedFtan] || st.used[NeedFAtan2] || st.used[NeedFtanh];
   st.out.Line();
   std::string text = R"(
@@ -71,7 +45,8 @@ _Fwm:   bld     r7,7
         ori     r20,0x80
         rcall   _Fwr
         rjmp    _FmulD)";
-  if (quotient) text += R"(
+  // the quotients of the tables and the logarithm's s = f / (f + 2)
+  if (quotient || st.used[NeedFlog]) text += R"(
 _Fwd:   bld     r7,7
         eor     r7,r20
         bst     r7,7
@@ -111,6 +86,39 @@ _Fwa1:  dec     r25
         brpl    _Fwa1
         ret
 _Fwa2:  rjmp    _Fclr)";
+  EmitFloatFunctionText(st, text);
+}
+
+// _Fpot: x in A, Z on a table (count N, N + 1 coefficients highest power first, count M,
+// M + 1 coefficients; M is read only where a linked function's table holds a quotient).
+// Returns P(x), or Q(x) / P(x) when M is not 0, rounded once. _Fpotw: x wide (rounded to
+// 24 bits), the result left wide (the exponential's kernel). Horner's rule on the wide
+// steps: x is kept split in r12..r15 (V), the table pointer in r8:r9 (the multiplication
+// takes Z), the first polynomial's value on the stack (rounded to 24 bits) while the second
+// is worked, r10 the loop count and the way the call ends (bit 7: an odd kernel, bit 6:
+// with its last addition, bit 5: left wide). The count is 16 - N in r10's low four bits, taken from bit 4,
+// which each step's increment gives back when the count wraps (the half carry ends the
+// loop).
+//
+// _Fodd: x + P(u) u x with u = x^2 (rounded to 24 bits) for the table at Z (the odd
+// kernels: the small term carries the table's rounding, x is exact). _Fodw: the same left
+// wide (bit 5 of r10: no rounding at the end). _Fod1 stops before the addition, wide:
+// A = P(u) u x, B = x split. x waits split on the stack above the saved registers, and in
+// r12..r15 (where u was) for the last steps. NaN and the infinities give NaN (_Fpotn; a
+// wide caller takes its exponent of 255 on, which packs to NaN).
+//
+// The three share one frame and one loop, so that a kernel goes no deeper than the
+// polynomial itself: seven registers saved once, each step one call below them.
+// (r2 to r4 are no place for x: a handler takes r2 for the flags, r3 and r4 are bits.)
+void EmitFloatPotRoutine(CompilerState& st) {
+  const bool rampz = st.dev.NeedRampz;
+  // Only what the linked functions use: the odd kernels' entries and last steps, and the
+  // second polynomial's loop where a table holds a quotient.
+  const bool odd = st.used[NeedFsin] || st.used[NeedFtan] || st.used[NeedFACos] || st.used[NeedFAtan2] ||
+                   st.used[NeedFsinh] || st.used[NeedFtanh];
+  const bool quotient = st.used[NeedFtan] || st.used[NeedFAtan2] || st.used[NeedFtanh];
+  st.out.Line();
+  std::string text;
   const std::string saves = R"(
         push    r8
         push    r9
@@ -152,10 +160,11 @@ _Fpot0: lsl     r24
         clr     xh
         @movw   r8,r30
         rcall   _Fwm
-        rcall   _Fwr
-        bld     r24,7
         @movw   r30,r8
-        rjmp    _Fpot2)";
+        rjmp    _Fpot1)";
+  if (st.used[NeedFexp]) text += R"(
+_Fpotw: ldi     xl,0x30
+        rjmp    _Fpot9)";
   // NaN and the infinities (the wide steps take no exponent of 255)
   text += R"(
 _Fpotn: rjmp    _Fnan
@@ -164,8 +173,14 @@ _Fpot:  ldi     xl,0x10
         rol     r25
         ror     r24
         cpi     r25,0xFF
-        breq    _Fpotn)" + saves + ramp + R"(
+        breq    _Fpotn
+        bst     r24,7
+        ori     r24,0x80
+        clr     xh
+_Fpot9:)" + saves.substr(8) + ramp + R"(
         mov     r10,xl
+_Fpot1: rcall   _Fwr
+        bld     r24,7
 _Fpot2: @movw   r12,r22
         @movw   r14,r24)";
   EmitFloatFunctionText(st, text);

@@ -47,6 +47,8 @@ const LinkRow kRows[] = {
     {2270, "EmitFloatAtan2Routine", QBC_LINK_GUARD(s.used[NeedFAtan2]), EmitFloatAtan2Routine},
     {2280, "EmitFloatPowRoutine", QBC_LINK_GUARD(s.used[NeedFpow]), EmitFloatPowRoutine},
     {2290, "EmitFloatPotRoutine", QBC_LINK_GUARD(s.used[NeedFpot]), EmitFloatPotRoutine},
+    // the wide steps of the polynomial engine and the logarithm
+    {2292, "EmitFloatWideRoutine", QBC_LINK_GUARD(s.used[NeedFpot] || s.used[NeedFlog]), EmitFloatWideRoutine},
     {2300, "EmitFloatSqrtRoutine", QBC_LINK_GUARD(s.used[NeedFsqrt]), EmitFloatSqrtRoutine},
     {2310, "EmitFloatLogRoutine", QBC_LINK_GUARD(s.used[NeedFlog]), EmitFloatLogRoutine},
     // the exponential's and the logarithm's k ln 2 step
