@@ -603,6 +603,18 @@ TEST_P(LongDividends, AgreeWithTheHost) {
                              {2147483647LL - 24999, 25000, 1}});
 }
 
+// 1, -1 and the negative powers of two: every Byte and Word by 1, every Integer by each of
+// them, and the Longs' strides and ends.
+TEST(ConstantDivision, EveryDividendByOneMinusOneAndNegativePowersOfTwo) {
+  if (!Exhaustive()) GTEST_SKIP() << "set QBC_EXHAUSTIVE_TESTS=1 to run (minutes)";
+  Expect(kByte, 1, {{0, 256, 1}});
+  Expect(kWord, 1, {{0, 65536, 1}});
+  for (long long d : {1LL, -1LL, -2LL, -4LL, -256LL, -16384LL, -32768LL}) Expect(kInteger, d, {{-32768, 65536, 1}});
+  for (long long d : {1LL, -1LL, -4LL, -128LL, -65536LL, -16777216LL, -2147483648LL})
+    Expect(kLong, d, {{-2147483648LL, 300'000, 14316557}, {-50000, 100000, 1}, {-2147483648LL, 25000, 1},
+                      {2147483647LL - 24999, 25000, 1}});
+}
+
 INSTANTIATE_TEST_SUITE_P(ConstantDivision, LongDividends, testing::ValuesIn(Divisors(kLong)),
                          [](const testing::TestParamInfo<long long>& p) {
                            return (p.param < 0 ? "minus_" : "by_") + std::to_string(std::llabs(p.param));
