@@ -33,6 +33,8 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compiler/driver/driver.h"
 #include "compiler/base/report.h"
@@ -273,10 +275,14 @@ BENCHMARK(BM_CompileBranchingProgram)->Arg(kLargestAssembled)->Arg(10000)->Arg(2
 // missing, ends the benchmark with the reason. Compare builds of one kind: the product's
 // build (scripts/build.sh: -O2, each file of the library alone), which is how 9af475b was
 // built; the test build batches the library's files (QBC_UNITY_LIBRARY_BUILD=ON) and an -O3
-// build differs again. Against 9af475b, both built as the product, in one run: 72.0 against
-// 72.0 million (1.00), and 185 against 125 million at 1,000 divisors (1.48; 249 before a
-// plan's carries bounded its count and the lines were held without strings of their own,
-// once the plans were counted without their lines and in the order of their sure cycles).
+// build differs again. Against 9af475b, both built as the product, in one run: 76.9 against
+// 72.0 million (1.07), and 192.8 against 125.2 million at 1,000 divisors (1.54); 54da007,
+// the build before the division forms and the fit's plan, 77.2 and 192.4 (the rise from
+// 71.8 and 182.6 came with the reading of names in between, with divisions or without;
+// the Long sites keep their own sums: 185 when each worked out its form through the shared
+// product routine as well, 249 before a plan's carries bounded its count and the lines
+// were held without strings of their own, once the plans were counted without their lines
+// and in the order of their sure cycles).
 std::string DivisorsProgram(int lines) {
   std::ostringstream s;
   s << "$device = m2560\n$clock = 8\n$stack = 32\nDim W As Word, I As Integer, L As Long\n";
@@ -290,7 +296,9 @@ std::string DivisorsProgram(int lines) {
   return s.str();
 }
 
-std::optional<double> CallgrindInstructions(const std::string& qbc, const std::string& source, std::string& error) {
+// (`anyStatus`: a program the chip does not hold, which qbc reports as too big, counts too)
+std::optional<double> CallgrindInstructions(const std::string& qbc, const std::string& source, std::string& error,
+                                            bool anyStatus = false) {
   const std::string dir = std::filesystem::temp_directory_path() / ("qbc-cg-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   { std::ofstream(dir + "/prog.bas", std::ios::binary) << source; }
@@ -305,7 +313,7 @@ std::optional<double> CallgrindInstructions(const std::string& qbc, const std::s
     if (const std::size_t at = line.find("Collected :"); at != std::string::npos)
       collected = std::stod(line.substr(at + 11));
   std::error_code ec;
-  if (status != 0 || !collected) {
+  if ((status != 0 && !anyStatus) || !collected) {
     std::ifstream out(dir + "/qbc.log");
     std::stringstream said;
     said << out.rdbuf();
@@ -344,6 +352,50 @@ void BM_CompileInstructions(benchmark::State& state) {
 void BM_CompileInstructionsDivisors(benchmark::State& state) { CompileInstructions(state, DivisorsProgram(1000)); }
 BENCHMARK(BM_CompileInstructions)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileInstructionsDivisors)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The fit: 1,000 divisions by constants of their own (Word and Integer by turns, every
+// tenth a Long) on the ATmega328P, whose 16,384 words hold them only with most sites
+// calling the division routines (the program is compiled once, found too large, and
+// compiled again with the sites the sizes of the first compilation pick), against the same
+// program on the ATmega2560, which holds it at once: callgrind's instructions of both and
+// their ratio (fit_over_fits, at most 3), now and, with QBC_BEFORE_QBC, before. Built as
+// the product: 307.9 million instructions against 157.3 (1.96); the build before the plan
+// (54da007), which moved the sites a division at a time and asked for the routines' words
+// at every turn, 43,384 million against 157.0 (276.3); 9af475b, which had no fit and finds
+// the program too big, 103.0 against 118.3 (0.87).
+std::string FitProgram(const char* device) {
+  std::ostringstream s;
+  s << "$device = " << device << "\n$clock = 8\n$stack = 32\nDim W As Word, I As Integer, L As Long\n";
+  const char* const targets[] = {"W = W / ", "I = I Mod "};
+  int d = 3;
+  for (int k = 0; k < 1000; ++k, ++d) {
+    if ((d & (d - 1)) == 0) ++d;  // (a power of two is a shift)
+    s << (k % 10 == 9 ? "L = L / " : targets[k % 2]) << d << "\n";
+  }
+  s << "End\n";
+  return s.str();
+}
+void BM_CompileInstructionsFit(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<std::pair<std::string, std::string>> compilers{{std::string(QBC_BIN_DIR) + "/qbc", ""}};
+    if (const char* before = std::getenv("QBC_BEFORE_QBC"); before != nullptr && *before != 0)
+      compilers.push_back({std::string(before).substr(0, std::string(before).find(':')), "_before"});
+    for (const auto& [qbc, suffix] : compilers) {
+      std::string error;
+      // (a compiler before the fit reports the ATmega328P's program too big)
+      const std::optional<double> fit = CallgrindInstructions(qbc, FitProgram("m328p"), error, true);
+      const std::optional<double> fits = fit ? CallgrindInstructions(qbc, FitProgram("m2560"), error) : std::nullopt;
+      if (!fits) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      state.counters["fit_instructions" + suffix] = *fit;
+      state.counters["fits_instructions" + suffix] = *fits;
+      state.counters["fit_over_fits" + suffix] = *fit / *fits;
+    }
+  }
+}
+BENCHMARK(BM_CompileInstructionsFit)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

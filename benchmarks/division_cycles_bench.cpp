@@ -24,6 +24,16 @@
 // divisor or by several in turn (every third site a Mod), now, before, and with the
 // division routine's call at each site ("calls": the same program dividing by a variable,
 // less the word its lds takes more than ldi for each byte).
+//
+// Against 9af475b in one run, the ATmega8 (the ATtiny85 alike): no figure slower; by 1, -1
+// and the negative powers of two, which called the division routine there, a Long's
+// quotient by -4 19.5 cycles against 464.8 (by 4: 14.5 against 16.5), by -65536 17.5
+// against 368.4 (by 65536: 12.5), by -1 7 against 465.8, by 1 2 against 443.8, its Mod by
+// -4 or -65536 6 (as by 4) against 468.8 and 372.4, Mod 1 4; an Integer's by -4 10.5
+// against 212.5 (by 4: 8.5), by -1 3, by 1 1 against 203.6. flash/m8/long 2,622 words
+// against 1,767, and sites/m8/long/several_2, _4 and _12 185, 361 and 775 against 178, 271
+// and 633: their lone Long sites keep their own sums where the program fits (the shared
+// product routine only to fit); every other flash figure the same or smaller.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,7 +77,12 @@ const Type kTypes[] = {
     {"Long", "int32_t", "long", -2000000000, 19999999, true, 2147483647},
 };
 
-const long long kTable[] = {3, 5, 7, 10, 60, 100, 255, 1000, 10000, 32767, -3, -10, -1000};
+// (1, -1 and the powers of two: the negative ones at the positive ones' cycles and a
+// negation's)
+const long long kTable[] = {3, 5, 7, 10, 60, 100, 255, 1000, 10000, 32767, -3, -10, -1000, 1, -1, 4, -4, 65536, -65536};
+
+// Whether the type holds the divisor (a negative one only a signed type).
+bool Holds(const Type& t, long long d) { return d <= t.largest && (d >= 0 || (t.isSigned && d >= -t.largest - 1)); }
 
 struct Case {
   const Chip* chip;
@@ -235,7 +250,7 @@ std::string FlashProgram(const Chip& chip, const Type& t) {
   std::string src = std::string("$device = ") + chip.device + "\n$clock = 8\n$stack = 32\n";
   src += std::string("Dim X As ") + t.basic + " , R As " + t.basic + "\n";
   for (long long d : kTable) {
-    if (d > t.largest || (d < 0 && !t.isSigned)) continue;
+    if (!Holds(t, d)) continue;
     src += "R = X / " + std::to_string(d) + "\nR = X Mod " + std::to_string(d) + "\n";
   }
   return src + "End\n";
@@ -322,7 +337,7 @@ int Register() {
     for (const Type& t : kTypes) {
       for (bool mod : {false, true}) {
         for (long long d : kTable) {
-          if (d > t.largest || (d < 0 && !t.isSigned)) continue;
+          if (!Holds(t, d)) continue;
           const Case c{&chip, &t, d, mod, false};
           qbc::bench::RegisterOnce(Name(c), BM_Division, c);
         }

@@ -19,17 +19,21 @@
 // passes: the main program's passes done.
 //
 // fit: a program of Long divisions by 70 constants of their own on the ATmega8, which
-// holds it only with the division routine called at some of those sites: compiled (1 or
-// 0), words, flash_words (the chip's).
+// holds it only with the product's routine and the division routine called at some of
+// those sites: compiled (1 or 0), words, flash_words (the chip's), product_sites and
+// general_sites (the sites calling each).
 //
 // Against 9af475b (a build before divisions by constants shared routines; its Long sites
 // all called the routine of the product's high half), in one run: cycles a round now /
-// before at 1, 2, 4, 12, 37 sites 33/33, 71/73, 203/244, 845/856, 2393/2642 (37 shared
+// before at 1, 2, 4, 12, 37 sites 33/33, 71/73, 203/244, 693/856, 2393/2642 (37 shared
 // sites at 37: bound 2901), the same with the routines linked; words 161/161, 197/199,
-// 311/344, 646/656 (twelve lone sites, the four Long ones through the product's routine:
-// 742 when each wrote its own sum), 1192/1613, and 390/390, 426/428, 540/573, 875/885,
-// 1421/1842 linked; the handler 552/595 cycles, 300 passes each; fit compiles in 4095 of
-// 4096 words (9af475b does not fit it).
+// 311/344, 742/656 (twelve lone sites, the four Long ones with their own sums: the
+// product's routine spares flash only for a program that would not fit otherwise; 646
+// and 845 cycles while they called it), 1192/1613, and 390/390, 426/428, 540/573,
+// 971/885, 1421/1842 linked; the handler 552/595 cycles, 300 passes each; fit compiles in
+// 4075 of 4096 words, 38 sites through the product's routine and 32 calling Div32 (4095
+// words, 36 and 34 while the routine's sites were chosen for flash alone and the fit moved
+// a division at a time; 9af475b does not fit it).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -278,6 +282,12 @@ void BM_Handler(benchmark::State& state) {
   }
 }
 
+// The sites that call the routine `label`.
+int Calls(const std::string& asmText, const std::string& label) {
+  const std::regex call("\\b(r?call)\\s+" + label + "\\b");
+  return static_cast<int>(std::distance(std::sregex_iterator(asmText.begin(), asmText.end(), call), std::sregex_iterator()));
+}
+
 std::string FitProgram() {
   std::string s = kHead;
   s += "Dim L As Long, R As Long\nL = 123456789 : R = 0\n";
@@ -291,7 +301,11 @@ void BM_Fit(benchmark::State& state) {
     const std::optional<Built> now = Build(NowQbc(), FitProgram(), error);
     state.counters["compiled"] = now ? 1 : 0;
     state.counters["flash_words"] = 4096;
-    if (now) state.counters["words"] = now->words;
+    if (now) {
+      state.counters["words"] = now->words;
+      state.counters["product_sites"] = Calls(now->asmText, "_Mh32");
+      state.counters["general_sites"] = Calls(now->asmText, "Div32");
+    }
     if (const std::optional<std::string> before = BeforeQbc()) {
       std::string beforeError;
       const std::optional<Built> b = Build(*before, FitProgram(), beforeError);
