@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <regex>
 #include <string>
@@ -196,6 +198,58 @@ TEST(DivisionFit, AProgramFitsInOneStepOrIsFoundTooBigInNone) {
   EXPECT_LE(fit, 3 * fits) << fit << " ms against " << fits << " ms";
   EXPECT_LE(over, 3 * fits) << over << " ms against " << fits << " ms";
   EXPECT_FALSE(std::regex_search(tooBig.asm_text, std::regex("call\\s+Di16u\\b")));
+}
+
+// The divisions of a program the ATmega8 holds only through the plan (Word quotients,
+// Integer remainders and every tenth a Long quotient, each by a constant of its own) give
+// the host's results at every site, inline, through the product's routine or calling the
+// division routines: over both ends of each type, -1 and 0.
+TEST(DivisionFit, AProgramFittedByThePlanGivesTheHostsResults) {
+  struct Dividends {
+    std::uint16_t x;
+    std::int16_t y;
+    std::int32_t z;
+  };
+  const Dividends rounds[] = {{0, -32768, std::numeric_limits<std::int32_t>::min()},
+                              {65535, 32767, std::numeric_limits<std::int32_t>::max()},
+                              {40000, -1, 0},
+                              {12345, 0, -1}};
+  std::string src = "$device = m8\n$clock = 8\n$stack = 64\n";
+  src += "Dim X As Word , Y As Integer , Z As Long , A As Word , B As Integer , C As Long , S As Byte\n";
+  src += "A = 0 : B = 0 : C = 0\nFor S = 1 To 4\n";
+  for (std::size_t k = 0; k < std::size(rounds); ++k)
+    src += "  If S = " + std::to_string(k + 1) + " Then X = " + std::to_string(rounds[k].x) +
+           " : Y = " + std::to_string(rounds[k].y) + " : Z = " + std::to_string(rounds[k].z) + "\n";
+  std::uint16_t a = 0;
+  std::int32_t b = 0;
+  std::uint32_t c = 0;
+  int d = 3;
+  for (int site = 0; site < 130; ++site, ++d) {
+    if ((d & (d - 1)) == 0) ++d;  // (a power of two is a shift)
+    const std::string by = std::to_string(d);
+    src += site % 10 == 9  ? "  C = C + Z / " + by + "\n"
+           : site % 2 == 0 ? "  A = A + X / " + by + "\n"
+                           : "  B = B + Y Mod " + by + "\n";
+    for (const Dividends& r : rounds) {
+      if (site % 10 == 9)
+        c += static_cast<std::uint32_t>(r.z / d);
+      else if (site % 2 == 0)
+        a = static_cast<std::uint16_t>(a + r.x / d);
+      else
+        b += std::abs(static_cast<std::int32_t>(r.y)) % d;
+    }
+  }
+  src += "Next\nEnd\n";
+  auto run = test::RunBasic(src, "atmega8", 50'000'000);
+  ASSERT_TRUE(run->ok) << run->Diagnostics().substr(0, 3000);
+  const std::string& text = run->compiled.asm_text;
+  // (the Long sites through the product's routine, the Word sites and most Integer ones
+  // calling the division routines)
+  for (const char* routine : {"_Mh32", "Di16u", "Di16s"})
+    EXPECT_TRUE(std::regex_search(text, std::regex(std::string("call\\s+") + routine + "\\b"))) << routine;
+  EXPECT_EQ(run->Word("a"), a);
+  EXPECT_EQ(run->Integer("b"), static_cast<std::int16_t>(static_cast<std::uint16_t>(b)));
+  EXPECT_EQ(run->Long("c"), c);
 }
 
 }  // namespace
