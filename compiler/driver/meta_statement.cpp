@@ -8,6 +8,7 @@
 #include "compiler/base/decl_text.h"
 #include "compiler/codegen/io_access.h"
 #include "compiler/frontend/init_code_lines.h"
+#include "compiler/frontend/meta_pins.h"
 #include "compiler/driver/code_meta_statements.h"
 #include "compiler/driver/jtag_cells.h"
 #include "compiler/frontend/device_loader.h"
@@ -47,20 +48,32 @@ void ParseClock(CompilerState& st) {
   ++st.src.TokenIndex;
   ExpectToken(st, "=");
   HoldOnLine(st);
+  // a constant as written anywhere: a number (its point may be written ","), a sign, an
+  // &H or &B pattern, a constant's name
   std::string value = st.TokText();
-  if (!AtLineEnd(st)) {
-    ++st.src.TokenIndex;
-    if (st.TokText() == "." || st.TokText() == ",") {
+  double mhz = 0.0;
+  if (const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0)) {
+    value.clear();
+    for (int i = 0; i < w->tokens; ++i) value += st.TokText(i);
+    mhz = w->Value();
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w->tokens);
+    if (w->form == WrittenConstant::Form::kNumber && (st.TokText() == "." || st.TokText() == ",")) {
       value += "." + st.Tok(1).Text;
+      mhz = IsWholeNumberText(value) ? LeadingNumber(value) : 0.0;
       st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 2);
     }
+  } else if (!AtLineEnd(st)) {
+    ++st.src.TokenIndex;
   }
-  const double mhz = IsWholeNumberText(value) ? LeadingNumber(value) : 0.0;
   // Delay, baud and timer counts are computed from the clock and must fit their integers:
   // a clock beyond any AVR's is refused (and no clock is left set).
   constexpr double kFastestClockMHz = 100.0;
   if (mhz > kFastestClockMHz) {
     ReportInPlace(st, "Clock " + value + " out of range (at most 100 MHz)!");
+    st.cfg.CrystalFrequency = 0.0f;
+    st.cfg.ClockRefused = true;
+  } else if (mhz < 0.0) {
+    ReportInPlace(st, "Clock " + value + " out of range (a clock is above 0 MHz)!");
     st.cfg.CrystalFrequency = 0.0f;
     st.cfg.ClockRefused = true;
   } else {
@@ -116,19 +129,6 @@ void ParseWatchdog(CompilerState& st) {
   ++st.src.TokenIndex;
 }
 
-// A written constant (at the current token) as a byte, the token index left on its last
-// token: one beyond a byte is refused, not cut to its low byte. False after reporting.
-bool TakeByteConstant(CompilerState& st, const WrittenConstant& w, std::uint8_t& out) {
-  st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w.tokens - 1);
-  const double value = std::trunc(w.Value());
-  if (value < 0 || value > 255) {
-    ReportInPlace(st, "Must be from 0 to 255!");
-    return false;
-  }
-  out = static_cast<std::uint8_t>(value);
-  return true;
-}
-
 // A format number: a constant's value, a number, &H or &B digits, or (first number only)
 // the word "scientific" for 0. A count of places is a byte: one beyond it is refused, not
 // cut to its low byte. Returns false after reporting.
@@ -176,7 +176,8 @@ void ParseLeadChar(CompilerState& st) {
 }
 
 // The terminator as the two hexadecimal digits the Input and print-line-end routines
-// write after "0x". Accepted: "&h" digits, a decimal number, a one-character string.
+// write after "0x". Accepted: "&h" or "&b" digits, a decimal number or a numeric Const's,
+// a one-character string.
 void ParseTermChar(CompilerState& st, std::string& setting, bool& isSet) {
   ++st.src.TokenIndex;
   ExpectToken(st, "=");
@@ -185,10 +186,8 @@ void ParseTermChar(CompilerState& st, std::string& setting, bool& isSet) {
   bool ok = true;
   std::uint8_t code = 0;
   const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
-  if (w && w->sign == 0 &&
-      (w->form == WrittenConstant::Form::kPattern ||
-       (w->form == WrittenConstant::Form::kNumber && IsWholeNumberText(w->text)))) {
-    // (a character code: &B1010 is 10)
+  if (w && w->sign == 0 && (w->form == WrittenConstant::Form::kPattern || IsWholeNumberText(w->text))) {
+    // (a character code: &B1010 is 10; a Const's value as well)
     ok = TakeByteConstant(st, *w, code);
   } else if (st.Tok().Kind == kTokString && st.TokText().size() == 1) {
     code = static_cast<std::uint8_t>(st.TokText()[0]);

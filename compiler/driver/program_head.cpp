@@ -166,8 +166,14 @@ void EmitYSetUp(CompilerState& st) {
   if (!IsWholeNumberText(text)) return;  // no usable $stack: reported by the first pass
   const double s = LeadingNumber(text);
   if (s > 126) {
-    // the statement loop still starts on the first statement
-    ReportInPlace(st, "126 bytes max for Stack!");
+    // at the $stack line (the statement loop still starts on the first statement); the
+    // largest size stands in, so that the SRAM is not counted short for it
+    const StackCells& line = st.Cells<StackCells>();
+    if (line.FileName.empty())
+      ReportInPlace(st, "126 bytes max for Stack!");
+    else
+      CompileErrorAt(st, line.FileName, line.LineNumber, "126 bytes max for Stack!");
+    st.cfg.StackSize = "126";
   } else if (s > 63) {
     st.out.Instr(Sep::kNarrow, "sbiw", "yl,63");
     st.out.Instr(Sep::kNarrow, "sbiw", "yl, " + std::to_string(static_cast<long>(s) - 63));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "compiler/base/compile_error.h"
@@ -112,6 +114,29 @@ bool ReadByteValue(CompilerState& st, std::uint8_t& value, std::string_view mess
   value = static_cast<std::uint8_t>(RoundHalfEven(v));
   ++st.src.TokenIndex;
   return true;
+}
+
+bool TakeByteConstant(CompilerState& st, const WrittenConstant& w, std::uint8_t& out) {
+  st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w.tokens - 1);
+  const double value = std::trunc(w.Value());
+  if (value < 0 || value > 255) {
+    ReportInPlace(st, "Must be from 0 to 255!");
+    return false;
+  }
+  out = static_cast<std::uint8_t>(value);
+  return true;
+}
+
+bool ReadByteConstant(CompilerState& st, std::uint8_t& value) {
+  HoldOnLine(st);
+  const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
+  if (!w || w->sign != 0 || (w->form != WrittenConstant::Form::kPattern && !IsWholeNumberText(w->text))) {
+    CompileError(st, "Must be numeric constant");
+    return false;
+  }
+  const bool ok = TakeByteConstant(st, *w, value);
+  ++st.src.TokenIndex;
+  return ok;
 }
 
 SignalPin MakeSignalPin(std::string signal, std::string_view port, std::string_view pin) {

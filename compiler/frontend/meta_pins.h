@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/base/state.h"
+#include "compiler/frontend/numeric_constants.h"
 
 namespace qbc {
 
@@ -43,6 +44,16 @@ bool ReadPortPin(CompilerState& st, std::string& port, std::string& pin);
 
 // A named constant's value or a number token, 0 to 255; anything else reports `message`.
 bool ReadByteValue(CompilerState& st, std::uint8_t& value, std::string_view message);
+
+// A written constant (at the current token) as a byte, the token index left on its last
+// token: one beyond a byte is refused ("Must be from 0 to 255!" in place), not cut to its
+// low byte. False after reporting.
+bool TakeByteConstant(CompilerState& st, const WrittenConstant& w, std::uint8_t& value);
+
+// A byte written as a constant (a whole number, &H or &B digits, a numeric Const's name)
+// into `value`, stepping past it: "Must be numeric constant" for anything else (stepping
+// one token), "Must be from 0 to 255!" for a constant beyond a byte. False after reporting.
+bool ReadByteConstant(CompilerState& st, std::uint8_t& value);
 
 // One signal of a configuration line on its pin: the port's letter ('B') and bit.
 struct SignalPin {

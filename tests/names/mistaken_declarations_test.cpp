@@ -84,6 +84,36 @@ TEST(MistakenDeclarations, ANameThatIsNoValue) {
   });
 }
 
+// A "$" line's value written as a constant is read as every constant is read; one out of
+// its range is refused at its own line for that reason, and nothing follows from it.
+TEST(MistakenDeclarations, AMetaStatementsValue) {
+  struct Case {
+    const char* head;  // the lines before "Real = 1", from $device on
+    int line;          // the error's line, 0 where the head compiles
+    const char* message;
+  };
+  const Case cases[] = {
+      // "No Clock specified!", "Unknown identifier h8" and three more
+      {"$device = m8\n$clock = &H8\n$stack = 32\n", 0, ""},
+      {"$device = m8\nConst Mhz = 8\n$clock = Mhz\n$stack = 32\n", 0, ""},
+      {"$device = m8\n$clock = -8\n$stack = 32\n", 2, "Clock -8 out of range (a clock is above 0 MHz)!"},
+      // named at the first statement's line, with the SRAM counted for 65,535 bytes
+      {"$device = m8\n$clock = 8\n$stack = 65535\n", 3, "126 bytes max for Stack!"},
+      // "Must be numeric constant" for a number and for a numeric Const
+      {"$device = m8\n$clock = 8\n$stack = 32\n$dtmf = portb.1 , 256\n", 4, "Must be from 0 to 255!"},
+      {"$device = m8\n$clock = 8\n$stack = 32\n$dtmf = portb.1 , &H10\n", 0, ""},
+      {"$device = m8\n$clock = 8\n$stack = 32\n$baud = 9600\nConst Cr = 13\n$printtermchar = (Cr)\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string head(c.head);
+    const int realLine = LineCount(head) + 1;
+    std::vector<ExpectedError> errors;
+    if (c.line != 0) errors.push_back({c.line, c.message});
+    errors.push_back({realLine, "Unknown identifier real"});
+    ExpectRefusedWith(head + "Real = 1\nEnd\n", errors);
+  }
+}
+
 // A block the source ends in: "Missing "END"" and "Missing "SUB"" at a line past the end.
 TEST(MistakenDeclarations, ABlockNeverClosed) {
   struct Block {

@@ -79,7 +79,7 @@ void ReadNumberInto(CompilerState& st, std::uint8_t& cell) {
     return;
   }
   std::uint8_t value = 0;
-  if (ReadByteValue(st, value, "Must be numeric constant")) cell = value;
+  if (ReadByteConstant(st, value)) cell = value;
 }
 
 void ReadPortInto(CompilerState& st, std::string& cell) {

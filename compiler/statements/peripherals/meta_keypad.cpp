@@ -79,7 +79,7 @@ void ParseKeyOption(CompilerState& st) {
     ExpectToken(st, ".");
     if (ReadPinDigit(st, pin)) keys.KeyBeepArg1 = static_cast<std::uint8_t>(pin[0] - '0');
     ExpectToken(st, ",");
-    if (ReadByteValue(st, value, "Must be numeric constant")) keys.KeyBeepArg2 = value;
+    if (ReadByteConstant(st, value)) keys.KeyBeepArg2 = value;
     ExpectToken(st, ",");
     HoldOnLine(st);
     keys.KeyActiveHigh = st.TokText() == "hi";
@@ -89,9 +89,9 @@ void ParseKeyOption(CompilerState& st) {
   } else if (word == "sound") {
     // The key signal as a tone: two numbers for the sound routine.
     ++st.src.TokenIndex;
-    if (ReadByteValue(st, value, "Must be numeric constant")) keys.KeyBeepArg1 = value;
+    if (ReadByteConstant(st, value)) keys.KeyBeepArg1 = value;
     ExpectToken(st, ",");
-    if (ReadByteValue(st, value, "Must be numeric constant")) keys.KeyBeepArg2 = value;
+    if (ReadByteConstant(st, value)) keys.KeyBeepArg2 = value;
     keys.KeyBeepMode = 2;
     st.used.Set(NeedSound);
     st.used.Set(NeedWaitUs);
@@ -105,7 +105,7 @@ void ParseKeyOption(CompilerState& st) {
   } else {
     // The debounce time in ms, written into the routine's ldi: a number or a constant's.
     std::uint8_t ms = 0;
-    if (ReadByteValue(st, ms, "Must be numeric constant")) keys.KeyActiveHighText = std::to_string(ms);
+    if (ReadByteConstant(st, ms)) keys.KeyActiveHighText = std::to_string(ms);
   }
 }
 

@@ -258,7 +258,7 @@ void ParseDtmf(CompilerState& st) {
   ExpectToken(st, ",");
   HoldOnLine(st);
   std::uint8_t ms = 0;
-  if (ReadByteValue(st, ms, "Must be numeric constant")) st.Cells<DtmfCells>().DtmfVector = ms;
+  if (ReadByteConstant(st, ms)) st.Cells<DtmfCells>().DtmfVector = ms;
   // The phase increments are counted in clock cycles, each in a byte: the highest tone's
   // (1633 Hz) outgrows it below about 3.34 MHz.
   const double mhz = st.cfg.CrystalFrequency;
@@ -336,7 +336,7 @@ void ParseShift(CompilerState& st, bool out) {
   if (st.TokText() == ",") {
     ++st.src.TokenIndex;
     std::uint8_t n = 0;
-    if (ReadByteValue(st, n, "Must be numeric constant")) mode = n;
+    if (ReadByteConstant(st, n)) mode = n;
   }
   if (out)
     shift.ShiftOutDeclared = true;
