@@ -6,8 +6,8 @@
 #include "compiler/base/dispatch_row.h"
 #include "compiler/base/line_errors.h"
 #include "compiler/base/reserved_words.h"
-#include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
+#include "compiler/base/symbols.h"
 
 namespace qbc {
 
@@ -158,6 +158,21 @@ bool IsAssemblerName(const CompilerState& st, std::string_view name) {
   for (std::size_t i = 1; i < st.sym.IoRegisters.size(); ++i)
     if (st.sym.IoRegisters[static_cast<long>(i)].Name == name) return true;
   return false;
+}
+
+ResolvedName ResolveName(CompilerState& st, std::string_view name) {
+  if (const int c = FindConst(st, name); c != 0) return {NameIs::kConstant, c};
+  if (const int d = FindDefAlias(st, name); d != 0) return {NameIs::kAlias, d};
+  if (const int l = FindLocalVar(st, name); l != 0) return {NameIs::kLocal, l};
+  if (const int g = FindGlobalVar(st, name); g != 0) return {NameIs::kGlobal, g};
+  if (const int p = FindSub(st, name); p != 0) return {NameIs::kProcedure, p};
+  if (const int r = FindIoRegister(st, name); r != 0) return {NameIs::kRegister, r};
+  return {};
+}
+
+ResolvedName ResolveToken(CompilerState& st, const TokenRecord& token) {
+  if (token.Kind == kTokString || (token.Kind == kTokKeyword && IsRefusedName(st, token.Text))) return {};
+  return ResolveName(st, token.Text);
 }
 
 bool IsRefusedName(const CompilerState& st, std::string_view word) {

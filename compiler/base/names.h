@@ -50,6 +50,29 @@ struct NameCells {
 // number or a sign.
 inline bool IsNameToken(const TokenRecord& token) { return token.Kind == kTokName || token.Kind == kTokCallName; }
 
+// What a name of the program stands for where a line reads it. Every reader asks in this
+// one order: a constant, a $def alias, a parameter or local of the procedure being
+// compiled, a global variable, a procedure, a register of the device. (Declarations keep
+// the names of constants, aliases, variables, parameters and procedures apart; a local
+// hides a global of its name.)
+enum class NameIs : std::uint8_t { kNothing, kConstant, kAlias, kLocal, kGlobal, kProcedure, kRegister };
+
+struct ResolvedName {
+  NameIs is = NameIs::kNothing;
+  // The record: Constants, Defs, GlobalVars and IoRegisters by their index; LocalVars and
+  // Procs by their index plus one (as FindLocalVar and FindSub give it).
+  int index = 0;
+  explicit operator bool() const { return is != NameIs::kNothing; }
+};
+
+ResolvedName ResolveName(CompilerState& st, std::string_view name);
+
+// What a token of a line names: a string literal is its own text, and a keyword names no
+// declaration refused for that word (where the word's declaration was taken, Const True,
+// False, On and Off, it names the constant); the statement reads a refused name by
+// ReadsRefusedName, which makes its token a name.
+ResolvedName ResolveToken(CompilerState& st, const TokenRecord& token);
+
 // Whether `word` names a declaration refused for its name that is seen here: one of the
 // whole program, or a parameter or local of the procedure whose body is being compiled.
 bool IsRefusedName(const CompilerState& st, std::string_view word);

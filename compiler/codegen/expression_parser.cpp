@@ -438,12 +438,13 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
   std::string text = st.TokText();
   std::uint8_t kind = st.Tok().Kind;
   // A string literal is always its own text, even when it spells a constant or an alias.
-  if (int c = kind == kTokString ? 0 : FindConst(st, text); c != 0) {
-    const ConstRecord& k = st.sym.Constants[c];
+  const ResolvedName named = ResolveToken(st, st.Tok());
+  if (named.is == NameIs::kConstant) {
+    const ConstRecord& k = st.sym.Constants[named.index];
     text = k.Value;
     if (k.ConstType == kTokNumber || k.ConstType == kTokString) kind = k.ConstType;
   }
-  if (int d = kind == kTokString ? 0 : FindDefAlias(st, text); d != 0) text = st.sym.Defs[d].Register;
+  if (named.is == NameIs::kAlias) text = st.sym.Defs[named.index].Register;
 
   Operand value = wanted;
   value.place = into;
@@ -478,17 +479,17 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       value = HandOnYield(st, st.entries.dispatchKeyword(st, wanted, into));
       break;
     case kTokCallName: {
-      if (int k = FindLocalVar(st, text); k != 0) {
+      if (named.is == NameIs::kLocal) {
         // a flash table whose address the procedure was handed
-        const LocalVarRecord& v = st.sym.LocalVars[k - 1];
+        const LocalVarRecord& v = st.sym.LocalVars[named.index - 1];
         if (v.Storage != kStorageFlash) ReportInPlace(st, SourceName(text) + " is not Flash Table!");
         Step(st);
         ExpectToken(st, "(");
         ParseTableIndex(st);
         ExpectToken(st, ")");
-        value.held = EmitTableReadAtIndex(st, k, v.VarType, wanted);
-      } else if (int g = FindGlobalVar(st, text); g != 0) {
-        value = ParseArrayElement(st, g, wanted);
+        value.held = EmitTableReadAtIndex(st, named.index, v.VarType, wanted);
+      } else if (named.is == NameIs::kGlobal) {
+        value = ParseArrayElement(st, named.index, wanted);
       } else {
         value.held = CompileFunctionCall(st, text, wanted);
       }

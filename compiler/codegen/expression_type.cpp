@@ -528,39 +528,42 @@ class Scanner {
   }
 
   void Name(const std::string& name, Span& s) {
-    if (const int c = FindConst(st_, name); c != 0) {
-      const ConstRecord& k = st_.sym.Constants[c];
-      if (k.ConstType == kTokNumber) {
-        ConstantTextSpan(k.Value, s);
-      } else {
-        s.failed = true;
-        s.text = k.ConstType == kTokString;
-      }
-      return;
-    }
-    if (const int d = FindDefAlias(st_, name); d != 0) {
-      const DefRecord& def = st_.sym.Defs[d];
-      TypeSpan(def.Bit.empty() || def.Bit == " " ? kTypeByte : kTypeBit, s);
-      return;
-    }
+    const ResolvedName r = ResolveName(st_, name);
     std::uint8_t type = 0;
-    if (const int l = FindLocalVar(st_, name); l != 0) {
-      type = st_.sym.LocalVars[l - 1].VarType;
-    } else if (const int g = FindGlobalVar(st_, name); g != 0) {
-      const GlobalVarRecord& v = st_.sym.GlobalVars[g];
-      if (v.Storage == kStorageFlash) {
-        s.failed = true;
-        s.text = v.VarType == kTypeString || v.VarType == kTypeFlashString;
+    switch (r.is) {
+      case NameIs::kConstant: {
+        const ConstRecord& k = st_.sym.Constants[r.index];
+        if (k.ConstType == kTokNumber) {
+          ConstantTextSpan(k.Value, s);
+        } else {
+          s.failed = true;
+          s.text = k.ConstType == kTokString;
+        }
         return;
       }
-      // (typed as its first element, as it loads; it is refused where a number is asked)
-      if (v.IndexType != 0 && At().Text != ".") s.array = true;
-      type = v.VarType;
-    } else if (FindIoRegister(st_, name) != 0) {
-      type = kTypeByte;
-    } else {
-      s.failed = true;
-      return;
+      case NameIs::kAlias: {
+        const DefRecord& def = st_.sym.Defs[r.index];
+        TypeSpan(def.Bit.empty() || def.Bit == " " ? kTypeByte : kTypeBit, s);
+        return;
+      }
+      case NameIs::kLocal: type = st_.sym.LocalVars[r.index - 1].VarType; break;
+      case NameIs::kGlobal: {
+        const GlobalVarRecord& v = st_.sym.GlobalVars[r.index];
+        if (v.Storage == kStorageFlash) {
+          s.failed = true;
+          s.text = v.VarType == kTypeString || v.VarType == kTypeFlashString;
+          return;
+        }
+        // (typed as its first element, as it loads; it is refused where a number is asked)
+        if (v.IndexType != 0 && At().Text != ".") s.array = true;
+        type = v.VarType;
+        break;
+      }
+      case NameIs::kRegister: type = kTypeByte; break;
+      case NameIs::kProcedure:
+      case NameIs::kNothing:
+        s.failed = true;
+        return;
     }
     if (IsNumberType(type) && SkipBit()) type = kTypeBit;
     TypeSpan(type, s);
@@ -571,12 +574,13 @@ class Scanner {
   // A name with "(": an array element, a table a procedure received, or a Function (a Sub
   // gives no value).
   void Element(const std::string& name, Span& s) {
-    if (const int l = FindLocalVar(st_, name); l != 0) {
-      TypeSpan(st_.sym.LocalVars[l - 1].VarType, s);
-    } else if (const int g = FindGlobalVar(st_, name); g != 0) {
-      TypeSpan(st_.sym.GlobalVars[g].VarType, s);
-    } else if (const int p = FindSub(st_, name); p != 0) {
-      TypeSpan(st_.sym.Procs[p - 1].ResultType, s);
+    const ResolvedName r = ResolveName(st_, name);
+    if (r.is == NameIs::kLocal) {
+      TypeSpan(st_.sym.LocalVars[r.index - 1].VarType, s);
+    } else if (r.is == NameIs::kGlobal) {
+      TypeSpan(st_.sym.GlobalVars[r.index].VarType, s);
+    } else if (r.is == NameIs::kProcedure) {
+      TypeSpan(st_.sym.Procs[r.index - 1].ResultType, s);
     } else {
       s.failed = true;
     }

@@ -120,8 +120,10 @@ std::pair<int, int> ArgumentList(CompilerState& st, int open) {
 // How a statement whose first word names a refused declaration (IsRefusedName) reads
 // it, where the language's own word cannot stand as written: an assignment to a variable,
 // constant or alias of the name, or a call, with as many arguments as it declares, of a
-// procedure of the name whose word's statement is read once (any other word is read as the
-// language's; CompileEitherReading takes the refused name where that reading fails).
+// procedure of the name, where the word begins no statement or one that is read once
+// (any other word is read as the language's, so that a statement of the word written
+// "word = value", LeadChar = "*", stays the language's; CompileEitherReading takes the
+// refused name where that reading fails).
 enum class RefusedStart : std::uint8_t { kNone, kAssignment, kCall };
 
 RefusedStart ReadingOfRefusedStart(CompilerState& st) {
@@ -137,6 +139,9 @@ RefusedStart ReadingOfRefusedStart(CompilerState& st) {
     const bool ends = end > 0 && (st.Tok(end).Kind == kTokEol || IsWord(st.Tok(end), ":"));
     return ends && count == st.sym.Procs[k - 1].ParamCount ? RefusedStart::kCall : RefusedStart::kNone;
   }
+  if (t.Kind == kTokKeyword && st.entries.findRow != nullptr && st.entries.findRow(t.Text) != nullptr &&
+      !ReadOnce(t.Text))
+    return RefusedStart::kNone;
   int after = 1;
   if (IsWord(st.Tok(1), "(")) after = ArgumentList(st, 1).first;
   if (after > 0 && IsWord(st.Tok(after), ".")) after += 2;

@@ -12,6 +12,7 @@
 
 #include "tests/names/declaration_programs.h"
 #include "tests/support/basic_program.h"
+#include "tests/support/refused_program.h"
 
 namespace qbc::test {
 namespace {
@@ -63,6 +64,30 @@ TEST(DeclarationNames, AKeywordsStatementBesideASubOfItsName) {
 }
 TEST(DeclarationNames, AKeywordsStatementBesideAFunctionOfItsName) {
   ExpectTheKeywordsOwnUseCompiles(DeclarationForm::kFunction);
+}
+
+// A keyword's own statement or function beside a variable or a Const refused for its
+// name: the function in a condition was read as the constant ("Missing ")"", "Missing
+// "THEN"" and three more), and a statement written "word = value" as an assignment to the
+// variable ("Only numeric variables!").
+TEST(DeclarationNames, AKeywordsOwnUseBesideAVariableOrConstOfItsName) {
+  struct Case {
+    const char* declaration;
+    const char* uses;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Const Abs = 5", "If B <> (Abs(I) And B) Then B = 1\nIf B <> Abs(I) Then B = 2\nB = Abs + 1",
+       "abs is ilegal name for Constant! ABS is a keyword and cannot name a constant"},
+      {"Const Len = 2", "If Len(S) = B Then B = Len",
+       "len is ilegal name for Constant! LEN is a keyword and cannot name a constant"},
+      {"Dim Leadchar As Byte", "Leadchar = 1\nLeadChar = \"*\"\nLeadchar = Leadchar + 1",
+       "leadchar is ilegal name for Variable! LEADCHAR is a keyword and cannot name a variable"},
+  };
+  for (const Case& c : cases)
+    ExpectRefusedWith(std::string("$device = m88\n$clock = 8\n$stack = 32\n$baud = 9600\n") + c.declaration +
+                          "\nDim B As Byte , I As Integer , S As String * 4\n" + c.uses + "\nEnd\n",
+                      {{5, c.message}});
 }
 
 }  // namespace
