@@ -2,7 +2,7 @@
 # Random programs compiled with qbc, run on the simulator and compared with the host model
 # (docs/random-programs.md):
 #   scripts/random-programs.sh [--count N] [--seed S] [--chip NAME[,NAME...]] [--qbc PATH]
-#                              [--jobs J] [--reports K] [--open-faults] [--handlers] [--show]
+#                              [--jobs J] [--reports K] [--open-faults] [--handlers] [--names] [--show]
 # Builds the checker if needed (build/, as scripts/build.sh configures it), then runs it:
 # a line per difference, the smallest program that still shows it, and the count per
 # minute. Exit status 0 when no program differs, 1 when one does.

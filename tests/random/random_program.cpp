@@ -375,7 +375,9 @@ std::string ProgramText(const Program& p) {
     }
   }
   if (on_line) out << line << "\n";
+  if (p.mistake) out << p.mistake->declarations;
   Writer w(p);
+  if (p.mistake) out << p.mistake->main;
   w.Blk(p.main, 0, out);
   out << "End\n";
   // the flash tables' elements
@@ -417,6 +419,7 @@ std::string ProgramText(const Program& p) {
       out << "  Timer0 = " << pr.rearm << " : " << p.chip.timerFlags << " = " << (1 << p.chip.overflowBit) << "\n";
     out << (pr.isHandler ? "End Interrupt\n" : pr.isFunction ? "End Function\n" : "End Sub\n");
   }
+  if (p.mistake) out << p.mistake->tail;
   return out.str();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,18 @@ const Chip* FindChip(const std::string& name);
 // Why no program is made for `name` (a device file that is not there too).
 std::string WhyNotTaken(const std::string& name);
 
+// A declaration written wrongly (random_names.h): its lines among the declarations, at the
+// start of the main program and after everything else. The program must give one compile
+// error, on the line `at` stands on alone, that holds `message`, and no other (none, and it
+// is only compiled, where `allowed`). The model runs the program without it.
+struct Mistake {
+  std::string form;  // what it is, for reports and counts
+  std::string declarations, main, tail;
+  std::string at;
+  std::string message;
+  bool allowed = false;
+};
+
 struct Program {
   Chip chip;
   std::uint64_t seed = 0;
@@ -239,6 +252,7 @@ struct Program {
   std::vector<ConstDecl> consts;
   std::vector<Proc> procs;
   Block main;
+  std::optional<Mistake> mistake;
 };
 
 // The BASIC document.

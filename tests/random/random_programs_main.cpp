@@ -1,6 +1,6 @@
 // Checks the compiler on random programs against the host model:
 //   random_programs [--count N] [--seed S] [--chip NAME[,NAME...]] [--qbc PATH] [--jobs J]
-//                   [--reports K] [--open-faults] [--handlers] [--show] [--work DIR]
+//                   [--reports K] [--open-faults] [--handlers] [--names] [--show] [--work DIR]
 //   random_programs --program S [--chip NAME]   prints the program of seed S and what the
 //                                               model says it sends
 //   random_programs --run FILE.bas [--chip NAME] [--qbc PATH]   compiles and runs a
@@ -33,6 +33,7 @@
 #include "tests/random/random_forms_count.h"
 #include "tests/random/random_generator.h"
 #include "tests/random/random_model.h"
+#include "tests/random/random_names.h"
 #include "tests/random/random_runner.h"
 
 namespace rp = qbc::random_programs;
@@ -47,15 +48,23 @@ struct Options {
   int jobs = 4;
   int reports = 5;  // differences to cut down and print in full
   bool show = false;
+  // every program declares a name wrongly (random_names.h): it must be refused at that line
+  bool names = false;
   std::string work;
   rp::GenOptions gen;
 };
 
+rp::Program ProgramOf(const Options& o, std::uint64_t seed, const rp::Chip& chip) {
+  rp::Program p = rp::Generate(seed, chip, o.gen);
+  if (o.names) rp::AddMistake(p, seed);
+  return p;
+}
+
 int Usage(const char* why) {
   std::cerr << "random_programs: " << why << "\n"
             << "usage: random_programs [--count N] [--seed S] [--chip NAME[,NAME...]] [--qbc PATH] [--jobs J]\n"
-            << "                       [--reports K] [--open-faults] [--handlers] [--show] [--work DIR]\n"
-            << "       random_programs --program S [--chip NAME] [--open-faults] [--handlers]\n"
+            << "                       [--reports K] [--open-faults] [--handlers] [--names] [--show] [--work DIR]\n"
+            << "       random_programs --program S [--chip NAME] [--open-faults] [--handlers] [--names]\n"
             << "       random_programs --run FILE.bas [--chip NAME] [--qbc PATH]\n"
             << "       random_programs --forms [--count N] [--seed S] [--chip NAME[,NAME...]] [--open-faults]\n"
             << "       random_programs --chips\n"
@@ -110,7 +119,7 @@ struct Shared {
 
 // Checks one program; returns the report of a difference ("" when none).
 std::string CheckOne(rp::Runner& runner, const Options& o, std::uint64_t seed, const rp::Chip& chip, Shared& sh) {
-  const rp::Program p = rp::Generate(seed, chip, o.gen);
+  const rp::Program p = ProgramOf(o, seed, chip);
   const rp::ModelResult m = rp::RunModel(p);
   if (!m.ok) {
     // the generator gave a program the model cannot finish: a fault of the check itself
@@ -128,7 +137,7 @@ std::string CheckOne(rp::Runner& runner, const Options& o, std::uint64_t seed, c
   }
   std::ostringstream r;
   r << "=== seed " << seed << " on " << chip.name << ": " << rp::KindName(v.kind) << "\n" << v.detail;
-  if (sh.reported++ >= static_cast<std::uint64_t>(o.reports) || p.mustRefuse >= 0) return r.str();
+  if (sh.reported++ >= static_cast<std::uint64_t>(o.reports) || p.mustRefuse >= 0 || p.mistake) return r.str();
   const std::string original = runner.LastText();
   const rp::Verdict::Kind kind = v.kind;
   // The cut keeps the first thing that differed (a variable's name, or the UART), so that
@@ -188,6 +197,8 @@ int main(int argc, char** argv) {
         o.gen.openFaults = true;
       } else if (a == "--handlers") {
         o.gen.handlers = 100;
+      } else if (a == "--names") {
+        o.names = true;
       } else if (a == "--forms") {
         forms = true;
       } else if (a == "--chips") {
@@ -207,7 +218,7 @@ int main(int argc, char** argv) {
   if (print_seed) {
     const rp::Chip* c = ChipOrWhy(o.chips.front(), usage);
     if (!c) return usage;
-    const rp::Program p = rp::Generate(*print_seed, *c, o.gen);
+    const rp::Program p = ProgramOf(o, *print_seed, *c);
     const rp::ModelResult m = rp::RunModel(p);
     std::cout << rp::ProgramText(p) << "--- the model: " << (m.ok ? "runs to its end" : "stops: " + m.why) << "\n"
               << m.uart;
@@ -219,11 +230,14 @@ int main(int argc, char** argv) {
     for (std::uint64_t i = 0; i < o.count; ++i) {
       const rp::Chip* c = ChipOrWhy(o.chips[i % o.chips.size()], usage);
       if (!c) return usage;
-      const rp::Program p = rp::Generate(o.seed + i, *c, o.gen);
+      const rp::Program p = ProgramOf(o, o.seed + i, *c);
       for (const std::string& f : rp::FormsHeld(p, rp::RunModel(p))) held[f]++;
+      if (p.mistake) held["declared wrongly: " + p.mistake->form]++;
     }
     for (const std::string& f : rp::FormNames())
       std::printf("%6llu  %s\n", static_cast<unsigned long long>(held[f]), f.c_str());
+    for (const auto& [f, n] : held)
+      if (f.starts_with("declared wrongly: ")) std::printf("%6llu  %s\n", static_cast<unsigned long long>(n), f.c_str());
     std::printf("of %llu programs (seeds %llu to %llu)\n", static_cast<unsigned long long>(o.count),
                 static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(o.seed + o.count - 1));
     return 0;

@@ -14,6 +14,7 @@
 
 #include "tests/random/random_generator.h"
 #include "tests/random/random_model.h"
+#include "tests/random/random_names.h"
 #include "tests/random/random_runner.h"
 #include "tests/support/test_dirs.h"
 
@@ -167,6 +168,31 @@ TEST(RandomRunner, ARefusalAtAnotherLineDiffers) {
   v = runner.Check(p, m);
   EXPECT_EQ(v.kind, Verdict::Kind::Differs) << runner.LastText();
   EXPECT_NE(v.detail.find("not at line"), std::string::npos) << v.detail;
+}
+
+// Random programs each with a declaration written wrongly (random_names.h): a reserved
+// word declared in each form, or a mistake users make; each must give one error, on its
+// line, that says what is wrong, whatever the program around it holds. The check itself
+// must tell a second error, or one at another line, from that.
+TEST(RandomNames, EachMistakeIsOneErrorAtItsLine) {
+  constexpr int kSeeds = 30;
+  Runner runner(test::BinDir() + "/qbc", test::MakeTempDir("random"));
+  ASSERT_EQ(runner.Error(), "");
+  for (const char* name : {"m88", "tn85"}) {
+    const Chip* chip = FindChip(name);
+    ASSERT_NE(chip, nullptr);
+    for (std::uint64_t seed = 3000; seed < 3000 + kSeeds; ++seed) {
+      Program p = Generate(seed, *chip, GenOptions{});
+      AddMistake(p, seed);
+      if (!p.mistake) continue;
+      const Verdict v = runner.Check(p, ModelResult{});
+      EXPECT_TRUE(v.kind == Verdict::Kind::Same || v.kind == Verdict::Kind::TooBig)
+          << "seed " << seed << " on " << name << ": " << KindName(v.kind) << "\n" << v.detail << runner.LastText();
+    }
+  }
+  Program p = Generate(3000, *FindChip("m88"), GenOptions{});
+  p.mistake = Mistake{"an error at another line", "Dim Zqa As Byte\n", "Zqa = Zqz\n", "", "Dim Zqa As Byte", "ZQA"};
+  EXPECT_EQ(runner.Check(p, ModelResult{}).kind, Verdict::Kind::Differs) << runner.LastText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPrograms, ::testing::ValuesIn(Parts()),

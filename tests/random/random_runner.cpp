@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/sim_runner.h"
 
@@ -298,11 +300,75 @@ int FirstErrorLine(const std::string& report) {
   return 0;
 }
 
+// The number of the line that is `whole` alone (0: none).
+int LineThatIs(const std::string& text, std::string_view whole) {
+  int number = 1;
+  for (size_t start = 0; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (std::string_view(text).substr(start, end - start) == whole) return number;
+    start = end + 1;
+  }
+  return 0;
+}
+
+// A mistaken declaration's verdict from the compiler's report: one error, on its line,
+// that says what it must (or none where the form is allowed). Reports that the program
+// does not fit the chip are no errors of the declaration.
+Verdict MistakeVerdict(const Mistake& mistake, const std::string& text, int rc, const std::string& report) {
+  Verdict v;
+  static const std::regex error(R"(^ *\d+\. (.*) \(".*" --> Line +(\d+)\)\r?$)");
+  std::vector<std::pair<int, std::string>> errors;
+  bool tooBig = false;
+  std::istringstream lines(report);
+  for (std::string l; std::getline(lines, l);) {
+    std::smatch m;
+    if (!std::regex_search(l, m, error)) continue;
+    if (SaysTooBig(l) || l.find("$stack too small") != std::string::npos) {
+      tooBig = true;
+      continue;
+    }
+    errors.emplace_back(std::stoi(m[2]), m[1]);
+  }
+  if (mistake.allowed) {
+    if (errors.empty() && (rc == 0 || tooBig)) return v;
+    v.kind = Verdict::Kind::Refused;
+    v.detail = "  " + mistake.form + " (\"" + mistake.at + "\") must compile:\n" + report;
+    return v;
+  }
+  const int want = LineThatIs(text, mistake.at);
+  if (rc != 0 && errors.size() == 1 && errors[0].first == want &&
+      errors[0].second.find(mistake.message) != std::string::npos)
+    return v;
+  if (errors.empty() && tooBig) {
+    v.kind = Verdict::Kind::TooBig;
+    v.detail = report;
+    return v;
+  }
+  v.kind = Verdict::Kind::Differs;
+  v.detail = "  " + mistake.form + ": one error at line " + std::to_string(want) + " (\"" + mistake.at +
+             "\") holding \"" + mistake.message + "\" expected, " + std::to_string(errors.size()) + " given:\n" +
+             report;
+  return v;
+}
+
 }  // namespace
 
 Verdict Runner::Check(const Program& given, const ModelResult& m) {
   Verdict v;
   Program p = given;
+  if (p.mistake) {
+    // only compiled: the mistake's verdict is the compiler's report
+    text_ = ProgramText(p);
+    const std::string doc = work_ + "/doc/prog.bas";
+    {
+      std::ofstream f(doc, std::ios::binary | std::ios::trunc);
+      f << text_;
+    }
+    std::string report;
+    const int rc = RunProcess({qbc_, doc}, work_ + "/doc", report);
+    return MistakeVerdict(*p.mistake, text_, rc, report);
+  }
   if (p.mustRefuse >= 0) {
     // a statement the docs refuse: the program must not compile
     text_ = ProgramText(p);

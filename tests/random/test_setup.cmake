@@ -3,7 +3,7 @@
 add_library(qbc_random_programs STATIC ${dir}/random_program.cpp ${dir}/random_chips.cpp ${dir}/random_model.cpp
   ${dir}/random_generator.cpp ${dir}/random_runner.cpp
   ${dir}/random_gen_flow.cpp ${dir}/random_gen_bits.cpp ${dir}/random_gen_memory.cpp ${dir}/random_gen_values.cpp
-  ${dir}/random_model_forms.cpp ${dir}/random_forms_count.cpp)
+  ${dir}/random_model_forms.cpp ${dir}/random_forms_count.cpp ${dir}/random_names.cpp)
 target_link_libraries(qbc_random_programs PUBLIC qbc_test_support)
 target_compile_options(qbc_random_programs PRIVATE ${QBC_TEST_OPTIONS})
 qbc_unity_tests(qbc_random_programs)
