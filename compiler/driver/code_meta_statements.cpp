@@ -1,5 +1,6 @@
 #include "compiler/driver/code_meta_statements.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "compiler/codegen/goto_targets.h"
 #include "compiler/statements/peripherals/meta_peripheral.h"
 #include "compiler/frontend/meta_pins.h"
+#include "compiler/frontend/numeric_constants.h"
 #include "compiler/frontend/program_asm_cells.h"
 #include "compiler/frontend/source_files.h"
 #include "compiler/frontend/source_reader.h"
@@ -225,6 +227,12 @@ void ParseDefMetaStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   const int c = FindConst(st, st.TokText());
   def->Bit = c != 0 ? st.sym.Constants[c].Value : st.TokText();
+  // (&H or &B digits: the bit's number as every constant is read)
+  if (const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0);
+      w && w->sign == 0 && w->form == WrittenConstant::Form::kPattern) {
+    def->Bit = NumberText(w->Value());
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w->tokens - 1);
+  }
   // Every statement takes the alias's bit as it stands: one the register lacks would be
   // cut to its low three bits (Toggle) or reach the assembler.
   RegisterBitOnDevice(st, def->Register, BitTextValue(st, def->Bit));

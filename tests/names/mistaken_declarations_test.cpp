@@ -114,6 +114,17 @@ TEST(MistakenDeclarations, AMetaStatementsValue) {
   }
 }
 
+// A $def's or a Pulse's bit written in &H or &B digits is the bit of that number: "From 0
+// to 7!" was given for &H3, a reason that did not hold; one beyond 7 keeps that reason.
+TEST(MistakenDeclarations, ABitNumberWrittenInHexOrBinary) {
+  ExpectOneErrorEach({
+      {"$def Led = Portb.&H3\nLed = 1\nPulse Portb.&B10 , 1 , 5\nPulse Led , 0 , 5\n$def Lp = Portb\n"
+       "Pulse Lp.&H4 , 1 , 5\nConst Bt = 5\nPulse Portb.Bt , 1 , 5\n$def Lf = Portb.&H9\n",
+       9, "From 0 to 7!"},
+      {"Pulse Portb.&H8 , 1 , 5\n", 1, "From 0 to 7!"},
+  });
+}
+
 // A block the source ends in: "Missing "END"" and "Missing "SUB"" at a line past the end.
 TEST(MistakenDeclarations, ABlockNeverClosed) {
   struct Block {

@@ -1,5 +1,7 @@
 #include "compiler/statements/hardware/pulse.h"
 
+#include <cmath>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,14 +22,27 @@ namespace qbc {
 
 namespace {
 
-// A single digit 0 to 7 at the current token; "From 0 to 7!" otherwise. Steps past it
-// either way (the reporter steps over a wrong one).
+// An alias's bit, a single digit 0 to 7; "From 0 to 7!" otherwise (the reporter steps
+// over the token).
 std::optional<int> PinBit(CompilerState& st, const std::string& text) {
   if (text.size() != 1 || !IsBitIndex(text)) {
     CompileError(st, "From 0 to 7!");
     return std::nullopt;
   }
   return text[0] - '0';
+}
+
+// The bit after a register's ".", a constant of 0 to 7 as every constant is written
+// (digits, a Const's name, &H or &B digits), the token index left on its last token;
+// "From 0 to 7!" otherwise, stepping past it.
+std::optional<int> WrittenPinBit(CompilerState& st) {
+  if (const std::optional<WrittenConstant> w = ReadWrittenConstant(st, 0); w && w->sign == 0) {
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + w->tokens - 1);
+    const double v = w->Value();
+    if (v >= 0 && v <= 7 && v == std::trunc(v)) return static_cast<int>(v);
+  }
+  CompileError(st, "From 0 to 7!");
+  return std::nullopt;
 }
 
 // The pin: "register.bit", or a $def alias with its own bit or of a whole register
@@ -41,7 +56,7 @@ std::optional<RegisterBit> PulsePin(CompilerState& st) {
     reg = def.Register;
     if (def.Bit == " ") {
       ExpectToken(st, ".");
-      bit = PinBit(st, st.TokText());
+      bit = WrittenPinBit(st);
       if (bit) ++st.src.TokenIndex;
     } else {
       bit = PinBit(st, def.Bit);
@@ -49,7 +64,7 @@ std::optional<RegisterBit> PulsePin(CompilerState& st) {
     }
   } else if (FindIoRegister(st, LowerText(reg)) != 0) {
     ExpectToken(st, ".");
-    bit = PinBit(st, st.TokText());
+    bit = WrittenPinBit(st);
     if (bit) ++st.src.TokenIndex;
   } else {
     // Without a register there is no pin to write to.
