@@ -10,6 +10,7 @@
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/asm_reading/asm_expression.h"
 #include "compiler/codegen/asm_reading/asm_instruction.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -111,7 +112,7 @@ void PassOverBody(CompilerState& st) {
 
 void EndPassOverBefore(CompilerState& st) {
   const TokenRecord& t = st.Tok();
-  if (t.Kind == kTokKeyword && (t.Text == "sub" || t.Text == "function" || t.Text == "interrupt")) return;
+  if (t.Kind == kTokKeyword && (t.Text == "sub"_word || t.Text == "function"_word || t.Text == "interrupt"_word)) return;
   if (t.Kind == kTokName && st.TokText(1) == "=") {
     const int g = FindGlobalVar(st, t.Text);
     if (g != 0 && st.sym.GlobalVars[g].Storage == kStorageFlash) return;  // a table's values

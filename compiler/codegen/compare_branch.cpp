@@ -11,6 +11,7 @@
 #include "compiler/codegen/string_lines.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/codegen/emit_lines.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -78,7 +79,7 @@ Relation ParseComparisonOperator(CompilerState& st, std::uint8_t wanted, const O
   const TokenRecord& right = st.Tok();
   const TokenRecord& after = st.Tok(1);
   const bool plainRight = (right.Kind == kTokName || right.Kind == kTokString) &&
-                          (IsWord(after, "or") || IsWord(after, "and") || IsWord(after, "then") ||
+                          (IsWord(after, "or"_word) || IsWord(after, "and"_word) || IsWord(after, "then"_word) ||
                            after.Kind == kTokEol || IsWord(after, ":"));
   const bool keepX = rightNumberText || (leftType == kTypeString && !plainRight);
   if (keepX) {

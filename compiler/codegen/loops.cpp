@@ -8,6 +8,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/labels.h"
 #include "compiler/frontend/source_reader.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -71,7 +72,7 @@ void CompileWhileStatement(CompilerState& st) {
     CheckStatementEnd(st);
     if (IsWord(st.Tok(), ":")) ++st.src.TokenIndex;
   }
-  if (st.TokText() == "end") {
+  if (st.TokText() == "end"_word) {
     ReportInPlace(st, "While not properly terminated!");
   } else {
     st.entries.compileBlock(st);

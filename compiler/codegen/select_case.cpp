@@ -26,6 +26,7 @@
 #include "compiler/codegen/string_lines.h"
 #include "compiler/codegen/type_registers.h"
 #include "compiler/frontend/source_reader.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -56,7 +57,7 @@ void PassOverValue(CompilerState& st) {
   for (;;) {
     const TokenRecord& t = st.Tok();
     if (t.Kind == kTokEol || IsWord(t, ":")) return;
-    if (depth == 0 && (IsWord(t, ",") || IsWord(t, "to"))) return;
+    if (depth == 0 && (IsWord(t, ",") || IsWord(t, "to"_word))) return;
     if (t.Kind == kTokOpenParen) ++depth;
     if (t.Kind == kTokCloseParen) --depth;
     ++st.src.TokenIndex;
@@ -85,7 +86,7 @@ std::uint8_t CompileCaseValue(CompilerState& st, const Selector& s) {
   // A string literal alone only loads Z with its flash address: nothing to keep around it.
   const std::string& next = st.TokText(1);
   const bool loneLiteral = s.StringAddress && t.Kind == kTokString &&
-                           (next == "," || next == "to" || next == ":" || next == "<EOL>");
+                           (next == "," || next == "to"_word || next == ":" || next == "<EOL>");
   const std::vector<std::string> held = loneLiteral ? std::vector<std::string>{} : SelectorRegisters(s);
   for (const std::string& r : held) st.out.Instr(Sep::kNarrow, "push", r);
   Operand value = ParseSum(st, compared);
@@ -131,12 +132,12 @@ CaseValueRange CaseValuesAhead(CompilerState& st) {
   int depth = 0;  // the Selects opened inside this one
   VisitStatementsAhead(st, [&](CompilerState& s) {
     const TokenRecord& t = s.Tok();
-    if (IsWord(t, "select")) {
+    if (IsWord(t, "select"_word)) {
       ++depth;
-    } else if (IsWord(t, "end") && IsWord(s.Tok(1), "select")) {
+    } else if (IsWord(t, "end"_word) && IsWord(s.Tok(1), "select"_word)) {
       if (depth == 0) return false;
       --depth;
-    } else if (depth == 0 && IsWord(t, "case") && !IsWord(s.Tok(1), "else")) {
+    } else if (depth == 0 && IsWord(t, "case"_word) && !IsWord(s.Tok(1), "else"_word)) {
       ++s.src.TokenIndex;
       cases = CaseValuesRange(s, cases);
     }
@@ -190,13 +191,13 @@ void CompileSelectStatement(CompilerState& st) {
   CheckStatementEnd(st);
   const std::string endLabel = NewLabel(st);
 
-  while (st.TokText() == "case") {
+  while (st.TokText() == "case"_word) {
     ++st.src.TokenIndex;
     const std::string nextLabel = NewLabel(st);
-    if (st.TokText() == "else") {
+    if (st.TokText() == "else"_word) {
       ++st.src.TokenIndex;
       CheckStatementEnd(st);
-      if (!(st.TokText() == "end" && st.TokText(1) == "select")) st.entries.compileBlock(st);
+      if (!(st.TokText() == "end"_word && st.TokText(1) == "select"_word)) st.entries.compileBlock(st);
       EmitLabel(st, nextLabel);
       break;
     }
@@ -204,7 +205,7 @@ void CompileSelectStatement(CompilerState& st) {
       ++st.src.TokenIndex;
       const std::uint8_t compared = CompileCaseValue(st, sel);
       EmitCompareBranch(st, "", code, nextLabel, compared);
-      if (st.TokText() == "or" || st.TokText() == "and") {
+      if (st.TokText() == "or"_word || st.TokText() == "and"_word) {
         CompileError(st, "Not supported in Case! Use TO or If statement!");
         IsEndOfStatement(st);
       }
@@ -216,7 +217,7 @@ void CompileSelectStatement(CompilerState& st) {
         const bool last = !CommaFollows(st);
         const std::string failLabel = last ? nextLabel : NewLabel(st);
         const std::uint8_t compared = CompileCaseValue(st, sel);
-        if (st.TokText() == "to") {
+        if (st.TokText() == "to"_word) {
           EmitCompareBranch(st, "", kRelGreaterEqual, failLabel, compared);
           ++st.src.TokenIndex;
           const std::uint8_t comparedTo = CompileCaseValue(st, sel);
@@ -233,8 +234,8 @@ void CompileSelectStatement(CompilerState& st) {
       if (!bodyLabel.empty()) EmitLabel(st, bodyLabel);
     }
     CheckStatementEnd(st);
-    if (!(st.TokText() == "end" && st.TokText(1) == "select")) st.entries.compileBlock(st);
-    if (st.TokText() == "case") st.out.Instr(Sep::kNarrow, "rjmp", endLabel);
+    if (!(st.TokText() == "end"_word && st.TokText(1) == "select"_word)) st.entries.compileBlock(st);
+    if (st.TokText() == "case"_word) st.out.Instr(Sep::kNarrow, "rjmp", endLabel);
     EmitLabel(st, nextLabel);
   }
   open.ExpectClose({"end", "select"});

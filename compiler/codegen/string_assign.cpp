@@ -15,6 +15,7 @@
 #include "compiler/base/names.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/frame_vars.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -211,8 +212,8 @@ void CompileTerms(CompilerState& st, const Destination& dest, std::uint8_t wante
   for (;;) {
     const std::string first = LowerText(st.TokText());
     st.expr.StringTermCase = st.Tok().Kind != kTokKeyword ? kCaseNone
-                             : first == "lcase"           ? kCaseLower
-                             : first == "ucase"           ? kCaseUpper
+                             : first == "lcase"_word           ? kCaseLower
+                             : first == "ucase"_word           ? kCaseUpper
                                                           : kCaseNone;
     const bool destinationLive = dest.xPreset || !st.expr.FirstStringTerm;
     const bool pushed = destinationLive && !TermKeepsDestination(st);

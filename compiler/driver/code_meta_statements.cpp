@@ -19,6 +19,7 @@
 #include "compiler/base/symbols.h"
 #include "compiler/statements/hardware/timer_config.h"
 #include "compiler/base/decl_text.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -142,9 +143,9 @@ void CompileIncludeAsm(CompilerState& st) {
 void CompileSourceSwitch(CompilerState& st) {
   ++st.src.TokenIndex;
   ExpectToken(st, "=");
-  if (st.TokText() == "off") {
+  if (st.TokText() == "off"_word) {
     st.cfg.ListSourceInAsm = false;
-  } else if (st.TokText() == "on") {
+  } else if (st.TokText() == "on"_word) {
     st.cfg.ListSourceInAsm = true;
   } else {
     CompileError(st, "On or Off!");
@@ -178,9 +179,9 @@ std::string IncludedFilePath(const CompilerState& st, const std::string& name) {
 void CompileMetaStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   const std::string word = st.TokText();
-  if (word == "spi") {
+  if (word == "spi"_word) {
     ParseSpiMetaStatement(st);
-  } else if (word == "asm") {
+  } else if (word == "asm"_word) {
     CompileAsmBlock(st);
   } else if (word == "include") {
     CompileInclude(st);
@@ -190,7 +191,7 @@ void CompileMetaStatement(CompilerState& st) {
     ParseTimerMetaStatement(st, TimerOfWord(word));
   } else if (word == "source") {
     CompileSourceSwitch(st);
-  } else if (word == "def") {
+  } else if (word == "def"_word) {
     ParseDefMetaStatement(st);
   } else {
     CompileError(st, "Not a regular MetaStatement!");

@@ -9,6 +9,7 @@
 #include "compiler/frontend/dim_parser.h"
 #include "compiler/frontend/proc_declarations.h"
 #include "compiler/frontend/source_reader.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -24,7 +25,7 @@ void ScanDeclarations(CompilerState& st) {
       ++st.src.TokenIndex;
     } else if (t == "$") {
       const std::string word = st.Tok(1).Text;
-      if (word == "asm" || word == "include") {
+      if (word == "asm"_word || word == "include") {
         st.src.DeclarationsEnded = true;
         return;
       }

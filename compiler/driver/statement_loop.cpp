@@ -290,7 +290,7 @@ void CompileStatements(CompilerState& st) {
     if (st.TokText() == "<EOL>" && st.sticky.SingleLineIf) return;
     if (st.TokText() == "<EOL>") CheckStatementEnd(st);
     if (IsWord(st.Tok(), ":")) ++st.src.TokenIndex;
-    if (st.TokText() == "end" && EndsBlock(st.TokText(1))) return;
+    if (st.TokText() == "end"_word && EndsBlock(st.TokText(1))) return;
 
     st.expr.FirstStringTerm = true;
   }
@@ -309,7 +309,7 @@ void CompileStatementBlock(CompilerState& st) {
 void ReportUnopenedBlockEnd(CompilerState& st) {
   const std::string word = st.TokText();
   std::string closing;
-  if (word == "end" && st.TokText(1) != "<EOL>" && EndsBlock(st.TokText(1))) {
+  if (word == "end"_word && st.TokText(1) != "<EOL>" && EndsBlock(st.TokText(1))) {
     closing = "END " + UpperText(st.TokText(1));
   } else if (st.Tok().Kind != kTokEndOfSource && IsBlockStopWord(word)) {
     closing = UpperText(word);

@@ -11,6 +11,7 @@
 #include "compiler/base/names.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/symbols.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -183,7 +184,7 @@ void ParseDeclareInterrupt(CompilerState& st) {
   ExpectToken(st, "(");
   ExpectToken(st, ")");
   HoldOnLine(st);
-  if (st.TokText() == "as") CompileError(st, "Interrupt can not return!");
+  if (st.TokText() == "as"_word) CompileError(st, "Interrupt can not return!");
   HoldOnLine(st);
 }
 

@@ -16,6 +16,7 @@
 #include "compiler/frontend/interrupt_vectors.h"
 #include "compiler/frontend/proc_declarations.h"
 #include "compiler/frontend/source_reader.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -84,7 +85,7 @@ void CompileInterruptDefinition(CompilerState& st) {
   h.EntryAnchor = st.out.Anchor();
   EmitBodyFrameEntry(st, frame);
   st.Cells<HandlerCells>().InBody = true;
-  if (!(st.TokText() == "end" && st.TokText(1) == "interrupt")) st.entries.compileBlock(st);
+  if (!(st.TokText() == "end"_word && st.TokText(1) == "interrupt"_word)) st.entries.compileBlock(st);
   st.Cells<HandlerCells>().InBody = false;
   h.ExitAnchor = st.out.Anchor();
   st.out.Instr("reti");

@@ -11,6 +11,7 @@
 #include "compiler/codegen/string_functions.h"
 #include "compiler/codegen/string_lines.h"
 #include "compiler/statements/peripherals/lcd_cells.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -166,9 +167,9 @@ void CompileCursorStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   const std::string word = st.TokText();
   int value = 0;
-  if (word == "on" || word == "noblink")
+  if (word == "on"_word || word == "noblink")
     value = 6;
-  else if (word == "off")
+  else if (word == "off"_word)
     value = 4;
   else if (word == "blink")
     value = 7;
@@ -189,9 +190,9 @@ void CompileDisplayStatement(CompilerState& st) {
   CheckConfigured(st);
   ++st.src.TokenIndex;
   const std::string word = st.TokText();
-  if (word == "on")
+  if (word == "on"_word)
     SendDisplayControl(st, "0x0c");
-  else if (word == "off")
+  else if (word == "off"_word)
     SendDisplayControl(st, "0x08");
   else
     ReportInPlace(st, "ON or OFF!");

@@ -8,6 +8,7 @@
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/statements/hardware/register_bits.h"
 #include "compiler/codegen/io_access.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -49,9 +50,9 @@ bool EmitSenseBits(CompilerState& st, const std::string& word, int mask0, int ma
   } else if (word == "falling") {
     sbr(mask1);
     cbr(mask0);
-  } else if (word == "toggle" && coding == Coding::Comparator) {
+  } else if (word == "toggle"_word && coding == Coding::Comparator) {
     cbr(mask1 | mask0);
-  } else if (word == "toggle") {
+  } else if (word == "toggle"_word) {
     sbr(mask0);
     cbr(mask1);
   } else if (word == "low" && coding == Coding::External) {

@@ -12,6 +12,7 @@
 #include "compiler/statements/hardware/timer_prescaler.h"
 #include "compiler/codegen/io_access.h"
 #include "compiler/frontend/device_facts.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -76,7 +77,7 @@ void CompileAdcReference(CompilerState& st, bool hasAdc) {
   const std::string& word = st.TokText();
   std::optional<int> bits = 0;
   if (!hasAdc) return;
-  if (word == "ext" || word == "int" || word == "vcc") {
+  if (word == "ext" || word == "int"_word || word == "vcc") {
     bits = AdcReferenceBits(st, word);
     if (!bits) {
       // Written anyway, the bits would select a reserved or another reference.
@@ -169,9 +170,9 @@ void CompileStartStatement(CompilerState& st) {
       EmitClockSelect(st, timer, select);
     else
       CompileError(st, "Timer" + Dec(timer) + " is not configured yet!");
-  } else if (word == "adc") {
+  } else if (word == "adc"_word) {
     StartAdc(st);
-  } else if (word == "ac") {
+  } else if (word == "ac"_word) {
     if (const auto off = ComparatorOffBit(st))
       EmitChangeRegisterBit(st, *off, false, true);
     else
@@ -195,12 +196,12 @@ void CompileStopStatement(CompilerState& st) {
       EmitClockSelect(st, timer, 0);
     else
       ReportNoTimer(st, timer);
-  } else if (word == "adc") {
+  } else if (word == "adc"_word) {
     if (const auto enable = AdcEnableBit(st))
       EmitChangeRegisterBit(st, *enable, false, true);
     else
       ReportMissing(st);
-  } else if (word == "ac") {
+  } else if (word == "ac"_word) {
     if (const auto off = ComparatorOffBit(st))
       EmitChangeRegisterBit(st, *off, true, true);
     else

@@ -11,6 +11,7 @@
 #include "compiler/frontend/source_reader.h"
 #include "compiler/statements/hardware/timer_cells.h"
 #include "compiler/statements/hardware/timer_prescaler.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -72,11 +73,11 @@ void CompareAction(CompilerState& st, std::uint8_t& control, std::uint8_t keepMa
   const std::string w = st.TokText();
   if (w == "disconnect")
     control &= keepMask;
-  else if (w == "toggle")
+  else if (w == "toggle"_word)
     control |= toggle;
-  else if (w == "reset")
+  else if (w == "reset"_word)
     control |= reset;
-  else if (w == "set")
+  else if (w == "set"_word)
     control |= set;
   else
     CompileError(st, "Toggle, Set, Reset or DisConnect!");

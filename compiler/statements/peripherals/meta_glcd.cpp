@@ -11,6 +11,7 @@
 #include "compiler/frontend/meta_pins.h"
 #include "compiler/statements/peripherals/glcd_cells.h"
 #include "compiler/statements/peripherals/meta_peripheral.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -261,7 +262,7 @@ void ParseGctrl(CompilerState& st) {
 
 void ParseGraphicLcdMetaStatement(CompilerState& st) {
   const ErrorWatch errors(st);
-  if (st.TokText() == "glcd")
+  if (st.TokText() == "glcd"_word)
     ParseGlcd(st);
   else
     ParseGctrl(st);

@@ -13,6 +13,7 @@
 #include "compiler/statements/peripherals/meta_peripheral_words.h"
 #include "compiler/frontend/meta_pins.h"
 #include "compiler/frontend/numeric_constants.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -86,7 +87,7 @@ void ParseKeyOption(CompilerState& st) {
     if (!AtLineEnd(st)) ++st.src.TokenIndex;
     keys.KeyBeepMode = 1;
     st.used.Set(NeedWaitMs);
-  } else if (word == "sound") {
+  } else if (word == "sound"_word) {
     // The key signal as a tone: two numbers for the sound routine.
     ++st.src.TokenIndex;
     if (ReadByteConstant(st, value)) keys.KeyBeepArg1 = value;

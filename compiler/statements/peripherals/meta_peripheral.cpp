@@ -25,6 +25,7 @@
 #include "compiler/statements/peripherals/dtmf_cells.h"
 #include "compiler/statements/peripherals/i2c_cells.h"
 #include "compiler/statements/comm_display/one_wire_cells.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -421,25 +422,25 @@ void ParsePeripheralMetaStatement(CompilerState& st) {
   const std::string word = st.TokText();
   if (word == "com1")
     ParseCom1(st);
-  else if (word == "key")
+  else if (word == "key"_word)
     ParseKeyMetaStatement(st);
   else if (word == "i2c")
     ParseI2c(st);
-  else if (word == "pckey")
+  else if (word == "pckey"_word)
     ParsePcKey(st);
   else if (word == "1wire")
     ParseOneWire(st);
-  else if (word == "dtmf")
+  else if (word == "dtmf"_word)
     ParseDtmf(st);
-  else if (word == "sound")
+  else if (word == "sound"_word)
     ParseSound(st);
-  else if (word == "shiftout")
+  else if (word == "shiftout"_word)
     ParseShift(st, true);
-  else if (word == "shiftin")
+  else if (word == "shiftin"_word)
     ParseShift(st, false);
-  else if (word == "lcd")
+  else if (word == "lcd"_word)
     ParseLcdMetaStatement(st);
-  else if (word == "rc5")
+  else if (word == "rc5"_word)
     ParseRc5(st);
   // $com1 checks its own end (its bit declarations replace the line's tokens).
   if (word != "com1") RefuseWordsAfterSettings(st, errors, 0);

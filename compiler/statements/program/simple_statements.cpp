@@ -8,6 +8,7 @@
 #include "compiler/base/compile_error.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/labels.h"
+#include "compiler/base/reserved_words.h"
 
 namespace qbc {
 
@@ -20,19 +21,19 @@ void CompileExitStatement(CompilerState& st) {
   // where there is no end to jump to.
   int depth = -1;
   std::string label;
-  if (word == "do") {
+  if (word == "do"_word) {
     depth = n.DoNestingDepth;
     label = st.exits.DoExitLabels[n.DoNestingDepth];
-  } else if (word == "while") {
+  } else if (word == "while"_word) {
     depth = n.WhileNestingDepth;
     label = st.exits.WhileExitLabels[n.WhileNestingDepth];
-  } else if (word == "sub") {
+  } else if (word == "sub"_word) {
     depth = n.SubNestingDepth;
     label = st.exits.SubExitLabels[n.SubNestingDepth];
-  } else if (word == "function") {
+  } else if (word == "function"_word) {
     depth = n.FunctionNestingDepth;
     label = st.exits.FunctionExitLabels[n.FunctionNestingDepth];
-  } else if (word == "for") {
+  } else if (word == "for"_word) {
     depth = n.ForNestingDepth;
     label = st.exits.ForExitLabels[n.ForNestingDepth];
   }
@@ -40,7 +41,7 @@ void CompileExitStatement(CompilerState& st) {
     CompileError(st, "You can not Exit from " + SourceName(word) + "!");
   } else if (depth == 0 || label.empty()) {
     const std::string block = UpperText(word);
-    const bool loop = word == "do" || word == "while" || word == "for";
+    const bool loop = word == "do"_word || word == "while"_word || word == "for"_word;
     CompileError(st, "EXIT " + block + " outside " + (loop ? "a " + block + " loop!" : "a " + block + "!"));
   } else {
     // For loops open inside the block being left keep saved end values on the hardware
