@@ -273,6 +273,47 @@ TEST(FloatFunctionSpecialCases, BinaryExits) {
   });
 }
 
+// The power splits B e into its whole part and its fraction exactly, on each side of the
+// places where the split changes: B below 2^-8 (all of it fraction), the whole part's first
+// place, a byte of whole part and the next bit, the last exponent before |B e| reaches 512,
+// a fraction of 0, a negative e and B below the normal floats.
+// Within `ulps` units of the last place of a to the power b, both taken as the floats they are.
+Expect Within(float a, float b, double ulps) {
+  const double v = std::pow(static_cast<double>(a), static_cast<double>(b));
+  return Near(static_cast<float>(v), std::fabs(v) * ulps * 0x1p-23);
+}
+TEST(FloatFunctionSpecialCases, PowerSplitsTheExponentsShareExactly) {
+  RunBinaryTable({
+      {"_Fpow", 1e10f, 1e-3f, Within(1e10f, 1e-3f, 2), Powf},
+      {"_Fpow", 3e-30f, -0x1p-9f, Within(3e-30f, -0x1p-9f, 2), Powf},
+      {"_Fpow", 1e30f, 0x1p-8f, Within(1e30f, 0x1p-8f, 2), Powf},
+      {"_Fpow", 5.0f, 0.3f, Within(5.0f, 0.3f, 2), Powf},
+      {"_Fpow", 40.0f, 3.7f, Within(40.0f, 3.7f, 2), Powf},
+      {"_Fpow", 0.001f, -12.5f, Within(0.001f, -12.5f, 3), Powf},
+      {"_Fpow", 1.5f, 200.0f, Within(1.5f, 200.0f, 3), Powf},
+      {"_Fpow", 0.7f, -240.0f, Within(0.7f, -240.0f, 3), Powf},
+      {"_Fpow", 1.5f, 300.0f, IsNaN(), Powf},
+      {"_Fpow", 0.6f, 300.0f, Exactly(0.0f), Powf},
+      {"_Fpow", 3.0f, 511.0f, IsNaN(), Powf},
+      {"_Fpow", 3.0f, -511.0f, Exactly(0.0f), Powf},
+      {"_Fpow", 4.0f, 2.5f, Exactly(32.0f), Powf},
+      {"_Fpow", 0.125f, -1.5f, Within(0.125f, -1.5f, 1), Powf},
+      {"_Fpow", 0.125f, 1.0f / 3.0f, Within(0.125f, 1.0f / 3.0f, 2), Powf},
+      {"_Fpow", 8.0f, FromBits(0x00000001), Exactly(1.0f), Powf},
+      {"_Fpow", 8.0f, FromBits(0x807FFFFF), Exactly(1.0f), Powf},
+      {"_Fpow", FromBits(0x00000001), -0.25f, Within(FromBits(0x00000001), -0.25f, 2), Powf},
+  });
+}
+
+// Where |B f| stays below 2, B ln m is cut to t and the bits below go on beside g ln 2:
+// t rounded alone near 2.1 (its unit 2^-22) put 3.15 units into a power near 5e17.
+TEST(FloatFunctionSpecialCases, PowerKeepsWhatTheProductsRoundingLeft) {
+  RunBinaryTable({
+      {"_Fpow", 0.00599108357f, -7.96617651f, Within(0.00599108357f, -7.96617651f, 2), Powf},
+      {"_Fpow", 0.3f, -1.7f, Within(0.3f, -1.7f, 1), Powf},
+  });
+}
+
 // A whole exponent whose power is a float exactly gives that float, whatever the base's
 // odd part, the sign or the end of the floats; a power that is no float goes on as any.
 TEST(FloatFunctionSpecialCases, WholePowersThatAreFloatsAreExact) {

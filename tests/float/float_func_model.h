@@ -429,8 +429,8 @@ inline float Log10f(float a) {
 // The float with the low 12 bits of its mantissa cleared: its product with another such
 // head, or with a float of 12 bits, is exact.
 inline float Head12(float a) { return FromBits(Bits(a) & 0xFFFFF000u); }
-// |A|^B = 2^n e^w: B e = n + g exactly (B split in a head of 12 bits and the rest, each
-// times e exact), w = g ln 2 + B ln m kept in two parts t + l, so that the exponential is
+// |A|^B = 2^n e^w: B e = n + g exactly (in fixed point), w = g ln 2 + B ln m kept in two
+// parts t + l (g ln 2 wide, l rounded once), so that the exponential is
 // right to its last bits for any w up to 88. ln m = lh + ll: lh = 2 sh with sh s's head of
 // 12 bits, ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f + 2) =
 // ((f - 2 sh) - sh fh) - sh fl (f's head fh and rest fl, each product exact): s - sh =
@@ -441,7 +441,11 @@ inline float PowMagnitude(float a, float b) {
   const float bh = Head12(b), bl = Sub(b, bh);
   float t, acc = 0.0f;
   if (Exp(b) + Exp(p.f) < 254) {  // |B f| below 2 (f = 0 too)
-    t = Mul(p.lnm(), b);
+    // the product's top 24 bits, and the 8 below them beside g ln 2 (exact)
+    const Wide tw = MulW(W(p.lnm()), W(b));
+    t = tw.e ? FromBits((tw.neg ? 0x80000000u : 0u) | static_cast<uint32_t>(tw.e) << 23 | ((tw.m >> 8) & 0x7FFFFFu))
+             : 0.0f;
+    acc = PackW(AddW(tw, NegW(W(t))));
   } else {
     const float sh = Head12(p.s), fh = Head12(p.f);
     const float lh = FromBits(Bits(sh) + 0x00800000u);  // 2 sh (2^-126 for sh = 0: A = 1, |B| from 2^127 on)
@@ -449,15 +453,37 @@ inline float PowMagnitude(float a, float b) {
     acc = Add(Mul(bl, lh), Mul(p.Kernel(r), b));
     t = Mul(lh, bh);
   }
+  // B e = n + g exactly in fixed point: B's 24 bits times |e| (below 2^32), the whole part
+  // n (from B's exponent 119 on) and the fraction g as a wide value, which is exact;
+  // |B e| from 512 on is beyond the floats
   int32_t n = 0;
-  float gln2 = 0.0f;
+  Wide g = ZeroW();
   if (p.e != 0) {
-    const float ef = S2f(p.e), p1 = Mul(ef, bh);
-    if (Exp(p1) >= 0x88) return SignBit(b) != (p.e < 0) ? 0.0f : NaN();  // |B e| >= 512 (or beyond the floats)
-    n = Xsf(p1);  // whole part: g below 1, the exponential reduces w again
-    gln2 = Mul(Add(Mul(bl, ef), Sub(p1, S2f(n))), kLn2);
+    uint32_t prod = Bits(b) & 0x7FFFFFu;
+    int eb = static_cast<int>(Exp(b));
+    if (eb)
+      prod |= 0x800000u;
+    else
+      eb = 1;  // below the normal floats
+    prod *= static_cast<uint32_t>(std::abs(p.e));
+    const bool neg = SignBit(b) != (p.e < 0);
+    int ge = eb + 8;
+    if (eb >= 119) {
+      const int k = eb - 118;  // the places of B e above the product's 32 bits
+      const uint64_t whole = static_cast<uint64_t>(prod) << k;
+      if (k >= 18 || (whole >> 32) >= 512) return neg ? 0.0f : NaN();
+      n = static_cast<int32_t>(whole >> 32);
+      if (neg) n = -n;
+      prod = static_cast<uint32_t>(whole);
+      ge = 126;
+    }
+    while (prod && !(prod >> 31)) {
+      prod <<= 1;
+      if (--ge == 0) prod = 0;
+    }
+    if (prod) g = MulW(Wide{ge, prod, neg, false}, W(kLn2));
   }
-  return ExpScaled(t, n, Add(gln2, acc));
+  return ExpScaled(t, n, PackW(AddW(g, W(acc))));
 }
 // A whole exponent n from 1 to 31 whose power of A is a float exactly gives that float
 // (A = M 2^E with M odd: M^n below 2^24); beyond the floats NaN, below them 0 (A itself

@@ -20,25 +20,28 @@ namespace qbc {
 // the n below 2^24, a power of 2 any n), through the logarithm's last lines (_FlnX), which
 // give r8..r17 back in this order; else A and B come back and the power goes on as below.
 //
-// |A| ^ B = 2^n e^w, with A = m 2^e (_Flnc): B e is split exactly into n + g (B's head Bh
-// of 12 bits and the rest Bl, each times e exact: n the whole part of Bh e, g = (Bh e - n)
-// + Bl e below 1, the exponential's reduction takes over), so that the exponent's share of
-// ln A is not rounded before it is multiplied by B; w = t + l in two parts, so that no
-// rounding of a w up to 88 reaches the result. Where |B f| stays below 2 (the exponents of
-// B and f add up to less than 254; B's waits on the stack over B), t = B ln m, ln m as the
-// logarithm has it (_Flnf), whose rounding stays below a unit, and l = g ln 2. Elsewhere
-// ln m = lh + ll in two parts: lh = 2 sh, sh s's head of 12 bits, and ll = 2 (s - sh) +
-// R(z) z s from the exact remainder r = f - sh (f + 2) = ((f - 2 sh) - sh fh) - sh fl (f's
-// head fh of 12 bits and the rest fl, each product exact): s - sh = r / (f + 2) =
-// r (1 - s) / 2, so ll = r - (r - R(z) z) s, the logarithm's kernel on r (_Flnk); then
-// t = Bh lh (exact) and l = g ln 2 + (Bl lh + B ll). Both ways t and the sum beside g ln 2
-// (0 for the first) wait on the stack for the part of e, which e = 0 leaves out; B is in
-// r12..r15, e then n in r17:r16. |B e| from 512 on is beyond the floats: g ln 2 is then
-// 2^127 with the sign of B e, so that w is too (|t| stays below 0.35 |B|). _Fpw11 loads
-// B's head (or s's) into B, _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl
-// times r8..r11 (lh, or e) to A, _Fpw15 and _Fpw16 take fh sh and fl sh from A. The power
-// saves r8..r17 as _Fexpn does, so its last step goes on in _Fexpn past the saving
-// (_Fexpb), whose end gives them back and returns.
+// |A| ^ B = 2^n e^w, with A = m 2^e (_Flnc): B e is split exactly into n + g in fixed
+// point (B's 24 bits times |e|, below 2^32, shifted by B's exponent: n the whole part, g
+// the fraction, made a wide value from its leading one; the exponential's reduction takes
+// over), so that the exponent's share of ln A is not rounded before it is multiplied by B;
+// g ln 2 is a wide step, and its sum with what waits beside it is rounded once (l); w = t
+// + l in two parts, so that no rounding of a w up to 88 reaches the result. Where |B f|
+// stays below 2 (the exponents of B and f add up to less than 254; B's waits on the stack
+// over B), t = B ln m, ln m as the logarithm has it (_Flnf), whose rounding stays below a
+// unit, the product on the wide steps cut to its top 24 bits (t) and the 8 below them
+// (exact) added to g ln 2 in l. Elsewhere ln m = lh + ll in two parts: lh = 2 sh, sh s's
+// head of 12 bits, and ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f +
+// 2) = ((f - 2 sh) - sh fh) - sh fl (f's head fh of 12 bits and the rest fl, each product
+// exact): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z) z) s, the
+// logarithm's kernel on r (_Flnk); then t = Bh lh (exact) and l = g ln 2 + (Bl lh + B ll).
+// Both ways t and the sum beside g ln 2 (the product's 8 low bits for the first) wait on
+// the stack for the part of e, which e = 0 leaves out; B is in r12..r15, e then n in
+// r17:r16. |B e| from 512 on is beyond the floats: g is then 2^127 with the sign of B e,
+// so that w is too (|t| stays below 0.35 |B|). _Fpw11 loads B's head (or s's) into B,
+// _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl times r8..r11 (lh) to A, _Fpw15
+// and _Fpw16 take fh sh and fl sh from A. The power saves r8..r17 as _Fexpn does, so its
+// last step goes on in _Fexpn past the saving (_Fexpb), whose end gives them back and
+// returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -138,13 +141,50 @@ _FpwG:  mov     r0,r14
         pop     r14
         pop     r13
         pop     r12
-        push    r7
-        push    r7
-        push    r7
-        push    r7
         @movw   r18,r12
         @movw   r20,r14
-        rcall   _Fmul
+        lsl     r20
+        rol     r21
+        ror     r20
+        bst     r25,7
+        lsl     r24
+        rol     r25
+        cp      r7,r25
+        ror     r24
+        clr     xh
+        clr     r0
+        rcall   _Fwm
+        mov     r18,xh
+        mov     r19,r25
+        lsl     r24
+        lsr     r25
+        ror     r24
+        bld     r25,7
+        clr     r20
+        clr     r21
+        tst     r18
+        breq    _FpwS
+        subi    r19,0x18
+        brcs    _FpwR
+        breq    _FpwR
+_FpwQ:  sbrc    r18,7
+        rjmp    _FpwP
+        lsl     r18
+        dec     r19
+        brne    _FpwQ
+_FpwR:  clr     r18
+        rjmp    _FpwS
+_FpwP:  lsl     r18
+        @movw   r20,r18
+        lsr     r21
+        ror     r20
+        bld     r21,7
+        clr     r18
+_FpwS:  clr     r19
+        push    r18
+        push    r19
+        push    r20
+        push    r21
         rjmp    _Fpw7
 _Fpw6:  push    r22
         push    r23
@@ -185,32 +225,115 @@ _Fpw7:  push    r22
         push    r23
         push    r24
         push    r25
-        rcall   _Fe2f
-        tst     r25
-        breq    _Fpw13
-        @movw   r8,r22
-        @movw   r10,r24
-        rcall   _Fpw11
-        rcall   _Fmul
-        mov     xl,r25
-        andi    xl,0x7F
-        cpi     xl,0x44
-        brsh    _Fpw8
-        rcall   _Fba
-        rcall   _Fxsf
+        @movw   r18,r16
         subi    r17,0xE0
         andi    r17,0x40
-        add     r17,r23
-        mov     r16,r22
-        rcall   _Fs2f
-        rcall   _Fsub
-        subi    r25,0x80
-        rcall   _Fpw14
-        ldi     r18,0x18
-        ldi     r19,0x72
+        sub     r19,r17
+        clr     r16
+        mov     r20,r15
+        eor     r20,r19
+        bst     r20,7
+        sbrc    r19,7
+        neg     r18
+        tst     r18
+        brne    _FpwK
+        rjmp    _FpwZ
+_FpwK: mov     r20,r14
+        lsl     r20
+        mov     r20,r15
+        rol     r20
+        @movw   r8,r12
+        mov     r21,r14
+        ori     r21,0x80
+        tst     r20
+        brne    _Fpw8
+        andi    r21,0x7F
+        inc     r20
+_Fpw8:  mov     r10,r21
+        clr     r11
+        clr     r22
+        clr     r23
+        @movw   r24,r22
+_Fpw9:  lsr     r18
+        brcc    _FpwA
+        add     r22,r8
+        adc     r23,r9
+        adc     r24,r10
+        adc     r25,r11
+_FpwA:  lsl     r8
+        rol     r9
+        rol     r10
+        rol     r11
+        tst     r18
+        brne    _Fpw9
+        subi    r20,0x77
+        brcs    _FpwB
+        cpi     r20,0x11
+        brsh    _FpwO
+        inc     r20
+        clr     r19
+        cpi     r20,0x08
+        brlo    _FpwC
+        mov     r16,r25
+        mov     r25,r24
+        mov     r24,r23
+        mov     r23,r22
+        clr     r22
+        subi    r20,0x08
+        breq    _FpwD
+_FpwC:  lsl     r22
+        rol     r23
+        rol     r24
+        rol     r25
+        rol     r16
+        rol     r19
+        cpi     r19,0x02
+        brsh    _FpwO
+        dec     r20
+        brne    _FpwC
+_FpwD:  brtc    _FpwH
+        com     r19
+        neg     r16
+        sbci    r19,0xFF
+_FpwH:  add     r17,r19
+        ldi     r20,0xFF
+_FpwB:  subi    r20,0x81
+        mov     r19,r25
+        or      r19,r24
+        or      r19,r23
+        or      r19,r22
+        breq    _FpwZ
+_FpwI:  sbrc    r25,7
+        rjmp    _FpwJ
+        lsl     r22
+        rol     r23
+        rol     r24
+        rol     r25
+        dec     r20
+        brne    _FpwI
+_FpwZ:  clr     r25
+        clr     r24
+        clr     r23
+        clr     r22
+        clr     xh
+        rjmp    _Fpw13
+_FpwO:  clr     r16
+        ldi     r20,0xFE
+        ldi     r25,0x80
+        clr     r24
+        clr     r23
+        clr     r22
+_FpwJ:  mov     xh,r22
+        mov     r22,r23
+        mov     r23,r24
+        mov     r24,r25
+        mov     r25,r20
+        clr     r0
+        ldi     r21,0x7E
         ldi     r20,0x31
-        ldi     r21,0x3F
-        rcall   _Fmul
+        ldi     r19,0x72
+        ldi     r18,0x18
+        rcall   _Fwm
 _Fpw13: pop     r11
         pop     r10
         pop     r9
@@ -219,17 +342,17 @@ _Fpw13: pop     r11
         pop     r20
         pop     r19
         pop     r18
-        rcall   _Fadd
-        rcall   _Fba
+        lsl     r20
+        rol     r21
+        ror     r20
+        clr     xl
+        rcall   _Fwa
+        rcall   _Fback
+        @movw   r18,r22
+        @movw   r20,r24
         @movw   r22,r8
         @movw   r24,r10
         rjmp    _Fexpb
-_Fpw8:  mov     r25,r15
-        sbrc    r17,0
-        subi    r25,0x80
-        ori     r25,0x7F
-        clr     r24
-        rjmp    _Fpw13
 _Fpw14: push    r22
         push    r23
         push    r24
@@ -762,15 +885,6 @@ _FlnX:  pop     r15
         pop     r17
         pop     r16
         ret
-_Fe2f:  @movw   r22,r16
-        subi    r23,0xE0
-        andi    r23,0xBF
-        subi    r23,0x20
-        clr     r24
-        sbrc    r23,7
-        com     r24
-        mov     r25,r24
-        rjmp    _Fs2f
 _Flnc:  clt
 _Flc0:  mov     r16,r24
         lsl     r16
