@@ -13,7 +13,7 @@
 
 #include "compiler/base/decl_text.h"
 #include "compiler/base/whole_file.h"
-#include "compiler/frontend/device_loader.h"
+#include "compiler/base/include_search.h"
 
 namespace qbc {
 
@@ -71,9 +71,9 @@ ProgramIncludes ReadProgramIncludes(const std::string& program, const std::strin
   namespace fs = std::filesystem;
   ProgramIncludes includes;
   const std::string programFolder = fs::path(program).parent_path().string();
-  // Where a file of the program's own is looked for: its folder, then each .includepath
-  // folder as it comes.
-  std::vector<std::string> folders{programFolder};
+  // Each file of its own is read where avra finds it, by the search as it stands at the
+  // line (each .includepath adds to it).
+  IncludeSearch search = AssemblerIncludeSearch(incFolder, programFolder);
   std::deque<std::string> toRead{program};
   std::set<fs::path> read;
   while (!toRead.empty()) {
@@ -90,21 +90,18 @@ ProgramIncludes ReadProgramIncludes(const std::string& program, const std::strin
       const Directive directive = NamingDirective(std::string_view(text).substr(at, end - at), name);
       at = end + 1;
       if (directive == Directive::kIncludePath && !name.empty()) {
-        const bool relative = name.front() != '/';
-        folders.push_back(relative ? programFolder + "/" + name : name);
-        if (relative) includes.includeFolders.push_back(folders.back());
+        if (name.front() != '/') includes.includeFolders.push_back(IncludePathUnderDocument(programFolder, name));
+        AddIncludePath(search, name);
       } else if (directive == Directive::kInclude && !name.empty()) {
         if (const auto deviceFile = name.find('/') == std::string::npos ? FindDeviceFile(incFolder, name) : std::nullopt) {
           includes.deviceFiles[name] = *deviceFile;
-        } else if (name.front() == '/') {
-          toRead.push_back(name);
-        } else {
-          for (const std::string& folder : folders)
-            if (IsRegularFile(folder + "/" + name)) {
-              toRead.push_back(folder + "/" + name);
-              break;
-            }
+          continue;
         }
+        for (const std::string& candidate : IncludeCandidates(search, name))
+          if (IsRegularFile(candidate)) {
+            toRead.push_back(candidate);
+            break;
+          }
       }
     }
   }

@@ -3,13 +3,13 @@
 //
 // avra looks for an included file by its name first in its working folder, then in its own
 // folder (/usr/share/avra, whose device files are not the installation's: they lack
-// RAMSTART, and some name chips avra does not know), then in each -I folder. So a device
-// file that a program includes by its name alone must be found in avra's working folder:
-// AvrAsm32 runs it in the installation's inc folder, or, where the program writes such a
-// name otherwise than the installation's file is named ("M16DEF.INC", "m328Pdef.inc" for
-// m328pdef.inc: a device file's name is its chip's, written in any case), in a folder of
-// links named as the program writes them. The document's own folder is given to it with
-// -I for the document's own files.
+// RAMSTART, and some name chips avra does not know), then in each -I folder
+// (include_search.h holds the order). So a device file that a program includes by its name
+// alone must be found in avra's working folder: AvrAsm32 runs it in the installation's inc
+// folder, or, where the program writes such a name otherwise than the installation's file
+// is named ("M16DEF.INC", "m328Pdef.inc" for m328pdef.inc: a device file's name is its
+// chip's, written in any case), in a folder of links named as the program writes them. The
+// document's own folder is given to it with -I for the document's own files.
 #include <map>
 #include <optional>
 #include <string>

@@ -26,8 +26,9 @@
 // avra runs where a short `.include "m16def.inc"`, in any case ("M16DEF.INC"), reads the
 // installation's device file: in this program's folder, the installation's inc folder, or
 // in a folder of links to its files named as the program writes them; the document's own
-// folder is given to it as an include folder (assembler_sources.h). The files that messages
-// name are the files avra read.
+// folder is given to it as an include folder (assembler_sources.h). The folders it looks
+// in, in their order, are the ones the compiler reads its output's included files from
+// (include_search.h). The files that messages name are the files avra read.
 //
 // The avra program is taken from the environment variable QBC_AVRA when set, else "avra"
 // on the PATH.
@@ -48,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/base/include_search.h"
 #include "compiler/base/whole_file.h"
 #include "toolchain/assembler_sources.h"
 #include "toolchain/child_ties.h"
@@ -380,8 +382,13 @@ int main(int argc, char** argv) {
     Print(o.asmPath + ": error: cannot lay out the device files for the assembler: " + why);
     return 1;
   }
-  std::vector<std::string> args{avra, "--max_errors", "100000", "-I", programFolder};
-  for (const std::string& folder : includes.includeFolders) args.insert(args.end(), {"-I", folder});
+  // avra looks in the folder it runs in, then in its own folder, then in the -I folders.
+  // (In a folder of links the inc folder's other files come right after avra's own folder,
+  // which holds only device files: those the program includes are the links.)
+  const qbc::IncludeSearch search = qbc::AssemblerIncludeSearch(incFolder, programFolder, includes.includeFolders);
+  std::vector<std::string> args{avra, "--max_errors", "100000"};
+  if (work.Path() != search.runFolder) args.insert(args.end(), {"-I", search.runFolder});
+  for (const std::string& folder : search.named) args.insert(args.end(), {"-I", folder});
   args.insert(args.end(), {"-o", hex.Temp(),
                            "-e", eep.Temp(),
                            "-d", obj.Temp(),

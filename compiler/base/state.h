@@ -379,7 +379,7 @@ struct Environment {
   bool CheckYRoom = false;
 
   // The installation's inc folder (no "/" at its end): the device definition files, and
-  // the assembler front end, which names it to avra as an include folder (-I).
+  // the assembler front end, which runs avra there (include_search.h).
   std::string IncludeFolder() const {
     return InstallDir.empty() || InstallDir.back() == '/' ? InstallDir + "inc" : InstallDir + "/inc";
   }

@@ -10,6 +10,7 @@
 
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
+#include "compiler/base/include_search.h"
 #include "compiler/frontend/numeric_constants.h"
 #include "compiler/base/symbols.h"
 #include "compiler/frontend/tokenizer.h"
@@ -214,28 +215,6 @@ std::string DeviceNameFromSource(std::string name) {
   if (StartsWith(name, "mega")) name = "m" + name.substr(4);
   if (StartsWith(name, "tiny")) name = "tn" + name.substr(4);
   return name;
-}
-
-std::optional<std::string> FindDeviceFile(const std::string& folder, const std::string& name) {
-  constexpr std::string_view kTail = "def.inc";
-  const std::string lower = LowerText(name);
-  if (lower.size() <= kTail.size() || lower.compare(lower.size() - kTail.size(), kTail.size(), kTail) != 0)
-    return std::nullopt;
-  std::error_code ec;
-  const std::string asWritten = folder + "/" + name;
-  if (std::filesystem::is_regular_file(asWritten, ec)) return asWritten;
-  if (name.find('/') != std::string::npos) return std::nullopt;
-  // (the least of the names, should the folder hold several that differ in case only)
-  std::optional<std::string> found;
-  for (auto entry = std::filesystem::directory_iterator(folder, ec); !ec && entry != std::filesystem::directory_iterator();
-       entry.increment(ec)) {
-    const std::string fileName = entry->path().filename().string();
-    std::error_code kindError;
-    if (LowerText(fileName) == lower && (!found || fileName < *found) && entry->is_regular_file(kindError))
-      found = fileName;
-  }
-  if (!found) return std::nullopt;
-  return folder + "/" + *found;
 }
 
 bool LoadDeviceFile(CompilerState& st, const std::string& deviceName) {

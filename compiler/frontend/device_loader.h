@@ -2,7 +2,6 @@
 // The device loader: the `$device` metastatement finds the device definition file by the
 // device's name (inc/<name>def.inc in the installation folder) and reads it into the
 // profile and the register and vector tables; what the chip has comes from the file alone.
-#include <optional>
 #include <string>
 
 #include "compiler/base/state.h"
@@ -18,14 +17,6 @@ void ParseDeviceMetaStatement(CompilerState& st);
 // The device name as the loader derives it from the name in the source (already lower
 // case): at90s8515 -> 90s8515, mega128 -> m128, tiny26 -> tn26.
 std::string DeviceNameFromSource(std::string name);
-
-// The installation's device file that `name` names in `folder` (its inc folder): the file
-// of that name, else the one whose name is `name` but for the case of its letters. A device
-// file's name is its chip's, and chips are written in any case ("M16DEF.INC",
-// "m328Pdef.inc" for m328pdef.inc); a name with a "/" is a path, taken as written. None
-// for a name that does not end in "def.inc" (whatever its case) or that no file has.
-// `$device` and the assembler's short `.include` both find their file here.
-std::optional<std::string> FindDeviceFile(const std::string& folder, const std::string& name);
 
 // Reads the definition file of a derived device name into the profile. A missing file is
 // reported ("File <name> not exist at current path!") and false is returned.

@@ -117,7 +117,7 @@ TEST(AsmView, ReadsTheLinesAvraAssembles) {
   ASSERT_GT(listed.size(), 15u);
 
   AsmFiles files;
-  files.folder = dir;
+  files.search.named = {dir};
   const AsmView view(main, files);
   ASSERT_TRUE(view.Understood());
   ASSERT_EQ(view.Size(), listed.size());
@@ -205,7 +205,7 @@ TEST(AsmView, PlacesTheCodeWhereAvraDoes) {
   ASSERT_EQ(jumps.size(), 5u);
 
   AsmFiles files;
-  files.folder = dir;
+  files.search.named = {dir};
   for (const AsmView::Keep keep : {AsmView::Keep::kAll, AsmView::Keep::kLayout}) {
     SCOPED_TRACE(keep == AsmView::Keep::kAll ? "every line kept" : "layout only");
     const AsmView view(main, files, keep);

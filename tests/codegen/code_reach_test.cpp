@@ -44,8 +44,9 @@ TEST(CodeReach, RegistersChangedAlongEveryPath) {
       ";Sub1 ends here\r\n"
       "\t\tret\r\n";
   AsmFiles files;
+  files.search.named = {"doc"};
   files.read = [](const std::string& path) -> std::optional<std::string> {
-    if (path == "x.inc") return std::string(".equ\tX = 1\r\n");
+    if (path == "doc/x.inc") return std::string(".equ\tX = 1\r\n");
     return std::nullopt;
   };
   const CodeMap map(text, 2, {}, files);

@@ -501,7 +501,7 @@ class AsmView::Reader {
     } else if (w == ".includepath") {
       std::string dir(TrimBlanks(rest));
       if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
-      files_.includeDirs.push_back(dir);
+      AddIncludePath(files_.search, dir);
     } else if (w == ".exit") {
       exited_ = true;
     } else if (w == ".macro") {
@@ -526,14 +526,7 @@ class AsmView::Reader {
       v_.understood_ = false;
       return;
     }
-    std::vector<std::string> tries;
-    if (name.front() == '/') {
-      tries.push_back(name);
-    } else {
-      tries.push_back(files_.folder.empty() ? name : files_.folder + "/" + name);
-      for (const std::string& dir : files_.includeDirs) tries.push_back(dir + "/" + name);
-    }
-    for (const std::string& path : tries) {
+    for (const std::string& path : IncludeCandidates(files_.search, name)) {
       std::optional<std::string> text;
       if (files_.read) {
         text = files_.read(path);

@@ -37,6 +37,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compiler/base/include_search.h"
 #include "compiler/codegen/asm_reading/asm_expression.h"
 #include "compiler/codegen/asm_reading/asm_instruction.h"
 
@@ -44,8 +45,7 @@ namespace qbc {
 
 // Where avra looks for an included file, and how a file is read (tests give their own).
 struct AsmFiles {
-  std::string folder;                    // the folder avra runs in (the .asm's)
-  std::vector<std::string> includeDirs;  // its -I folders
+  IncludeSearch search;
   // The file's text, nullopt when it cannot be read; empty: read from the disk.
   std::function<std::optional<std::string>(const std::string& path)> read;
 };

@@ -7,6 +7,7 @@
 
 #include "compiler/base/call_cycles.h"
 #include "compiler/base/decl_text.h"
+#include "compiler/base/include_search.h"
 #include "compiler/base/line_errors.h"
 #include "compiler/codegen/call_graph.h"
 #include "compiler/codegen/jump_tables.h"
@@ -28,9 +29,6 @@ const std::vector<std::string>& TextBuffers() {
   static const std::vector<std::string> kBuffers = {"_s2tmp", "_s1tmp"};
   return kBuffers;
 }
-
-// Debian's avra looks here before its -I folders.
-constexpr const char* kAvraOwnIncludes = "/usr/share/avra";
 
 bool Names(const CodeReach& reach, const std::string& cell) { return reach.cells.count(LowerText(cell)) != 0; }
 
@@ -95,13 +93,9 @@ bool ProgramHasHandlers(const CompilerState& st) {
 }
 
 AsmFiles OutputFiles(const CompilerState& st) {
-  // avra runs in the document's folder; it looks for an included file there, then in the
-  // folder of device files it was built with, then in the installation's inc folder
-  // (where the assembler front end lies, which names it with -I).
   AsmFiles files;
-  files.folder = st.env.DocumentFolder;
-  files.includeDirs.push_back(kAvraOwnIncludes);
-  if (!st.env.InstallDir.empty()) files.includeDirs.push_back(st.env.IncludeFolder());
+  files.search = AssemblerIncludeSearch(st.env.InstallDir.empty() ? std::string() : st.env.IncludeFolder(),
+                                        st.env.DocumentFolder);
   return files;
 }
 
