@@ -111,12 +111,10 @@ void ReadLocalBit(CompilerState& st, int k, AssignmentTarget& t) {
   ++st.src.TokenIndex;
   t.type = kTypeBit;
   const std::string b = st.TokText();
-  if (int c = FindConst(st, b); c != 0) {
-    t.bit = st.sym.Constants[c].Value;
+  if (const auto n = ReadBitNumber(st)) {
+    t.bit = Dec(n->value);
     CheckConstantBit(st, t.bit, t.varType);
-  } else if (st.Tok().Kind == kTokNumber) {
-    t.bit = b;
-    CheckConstantBit(st, t.bit, t.varType);
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + n->tokens - 1);
   } else if (int lk = FindLocalVar(st, b); lk != 0) {
     t.bitLocalIndex = lk;
     t.form = Target::VarBitByFrameVar;
@@ -176,16 +174,12 @@ void ReadGlobalBit(CompilerState& st, const GlobalVarRecord& v, AssignmentTarget
   ++st.src.TokenIndex;
   t.type = kTypeBit;
   const std::string b = st.TokText();
-  if (int c = FindConst(st, b); c != 0) {
-    t.bit = st.sym.Constants[c].Value;
+  if (const auto n = ReadBitNumber(st)) {
+    t.bit = Dec(n->value);
     t.bitGiven = true;
     t.form = Target::VarBit;
     CheckConstantBit(st, t.bit, v.VarType);
-  } else if (st.Tok().Kind == kTokNumber) {
-    t.bit = b;
-    t.bitGiven = true;
-    t.form = Target::VarBit;
-    CheckConstantBit(st, t.bit, v.VarType);
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + n->tokens - 1);
   } else if (int lk = FindLocalVar(st, b); lk != 0) {
     t.bitLocalIndex = lk;
     t.form = Target::VarBitByFrameVar;
@@ -296,15 +290,16 @@ void ReadRegisterTarget(CompilerState& st, AssignmentTarget& t) {
   }
   ++st.src.TokenIndex;
   const std::string b = st.TokText();
-  const int known = BitTextValue(st, b);
+  const std::optional<WrittenBitNumber> n = ReadBitNumber(st);
+  const int known = n ? n->value : BitTextValue(st, b);
   t.type = kTypeBit;
   t.form = Target::RegisterBit;
-  if (known >= 0 && (st.Tok().Kind == kTokNumber || FindConst(st, b) != 0 || FindIoRegister(st, b) != 0)) {
+  if (known >= 0 && (n || FindIoRegister(st, b) != 0)) {
     t.bit = Dec(known);
     t.bitGiven = true;
     // a bit the register lacks is reported, and nothing is stored
     if (!RegisterBitOnDevice(st, t.name, known)) t.form = Target::None;
-    ++st.src.TokenIndex;
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + (n ? n->tokens : 1));
   } else {
     ReadRegisterBitAtRunTime(st, t);
   }

@@ -1,5 +1,7 @@
 #include "compiler/codegen/bits_io.h"
 
+#include <cmath>
+
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/io_access.h"
@@ -146,6 +148,17 @@ void EmitStoreVarBit(CompilerState& st, const std::string& name, const std::stri
   st.out.Instr(Sep::kWide, "lds", "zl," + addr);
   st.out.Instr(Sep::kWide, "bld", "zl," + b);
   st.out.Instr(Sep::kWide, "sts", addr + ",zl");
+}
+
+std::optional<WrittenBitNumber> ReadBitNumber(CompilerState& st, int at) {
+  const std::optional<WrittenConstant> w = ReadWrittenConstant(st, at);
+  if (!w || w->sign != 0) return std::nullopt;
+  // (a 1-Wire word is written as a number: "1wread")
+  if (w->form == WrittenConstant::Form::kNumber && w->text.size() >= 2 && w->text[1] == 'w') return std::nullopt;
+  const double v = w->Value();
+  // (the highest bit of any operand is 31: beyond, every place reports its range)
+  const bool whole = std::isfinite(v) && v == std::trunc(v) && v >= 0 && v <= 255;
+  return WrittenBitNumber{whole ? static_cast<int>(v) : -1, w->tokens};
 }
 
 std::optional<std::string> BitConstantText(CompilerState& st) {

@@ -43,6 +43,17 @@ void EmitStoreVarBit(CompilerState& st, const std::string& name, const std::stri
 // `bytes` is its size, within which the number is kept (a word takes bits 0..15).
 void EmitVarBitPointer(CompilerState& st, const std::string& label, int frameDisplacement, int bytes);
 
+// A bit number written as a constant after a variable's or a register's "." (at token
+// `at` from the current one): digits, a numeric Const or an &H or &B word, read as every
+// constant is read (&H3 and &B11 are 3); `value` is -1 where it is no whole number a bit
+// can have (a fraction), and `tokens` the tokens it takes. Nothing where no constant
+// stands there (a variable that holds the number, a device bit name, a sign).
+struct WrittenBitNumber {
+  int value = -1;
+  int tokens = 0;
+};
+std::optional<WrittenBitNumber> ReadBitNumber(CompilerState& st, int at = 0);
+
 // The value, as decimal text, of a constant written where a bit's value is wanted (a
 // number, a Const's name, or &H and &B digits: &B1 is 1), stepping past it; nullopt, with
 // nothing stepped, for anything else.

@@ -33,8 +33,6 @@ namespace {
 
 void WidenLeft(CompilerState& st, std::uint8_t from, std::uint8_t to);
 
-bool IsBitIndexDigit(const std::string& t) { return t.size() == 1 && t[0] >= '0' && t[0] <= '7'; }
-
 bool IsConnective(const TokenRecord& t) {
   return IsWord(t, "or") || IsWord(t, "and") || IsWord(t, "then") || t.Text == "<EOL>" || IsWord(t, ":");
 }
@@ -80,9 +78,10 @@ bool ParseVariableBit(CompilerState& st, const std::string& name, std::uint8_t v
   if (st.TokText() != ".") return false;
   ++st.src.TokenIndex;
   const std::string text = st.TokText();
-  const int bit = BitNumber(st, text);
+  const std::optional<WrittenBitNumber> written = ReadBitNumber(st);
+  const int bit = written ? written->value : -1;
   place.Register = name;
-  if (bit < 0 && IsBitNumberVariable(st, text)) {
+  if (!written && IsBitNumberVariable(st, text)) {
     // the bit number is read from the variable when the condition runs
     place.Bit = text;
     ++st.src.TokenIndex;
@@ -95,7 +94,7 @@ bool ParseVariableBit(CompilerState& st, const std::string& name, std::uint8_t v
     place.Bit = "0";
   } else {
     place.Bit = std::to_string(bit);
-    ++st.src.TokenIndex;
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + written->tokens);
   }
   place.IsVarBit = true;
   return true;
@@ -425,8 +424,9 @@ BitPlace EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint
       held = kTypeBit;
     } else if (st.TokText() == ".") {
       ++st.src.TokenIndex;
-      place = {def.Register, st.TokText(), true, false, false};
-      ++st.src.TokenIndex;
+      const std::optional<WrittenBitNumber> n = ReadBitNumber(st);
+      place = {def.Register, n ? Dec(n->value) : st.TokText(), true, false, false};
+      st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + (n ? n->tokens : 1));
     } else {
       EmitRegisterRead(st, UpperText(def.Register), "r24", Reach::kInOut);
       WidenLeft(st, kTypeByte, wanted);
@@ -480,12 +480,9 @@ BitPlace EmitLoadConditionOperand(CompilerState& st, std::string name, std::uint
       // a bit name of the device file
       place.Bit = UpperText(bit);
       RegisterBitOnDevice(st, name, BitTextValue(st, bit));
-    } else if (const int c = FindConst(st, bit); c != 0) {
-      place.Bit = st.sym.Constants[c].Value;
-      RegisterBitOnDevice(st, name, BitTextValue(st, bit));
-    } else if (st.Tok().Kind == kTokNumber && IsBitIndexDigit(bit)) {
-      place.Bit = bit;
-      RegisterBitOnDevice(st, name, bit[0] - '0');
+    } else if (const auto n = ReadBitNumber(st)) {
+      place.Bit = RegisterBitOnDevice(st, name, n->value) ? Dec(n->value) : "0";
+      st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + n->tokens - 1);
     } else if (st.Tok().Kind == kTokName && IsBitNumberVariable(st, bit)) {
       // a bit number held in a variable, read when the condition runs
       place.Bit = bit;

@@ -11,6 +11,7 @@
 #include "compiler/base/names.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/symbols.h"
+#include "compiler/codegen/bits_io.h"
 #include "compiler/codegen/compare_branch.h"
 #include "compiler/codegen/flash_tables.h"
 #include "compiler/codegen/type_registers.h"
@@ -407,7 +408,8 @@ class Scanner {
   // "." and a bit name or number after a variable or register: the operand is a bit.
   bool SkipBit() {
     if (At().Text != "." || At().Kind == kTokString) return false;
-    i_ += 2;
+    const std::optional<WrittenBitNumber> n = ReadBitNumber(st_, i_ + 1 - st_.src.TokenIndex);
+    i_ += 1 + (n ? n->tokens : 1);
     return true;
   }
 

@@ -128,6 +128,11 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
   if (int k = FindLocalVar(st, name); k != 0) {
     if (st.TokText() == ".") {
       ++st.src.TokenIndex;
+      if (const auto n = ReadBitNumber(st)) {
+        EmitLoadFrameVarBit(st, k, Dec(n->value), wanted, into);
+        st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + n->tokens);
+        return bitOperand();
+      }
       const LocalVarRecord& v = st.sym.LocalVars[k - 1];
       const std::string bit = st.TokText();
       const int lk = FindConst(st, bit) != 0 ? 0 : FindLocalVar(st, bit);
@@ -187,9 +192,9 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
     if (st.TokText() == ".") {
       ++st.src.TokenIndex;
       const std::string bit = st.TokText();
-      if (int c = FindConst(st, bit); c != 0) {
-        ++st.src.TokenIndex;
-        EmitLoadVarBit(st, name, st.sym.Constants[c].Value, wanted, into);
+      if (const auto n = ReadBitNumber(st)) {
+        st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + n->tokens);
+        EmitLoadVarBit(st, name, Dec(n->value), wanted, into);
       } else if (const int lk = FindLocalVar(st, bit), gi = FindGlobalVar(st, bit); lk != 0 || gi != 0) {
         // a bit number held in a variable: any bit of the variable, found at run time
         VariableBitNumber vb(st, wanted, into);
@@ -214,9 +219,9 @@ Operand EmitLoadOperand(CompilerState& st, std::uint8_t wanted, Place into) {
     if (st.TokText() == ".") {
       ++st.src.TokenIndex;
       const std::string bit = st.TokText();
-      if (int c = FindConst(st, bit); c != 0) {
-        ++st.src.TokenIndex;
-        EmitLoadPortBit(st, name, st.sym.Constants[c].Value, wanted, into);
+      if (const auto n = ReadBitNumber(st)) {
+        st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + n->tokens);
+        EmitLoadPortBit(st, name, Dec(n->value), wanted, into);
       } else if (int lk = FindLocalVar(st, bit); lk != 0) {
         VariableBitNumber vb(st, wanted, into);
         EmitLoadIoRegister(st, name, kTypeByte, Place::kWorkRegisters);  // the value into zl

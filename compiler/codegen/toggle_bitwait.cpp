@@ -31,10 +31,10 @@ void CompileToggleStatement(CompilerState& st) {
       return;
     }
     ExpectToken(st, ".");
-    if (st.Tok().Kind == kTokNumber) {
-      bit = st.TokText();
-      RegisterBitOnDevice(st, name, BitTextValue(st, bit));
-      ++st.src.TokenIndex;
+    if (const auto n = ReadBitNumber(st)) {
+      bit = Dec(n->value);
+      RegisterBitOnDevice(st, name, n->value);
+      st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + n->tokens);
     } else if (const auto constant = kit::ConstantArgument(st); constant && !RegisterBitOnDevice(st, name, *constant)) {
       // a constant ("-1" too) out of the register's bits, or a pin the chip lacks
       SkipToStatementEnd(st);
@@ -69,9 +69,10 @@ void CompileBitWaitStatement(CompilerState& st) {
     if (st.sym.Defs[a].Bit != " ") bit = st.sym.Defs[a].Bit;
   } else if (FindIoRegister(st, name) != 0) {
     ExpectToken(st, ".");
-    bit = st.TokText();
+    const std::optional<WrittenBitNumber> n = ReadBitNumber(st);
+    bit = n ? Dec(n->value) : st.TokText();
     RegisterBitOnDevice(st, name, BitTextValue(st, bit));
-    ++st.src.TokenIndex;
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + (n ? n->tokens : 1));
   }
   ExpectToken(st, ",");
   const std::optional<std::string> constant = BitConstantText(st);

@@ -22,25 +22,26 @@ namespace qbc {
 
 namespace {
 
-// The bit written after ".": a number, a named constant or (for registers) a bit name of
-// the device file, within 0..highest; reported with `message` otherwise. The token index
-// steps past it either way.
+// The bit written after ".": a number, a named constant, &H or &B digits or (for
+// registers) a bit name of the device file, within 0..highest; reported with `message`
+// otherwise. The token index steps past it either way.
 std::optional<int> ConstantBit(CompilerState& st, int highest, const char* message) {
-  const int v = BitTextValue(st, st.TokText());
+  const std::optional<WrittenBitNumber> n = ReadBitNumber(st);
+  const int v = n ? n->value : BitTextValue(st, st.TokText());
   if (v < 0 || v > highest) {
-    CompileError(st, message);
+    ReportInPlace(st, message);
+    st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + (n ? n->tokens : 1));
     return std::nullopt;
   }
-  ++st.src.TokenIndex;
+  st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + (n ? n->tokens : 1));
   return v;
 }
 
-// A bit that names something the compile-time forms can use: a number, a constant or a
-// device bit name. Anything else is an expression computed at run time.
+// A bit that names something the compile-time forms can use: a constant or a device bit
+// name. Anything else is an expression computed at run time.
 bool IsConstantBitText(CompilerState& st) {
+  if (ReadBitNumber(st)) return true;
   const TokenRecord& t = st.Tok();
-  if (t.Kind == kTokNumber) return true;
-  if (FindConst(st, t.Text) != 0) return true;
   return t.Kind == kTokName && DeviceSymbolValue(st, t.Text).has_value() && st.TokText(1) != "(";
 }
 
