@@ -295,8 +295,12 @@ Relation CompileBareOperand(CompilerState& st, bool negated, std::uint8_t& wante
 
 // A general comparison; a value without a relation is true when it is not zero.
 Relation CompileGeneralComparison(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
+  // a "not" in front of the comparison turns it over, as in the simple form (Not(B) = 0
+  // holds where Not B = 0 does)
+  const bool negated = st.TokText() == "not";
+  if (negated) ++st.src.TokenIndex;
   const Relation code = ParseComparison(st, wanted, held);
-  if (code != kRelNone) return code;
+  if (code != kRelNone) return negated ? InvertRelation(code) : code;
   switch (CompareType(wanted, held)) {
     case kTypeBit:
     case kTypeByte:
@@ -322,7 +326,7 @@ Relation CompileGeneralComparison(CompilerState& st, std::uint8_t& wanted, std::
   }
   wanted = kTypeNone;
   held = kTypeByte;
-  return kRelNotEqual;
+  return negated ? kRelEqual : kRelNotEqual;
 }
 
 // A right operand that is a plain number wider than the left operand's type widens the

@@ -262,15 +262,24 @@ Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted, Place into) {
   return value;
 }
 
+bool AtNotOperator(CompilerState& st) { return IsNotOperatorAt(st, st.src.TokenIndex); }
+
+namespace {
+
+// "not" and the sum after it (TokenIndex on the "not"): the sum's complement, a bit's
+// where it is bits alone.
+Operand ParseComplement(CompilerState& st, std::uint8_t wanted, Place into) {
+  Step(st);
+  const bool ofBits = SumIsBitsAlone(st);
+  Operand value = ParseSum(st, wanted, into);
+  EmitNegateWithBit(st, value, ofBits);
+  return value;
+}
+
+}  // namespace
+
 Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted, Place into) {
-  // A string constant "!" or "not" is a text, not the operator.
-  if (st.Tok().Kind != kTokString && (st.TokText() == "not" || st.TokText() == "!")) {
-    Step(st);
-    const bool ofBits = SumIsBitsAlone(st);
-    Operand value = ParseSum(st, wanted, into);
-    EmitNegateWithBit(st, value, ofBits);
-    return value;
-  }
+  if (AtNotOperator(st)) return ParseComplement(st, wanted, into);
   return ParseSum(st, wanted, into);
 }
 
@@ -435,6 +444,10 @@ Operand ParseDivision(CompilerState& st, const Operand& left) {
 }
 
 Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
+  // Not is an operator wherever an operand stands (a Print item, an argument, a side of a
+  // comparison, after another operator), as at the head of an expression: Not(B) is no
+  // call of a function.
+  if (AtNotOperator(st)) return ParseComplement(st, wanted, into);
   std::string text = st.TokText();
   std::uint8_t kind = st.Tok().Kind;
   // A string literal is always its own text, even when it spells a constant or an alias.

@@ -47,6 +47,9 @@ Operand ParseOrOperation(CompilerState& st, const Operand& left);
 Operand ParseXorOperation(CompilerState& st, const Operand& left);
 Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into);
 
+// True when the current token is the operator "not" or "!" (no text).
+bool AtNotOperator(CompilerState& st);
+
 // True when the current token is "^", "|", "and", "&", "or" or "xor".
 bool IsLogicalOperator(CompilerState& st);
 

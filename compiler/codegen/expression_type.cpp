@@ -9,6 +9,7 @@
 
 #include "compiler/base/dispatch_row.h"
 #include "compiler/base/names.h"
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/bits_io.h"
@@ -415,7 +416,7 @@ class Scanner {
 
   void Operand(Span& s, bool negated) {
     bool complement = false;
-    while (At().Kind != kTokString && (At().Text == "not" || At().Text == "!" || At().Text == "+")) {
+    while (IsNotOperatorAt(st_, i_) || (At().Kind != kTokString && At().Text == "+")) {
       if (At().Text != "+") s.logicalNot = s.bits = complement = true;
       ++i_;
     }
@@ -439,7 +440,8 @@ class Scanner {
         return;
       }
       Span one;
-      Factor(one, false);
+      // (a Not may stand after the sign: -Not B)
+      Operand(one, false);
       // the operand is worked out and then negated: the type holds its values and their
       // negations (-(-254) holds -254 and 254, -I with I = -32768 reaches 32768), its
       // patterns' too once their place has read them
@@ -1037,6 +1039,38 @@ ComparisonTyping TypeComparison(CompilerState& st) {
   // holds the other side: If ReadEE(0) = 50000 reads a Word)
   if (both.mixed || character || both.placeWidth) typing.type = SpanType(both);
   return typing;
+}
+
+namespace {
+
+// Whether an operand may begin at `t`: a number, a text, a name that is no word read
+// inside statements, a function or call, "(", "&", a sign or a Not.
+bool BeginsOperand(const TokenRecord& t) {
+  switch (t.Kind) {
+    case kTokNumber:
+    case kTokString:
+    case kTokKeyword:
+    case kTokCallName:
+    case kTokOpenParen:
+    case kTokAmpersand: return true;
+    case kTokName: {
+      const ReservedWord* w = FindReservedWord(t.Text);
+      return w == nullptr || w->wordClass != WordClass::kInner || t.Text == "not";
+    }
+    case kTokOperator: return t.Text == "-" || t.Text == "+" || t.Text == "!";
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool IsNotOperatorAt(const CompilerState& st, long index) {
+  if (index < 0 || index >= st.src.TokenCount) return false;
+  const TokenRecord& t = st.src.Tokens[index];
+  if (t.Kind == kTokString) return false;
+  if (t.Text == "!") return true;
+  if (t.Text != "not") return false;
+  return !IsRefusedName(st, t.Text) || (index + 1 < st.src.TokenCount && BeginsOperand(st.src.Tokens[index + 1]));
 }
 
 }  // namespace qbc

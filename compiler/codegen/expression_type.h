@@ -21,6 +21,11 @@
 
 namespace qbc {
 
+// Whether the token at `index` is the operator Not ("not" or "!", no text). A "not" that a
+// refused declaration named is read as that name where no operand follows it (Print not):
+// the Not would lack its operand, and the declaration's error has said what is wrong.
+bool IsNotOperatorAt(const CompilerState& st, long index);
+
 // How far the expression at TokenIndex reaches: a sum ("+", "-" and the term operators),
 // the and level as well, or every logical operator.
 enum class ExpressionReach : std::uint8_t { kSum, kAnd, kAll };
