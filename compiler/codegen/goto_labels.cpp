@@ -200,7 +200,7 @@ void CompilePokeStatement(CompilerState& st) {
   st.out.Instr(Sep::kNarrow, "push", "zl");
   if (!st.dev.ByteAddresses()) st.out.Instr(Sep::kNarrow, "push", "zh");
   kit::ExpectComma(st);
-  const std::uint8_t value = kit::CompileArgument(st).held;
+  const std::uint8_t value = kit::LoadValue(st, kit::IntegerArgumentType(st, kTypeLong)).held;
   EmitAddressHigh(st, Sep::kWide, "xh", "pop");
   st.out.Instr(Sep::kWide, "pop", "xl");
   st.out.Instr(Sep::kWide, "st", "X+,zl");

@@ -49,6 +49,14 @@ inline Operand LoadValue(CompilerState& st, std::uint8_t wanted) {
 // One number argument in its own type.
 inline Operand CompileArgument(CompilerState& st) { return LoadValue(st, kTypeAnyNumber); }
 
+// The type to compile an integer argument that is taken in its own type in (a count, a
+// byte written): its own (kTypeAnyNumber), or where it holds a Float, `floatInto`, which
+// it is converted into as an assignment to that type converts it (Poke(A , F) writes the
+// low byte of what L = F stores: the whole part, cut toward zero).
+inline std::uint8_t IntegerArgumentType(CompilerState& st, std::uint8_t floatInto) {
+  return TypeHoldingExpression(st, kTypeNone) == kTypeFloat ? floatInto : std::uint8_t{kTypeAnyNumber};
+}
+
 // The "," between two arguments ("Missing \",\"" when it is not there).
 inline void ExpectComma(CompilerState& st) { ExpectToken(st, ","); }
 

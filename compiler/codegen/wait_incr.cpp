@@ -41,8 +41,15 @@ void CompileDelay(CompilerState& st, const char* routine, const char* wordRoutin
   // would be the Long of its negative value, which no routine takes).
   const auto count = kit::ConstantArgument(st, kTypeWord);
   if (count && *count < 0) ReportInPlace(st, "Must be from 0 to 255!");
-  const bool word = count && *count > 255;
-  const std::uint8_t held = ParseSum(st, word ? std::uint8_t{kTypeWord} : std::uint8_t{kTypeAnyNumber}).held;
+  // A Float count is converted as W = F converts it, and a Long gives its low 16 bits: both
+  // are counted as a Word (a constant as the Byte it fits).
+  const std::uint8_t own = TypeHoldingExpression(st, kTypeNone);
+  const bool converted = own == kTypeFloat || own == kTypeLong;
+  const bool word = count ? *count > 255 : converted;
+  const std::uint8_t wanted = word        ? std::uint8_t{kTypeWord}
+                              : converted ? std::uint8_t{kTypeByte}
+                                          : std::uint8_t{kTypeAnyNumber};
+  const std::uint8_t held = ParseSum(st, wanted).held;
   switch (word ? std::uint8_t{kTypeWord} : held) {
     case kTypeBit:
     case kTypeByte:

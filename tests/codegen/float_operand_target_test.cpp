@@ -155,5 +155,28 @@ TEST(FloatOperandTarget, ABitTakesBitZeroOfTheWholeNumber) {
   EXPECT_EQ(run->Byte("b5"), 1);  // 7
 }
 
+// A statement's value taken in its own type is converted too: Poke writes the low byte of
+// the whole number a Float gives (it wrote the Float's first register, or one a load had
+// left: 0, 4 and 11 below), and a register of 8 bits set through its Compare word takes
+// what an assignment to it takes (it took the Float's first byte).
+TEST(FloatOperandTarget, AStatementsValueInItsOwnTypeIsConvertedToo) {
+  auto run = RunBasic(std::string(kHead) +
+                          "Dim F As Float , G As Float , P(4) As Byte , Pa As Word , R As Byte , L As Long\n"
+                          "F = 1.5 : G = 300.7 : L = 65539 : Pa = VarPtr(P)\n"
+                          "Poke(Pa , F * 2)\n"
+                          "Poke(Pa + 1 , F)\n"
+                          "Poke(Pa + 2 , 300.7)\n"
+                          "Poke(Pa + 3 , L)\n"
+                          "Compare0 = G : R = OCR0\n"
+                          "End\n",
+                      "m128", 20'000'000);
+  ASSERT_TRUE(run->ok) << run->Diagnostics();
+  EXPECT_EQ(run->Byte("p", 0), 3);
+  EXPECT_EQ(run->Byte("p", 1), 1);
+  EXPECT_EQ(run->Byte("p", 2), 44);  // 300
+  EXPECT_EQ(run->Byte("p", 3), 3);   // a Long's low byte
+  EXPECT_EQ(run->Byte("r"), 44);
+}
+
 }  // namespace
 }  // namespace qbc::test

@@ -31,6 +31,27 @@ TEST(FlowWait, WaitUsLastsItsMicrosecondsAt8MHz) {
   EXPECT_NEAR(cn, 2000, 30) << "WaitUs n with n = 250";
 }
 
+// A Float count is converted as W = F converts it (the whole part, cut toward zero), a
+// Long gives its low 16 bits: each was refused ("Unsupported operation!").
+TEST(FlowWait, AFloatOrALongCountIsAWord) {
+  struct Case {
+    const char* statement;
+    std::int64_t cycles;  // at 8 MHz
+  };
+  const Case cases[] = {
+      {"waitms f", 2 * 8000},        // 2.7
+      {"waitms 10.0", 10 * 8000},
+      {"waitms f * 100", 270 * 8000},
+      {"waitms l", 3 * 8000},        // 65539
+      {"waitus g", 250 * 8},         // 250.9
+      {"wait f - 1.5", 1 * 8000000},  // 1.2
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(CyclesOf("dim f as float, g as float, l as long\nf = 2.7 : g = 250.9 : l = 65539\n", c.statement),
+                c.cycles, c.cycles / 100 + 400)  // (the conversion)
+        << c.statement;
+}
+
 TEST(FlowWait, ConstantsAboveAByteAreRefused) {
   for (const char* stmt : {"waitms 1000", "waitus 256", "wait 300"}) {
     auto r = test::CompileOnly(std::string(stmt) + "\n");

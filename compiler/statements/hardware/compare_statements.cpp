@@ -58,7 +58,8 @@ void CompileCompareStatement(CompilerState& st, int number) {
   }
   ExpectToken(st, "=");
   if (reg->high.empty()) {
-    ParseSum(st, kTypeAnyNumber);
+    // a register of 8 bits is assigned as any other: its byte, a Float converted
+    ParseSum(st, kTypeByte);
     Write(st, reg->low, "zl");
     // A timer whose count clears at a top of its own (OCR1C of the tinies' Timer1) clears
     // at output A's value on a compare, as a 16-bit timer's count clears at OCRnA; in PWM
