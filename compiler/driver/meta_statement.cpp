@@ -1,5 +1,6 @@
 #include "compiler/driver/meta_statement.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -41,6 +42,14 @@ void ParseStack(CompilerState& st) {
     st.cfg.StackSize = value;
   } else {
     CompileError(st, "Must be numeric constant");
+    return;
+  }
+  // The size is a count of bytes, written into the start-up's lines as it stands: a
+  // fraction or an exponent there would fail in the assembler, at no line of the source.
+  if (st.cfg.StackSize.find_first_not_of("0123456789") != std::string::npos) {
+    ReportInPlace(st, "Must be numeric constant: a whole number of bytes");
+    // (the whole part stands in for it, so that no "No Stack specified!" follows)
+    st.cfg.StackSize = NumberText(std::trunc(std::max(0.0, LeadingNumber(st.cfg.StackSize))));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "compiler/frontend/device_loader.h"
 #include "compiler/frontend/number_format_cells.h"
 #include "compiler/frontend/uart_cells.h"
+#include "tests/support/basic_program.h"
 #include "tests/support/compiler_fixture.h"
 #include "tests/support/test_dirs.h"
 #include "tests/support/sim_runner.h"
@@ -57,6 +58,18 @@ TEST(MetaCore, ClockStackAndSimpleWords) {
   Meta(u, "$frobnicate = 5, 6");
   EXPECT_NE(u.report.Text().find("Unknown settings!"), std::string::npos);
   EXPECT_EQ(u.st.TokText(), "<EOL>");  // the rest of the line is not taken for a statement
+}
+
+// A stack size is a whole number of bytes: a fraction or an exponent is refused at its
+// line, once. Each compiled OK and the assembler then refused the start-up's "sbiw yl,40.5",
+// naming no line of the source.
+TEST(MetaCore, AStackOfNoWholeNumberIsRefusedAtItsLine) {
+  for (const char* stack : {"40.5", "1.5E1", "15e0", "S"}) {
+    const test::CompiledBasic c = test::CompileBasic(std::string("$device = m88\n$clock = 8\nConst S = 20.5\n$stack = ") +
+                                                     stack + "\nDim B As Byte\nB = 1\nEnd\n");
+    EXPECT_EQ(c.error_count, 1) << stack << "\n" << c.report;
+    EXPECT_TRUE(c.StartsWithError("Must be numeric constant: a whole number of bytes", 4)) << stack << "\n" << c.report;
+  }
 }
 
 TEST(MetaCore, WatchdogLines) {
