@@ -210,7 +210,6 @@ struct Configuration {
 
 // Per-statement and expression cells.
 struct ExpressionCells {
-  std::uint8_t ForVarType = 0;
   // The type of the place the value being compiled goes to: an assignment's target, a
   // parameter, a Function's result, an argument wanted as an integer (0 where it is
   // compared or printed, and within the arguments of a function that takes them in the
@@ -222,10 +221,8 @@ struct ExpressionCells {
   // compiled (a call inside an argument list puts its strings above its caller's).
   int StringArgAreaTop = 0;
   std::uint8_t ConfigScratch = 0;
-  std::uint8_t ParenDepth = 0;
   bool StatementContext = false;
   bool FirstStringTerm = false;
-  bool IfConditionActive = false;
   bool ExpressionTermOnly = false;
   bool InParamList = false;
   bool InDimList = false;
@@ -244,7 +241,6 @@ struct ExpressionCells {
 
 // Cells that their writers set before they are read; the reset clears them with the rest.
 struct StickyCells {
-  bool LogicOperatorSeen = false;
   bool SingleLineIf = false;
 };
 

@@ -219,7 +219,6 @@ Operand ParseExpression(CompilerState& st, std::uint8_t wanted, Place into) {
     const std::string op = st.TokText();
     if (op == "and" || op == "&") break;  // (cannot happen: the and level took them)
     if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
-    st.sticky.LogicOperatorSeen = true;
     if (op == "or" || op == "|")
       value = ParseOrOperation(st, value);
     else
@@ -253,7 +252,6 @@ Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted, Place into) {
   Operand value = ParseNotLevel(st, wanted, into);
   while (st.TokText() == "and" || st.TokText() == "&") {
     if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
-    st.sticky.LogicOperatorSeen = true;
     value = BinaryOperation(
         st, value, [&](std::uint8_t w) { return ParseNotLevel(st, w, Place::kWorkRegisters); },
         [](const Operand& right) { return right.held; },
@@ -467,14 +465,12 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
       // are operators of the value, in every kind of condition.
       const bool termOnly = st.expr.ExpressionTermOnly;
       Step(st);
-      ++st.expr.ParenDepth;
       st.expr.ExpressionTermOnly = false;
       value = ParseExpression(st, wanted, into);
       ExpectToken(st, ")");
       // A missing ")" at the line's end steps past it: every level of a deep nest would
       // step further, out of the token table.
       HoldOnLine(st);
-      --st.expr.ParenDepth;
       st.expr.ExpressionTermOnly = termOnly;
       return value;
     }

@@ -204,7 +204,6 @@ void EmitExitUnwind(CompilerState& st, std::string_view word) {
 
 void CompileForStatement(CompilerState& st) {
   const OpenBlock open(st, "FOR");
-  st.expr.ForVarType = 0;
   ++st.src.TokenIndex;
   const std::string topLabel = NewLabel(st);
   const std::string exitLabel = NewLabel(st);
@@ -223,7 +222,6 @@ void CompileForStatement(CompilerState& st) {
   const bool supported = c.Type == kTypeByte || c.Type == kTypeInteger || c.Type == kTypeWord;
 
   CompileAssignment(st, Place::kWorkRegisters);
-  st.expr.ForVarType = c.Type;
   ExpectToken(st, "to");
   if ((c.Local != 0 || c.Type != 0) && !supported) {
     // A long, float, bit or string counter has no end registers and no test here.

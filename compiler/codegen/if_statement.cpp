@@ -34,7 +34,6 @@ void CompileIfStatement(CompilerState& st) {
   const OpenBlock open(st, "IF");
   // A single-line If inside the statements of another keeps the outer one's flag.
   const bool outerSingleLine = st.sticky.SingleLineIf;
-  st.expr.IfConditionActive = true;
   ++st.src.TokenIndex;
 
   const std::string endLabel = NewLabel(st);
@@ -43,7 +42,6 @@ void CompileIfStatement(CompilerState& st) {
   bool needThenLabel = true;
 
   EmitIfCondition(st, elseLabel, thenLabel, needThenLabel);
-  st.expr.IfConditionActive = false;
   if (thenLabel.empty()) thenLabel = NewLabel(st);
   EmitLabel(st, thenLabel);
 

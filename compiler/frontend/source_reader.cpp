@@ -130,7 +130,6 @@ std::string ReadSourceLine(CompilerState& st) {
 
 void CheckStatementEnd(CompilerState& st) {
   st.expr.FirstStringTerm = true;
-  st.sticky.LogicOperatorSeen = false;
   const std::string& tok = st.TokText();
   if (IsWord(st.Tok(), ":")) {
     ++st.src.TokenIndex;

@@ -370,12 +370,12 @@ TEST(Expressions, OperatorsAndFactors) {
 
 TEST(Expressions, ParenthesesNestAndWrongConstantsReport) {
   Gen g;
-  int deepest = 0;
+  std::string after;
   g.Run("(((b)))", [&](CompilerState& s) {
     ParseExpression(s, kTypeByte);
-    deepest = s.expr.ParenDepth;
+    after = s.TokText();
   });
-  EXPECT_EQ(deepest, 0);
+  EXPECT_EQ(after, "<EOL>");  // every ")" taken
   EXPECT_EQ(g.st.ErrorCount, 0);
   g.Assign("b = &x1");
   EXPECT_NE(g.Errors().find("Wrong numeric constant identifier"), std::string::npos);

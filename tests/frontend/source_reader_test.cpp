@@ -90,11 +90,9 @@ TEST(CheckStatementEnd, ResetsTheStatementFlagsBeforeTheNextLine) {
   test::CompilerFixture f;
   f.LoadSource("a = 1\nb = c\n");
   f.st.expr.FirstStringTerm = false;
-  f.st.sticky.LogicOperatorSeen = true;
   f.st.src.TokenIndex = 3;
   CheckStatementEnd(f.st);
   EXPECT_TRUE(f.st.expr.FirstStringTerm);
-  EXPECT_FALSE(f.st.sticky.LogicOperatorSeen);
 }
 
 // What the statement-end check writes into the output after the first pass: listing
