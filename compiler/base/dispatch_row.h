@@ -20,6 +20,7 @@
 namespace qbc {
 
 struct CompilerState;
+struct Wanted;
 
 // What a keyword gives as an operand of an expression. The expression typer reads it to
 // know the values the operand can take; a row that gives nothing cannot stand in an
@@ -58,27 +59,33 @@ using NumberedValueGenerator = Operand (*)(CompilerState&, int number, std::uint
 // the start of a statement it is told where the statement's first operand goes.
 using PlacedValueGenerator = Operand (*)(CompilerState&, std::uint8_t wanted, Place into);
 using NumberedPlacedValueGenerator = Operand (*)(CompilerState&, int number, std::uint8_t wanted, Place into);
+// A function whose value is read as the place it goes to wants it (Val and HexVal read a
+// text in 16 bits for a place of 16 bits or fewer) is handed the place with its type.
+using PlaceReadValueGenerator = Operand (*)(CompilerState&, Wanted wanted);
+using NumberedPlaceReadValueGenerator = Operand (*)(CompilerState&, int number, Wanted wanted);
 
 // The generator of a row, of any kind; a row names its generator alone and the kind
 // follows from its signature.
-template <class Statement, class Value, class Placed>
+template <class Statement, class Value, class Placed, class PlaceRead>
 struct GeneratorOf {
   constexpr GeneratorOf() = default;
   constexpr GeneratorOf(std::nullptr_t) {}
   constexpr GeneratorOf(Statement s) : statement(s) {}
   constexpr GeneratorOf(Value v) : value(v) {}
   constexpr GeneratorOf(Placed p) : placed(p) {}
+  constexpr GeneratorOf(PlaceRead r) : placeRead(r) {}
   constexpr bool operator==(std::nullptr_t) const {
-    return statement == nullptr && value == nullptr && placed == nullptr;
+    return statement == nullptr && value == nullptr && placed == nullptr && placeRead == nullptr;
   }
 
   Statement statement = nullptr;
   Value value = nullptr;
   Placed placed = nullptr;
+  PlaceRead placeRead = nullptr;
 };
-using Generator = GeneratorOf<StatementGenerator, ValueGenerator, PlacedValueGenerator>;
-using NumberedGenerator =
-    GeneratorOf<NumberedStatementGenerator, NumberedValueGenerator, NumberedPlacedValueGenerator>;
+using Generator = GeneratorOf<StatementGenerator, ValueGenerator, PlacedValueGenerator, PlaceReadValueGenerator>;
+using NumberedGenerator = GeneratorOf<NumberedStatementGenerator, NumberedValueGenerator,
+                                      NumberedPlacedValueGenerator, NumberedPlaceReadValueGenerator>;
 
 struct DispatchRow {
   LanguageWord keyword;        // a statement word of the reserved words

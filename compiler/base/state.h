@@ -39,6 +39,27 @@ enum TypeCode : std::uint8_t {
   kTypeSubstring = 11,  // a held type only: Left/Right/Mid: Z on the first character, r20 = count + 1
 };
 
+// What a value is wanted as: the type it is loaded in (0: its own), and the place it goes
+// to, the integer type of the target, parameter, result, index or argument that takes it
+// (0: none: it is compared, printed, or a Float). An expression worked in a wider type for
+// another operand's sake still goes to its place, which takes the result's low bytes: a
+// text read as a number (Val, HexVal) is read as the place wants it (W = Val(S) / L reads
+// the Integer). A type named alone is its own place where it is an integer's, so that a
+// statement or function wanting a Byte argument wants it for a Byte's place; the levels of
+// an expression hand the place down with the type they work in.
+struct Wanted {
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  constexpr Wanted(std::uint8_t t) : type(t), place(t >= kTypeBit && t <= kTypeLong ? t : std::uint8_t{kTypeNone}) {}
+  constexpr Wanted(std::uint8_t t, std::uint8_t p) : type(t), place(p) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  constexpr operator std::uint8_t() const { return type; }
+  // The same place, the value wanted as `t`.
+  constexpr Wanted As(std::uint8_t t) const { return {t, place}; }
+
+  std::uint8_t type;
+  std::uint8_t place;
+};
+
 // Kinds of tokens.
 enum TokenKind : std::uint8_t {
   kTokEol = 0,
@@ -210,12 +231,6 @@ struct Configuration {
 
 // Per-statement and expression cells.
 struct ExpressionCells {
-  // The type of the place the value being compiled goes to: an assignment's target, a
-  // parameter, a Function's result, an argument wanted as an integer (0 where it is
-  // compared or printed, and within the arguments of a function that takes them in the
-  // type that holds them, as Sqrt and Abs do).
-  // Val and HexVal wanted as a Long read a text in 16 bits for a place of 16 bits or fewer.
-  std::uint8_t StoreType = 0;
   int ArgStackOffset = 0;
   // Bytes of the string argument area taken by the string arguments of the calls being
   // compiled (a call inside an argument list puts its strings above its caller's).
@@ -393,7 +408,7 @@ struct DriverEntries {
   // A function keyword or 1-Wire word compiles its value as `wanted` and returns the type
   // the expression goes on in (see ValueGenerator in dispatch_row.h); a keyword whose value
   // can be an operator's left operand puts it `into` the place asked for.
-  Operand (*dispatchKeyword)(CompilerState&, std::uint8_t wanted, Place into) = nullptr;
+  Operand (*dispatchKeyword)(CompilerState&, Wanted wanted, Place into) = nullptr;
   Operand (*compileOneWire)(CompilerState&, std::uint8_t wanted) = nullptr;
   // The dispatch row of a keyword (nullptr for any other word): the expression typer reads
   // what a function gives from its result column.

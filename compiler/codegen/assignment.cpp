@@ -447,8 +447,8 @@ void CompileAssignmentForms(CompilerState& st, Place first) {
     return;
   }
   // An operand wider than the target is not cut before the operation: the expression is
-  // worked in a type that holds its operands and the result's low bytes are stored.
-  const StoreTypeScope store(st, t.type);
+  // worked in a type that holds its operands and the result's low bytes are stored (the
+  // target is its place).
   const Operand value = ParseExpression(st, t.type, first);
   StoreValue(st, t, value);
 }
@@ -554,7 +554,6 @@ void CompileArrayListAssignment(CompilerState& st, const std::string& name) {
   const int capacity = g != 0 ? st.sym.GlobalVars[g].Size : 0;
   // Each value fills one byte whatever the element type, so it is wanted as a Byte, as an
   // assignment to a Byte: wa = (1000 , 2) would store 232 where 1000 was written.
-  const StoreTypeScope store(st, kTypeByte);
   const int count = CompileListValues(st, kTypeByte, [&](const Operand&) { st.out.Instr(Sep::kWide, "st", "X+,zl"); });
   ReportTooManyValues(st, name, count, capacity);
   CloseList(st);

@@ -156,8 +156,11 @@ std::uint8_t WidthAfter(const Operand& right) { return OperatorWidth(right.type,
 // here, and passed over.
 class WorkedIn {
  public:
-  WorkedIn(CompilerState& st, std::uint8_t wanted, ExpressionReach reach)
-      : st_(st), wanted_(wanted == kTypeAnyNumber ? std::uint8_t{kTypeNone} : wanted), work_(WorkOf(st, wanted, reach)) {}
+  WorkedIn(CompilerState& st, Wanted wanted, ExpressionReach reach)
+      : st_(st),
+        wanted_(wanted == kTypeAnyNumber ? std::uint8_t{kTypeNone} : wanted.type),
+        place_(wanted.place),
+        work_(WorkOf(st, wanted, reach)) {}
 
   // True when the expression was refused: reported at its start and passed over; it goes
   // on as the wanted type (a byte when none).
@@ -176,8 +179,8 @@ class WorkedIn {
     return refused;
   }
 
-  // The type the level's operands are wanted in.
-  std::uint8_t Type() const { return work_.type != kTypeNone ? work_.type : wanted_; }
+  // The type the level's operands are wanted in, and the place they go to.
+  Wanted Type() const { return {work_.type != kTypeNone ? work_.type : wanted_, place_}; }
 
   // The operand of the level at its end, `value` being what its operands returned: with no
   // type wanted the value goes on in the common type (as a single operand's loader leaves
@@ -205,12 +208,13 @@ class WorkedIn {
  private:
   CompilerState& st_;
   std::uint8_t wanted_;
+  std::uint8_t place_;
   ExpressionWork work_;
 };
 
 }  // namespace
 
-Operand ParseExpression(CompilerState& st, std::uint8_t wanted, Place into) {
+Operand ParseExpression(CompilerState& st, Wanted wanted, Place into) {
   if (st.TokText() == ")") CompileError(st, "Exspression empty1");
   const WorkedIn worked(st, wanted, st.expr.ExpressionTermOnly ? ExpressionReach::kAnd : ExpressionReach::kAll);
   if (worked.Refused()) return worked.RefusedOperand(into);
@@ -220,9 +224,9 @@ Operand ParseExpression(CompilerState& st, std::uint8_t wanted, Place into) {
     if (op == "and" || op == "&") break;  // (cannot happen: the and level took them)
     if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
     if (op == "or" || op == "|")
-      value = ParseOrOperation(st, value);
+      value = ParseOrOperation(st, value, wanted.place);
     else
-      value = ParseXorOperation(st, value);
+      value = ParseXorOperation(st, value, wanted.place);
   }
   return worked.End(std::move(value));
 }
@@ -230,30 +234,30 @@ Operand ParseExpression(CompilerState& st, std::uint8_t wanted, Place into) {
 namespace {
 
 // The right operand of "or" or "xor" (an and-level expression), then the operator's lines.
-Operand ParseOrLevelOperation(CompilerState& st, const Operand& left,
+Operand ParseOrLevelOperation(CompilerState& st, const Operand& left, std::uint8_t place,
                               void (*emitOperator)(CompilerState&, std::uint8_t, Place)) {
   return BinaryOperation(
-      st, left, [&](std::uint8_t w) { return ParseAndLevel(st, w, Place::kWorkRegisters); },
+      st, left, [&](std::uint8_t w) { return ParseAndLevel(st, {w, place}, Place::kWorkRegisters); },
       [](const Operand& right) { return right.held; },
       [&](const Operand& right, Place l) { emitOperator(st, WidthAfter(right), l); });
 }
 
 }  // namespace
 
-Operand ParseOrOperation(CompilerState& st, const Operand& left) {
-  return ParseOrLevelOperation(st, left, EmitOrOperator);
+Operand ParseOrOperation(CompilerState& st, const Operand& left, std::uint8_t place) {
+  return ParseOrLevelOperation(st, left, place, EmitOrOperator);
 }
 
-Operand ParseXorOperation(CompilerState& st, const Operand& left) {
-  return ParseOrLevelOperation(st, left, EmitXorOperator);
+Operand ParseXorOperation(CompilerState& st, const Operand& left, std::uint8_t place) {
+  return ParseOrLevelOperation(st, left, place, EmitXorOperator);
 }
 
-Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted, Place into) {
+Operand ParseAndLevel(CompilerState& st, Wanted wanted, Place into) {
   Operand value = ParseNotLevel(st, wanted, into);
   while (st.TokText() == "and" || st.TokText() == "&") {
     if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
     value = BinaryOperation(
-        st, value, [&](std::uint8_t w) { return ParseNotLevel(st, w, Place::kWorkRegisters); },
+        st, value, [&](std::uint8_t w) { return ParseNotLevel(st, wanted.As(w), Place::kWorkRegisters); },
         [](const Operand& right) { return right.held; },
         [&](const Operand& right, Place left) { EmitAndOperator(st, WidthAfter(right), left); });
   }
@@ -266,7 +270,7 @@ namespace {
 
 // "not" and the sum after it (TokenIndex on the "not"): the sum's complement, a bit's
 // where it is bits alone.
-Operand ParseComplement(CompilerState& st, std::uint8_t wanted, Place into) {
+Operand ParseComplement(CompilerState& st, Wanted wanted, Place into) {
   Step(st);
   const bool ofBits = SumIsBitsAlone(st);
   Operand value = ParseSum(st, wanted, into);
@@ -276,34 +280,35 @@ Operand ParseComplement(CompilerState& st, std::uint8_t wanted, Place into) {
 
 }  // namespace
 
-Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted, Place into) {
+Operand ParseNotLevel(CompilerState& st, Wanted wanted, Place into) {
   if (AtNotOperator(st)) return ParseComplement(st, wanted, into);
   return ParseSum(st, wanted, into);
 }
 
-Operand ParseSum(CompilerState& st, std::uint8_t wanted, Place into) {
+Operand ParseSum(CompilerState& st, Wanted wanted, Place into) {
   const WorkedIn worked(st, wanted, ExpressionReach::kSum);
   if (worked.Refused()) return worked.RefusedOperand(into);
+  const Wanted operands = worked.Type();
   // (an operator other than a sign loads nothing: the value left before goes on)
-  Operand value = worked.Type();
+  Operand value = operands.type;
   value.place = into;
   if (st.Tok().Kind == kTokOperator) {
     if (st.TokText() == "+") {
       Step(st);
-      value = ParseFactor(st, value.type, into);
+      value = ParseFactor(st, operands, into);
     } else if (st.TokText() == "-") {
-      value = ParseUnaryMinus(st, value.type, into);
+      value = ParseUnaryMinus(st, operands, into);
     }
   } else {
-    value = ParseFactor(st, value.type, into);
+    value = ParseFactor(st, operands, into);
   }
-  value = ParseTerm(st, std::move(value));
+  value = ParseTerm(st, std::move(value), wanted.place);
   while (st.TokText() == "+" || st.TokText() == "-") {
     if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
     if (st.TokText() == "+")
-      value = ParseAddition(st, value);
+      value = ParseAddition(st, value, wanted.place);
     else
-      value = ParseSubtraction(st, value);
+      value = ParseSubtraction(st, value, wanted.place);
   }
   return worked.End(std::move(value));
 }
@@ -311,20 +316,22 @@ Operand ParseSum(CompilerState& st, std::uint8_t wanted, Place into) {
 namespace {
 
 // The right operand of "+" or "-" (a factor and the rest of its term), then the operator.
-Operand ParseSumOperation(CompilerState& st, const Operand& left,
+Operand ParseSumOperation(CompilerState& st, const Operand& left, std::uint8_t place,
                           void (*emitOperator)(CompilerState&, std::uint8_t, Place)) {
   return BinaryOperation(
-      st, left, [&](std::uint8_t w) { return ParseFactor(st, w); },
-      [&](const Operand& right) { return ParseTerm(st, right).held; },
+      st, left, [&](std::uint8_t w) { return ParseFactor(st, {w, place}); },
+      [&](const Operand& right) { return ParseTerm(st, right, place).held; },
       [&](const Operand& right, Place l) { emitOperator(st, WidthAfter(right), l); });
 }
 
 }  // namespace
 
-Operand ParseAddition(CompilerState& st, const Operand& left) { return ParseSumOperation(st, left, EmitAddOperator); }
+Operand ParseAddition(CompilerState& st, const Operand& left, std::uint8_t place) {
+  return ParseSumOperation(st, left, place, EmitAddOperator);
+}
 
-Operand ParseSubtraction(CompilerState& st, const Operand& left) {
-  return ParseSumOperation(st, left, EmitSubOperator);
+Operand ParseSubtraction(CompilerState& st, const Operand& left, std::uint8_t place) {
+  return ParseSumOperation(st, left, place, EmitSubOperator);
 }
 
 namespace {
@@ -358,9 +365,9 @@ std::uint8_t LoadAmpersandConstant(CompilerState& st, std::uint8_t wanted, bool 
 
 }  // namespace
 
-Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into) {
+Operand ParseUnaryMinus(CompilerState& st, Wanted wanted, Place into) {
   Step(st);
-  Operand constant = wanted;
+  Operand constant = wanted.type;
   constant.place = into;
   if (st.Tok().Kind == kTokNumber) {
     constant.held = EmitLoadConstant(st, "-", wanted, into);
@@ -378,7 +385,7 @@ Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into) {
   return value;
 }
 
-Operand ParseTerm(CompilerState& st, Operand first) {
+Operand ParseTerm(CompilerState& st, Operand first, std::uint8_t place) {
   // (a string context works the term in its first factor's type)
   const std::uint8_t wanted = first.type == 0 || first.type == kTypeString ? first.held : first.type;
   Operand value = std::move(first);
@@ -400,10 +407,10 @@ Operand ParseTerm(CompilerState& st, Operand first) {
     Operand left = value;
     left.type = wanted != 0 ? wanted : value.held;
     if (st.TokText() == "*") {
-      value.held = ParseMultiplication(st, left).held;
+      value.held = ParseMultiplication(st, left, place).held;
     } else {
       const bool mod = st.TokText() == "mod";
-      value.held = ParseDivision(st, left).held;
+      value.held = ParseDivision(st, left, place).held;
       if (mod) EmitRemainderToCurrent(st, wanted);
     }
     value.place = Place::kWorkRegisters;
@@ -411,9 +418,10 @@ Operand ParseTerm(CompilerState& st, Operand first) {
   return value;
 }
 
-Operand ParseMultiplication(CompilerState& st, const Operand& left) {
+Operand ParseMultiplication(CompilerState& st, const Operand& left, std::uint8_t place) {
   return BinaryOperation(
-      st, left, [&](std::uint8_t w) { return ParseFactor(st, w); }, [](const Operand& right) { return right.held; },
+      st, left, [&](std::uint8_t w) { return ParseFactor(st, {w, place}); },
+      [](const Operand& right) { return right.held; },
       [&](const Operand& right, Place l) {
         EmitMulOperator(st, WidthAfter(right), l);
         if (right.type == kTypeFloat) {
@@ -425,9 +433,10 @@ Operand ParseMultiplication(CompilerState& st, const Operand& left) {
       });
 }
 
-Operand ParseDivision(CompilerState& st, const Operand& left) {
+Operand ParseDivision(CompilerState& st, const Operand& left, std::uint8_t place) {
   return BinaryOperation(
-      st, left, [&](std::uint8_t w) { return ParseFactor(st, w); }, [](const Operand& right) { return right.held; },
+      st, left, [&](std::uint8_t w) { return ParseFactor(st, {w, place}); },
+      [](const Operand& right) { return right.held; },
       [&](const Operand& right, Place l) {
         EmitDivOperator(st, WidthAfter(right), l);
         if (right.type == kTypeFloat) {
@@ -441,7 +450,7 @@ Operand ParseDivision(CompilerState& st, const Operand& left) {
       });
 }
 
-Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
+Operand ParseFactor(CompilerState& st, Wanted wanted, Place into) {
   // Not is an operator wherever an operand stands (a Print item, an argument, a side of a
   // comparison, after another operator), as at the head of an expression: Not(B) is no
   // call of a function.
@@ -457,7 +466,7 @@ Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into) {
   }
   if (named.is == NameIs::kAlias) text = st.sym.Defs[named.index].Register;
 
-  Operand value = wanted;
+  Operand value = wanted.type;
   value.place = into;
   switch (kind) {
     case kTokOpenParen: {

@@ -14,7 +14,8 @@
 //
 // The wanted type is passed in: the type the caller wants the value in (0: none, the
 // operands' own; kTypeAnyNumber to ParseExpression and ParseSum: a number in its own type,
-// // where a text is refused as it is where a number type is wanted). Each level returns the
+// where a text is refused as it is where a number type is wanted), with the place the
+// value goes to (Wanted: an integer type named alone is its own place). Each level returns the
 // operand it compiled: the type the expression goes on in (the wanted type, or with none
 // wanted the type the value was left in: the first operand's, or the type the typer chose
 // for operands joined by operators), the type its value was left in, and the most
@@ -27,25 +28,25 @@
 namespace qbc {
 
 // or / xor level: a whole expression
-Operand ParseExpression(CompilerState& st, std::uint8_t wanted, Place into = Place::kWorkRegisters);
-Operand ParseAndLevel(CompilerState& st, std::uint8_t wanted, Place into);
-Operand ParseNotLevel(CompilerState& st, std::uint8_t wanted, Place into);
+Operand ParseExpression(CompilerState& st, Wanted wanted, Place into = Place::kWorkRegisters);
+Operand ParseAndLevel(CompilerState& st, Wanted wanted, Place into);
+Operand ParseNotLevel(CompilerState& st, Wanted wanted, Place into);
 // an arithmetic expression, without the logic levels
-Operand ParseSum(CompilerState& st, std::uint8_t wanted, Place into = Place::kWorkRegisters);
-// the rest of a term after its first factor `first` (wanted in its type); returns the
-// term's value: where it lies and the type it was left in
-Operand ParseTerm(CompilerState& st, Operand first);
-Operand ParseFactor(CompilerState& st, std::uint8_t wanted, Place into = Place::kWorkRegisters);  // one operand
+Operand ParseSum(CompilerState& st, Wanted wanted, Place into = Place::kWorkRegisters);
+// the rest of a term after its first factor `first` (wanted in its type, for `place`);
+// returns the term's value: where it lies and the type it was left in
+Operand ParseTerm(CompilerState& st, Operand first, std::uint8_t place);
+Operand ParseFactor(CompilerState& st, Wanted wanted, Place into = Place::kWorkRegisters);  // one operand
 // The operators below take the operand `left` compiled before them: its type is the one
 // they are wanted in, they take it from its place (see binary_operators.h), and return
-// their right operand, as the value goes on.
-Operand ParseAddition(CompilerState& st, const Operand& left);
-Operand ParseSubtraction(CompilerState& st, const Operand& left);
-Operand ParseMultiplication(CompilerState& st, const Operand& left);
-Operand ParseDivision(CompilerState& st, const Operand& left);
-Operand ParseOrOperation(CompilerState& st, const Operand& left);
-Operand ParseXorOperation(CompilerState& st, const Operand& left);
-Operand ParseUnaryMinus(CompilerState& st, std::uint8_t wanted, Place into);
+// their right operand, as the value goes on; `place` is the place the expression goes to.
+Operand ParseAddition(CompilerState& st, const Operand& left, std::uint8_t place);
+Operand ParseSubtraction(CompilerState& st, const Operand& left, std::uint8_t place);
+Operand ParseMultiplication(CompilerState& st, const Operand& left, std::uint8_t place);
+Operand ParseDivision(CompilerState& st, const Operand& left, std::uint8_t place);
+Operand ParseOrOperation(CompilerState& st, const Operand& left, std::uint8_t place);
+Operand ParseXorOperation(CompilerState& st, const Operand& left, std::uint8_t place);
+Operand ParseUnaryMinus(CompilerState& st, Wanted wanted, Place into);
 
 // True when the current token is the operator "not" or "!" (no text).
 bool AtNotOperator(CompilerState& st);

@@ -85,20 +85,6 @@ long PatternValueInPlace(const CompilerState& st, int index, long written);
 // The narrowest type that holds the values of `type` and `value` (0 when `type` is no number).
 std::uint8_t TypeHoldingValue(std::uint8_t type, double value);
 
-// While it lives, the value being compiled goes to a place of `type` (ExpressionCells::
-// StoreType); the place before is restored.
-class StoreTypeScope {
- public:
-  StoreTypeScope(CompilerState& st, std::uint8_t type) : st_(st), kept_(st.expr.StoreType) { st.expr.StoreType = type; }
-  ~StoreTypeScope() { st_.expr.StoreType = kept_; }
-  StoreTypeScope(const StoreTypeScope&) = delete;
-  StoreTypeScope& operator=(const StoreTypeScope&) = delete;
-
- private:
-  CompilerState& st_;
-  std::uint8_t kept_;
-};
-
 // The values a selector's operands take, as the If of the same test counts them: each Case
 // value reads its 16-bit &H patterns beside them (none known: `any` is false).
 struct SelectorValues {

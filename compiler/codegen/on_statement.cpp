@@ -65,11 +65,7 @@ void CompileOnStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   // the entry's number, compared in 16 bits: a Word's place, where Val and HexVal read 16
   // bits as they do for any argument wanted as a Word
-  bool byteSelector = false;
-  {
-    const StoreTypeScope place(st, kTypeWord);
-    byteSelector = ParseSum(st, kTypeWord).type == kTypeByte;
-  }
+  const bool byteSelector = ParseSum(st, kTypeWord).type == kTypeByte;
   const bool jumpForm = st.TokText() == "goto";
   const unsigned entries = CountEntries(st) ;
   const auto callWords = static_cast<unsigned>(InstructionWords(st.mn.CallMnemonic));

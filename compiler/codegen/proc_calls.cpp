@@ -223,9 +223,8 @@ Operand CompileArgExpression(CompilerState& st, const std::string& callerName, s
   const Context called = Current(st);
   MakeCurrent(st, {callerName, callerIndex});
   if (parameter != kTypeNone && !IsStringType(parameter) && LoneStringVariable(st)) parameter = kTypeNone;
-  // Worked as an assignment to the parameter: an operand wider than it is not cut before
-  // the operation, and the low bytes of the result are passed.
-  const StoreTypeScope store(st, parameter);
+  // Worked as an assignment to the parameter (its place): an operand wider than it is not
+  // cut before the operation, and the low bytes of the result are passed.
   Operand arg = ParseSum(st, parameter);
   // (a global kept in flash is passed as its address)
   st.expr.ArgStackOffset += EmitSoftStackPush(st, arg.inFlash ? std::uint8_t{kTypeWord} : parameter);

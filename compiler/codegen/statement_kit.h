@@ -42,7 +42,6 @@ namespace qbc::kit {
 inline Operand LoadValue(CompilerState& st, std::uint8_t wanted) {
   // (an argument wanted as an integer is the place its value goes to, as a target is: Val
   // and HexVal read 16 bits for a Word one)
-  const StoreTypeScope place(st, wanted >= kTypeBit && wanted <= kTypeLong ? wanted : std::uint8_t{kTypeNone});
   return ParseExpression(st, wanted);
 }
 

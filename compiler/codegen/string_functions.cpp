@@ -18,15 +18,6 @@ namespace qbc {
 
 namespace {
 
-// The type the caller wants the function's value in, and the store type a function clears
-// while it compiles its arguments (restored when it is done): each argument is compiled in
-// its own type, for the function and not for the place the function's value goes to.
-struct ArgScope {
-  ArgScope(CompilerState& s, std::uint8_t callerWanted) : wanted(callerWanted), place(s, kTypeNone) {}
-  std::uint8_t wanted;
-  StoreTypeScope place;
-};
-
 // Compiles a string argument; returns its type (6 SRAM, 7 flash, 11 substring, else what
 // the expression was) and its text. A variable read from flash counts as a flash string.
 Operand CompileStringArg(CompilerState& st) {
@@ -79,17 +70,16 @@ constexpr TextToNumberRoutine kTextToNumber[2][2] = {
     {{"_Hx2Nm", "_Sb2Hx", NeedHx2Nm}, {"_Hx2Nl", "_Sb2Hl", NeedHx2Long}},
 };
 
-Operand CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wanted) {
+Operand CompileTextToNumber(CompilerState& st, bool hex, Wanted wanted) {
   // Wanted as a Long or a Float the text is read in 32 bits: a 16-bit value would cut
   // "250000". A Long going to a place of 16 bits or fewer is read as the Integer Val gives
   // (HexVal a Word), also where the expression around it is worked as a Long for another
   // operand's sake (B = Val(S) / W with a Word W); a Float has no low bytes to take, so it
   // is read whole wherever its result goes (B = Val(S) * F), and so is the argument of a
   // function, which wants it for itself (W = Sqrt(Val(S))).
-  const std::uint8_t place = st.expr.StoreType;
-  ArgScope scope(st, wanted);
+  const std::uint8_t place = wanted.place;
   const bool narrowPlace = place >= kTypeBit && place <= kTypeWord;
-  const bool wide = scope.wanted == kTypeFloat || (scope.wanted == kTypeLong && !narrowPlace);
+  const bool wide = wanted == kTypeFloat || (wanted == kTypeLong && !narrowPlace);
   const int bytes = wide ? 4 : 2;
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
@@ -114,8 +104,8 @@ Operand CompileTextToNumber(CompilerState& st, bool hex, std::uint8_t wanted) {
     }
   }
   ExpectToken(st, ")");
-  Operand operand = wanted;
-  operand.held = strlines::WidenResult(st, bytes, !hex, scope.wanted, Place::kWorkRegisters);
+  Operand operand = wanted.type;
+  operand.held = strlines::WidenResult(st, bytes, !hex, wanted, Place::kWorkRegisters);
   return operand;
 }
 
@@ -170,15 +160,14 @@ void EmitLoadVarAddressZ(CompilerState& st, const std::string& name) {
   st.out.Instr(Sep::kWide, "ldi", "zh,byte2(" + name + ")");
 }
 
-Operand CompileValFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileValFunction(CompilerState& st, Wanted wanted) {
   return CompileTextToNumber(st, false, wanted);
 }
-Operand CompileHexValFunction(CompilerState& st, std::uint8_t wanted) {
+Operand CompileHexValFunction(CompilerState& st, Wanted wanted) {
   return CompileTextToNumber(st, true, wanted);
 }
 
 Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted) {
-  ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   st.expr.StatementContext = true;
@@ -217,13 +206,12 @@ void CompileCharacterCode(CompilerState& st) {
 }
 
 Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
-  ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   CompileCharacterCode(st);
-  if ((scope.wanted >= kTypeInteger && scope.wanted <= kTypeLong) || scope.wanted == kTypeFloat) {
+  if ((wanted >= kTypeInteger && wanted <= kTypeLong) || wanted == kTypeFloat) {
     // beside a number it is the character's code, a byte widened as Len's is
     Operand operand = wanted;
-    operand.held = strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
+    operand.held = strlines::WidenResult(st, 1, false, wanted, Place::kWorkRegisters);
     return operand;
   }
   Operand operand = wanted;
@@ -232,7 +220,6 @@ Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted) {
 }
 
 Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
-  ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   const std::uint8_t t = CompileStringArg(st).type;
@@ -255,7 +242,7 @@ Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted) {
     ReportInPlace(st, kMsgStringArg);
   }
   Operand operand = wanted == kTypeNone ? std::uint8_t{kTypeByte} : wanted;
-  operand.held = strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
+  operand.held = strlines::WidenResult(st, 1, false, wanted, Place::kWorkRegisters);
   return operand;
 }
 
@@ -278,7 +265,6 @@ YBytes PartBound(CompilerState& st, const YBytes& text, std::optional<std::int32
 }  // namespace
 
 Operand CompileLeftFunction(CompilerState& st, std::uint8_t wanted) {
-  ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   const Operand text = CompileStringArg(st);
@@ -329,7 +315,6 @@ Operand CompileStringAndLengthArgs(CompilerState& st, std::optional<std::int32_t
 }  // namespace
 
 Operand CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
-  ArgScope scope(st, wanted);
   std::optional<std::int32_t> count;
   const Operand text = CompileStringAndLengthArgs(st, count);
   ExpectToken(st, ")");
@@ -354,7 +339,6 @@ Operand CompileRightFunction(CompilerState& st, std::uint8_t wanted) {
 }
 
 Operand CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
-  ArgScope scope(st, wanted);
   std::optional<std::int32_t> start, count;
   const Operand text = CompileStringAndLengthArgs(st, start);
   const std::uint8_t t = text.type;
@@ -404,7 +388,6 @@ Operand CompileMidFunction(CompilerState& st, std::uint8_t wanted) {
 }
 
 Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
-  ArgScope scope(st, wanted);
   ++st.src.TokenIndex;
   const bool withStart = ArgumentCount(st, st.src.TokenIndex) >= 3;
   ExpectToken(st, "(");
@@ -434,7 +417,7 @@ Operand CompileInstrFunction(CompilerState& st, std::uint8_t wanted) {
   }
   st.used.Set(NeedInstr);
   Operand operand = wanted;
-  operand.held = strlines::WidenResult(st, 1, false, scope.wanted, Place::kWorkRegisters);
+  operand.held = strlines::WidenResult(st, 1, false, wanted, Place::kWorkRegisters);
   return operand;
 }
 

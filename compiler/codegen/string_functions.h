@@ -25,8 +25,9 @@
 
 namespace qbc {
 
-Operand CompileValFunction(CompilerState& st, std::uint8_t wanted);
-Operand CompileHexValFunction(CompilerState& st, std::uint8_t wanted);
+// (read as the place they go to wants them: Wanted)
+Operand CompileValFunction(CompilerState& st, Wanted wanted);
+Operand CompileHexValFunction(CompilerState& st, Wanted wanted);
 Operand CompileStrFunction(CompilerState& st, std::uint8_t wanted);
 Operand CompileChrFunction(CompilerState& st, std::uint8_t wanted);
 Operand CompileLenFunction(CompilerState& st, std::uint8_t wanted);

@@ -76,20 +76,22 @@ bool NamedLikeAPlacedWord(const std::string& name) {
 }
 
 // Calls the row's generator; a function's value is compiled as `wanted`, and goes `into` the
-// place asked for where its generator takes one (else into the working registers).
-Operand RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t wanted, Place into) {
+// registers asked for where its generator takes them (else into the working registers).
+Operand RunRow(CompilerState& st, const DispatchRow& row, Wanted wanted, Place into) {
   if (row.fn.statement != nullptr) {
     row.fn.statement(st);
-    return wanted;
+    return wanted.type;
   }
   if (row.fn.value != nullptr) return row.fn.value(st, wanted);
   if (row.fn.placed != nullptr) return row.fn.placed(st, wanted, into);
+  if (row.fn.placeRead != nullptr) return row.fn.placeRead(st, wanted);
   if (row.numbered.statement != nullptr) {
     row.numbered.statement(st, row.number);
-    return wanted;
+    return wanted.type;
   }
   if (row.numbered.value != nullptr) return row.numbered.value(st, row.number, wanted);
   if (row.numbered.placed != nullptr) return row.numbered.placed(st, row.number, wanted, into);
+  if (row.numbered.placeRead != nullptr) return row.numbered.placeRead(st, row.number, wanted);
   CompileError(st, "Not supported yet: " + UpperText(st.TokText()));
   PassOverStatement(st);
   return Operand::NothingLoaded(wanted);
@@ -97,7 +99,7 @@ Operand RunRow(CompilerState& st, const DispatchRow& row, std::uint8_t wanted, P
 
 }  // namespace
 
-Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted, Place into) {
+Operand DispatchFactorKeyword(CompilerState& st, Wanted wanted, Place into) {
   const DispatchRow* row = FindDispatchRow(st.TokText());
   if (row != nullptr && YieldsValue(*row)) {
     // A keyword met by the factor parser stands inside an expression, wherever the
@@ -107,7 +109,7 @@ Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted, Place into
     return RunRow(st, *row, wanted, into);
   }
   CompileError(st, UpperText(st.TokText()) + " cannot stand in an expression!");
-  return wanted;
+  return wanted.type;
 }
 
 void DispatchKeyword(CompilerState& st) {

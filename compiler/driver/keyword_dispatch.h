@@ -26,6 +26,6 @@ void DispatchKeyword(CompilerState& st);
 // generator takes one; it returns the type the expression goes on in and where the value
 // went. Any other keyword is one compile error, never a statement compiled in the middle
 // of an expression.
-Operand DispatchFactorKeyword(CompilerState& st, std::uint8_t wanted, Place into);
+Operand DispatchFactorKeyword(CompilerState& st, Wanted wanted, Place into);
 
 }  // namespace qbc

@@ -712,6 +712,20 @@ TEST(ExpressionTyping, SignsNotAndHexConstantsTakeTheValuesTheyWrite) {
   }, std::string("Const C = -53006\nConst Cn = 32768\nConst Ch = &HFEAF\nDim G As Float\n") + kPrintedLineVariables);
 }
 
+// A statement's or a function's argument wanted as a Byte goes to a Byte's place, as a
+// target does, also where its expression is worked as a Long for another operand's sake:
+// Val reads the Integer of its text there (70000 is 4464), as B = Val(T) / L reads it.
+// Mid's position and a register bit's number read the text's 32 bits (70 and bit 6).
+TEST(ExpressionTyping, AByteArgumentIsAByteTargetsPlace) {
+  ExpectPrintedLines({
+      {"B = Val(T) / L : Print B", "4"},
+      {"U = Mid(S , Val(T) / L , 1) : Print U", "d"},
+      {"PORTB = 0 : Set PORTB.(Val(T) / L) : Print PORTB", "16"},
+      {"PORTB = 255 : Reset PORTB.(Val(T) / L) : Print PORTB", "239"},
+  }, std::string(kPrintedLineVariables) + "Dim S As String * 10 , T As String * 6 , U As String * 1\n"
+                                          "S = \"abcdefghij\" : T = \"70000\" : L = 1000\n");
+}
+
 // Abs goes on as the magnitudes of its argument's values wherever it stands, a negated
 // operand and a negative constant too: Hex shows the width it goes on in, WriteEE writes
 // its bytes (a byte too many lands on the Long written beside it). Each was as wide as the

@@ -8,8 +8,7 @@
 
 namespace qbc {
 
-FunctionResult::FunctionResult(CompilerState& st, std::uint8_t wanted)
-    : st_(st), wanted_(wanted), place_(st, kTypeNone) {}
+FunctionResult::FunctionResult(CompilerState& st, std::uint8_t wanted) : st_(st), wanted_(wanted) {}
 
 Operand FunctionResult::Yield(std::uint8_t type) {
   // (with none wanted a number goes on in its own type)
@@ -24,7 +23,6 @@ Operand CompileFirstArgument(CompilerState& st, std::uint8_t wanted) {
   ExpectToken(st, "(");
   // (wanted as an integer, the argument is the place its value goes to: Msb(HexVal(S) / -2)
   // reads the Word's 16 bits, as W = HexVal(S) / -2 does)
-  const StoreTypeScope place(st, wanted >= kTypeBit && wanted <= kTypeLong ? wanted : std::uint8_t{kTypeNone});
   return ParseExpression(st, wanted);
 }
 

@@ -12,8 +12,8 @@ namespace qbc {
 class FunctionResult {
  public:
   // Keeps the caller's wanted type; the arguments go to the working registers, each wanted
-  // for the function itself, not for the place the function's value goes to (StoreType is
-  // none while the function lives).
+  // for the function itself (each its own place), not for the place the function's value
+  // goes to.
   FunctionResult(CompilerState& st, std::uint8_t wanted);
 
   // The type the caller wants (0: none).
@@ -28,7 +28,6 @@ class FunctionResult {
  private:
   CompilerState& st_;
   std::uint8_t wanted_;
-  StoreTypeScope place_;
 };
 
 // Steps past the keyword and "(" and compiles the first argument as `wanted` (0: its own
