@@ -102,7 +102,28 @@ struct LanguageWord : std::string_view {
   }
 };
 
-consteval LanguageWord operator""_word(const char* word, std::size_t) { return LanguageWord(word); }
+namespace reserved_words_table {
+
+// The text of a `_word` literal, held as a template argument.
+template <std::size_t N>
+struct WordText {
+  char text[N]{};
+  consteval WordText(const char (&word)[N]) { std::copy_n(word, N, text); }
+};
+
+// Each word a statement writes is one constant, checked and made when the compiler is
+// built. A `_word` hands out a reference to it rather than making the word where the
+// statement reads it: clang 14 at -O1 evaluated a word made there as empty in some places
+// (the right side of `||`, a loop's condition), so that `Print Chr(..)` read no Chr.
+template <WordText W>
+inline constexpr LanguageWord kWord{W.text};
+
+}  // namespace reserved_words_table
+
+template <reserved_words_table::WordText W>
+constexpr const LanguageWord& operator""_word() {
+  return reserved_words_table::kWord<W>;
+}
 
 // Every reserved word once, in byte order.
 constexpr std::span<const ReservedWord> ReservedWords() { return reserved_words_table::kWords; }
