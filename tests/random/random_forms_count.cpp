@@ -92,6 +92,17 @@ const std::vector<std::string>& FormNames() {
       "a function's number alone into: Word",
       "a function's number alone into: Long",
       "a function's number alone into: Float",
+      "bit number in &H",
+      "bit number in &B",
+      "bit number as a Const's name",
+      "Not as an operand, bare where it ends its place",
+      "Not in front of a comparison",
+      "Poke of a Float value",
+      "On of a Float selector",
+      "WaitMs of a Float",
+      "WaitMs of a Long",
+      "WaitUs of a Float",
+      "WaitUs of a Long",
   };
   return names;
 }
@@ -159,6 +170,17 @@ const char* const kLowestAgainstBit = "-32767 or -32768 against a lone bit, in a
 
 class Counter {
  public:
+  // Whether a Float stands in e (a variable, an element, a constant, a Function result).
+  bool HasFloat(const ExprP& e) const {
+    if (e->k == Expr::K::Real) return true;
+    if ((e->k == Expr::K::Var || e->k == Expr::K::Elem) && p_.vars[static_cast<size_t>(e->var)].ty == Ty::Float)
+      return true;
+    if (e->k == Expr::K::Call && p_.procs[static_cast<size_t>(e->var)].result == Ty::Float) return true;
+    for (const ExprP& a : e->a)
+      if (HasFloat(a)) return true;
+    return false;
+  }
+
   Counter(const Program& p, std::set<std::string>& held) : p_(p), held_(held) {}
 
   void Blk(const Block& b, bool inFor) {
@@ -167,6 +189,17 @@ class Counter {
 
  private:
   void Note(const std::string& form) { held_.insert(form); }
+
+  // A constant bit number's spelling.
+  void BitNumber(const Expr& e) {
+    if (!e.a.empty()) return;
+    switch (e.nota) {
+      case Notation::Hex: Note("bit number in &H"); break;
+      case Notation::Bin: Note("bit number in &B"); break;
+      case Notation::Named: Note("bit number as a Const's name"); break;
+      default: break;
+    }
+  }
 
   void E(const ExprP& e, bool bitPlace = false) {
     if (!e) return;
@@ -192,8 +225,16 @@ class Counter {
       case Expr::K::BitOf:
         Note("variable's bit read");
         if (!e->a.empty()) Note("variable's bit number in a variable");
+        BitNumber(*e);
         break;
-      case Expr::K::PortBit: Note("port bit read"); break;
+      case Expr::K::PortBit:
+        Note("port bit read");
+        BitNumber(*e);
+        break;
+      case Expr::K::Not:
+        // (printed bare where it ends its place in programs of an even seed)
+        if ((p_.seed & 1) == 0) Note("Not as an operand, bare where it ends its place");
+        break;
       case Expr::K::Builtin:
         if (e->text == "Peek" || e->text == "VarPtr" || e->text == "Find8" || e->text == "Find16") Note(e->text);
         if ((e->text == "Mid" || e->text == "Left" || e->text == "Right" || e->text == "Instr" || e->text == "Asc"))
@@ -220,6 +261,7 @@ class Counter {
       const bool bit = m.l->k == Expr::K::BitOf || m.l->k == Expr::K::PortBit ||
                        (m.l->k == Expr::K::Var && p_.vars[static_cast<size_t>(m.l->var)].ty == Ty::Bit);
       if (bit) Note("bit in a condition");
+      if (m.negated) Note("Not in front of a comparison");
       E(m.l, bit);
       E(m.r);
     }
@@ -227,6 +269,7 @@ class Counter {
 
   void Statement(const Block& b, size_t i, bool inFor) {
     const Stmt& s = b[i];
+    if (s.place) BitNumber(*s.place);
     for (const ExprP& e : {s.index, s.value, s.from, s.to}) E(e, s.k == Stmt::K::Assign && s.var >= 0 &&
                                                                      p_.vars[static_cast<size_t>(s.var)].ty == Ty::Bit);
     for (const Cond& c : s.conds) C(c);
@@ -241,7 +284,10 @@ class Counter {
         if (inFor) Note("Goto out of a For");
         break;
       case Stmt::K::Label: labelsBehind_.insert(s.word); break;
-      case Stmt::K::On: Note(s.labels.empty() ? "On .. Sub()" : "On .. Goto"); break;
+      case Stmt::K::On:
+        Note(s.labels.empty() ? "On .. Sub()" : "On .. Goto");
+        if (HasFloat(s.value)) Note("On of a Float selector");
+        break;
       case Stmt::K::Select: {
         const Expr& v = *s.value;
         if (v.k == Expr::K::Var || v.k == Expr::K::Elem)
@@ -284,7 +330,11 @@ class Counter {
         Note("bit as a target");
         if (CellBitOp(s.value)) Note("bit set to an element or a Function result and a constant joined by a bit operator");
         break;
-      case Stmt::K::Poke: Note("Poke"); break;
+      case Stmt::K::Poke:
+        Note("Poke");
+        if (HasFloat(s.value)) Note("Poke of a Float value");
+        break;
+      case Stmt::K::Wait: Note(std::string(s.word) + (HasFloat(s.value) ? " of a Float" : " of a Long")); break;
       case Stmt::K::List:
         Note(p_.vars[static_cast<size_t>(s.var)].ty == Ty::String ? "String array from a list" : "whole array from a list");
         break;

@@ -31,16 +31,51 @@ std::vector<int> Bits(const GenHost& h, const Program& p, const Scope& sc) {
   return out;
 }
 
-ExprP BitOfE(int var, std::int64_t bit, ExprP number = nullptr) {
+}  // namespace
+
+void FormsGen::SpellBitNumber(Expr& e) {
+  Rng& r = h_.R();
+  switch (r.Weighted({55, 20, 15, 10})) {
+    case 0: e.nota = Notation::Dec; return;
+    case 1: {
+      e.nota = Notation::Hex;
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "&H%0*llX", r.Chance(30) ? 2 : 1, static_cast<unsigned long long>(e.num));
+      e.word = buf;
+      return;
+    }
+    case 2: e.nota = Notation::Bin; return;
+    default: {
+      // a Const of the number, declared once
+      Program& p = h_.P();
+      const std::string name = "Kb" + std::to_string(e.num);
+      bool declared = false;
+      for (const ConstDecl& c : p.consts) declared = declared || c.name == name;
+      if (!declared) {
+        ConstDecl c;
+        c.name = name;
+        c.num = e.num;
+        c.spelling = std::to_string(e.num);
+        p.consts.push_back(c);
+      }
+      e.nota = Notation::Named;
+      e.word = name;
+      return;
+    }
+  }
+}
+
+ExprP FormsGen::BitOfE(int var, std::int64_t bit, ExprP number) {
   Expr e;
   e.k = Expr::K::BitOf;
   e.var = var;
   e.num = bit;
-  if (number) e.a = {number};
+  if (number)
+    e.a = {number};
+  else
+    SpellBitNumber(e);
   return MakeE(std::move(e));
 }
-
-}  // namespace
 
 ExprP FormsGen::PortBitE(const Scope& sc, bool constantBit) {
   Rng& r = h_.R();
@@ -52,6 +87,7 @@ ExprP FormsGen::PortBitE(const Scope& sc, bool constantBit) {
     const std::vector<int> counts = OfTypes(h_.P(), h_.Visible(sc, false), {Ty::Byte, Ty::Word, Ty::Integer});
     if (!counts.empty()) e.a = {VarE(r.Pick(counts))};
   }
+  if (e.a.empty()) SpellBitNumber(e);
   return MakeE(std::move(e));
 }
 

@@ -13,7 +13,8 @@ void FormsGen::AddStatement(Block& b, const Scope& sc) {
   const bool nest = sc.depth < h_.Options().depth;
   bool jumps = !sc.loops.empty() || sc.proc >= 0;
   for (const auto& t : targets_) jumps = jumps || t.proc == sc.proc;
-  switch (r.Weighted({nest ? 10 : 0, jumps ? 10 : 0, nest ? 6 : 0, nest ? 4 : 0, nest ? 5 : 0, nest ? 4 : 0, 14, 14})) {
+  switch (r.Weighted({nest ? 10 : 0, jumps ? 10 : 0, nest ? 6 : 0, nest ? 4 : 0, nest ? 5 : 0, nest ? 4 : 0, 14, 14,
+                      h_.Confined(sc) ? 0 : 3})) {
     case 0: DoLoop(b, sc); return;
     case 1: ExitStmt(b, sc); return;
     case 2: ForwardGoto(b, sc); return;
@@ -21,6 +22,7 @@ void FormsGen::AddStatement(Block& b, const Scope& sc) {
     case 4: OnStmt(b, sc); return;
     case 5: SelectTextOrBit(b, sc); return;
     case 6: BitStmt(b, sc); return;
+    case 8: WaitStmt(b, sc); return;
     default: MemoryStmt(b, sc); return;
   }
 }
@@ -252,7 +254,8 @@ void FormsGen::OnStmt(Block& b, const Scope& sc) {
   switch (r.Below(4)) {
     case 0: s.value = NumE(r.Below(entries + 2)); break;
     case 1: s.value = ints.empty() ? NumE(0) : VarE(r.Pick(ints)); break;
-    case 2: s.value = h_.Place(h_.IntEx(sc, 2), false); break;
+    // (a Float selector is converted into the Word of its whole part)
+    case 2: s.value = h_.Place(h_.Options().floats && r.Chance(50) ? h_.Ex(sc, 2) : h_.IntEx(sc, 2), false); break;
     default:
       s.value = ints.empty() ? NumE(entries) : BinE(Op::Mod, VarE(r.Pick(ints)), NumE(entries + r.Below(3)));
       break;

@@ -76,6 +76,14 @@ class FormsGen {
   // families (random_gen_bits.cpp)
   void BitStmt(Block& b, const Scope& sc);
   ExprP PortBitE(const Scope& sc, bool constantBit);
+  // A variable's bit: a constant number (spelled by SpellBitNumber), or the one `number`
+  // holds.
+  ExprP BitOfE(int var, std::int64_t bit, ExprP number = nullptr);
+  // A constant bit number written in decimals, &H (with a leading zero sometimes), &B or
+  // as a Const's name.
+  void SpellBitNumber(Expr& e);
+  // families (random_gen_values.cpp)
+  void WaitStmt(Block& b, const Scope& sc);
   // families (random_gen_memory.cpp)
   void MemoryStmt(Block& b, const Scope& sc);
   void PeekStmt(Block& b, const Scope& sc);

@@ -260,7 +260,8 @@ void FormsGen::MemoryStmt(Block& b, const Scope& sc) {
       if (!at) return;
       Stmt s = h_.NewStmt(Stmt::K::Poke, sc);
       s.index = at;
-      s.value = h_.Place(h_.IntEx(sc, 2), false);
+      // (a Float value is converted as L = F converts it, and its low byte written)
+      s.value = h_.Place(h_.Options().floats && r.Chance(50) ? h_.Ex(sc, 2) : h_.IntEx(sc, 2), false);
       b.push_back(s);
       return;
     }

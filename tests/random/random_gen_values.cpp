@@ -2,6 +2,8 @@
 // shift counts and Format's places in variables; For steps written as constants' names;
 // and the statements the compiler must refuse.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "tests/random/random_gen_forms.h"
 
@@ -358,6 +360,56 @@ bool FormsGen::Refusal() {
   const size_t at = static_cast<size_t>(r.Below(static_cast<int>(p.main.size()) + 1));
   p.main.insert(p.main.begin() + static_cast<std::ptrdiff_t>(at), s);
   return true;
+}
+
+void FormsGen::WaitStmt(Block& b, const Scope& sc) {
+  Rng& r = h_.R();
+  const Program& p = h_.P();
+  // a count the wait takes as a Word: a Float converted as W = F converts it, a Long's low
+  // 16 bits (kept short: the model draws a long wait again)
+  std::vector<int> longs, floats;
+  for (int v : h_.Visible(sc, false)) {
+    const Ty t = p.vars[static_cast<size_t>(v)].ty;
+    if (t == Ty::Long) longs.push_back(v);
+    if (t == Ty::Float) floats.push_back(v);
+  }
+  const bool withFloats = h_.Options().floats;
+  Stmt s = h_.NewStmt(Stmt::K::Wait, sc);
+  s.word = r.Chance(50) ? "WaitUs" : "WaitMs";
+  switch (r.Below(3)) {
+    case 0:
+      if (withFloats) {
+        Expr e;
+        e.k = Expr::K::Real;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d.%d", r.Below(20), r.Below(10));
+        e.text = buf;
+        e.real = std::strtof(buf, nullptr);
+        s.value = MakeE(std::move(e));
+        break;
+      }
+      [[fallthrough]];
+    case 1:
+      if (!longs.empty()) {
+        s.value = BinE(Op::And, VarE(r.Pick(longs)), NumE(15));
+        break;
+      }
+      [[fallthrough]];
+    default: {
+      if (!withFloats || floats.empty()) return;
+      Expr fract;
+      fract.k = Expr::K::Builtin;
+      fract.text = "Fract";
+      fract.a = {VarE(r.Pick(floats))};
+      Expr abs;
+      abs.k = Expr::K::Builtin;
+      abs.text = "Abs";
+      abs.a = {MakeE(std::move(fract))};
+      s.value = BinE(Op::Mul, MakeE(std::move(abs)), NumE(16));
+      break;
+    }
+  }
+  b.push_back(s);
 }
 
 ExprP FormsGen::Leaf(const Scope& sc, bool intOnly) {

@@ -54,6 +54,17 @@ class Generator : public GenHost {
   Generator(std::uint64_t seed, const Chip& chip, const GenOptions& o) : r_(seed), o_(o) {
     p_.chip = chip;
     p_.seed = seed;
+    // made smaller after a program that did not fit the chip (GenOptions::fit)
+    if (o_.fit > 0) {
+      o_.depth = std::max(0, o_.depth - o_.fit);
+      o_.exprDepth = std::max(1, o_.exprDepth - o_.fit);
+      if (o_.fit >= 2) {
+        o_.strings = false;
+        o_.arrays = false;
+        o_.procs = false;
+        o_.handlers = 0;
+      }
+    }
     // the float core and its text take most of 4 KB of flash
     if (chip.flash <= 4096) o_.floats = false;
     // Some programs set the number format (Format, LeadChar): they have no Floats, whose
@@ -106,8 +117,10 @@ class Generator : public GenHost {
     // The first EEPROM bytes get values of their own (the chip's EEPROM starts erased);
     // the handler, which writes and reads bytes of its own, is running by then.
     FillEeprom(p_.main, top, 0);
-    // Sized to the chip: about one statement for every 800 bytes of flash, at most 20.
-    const int statements = o_.statements > 0 ? o_.statements : std::clamp(p_.chip.flash / 800, 4, 20);
+    // Sized to the chip: about one statement for every 800 bytes of flash, at most 20 (and
+    // half as many each time the program was made smaller to fit it).
+    const int statements =
+        o_.statements > 0 ? o_.statements : std::max(1, std::clamp(p_.chip.flash / 800, 4, 20) >> o_.fit);
     for (int i = 0; i < statements; ++i) AddStatement(p_.main, top);
     if (handler_) {
       // however short the main program, the handler runs a few times
@@ -184,7 +197,7 @@ class Generator : public GenHost {
   }
 
   void Declare() {
-    const bool small = p_.chip.sram < 512;
+    const bool small = p_.chip.sram < 512 || o_.fit > 0;
     for (Ty t : NumericTypes()) {
       const int scalars = 1 + r_.Below(small ? 2 : 3);
       for (int k = 0; k < scalars; ++k) AddVar("V" + Letter(t), t, 0, -1, false);
@@ -1050,11 +1063,36 @@ class Generator : public GenHost {
     return c;
   }
 
+  // Whether a bit or a text stands anywhere in e (a comparison of them is no number's).
+  bool IsBitOrText(const ExprP& e) const {
+    switch (e->k) {
+      case Expr::K::Text:
+      case Expr::K::BitOf:
+      case Expr::K::PortBit: return true;
+      case Expr::K::Var:
+      case Expr::K::Elem:
+        if (p_.vars[static_cast<size_t>(e->var)].ty == Ty::Bit || p_.vars[static_cast<size_t>(e->var)].ty == Ty::String)
+          return true;
+        break;
+      case Expr::K::Builtin:
+        for (const char* f : {"Str", "Hex", "Chr", "Left", "Right", "Mid", "UCase", "LCase"})
+          if (e->text == f) return true;
+        break;
+      default: break;
+    }
+    for (const ExprP& a : e->a)
+      if (IsBitOrText(a)) return true;
+    return false;
+  }
+
   Cond Condition(const Scope& sc) override {
     Cond c;
     const int n = 1 + (r_.Chance(35) ? 1 + r_.Below(2) : 0);
     for (int i = 0; i < n; ++i) {
       c.terms.push_back(Compare(sc));
+      // now and then a Not in front of a comparison of numbers: Not(l) rel r
+      Cmp& m = c.terms.back();
+      if (r_.Chance(8) && !IsBitOrText(m.l) && !IsBitOrText(m.r)) m.negated = true;
       if (i) c.orJoin.push_back(r_.Chance(50));
     }
     return c;

@@ -16,6 +16,11 @@ struct GenOptions {
   bool arrays = true;
   bool procs = true;
   int handlers = 25;  // programs in a hundred with a generated Timer0 handler
+  // How many times the program was made smaller because it did not fit its chip (the
+  // flash or the SRAM): each time half the statements, blocks and expressions one level
+  // shallower, fewer variables; from the second time on no texts, arrays, procedures or
+  // handler. The same seed, chip and fit make the same program.
+  int fit = 0;
   // Also the constructs of faults found and not fixed yet (docs/random-programs.md lists
   // them under "Open").
   bool openFaults = false;
@@ -24,5 +29,8 @@ struct GenOptions {
 // A program the model runs to its end without a step the docs leave open (statements
 // that took one are drawn again or dropped).
 Program Generate(std::uint64_t seed, const Chip& chip, const GenOptions& options = {});
+
+// The most times a program is made smaller to fit its chip (GenOptions::fit).
+inline constexpr int kMostFits = 3;
 
 }  // namespace qbc::random_programs

@@ -687,7 +687,8 @@ class Lint {
           break;
         }
         case Stmt::K::Poke: Own(s.value); break;
-        case Stmt::K::On: Assign(s.value, Ty::Word); break;
+        case Stmt::K::On:
+        case Stmt::K::Wait: Assign(s.value, Ty::Word); break;
         case Stmt::K::BitSet: Assign(s.value, Ty::Byte); break;
         case Stmt::K::Shift:
         case Stmt::K::Rotate:
@@ -1382,7 +1383,8 @@ class Machine : public ModelHost {
 
   bool Holds(const Cond& c) override {
     for (size_t i = 0; i < c.terms.size(); ++i) {
-      const bool t = Compare(c.terms[i]);
+      // (a Not in front of a comparison turns it over)
+      const bool t = Compare(c.terms[i]) != c.terms[i].negated;
       if (i + 1 == c.terms.size()) return t;
       if (c.orJoin[i] && t) return true;
       if (!c.orJoin[i] && !t) return false;

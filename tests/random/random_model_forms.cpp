@@ -1,6 +1,7 @@
 #include "tests/random/random_model_forms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -209,14 +210,26 @@ bool FormsModel::Exec(const Stmt& s) {
       SetBit(s, static_cast<int>(v));
       return true;
     }
+    case Stmt::K::Wait: {
+      // the count as a Word (a Float converted, a Long's low 16 bits): it changes nothing,
+      // and a long one only takes the check's time
+      const std::int64_t n = h_.AssignValue(s.value, Ty::Word).i;
+      if (n > (s.word == "WaitMs" ? 20 : 2000)) h_.Fail("a wait too long for the check");
+      return true;
+    }
     case Stmt::K::Poke: {
       // the value's low byte, and its high byte after it where the value is a Word
       int var = -1;
       std::int64_t offset = 0;
       Address(s.index, var, offset);
       Ty w = Ty::Byte;
-      const Val v = h_.OwnValue(s.value, w);
-      if (w == Ty::Float) h_.Fail("Poke of a Float");
+      Val v = h_.OwnValue(s.value, w);
+      if (w == Ty::Float) {
+        // converted as L = F converts it: the whole part, cut toward zero; its low byte
+        const double whole = std::trunc(static_cast<double>(v.f));
+        if (std::fabs(whole) >= 2147483648.0) h_.Fail("a Float beyond the Long range stored into an integer");
+        v.i = static_cast<std::int64_t>(whole);
+      }
       SetByte(var, offset, static_cast<std::uint8_t>(v.i));
       if (w == Ty::Word) SetByte(var, offset + 1, static_cast<std::uint8_t>(v.i >> 8));
       return true;

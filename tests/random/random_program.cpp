@@ -124,17 +124,31 @@ std::string NumText(const Expr& e) {
   return std::to_string(e.num);
 }
 
+// A constant bit number as written after "." (the Expr's spelling of it).
+std::string BitNumberText(const Expr& e) {
+  Expr n;
+  n.num = e.num;
+  n.nota = e.nota;
+  n.text = e.word;
+  return NumText(n);
+}
+
 class Writer {
  public:
   explicit Writer(const Program& p) : p_(p) {}
 
   // `floor`: the lowest level the place takes without parentheses (1 where a whole
   // expression stands, kSumLevel where only a sum does). `first`: the expression begins
-  // the place, where a sign may stand bare.
-  std::string E(const ExprP& e, int floor = kOrLevel, bool first = true) const {
-    std::string t = Bare(*e, first);
+  // the place, where a sign may stand bare. `last`: nothing of the place follows it (a
+  // sum, a term, a sign or Not read on would take it): a Not there stands bare, as it may
+  // wherever an operand does, and takes no more than it (Print Not X, A + Not B, F(Not
+  // B)); the left side of a comparison is no such place (a Not there turns the comparison
+  // over).
+  std::string E(const ExprP& e, int floor = kOrLevel, bool first = true, bool last = true) const {
+    std::string t = Bare(*e, first, last);
     const bool neg = e->k == Expr::K::Neg;
-    if (Level(*e) < floor || (neg && !first)) return "(" + t + ")";
+    const bool bareNot = e->k == Expr::K::Not && last && BareNots();
+    if ((Level(*e) < floor && !bareNot) || (neg && !first)) return "(" + t + ")";
     return t;
   }
 
@@ -142,7 +156,9 @@ class Writer {
     std::string t;
     for (size_t i = 0; i < c.terms.size(); ++i) {
       if (i) t += c.orJoin[i - 1] ? " Or " : " And ";
-      t += E(c.terms[i].l, kSumLevel) + " " + RelText(c.terms[i].rel) + " " + E(c.terms[i].r, kSumLevel);
+      const Cmp& m = c.terms[i];
+      const std::string left = m.negated ? "Not(" + E(m.l) + ")" : E(m.l, kSumLevel, true, false);
+      t += left + " " + RelText(m.rel) + " " + E(m.r, kSumLevel);
     }
     return t;
   }
@@ -224,6 +240,7 @@ class Writer {
       case Stmt::K::BitSet: return E(s.place) + " = " + E(s.value);
       case Stmt::K::Poke: return "Poke(" + E(s.index, kSumLevel) + " , " + E(s.value, kSumLevel) + ")";
       case Stmt::K::List: return p_.vars[s.var].name + " = " + Args(s.args);
+      case Stmt::K::Wait: return s.word + " " + E(s.value, kSumLevel);
       default: return "?";
     }
   }
@@ -289,18 +306,22 @@ class Writer {
   }
 
  private:
-  std::string Bare(const Expr& e, bool first) const {
+  // Whether the Nots of the program stand bare where they may (half the programs, by their
+  // seed: both forms are checked).
+  bool BareNots() const { return (p_.seed & 1) == 0; }
+
+  std::string Bare(const Expr& e, bool first, bool last) const {
     switch (e.k) {
       case Expr::K::Num: return NumText(e);
       case Expr::K::Real: return e.text;
       case Expr::K::Text: return "\"" + e.text + "\"";
       case Expr::K::Var: return p_.vars[e.var].name;
       case Expr::K::Elem: return p_.vars[e.var].name + "(" + E(e.a[0]) + ")";
-      case Expr::K::Neg: return "-" + E(e.a[0], kFactorLevel, false);
-      case Expr::K::Not: return "Not " + E(e.a[0], kSumLevel);
+      case Expr::K::Neg: return "-" + E(e.a[0], kFactorLevel, false, last);
+      case Expr::K::Not: return "Not " + E(e.a[0], kSumLevel, true, last);
       case Expr::K::Bin: {
         const int lv = Level(e);
-        return E(e.a[0], lv, first) + " " + OpText(e.op) + " " + E(e.a[1], lv + 1, false);
+        return E(e.a[0], lv, first, false) + " " + OpText(e.op) + " " + E(e.a[1], lv + 1, false, last);
       }
       case Expr::K::Builtin: {
         std::string t = e.text + "(";
@@ -311,8 +332,9 @@ class Writer {
       case Expr::K::Call: return p_.procs[e.var].name + Args(e.a);
       case Expr::K::BitOf:
       case Expr::K::PortBit:
+        // (a constant bit number in any spelling: 3, &H3, &B11, a Const's name)
         return (e.k == Expr::K::BitOf ? p_.vars[e.var].name : e.text) + "." +
-               (e.a.empty() ? std::to_string(e.num) : E(e.a[0], kFactorLevel));
+               (e.a.empty() ? BitNumberText(e) : E(e.a[0], kFactorLevel));
     }
     return "?";
   }
@@ -458,7 +480,8 @@ struct Pruner {
     if (e->k == Expr::K::Call) MarkProc(e->var);
     if (e->nota == Notation::Named)
       for (size_t i = 0; i < p.consts.size(); ++i)
-        if (p.consts[i].name == e->text) consts[i] = true;
+        if (p.consts[i].name == (e->k == Expr::K::BitOf || e->k == Expr::K::PortBit ? e->word : e->text))
+          consts[i] = true;
     for (const ExprP& a : e->a) Mark(a);
   }
   void MarkProc(int i) {

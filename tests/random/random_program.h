@@ -60,6 +60,8 @@ struct Expr {
     BitOf,    // var.num, or var.a[0] (a bit number in a variable): one bit of a variable
     PortBit,  // text.num (PORTB.2), or text.a[0]: one bit of an I/O register
   };
+  // (nota: a Num's spelling, and a BitOf's or PortBit's constant bit number's, its text in
+  // `word`: B.&H3, PORTB.Kb2)
   K k = K::Num;
   std::int64_t num = 0;
   float real = 0;
@@ -76,6 +78,8 @@ struct Cmp {
   ExprP l;
   Rel rel = Rel::Eq;
   ExprP r;
+  // Written "Not(l) rel r": a Not in front of the comparison turns it over.
+  bool negated = false;
 };
 
 // Comparisons joined by And and Or, taken from left to right: a comparison that holds
@@ -131,6 +135,7 @@ struct Stmt {
     BitSet,   // place = value (a variable's bit or a port bit as the target)
     Poke,     // Poke(index, value)
     List,     // var = (args...): a whole array filled from a list
+    Wait,     // word value: WaitMs or WaitUs, the count a Float or a Long
   };
   K k = K::Assign;
   int id = 0;  // unique within the program

@@ -115,19 +115,25 @@ std::string WorkFolder() {
 // What every worker adds up, in memory the processes share.
 struct Shared {
   std::atomic<std::uint64_t> done, same, differ, refused, too_big, compiled, reported;
+  // made smaller to fit their chip (rp::CheckToFit), whatever their verdict
+  std::atomic<std::uint64_t> fitted;
 };
 
 // Checks one program; returns the report of a difference ("" when none).
 std::string CheckOne(rp::Runner& runner, const Options& o, std::uint64_t seed, const rp::Chip& chip, Shared& sh) {
-  const rp::Program p = ProgramOf(o, seed, chip);
-  const rp::ModelResult m = rp::RunModel(p);
+  const rp::FittedCheck fitted = rp::CheckToFit(runner, seed, chip, o.gen, [&](rp::Program& drawn) {
+    if (o.names) rp::AddMistake(drawn, seed);
+  });
+  const rp::Program& p = fitted.program;
+  const rp::ModelResult& m = fitted.model;
   if (!m.ok) {
     // the generator gave a program the model cannot finish: a fault of the check itself
     sh.refused++;
     return "=== seed " + std::to_string(seed) + " on " + chip.name + ": the model stops at statement " +
            std::to_string(m.badStmt) + ": " + m.why + "\n" + rp::ProgramText(p);
   }
-  const rp::Verdict v = runner.Check(p, m);
+  const rp::Verdict& v = fitted.verdict;
+  if (fitted.fit > 0) sh.fitted++;
   switch (v.kind) {
     case rp::Verdict::Kind::Same: sh.same++; return "";
     case rp::Verdict::Kind::TooBig: sh.too_big++; return "";
@@ -353,11 +359,11 @@ int main(int argc, char** argv) {
   for (const rp::Chip& c : chips) std::printf(" %s", c.name.c_str());
   std::printf(
       " (seeds %llu to %llu) in %.1f s, %.0f per minute: %llu same, %llu differ, %llu refused, %llu too big, %llu "
-      "compiled only\n",
+      "compiled only (%llu made smaller to fit)\n",
       static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(o.seed + o.count - 1), secs, per_minute(),
       static_cast<unsigned long long>(sh.same.load()), static_cast<unsigned long long>(sh.differ.load()),
       static_cast<unsigned long long>(sh.refused.load()), static_cast<unsigned long long>(sh.too_big.load()),
-      static_cast<unsigned long long>(sh.compiled.load()));
+      static_cast<unsigned long long>(sh.compiled.load()), static_cast<unsigned long long>(sh.fitted.load()));
   if (own_work) {
     std::error_code ec;
     std::filesystem::remove_all(o.work, ec);

@@ -64,10 +64,9 @@ TEST_P(RandomPrograms, FixedSeedsLeaveWhatTheModelSays) {
   for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(count); ++seed) {
     GenOptions options;
     if (GetParam().handlers) options.handlers = 100;
-    const Program p = Generate(seed, *chip, options);
-    const ModelResult m = RunModel(p);
-    ASSERT_TRUE(m.ok) << "seed " << seed << ": " << m.why << "\n" << ProgramText(p);
-    const Verdict v = runner.Check(p, m);
+    const FittedCheck fitted = CheckToFit(runner, seed, *chip, options);
+    ASSERT_TRUE(fitted.model.ok) << "seed " << seed << ": " << fitted.model.why << "\n" << ProgramText(fitted.program);
+    const Verdict& v = fitted.verdict;
     EXPECT_TRUE(v.kind == Verdict::Kind::Same || v.kind == Verdict::Kind::TooBig || v.kind == Verdict::Kind::Compiled)
         << "seed " << seed << " on " << chip->name << ": " << KindName(v.kind) << "\n"
         << v.detail << runner.LastText();
@@ -121,7 +120,7 @@ TEST(RandomRunner, AProgramCallingThroughATableGetsTheStackItNeeds) {
   ASSERT_NE(chip, nullptr);
   GenOptions options;
   options.handlers = 100;
-  Program p = Generate(1003412, *chip, options);
+  Program p = Generate(1003411, *chip, options);
   bool on = false;
   ForEachStmt(p, [&](Stmt& s) { on = on || s.k == Stmt::K::On; });
   ASSERT_TRUE(on) << "the seed draws no On any more: take one that does\n" << ProgramText(p);
@@ -139,7 +138,7 @@ TEST(RandomRunner, AProgramCallingThroughATableGetsTheStackItNeeds) {
 TEST(RandomRunner, ARefusalBesideAnOverrunOfSramNamesItsLine) {
   const Chip* chip = FindChip("tn25");
   ASSERT_NE(chip, nullptr);
-  const Program p = Generate(158489, *chip, GenOptions{});
+  const Program p = Generate(154560, *chip, GenOptions{});
   ASSERT_EQ(p.refusal, "a constant of 16 to 26 digits") << "the seed draws another program: take one that does";
   Runner runner(test::BinDir() + "/qbc", test::MakeTempDir("random"));
   ASSERT_EQ(runner.Error(), "");

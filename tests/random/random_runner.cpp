@@ -577,6 +577,20 @@ bool Apply(Block& b, const Cut& c) {
 
 }  // namespace
 
+FittedCheck CheckToFit(Runner& runner, std::uint64_t seed, const Chip& chip, GenOptions options,
+                       const std::function<void(Program&)>& alter) {
+  FittedCheck c;
+  for (options.fit = 0;; ++options.fit) {
+    c.fit = options.fit;
+    c.program = Generate(seed, chip, options);
+    if (alter) alter(c.program);
+    c.model = RunModel(c.program);
+    if (!c.model.ok) return c;
+    c.verdict = runner.Check(c.program, c.model);
+    if (c.verdict.kind != Verdict::Kind::TooBig || options.fit == kMostFits) return c;
+  }
+}
+
 Program Reduce(const Program& given, const std::function<bool(const Program&)>& differs) {
   Program best = given;
   for (bool progress = true; progress;) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/random/random_generator.h"
 #include "tests/random/random_model.h"
 #include "tests/random/random_program.h"
 
@@ -40,6 +41,20 @@ class Runner {
  private:
   std::string qbc_, work_, error_, text_;
 };
+
+// The program of `seed` for `chip`, the model's run and the chip's: where it does not fit
+// the chip it is made again smaller (GenOptions::fit), at most kMostFits times, so that a
+// small chip checks as many programs as a big one. A program the model cannot finish is
+// not given to the chip (its verdict says nothing).
+struct FittedCheck {
+  Program program;
+  ModelResult model;
+  Verdict verdict;
+  int fit = 0;  // the times it was made smaller
+};
+// (`alter`, when given, changes each program drawn before it is checked)
+FittedCheck CheckToFit(Runner& runner, std::uint64_t seed, const Chip& chip, GenOptions options,
+                       const std::function<void(Program&)>& alter = {});
 
 // Cuts statements (and blocks around them) away from `p` while `differs` still holds for
 // a program the model runs to its end. Returns the smallest program found.
