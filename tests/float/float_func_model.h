@@ -362,15 +362,9 @@ inline float Expf(float a) { return ExpScaled(a, 0); }
 // ln A = e ln 2 + ln m, A = m 2^e with m in [sqrt(1/2), sqrt(2)): ln m = 2 atanh s with
 // f = m - 1 exact, s = f / (f + 2), z = s^2: 2 s + R(z) z s = X - (X - R(z) z) s for X = f
 // (2 s = f - f s), where s's rounding lands on the small term only.
-struct LnParts {
-  float f, s, rz;  // f, s and R(z) z
-  int e;
-  // X - (X - R(z) z) s: ln m for X = f, and ln m - 2 (s's head) for X = f - (s's head)(f + 2).
-  float Kernel(float x) const { return Sub(x, Mul(Sub(x, rz), s)); }
-  float lnm() const { return Kernel(f); }
-};
-inline LnParts SplitLn(float a) {
-  int e = -127;
+// A = m 2^e with m in [sqrt(1/2), sqrt(2)): m, and e in `e`. A is positive and finite, not 0.
+inline float SplitMantissa(float a, int& e) {
+  e = -127;
   if (Exp(a) == 0) {  // below the normal floats: 2^64 times as large, e 64 lower
     a = std::ldexp(a, 64);
     e -= 64;
@@ -381,6 +375,19 @@ inline LnParts SplitLn(float a) {
     m = FromBits(Bits(m) - 0x00800000u);
     ++e;
   }
+  return m;
+}
+
+struct LnParts {
+  float f, s, rz;  // f, s and R(z) z
+  int e;
+  // X - (X - R(z) z) s: ln m for X = f, and ln m - 2 (s's head) for X = f - (s's head)(f + 2).
+  float Kernel(float x) const { return Sub(x, Mul(Sub(x, rz), s)); }
+  float lnm() const { return Kernel(f); }
+};
+inline LnParts SplitLn(float a) {
+  int e;
+  const float m = SplitMantissa(a, e);
   float f = Neg(Add(Neg(m), 1.0f));  // -0 for m = 1
   float s = Div(f, Add(f, 2.0f));
   float z = Mul(s, s);
@@ -394,17 +401,8 @@ inline LnParts SplitLn(float a) {
 // ln m = f - (f - R(z) z) s; for e not 0, e ln 2 head + (e ln 2 rest + ln m), the head's
 // product exact. A is positive and finite, not 0.
 inline Wide LnW(float a) {
-  int e = -127;
-  if (Exp(a) == 0) {  // below the normal floats: 2^64 times as large, e 64 lower
-    a = std::ldexp(a, 64);
-    e -= 64;
-  }
-  e += static_cast<int>(Exp(a));
-  float m = FromBits((Bits(a) & 0x7FFFFFu) | 0x3F800000u);
-  if (Bits(m) >= 0x3FB50500u) {  // a two-byte compare a little above sqrt 2
-    m = FromBits(Bits(m) - 0x00800000u);
-    ++e;
-  }
+  int e;
+  const float m = SplitMantissa(a, e);
   const Wide f = AddW(W(m), W(-1.0f));
   const Wide s = RoundW(DivW(f, RoundW(AddW(f, W(2.0f)))));
   const Wide z = RoundW(MulW(s, s));
