@@ -18,6 +18,7 @@
 #include "compiler/driver/statement_loop.h"
 #include "compiler/base/symbols.h"
 #include "compiler/statements/hardware/timer_config.h"
+#include "compiler/base/asm_block.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/reserved_words.h"
 
@@ -35,14 +36,6 @@ FileRead ReadIncludedFile(CompilerState& st, const std::string& name, const std:
   const FileRead read = ReadWholeFile(path, text, why);
   if (read == FileRead::kUnreadable) CompileError(st, "File " + name + " cannot be read (" + why + ")!");
   return read;
-}
-
-bool ContainsEndWord(std::string_view line) {
-  for (std::size_t i = 0; i + 4 <= line.size(); ++i) {
-    if (line[i] != '$') continue;
-    if (LowerText(line.substr(i + 1, 3)) == "end") return true;
-  }
-  return false;
 }
 
 // The program's own assembler lines written while it lives (ProgramAsmCells).
@@ -71,7 +64,7 @@ void CompileAsmBlock(CompilerState& st) {
     }
     std::string line = ReadRawSourceLine(st, st.src.SourceFileNumber);
     CountSourceLine(st);
-    if (ContainsEndWord(line)) return;
+    if (ClosesAsmBlock(line)) return;
     NoteAsmLabel(st, line);
     st.out.Line(st.out.OperandSeparator + line);
   }

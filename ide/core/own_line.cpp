@@ -1,7 +1,10 @@
 #include "ide/core/own_line.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
+#include "compiler/base/asm_block.h"
 #include "ide/core/basic_highlighter.h"
 
 namespace qbc {
@@ -19,23 +22,49 @@ std::size_t NextLineStart(std::string_view document, std::size_t pos) {
   return pos;
 }
 
+// Whether `code` (a line's code, its comments left out) opens a "$asm" block: its last
+// statement is "$" and the word asm, as the compiler reads it.
+bool OpensAsmBlock(std::string_view code) {
+  const std::size_t colon = code.rfind(':');
+  if (colon != std::string_view::npos) code.remove_prefix(colon + 1);
+  std::size_t k = code.find_first_not_of(" \t");
+  if (k == std::string_view::npos || code[k] != '$') return false;
+  k = code.find_first_not_of(" \t", k + 1);
+  if (k == std::string_view::npos || code.size() - k < 3) return false;
+  std::string word(code.substr(k, 3));
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::size_t rest = code.find_first_not_of(" \t\r\n", k + 3);
+  return word == "asm" && rest == std::string_view::npos;
+}
+
 // How the text read so far stands for what comes next, read as the editor colours it:
-// inside a block comment or not, and the last character of code (a "," goes on on the
-// next line that holds code: a list of values over several lines).
+// inside a block comment or not, inside a "$asm" block (assembler lines) or not, and the
+// last character of code (a "," goes on on the next line that holds code: a list of values
+// over several lines).
 struct Reading {
   bool inBlockComment = false;
+  bool inAsmBlock = false;
   char lastCode = 0;
 
   // Reads on over `text`, a whole line or the start of one.
   void Over(std::string_view text) {
+    if (inAsmBlock) {
+      if (ClosesAsmBlock(text)) inAsmBlock = false;
+      return;
+    }
     const StyledLine styled = StyleLine(text, inBlockComment);
-    for (std::size_t k = 0; k < text.size(); ++k)
-      if (styled.styles[k] != TextStyle::kComment && !IsBlank(text[k])) lastCode = text[k];
+    std::string code;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      if (styled.styles[k] == TextStyle::kComment) continue;
+      code += text[k];
+      if (!IsBlank(text[k])) lastCode = text[k];
+    }
     inBlockComment = styled.endsInBlockComment;
+    inAsmBlock = OpensAsmBlock(code);
   }
 
   // A line that starts here is read as a statement of its own.
-  bool StartsOwnLine() const { return !inBlockComment && lastCode != ','; }
+  bool StartsOwnLine() const { return !inBlockComment && !inAsmBlock && lastCode != ','; }
 };
 
 // Where `line` goes by the caret's or the selection's place on its line alone.

@@ -2,8 +2,8 @@
 // A line the environment puts into a document (the LCD designer's "DefLcdChar" line) stands
 // on a line of its own where it is read as code: never glued to the end of the caret's line
 // (where it would become part of a statement, or of a comment), never splitting a line the
-// user did not select, never inside a block comment or within a list that goes on over
-// lines.
+// user did not select, never inside a block comment, among assembler lines or within a
+// list that goes on over lines.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,8 +26,9 @@ struct TextEdit {
 // - in place of a selection that begins after text on its line: on a line of its own
 //   there, the text after the selection going on on the next line;
 // - where that place is not code, read as the editor colours the text (inside a block
-//   comment "'(" ... ")'", or after a line whose code ends with ",", which the next line
-//   goes on): before the first line of that comment or list, the selection left as it is.
+//   comment "'(" ... ")'", inside a "$asm" block of assembler lines, or after a line whose
+//   code ends with ",", which the next line goes on): before the first line of that
+//   comment, block or list, the selection left as it is.
 TextEdit PlaceOwnLine(std::string_view document, std::size_t from, std::size_t to, std::string_view line,
                       std::string_view eol);
 

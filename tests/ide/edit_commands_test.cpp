@@ -303,6 +303,7 @@ TEST_F(EditTest, TypingOrPastingACharacterTheDocumentCannotHoldPutsNothingIn) {
         QTest::keyClick(rt, Qt::Key_V, Qt::ControlModifier);
       },
   };
+  ASSERT_FALSE(doc->Changed());
   for (const auto& putIn : ways) {
     main->statusBar()->clearMessage();
     rt->setSelection(0, 0, 0, 1);
@@ -310,11 +311,13 @@ TEST_F(EditTest, TypingOrPastingACharacterTheDocumentCannotHoldPutsNothingIn) {
     EXPECT_EQ(doc->Bytes(), QByteArray("ab\r\n"));
     EXPECT_EQ(rt->selectedText(), QStringLiteral("a"));
     EXPECT_EQ(main->statusBar()->currentMessage(), said);
+    EXPECT_FALSE(doc->Changed()) << "nothing went in, yet closing would ask to save";
   }
   Screenshot(main.get(), QStringLiteral("env_not_held"));
   QApplication::clipboard()->setText(QString::fromUtf8("x\u00e9y"));
   Trigger("mnuEdit_Paste");
   EXPECT_EQ(doc->Bytes(), QByteArray("x\xe9yb\r\n"));
+  EXPECT_TRUE(doc->Changed());
   QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u00e9"));
   QApplication::sendEvent(rt, &typed);
   EXPECT_EQ(doc->Bytes(), QByteArray("x\xe9y\xe9" "b\r\n"));

@@ -162,8 +162,9 @@ TEST_F(EnvTest, F4PutsTheLineOnALineOfItsOwn) {
 // The line goes where it is read as code. Inside a block comment ("'(" to ")'", over lines)
 // it was lost in the comment: it goes before the comment's first line, and a selection
 // there is kept. After a line whose code ends with "," (a list going on on the next line)
-// it became part of the list: it goes before the list's first line. A "'(" or a "," in a
-// string or after "'" is no comment and no list.
+// it became part of the list: it goes before the list's first line. Among the assembler
+// lines of a "$asm" block it became an assembler error: it goes before the "$asm" line. A
+// "'(" or a "," in a string, after "'" or among assembler lines is no comment and no list.
 TEST_F(EnvTest, F4PutsTheLineWhereItIsCode) {
   const Placement cases[] = {
       {"caret inside a block comment", "a = 1|'( note|more|)'|b = 2|", 2, 2, 2, 2, "a = 1|D|'( note|more|)'|b = 2|"},
@@ -188,6 +189,16 @@ TEST_F(EnvTest, F4PutsTheLineWhereItIsCode) {
       {"list going on after a comment", "deflcdchar 1, 1, 2, ' rows|'( more|)'|3, 4, 5, 6, 7, 8|", 0, 26, 0, 26,
        "D|deflcdchar 1, 1, 2, ' rows|'( more|)'|3, 4, 5, 6, 7, 8|"},
       {"comma in a string or a comment", "Print \",\" ' a,|b = 2|", 0, 14, 0, 14, "Print \",\" ' a,|D|b = 2|"},
+      {"caret among assembler lines", "a = 1|$asm|ldi r16,1|$end asm|b = 2|", 2, 9, 2, 9,
+       "a = 1|D|$asm|ldi r16,1|$end asm|b = 2|"},
+      {"caret at the end of the $asm line", "$ Asm ' ours|nop|$End ASM|", 0, 12, 0, 12, "D|$ Asm ' ours|nop|$End ASM|"},
+      {"caret inside the closing line", "$asm|nop|$end asm|", 2, 3, 2, 3, "D|$asm|nop|$end asm|"},
+      {"caret at the end of the closing line", "$asm|nop|$End Asm|b = 2|", 2, 8, 2, 8, "$asm|nop|$End Asm|D|b = 2|"},
+      {"assembler lines are no comment and no list", "$asm|ldi r16,| ; '(|$end asm|b = 2|", 4, 5, 4, 5,
+       "$asm|ldi r16,| ; '(|$end asm|b = 2|D|"},
+      {"$asm in a comment or a string", "' $asm|Print \": $asm\"|b = 2|", 2, 5, 2, 5,
+       "' $asm|Print \": $asm\"|b = 2|D|"},
+      {"$asm after a statement", "x = 1 : $asm|nop|$end asm|", 1, 3, 1, 3, "D|x = 1 : $asm|nop|$end asm|"},
   };
   FrmMain& w = Start();
   ExpectPlacements(w, cases, "caret inside a block comment",

@@ -69,8 +69,13 @@ void EditCommands::Copy() {
 void EditCommands::Paste() {
   FrmDoc* doc = documents_.ActiveDoc();
   if (!doc) return;
+  // A text the document cannot hold is refused, the editor saying why: nothing went in,
+  // so the document is no more changed than it was.
+  bool refused = false;
+  const QMetaObject::Connection watch = QObject::connect(doc, &FrmDoc::refused, doc, [&refused] { refused = true; });
   doc->rt()->paste();
-  doc->SetChanged(true);
+  QObject::disconnect(watch);
+  if (!refused) doc->SetChanged(true);
 }
 
 void EditCommands::Delete() {
