@@ -378,29 +378,20 @@ inline float SplitMantissa(float a, int& e) {
   return m;
 }
 
+// The float of a wide value's top 24 bits, cut (0 for zero).
+inline float CutW(const Wide& a) {
+  return a.e ? FromBits((a.neg ? 0x80000000u : 0u) | static_cast<uint32_t>(a.e) << 23 | ((a.m >> 8) & 0x7FFFFFu))
+             : 0.0f;
+}
+// The wide logarithm's parts: A = m 2^e (SplitMantissa); f = m - 1 (exact), s = f / (f + 2)
+// (f + 2 and s rounded to 24 bits), z = s^2 (rounded to 24 bits), R(z) z by Horner's rule;
+// ln m = f - (f - R(z) z) s. A is positive and finite, not 0.
 struct LnParts {
-  float f, s, rz;  // f, s and R(z) z
+  Wide f, s, rz;
   int e;
-  // X - (X - R(z) z) s: ln m for X = f, and ln m - 2 (s's head) for X = f - (s's head)(f + 2).
-  float Kernel(float x) const { return Sub(x, Mul(Sub(x, rz), s)); }
-  float lnm() const { return Kernel(f); }
+  Wide lnm() const { return AddW(NegW(MulW(AddW(NegW(rz), f), s)), f); }
 };
 inline LnParts SplitLn(float a) {
-  int e;
-  const float m = SplitMantissa(a, e);
-  float f = Neg(Add(Neg(m), 1.0f));  // -0 for m = 1
-  float s = Div(f, Add(f, 2.0f));
-  float z = Mul(s, s);
-  const Polys r = ParseTable(kTblLn);
-  float rz = r.first[0];
-  for (size_t i = 1; i < r.first.size(); ++i) rz = Add(Mul(rz, z), r.first[i]);
-  return {f, s, Mul(rz, z), e};
-}
-// The wide logarithm: A = m 2^e as SplitLn takes it apart; f = m - 1 (exact), s = f / (f + 2)
-// (f + 2 and s rounded to 24 bits), z = s^2 (rounded to 24 bits), R(z) z by Horner's rule,
-// ln m = f - (f - R(z) z) s; for e not 0, e ln 2 head + (e ln 2 rest + ln m), the head's
-// product exact. A is positive and finite, not 0.
-inline Wide LnW(float a) {
   int e;
   const float m = SplitMantissa(a, e);
   const Wide f = AddW(W(m), W(-1.0f));
@@ -409,8 +400,14 @@ inline Wide LnW(float a) {
   const Polys r = ParseTable(kTblLn);
   Wide rz = W(r.first[0]);
   for (size_t i = 1; i < r.first.size(); ++i) rz = AddW(MulW(rz, z), W(r.first[i]));
-  rz = MulW(rz, z);
-  const Wide lnm = AddW(NegW(MulW(AddW(NegW(rz), f), s)), f);
+  return {f, s, MulW(rz, z), e};
+}
+// The wide logarithm: ln m, and for e not 0, e ln 2 head + (e ln 2 rest + ln m), the head's
+// product exact.
+inline Wide LnW(float a) {
+  const LnParts p = SplitLn(a);
+  const int e = p.e;
+  const Wide lnm = p.lnm();
   if (e == 0) return lnm;
   const Wide ew = WholeW(static_cast<uint32_t>(std::abs(e)), e < 0);
   return AddW(MulW(ew, W(kLn2Hi)), AddW(MulW(ew, W(kLn2Lo)), lnm));
@@ -433,22 +430,25 @@ inline float Head12(float a) { return FromBits(Bits(a) & 0xFFFFF000u); }
 // 12 bits, ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f + 2) =
 // ((f - 2 sh) - sh fh) - sh fl (f's head fh and rest fl, each product exact): s - sh =
 // r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z) z) s; then t = Bh lh (exact) and
-// l = (g ln 2 + B ll) + Bl lh. Where |B f| is below 1/2, lh = ln m and ll = 0.
+// l = (g ln 2 + B ll) + Bl lh. Where |B f| is below 2, t is B ln m (the wide logarithm's
+// ln m) cut to 24 bits and the bits below go into l. f, s and R(z) z are the wide
+// logarithm's.
 inline float PowMagnitude(float a, float b) {
   const LnParts p = SplitLn(a);
   const float bh = Head12(b), bl = Sub(b, bh);
   float t, acc = 0.0f;
-  if (Exp(b) + Exp(p.f) < 254) {  // |B f| below 2 (f = 0 too)
+  if (Exp(b) + static_cast<unsigned>(p.f.e) < 254) {  // |B f| below 2 (f = 0 too)
     // the product's top 24 bits, and the 8 below them beside g ln 2 (exact)
-    const Wide tw = MulW(W(p.lnm()), W(b));
-    t = tw.e ? FromBits((tw.neg ? 0x80000000u : 0u) | static_cast<uint32_t>(tw.e) << 23 | ((tw.m >> 8) & 0x7FFFFFu))
-             : 0.0f;
+    const Wide tw = MulW(p.lnm(), W(b));
+    t = CutW(tw);
     acc = PackW(AddW(tw, NegW(W(t))));
   } else {
-    const float sh = Head12(p.s), fh = Head12(p.f);
+    // f and s as floats (both have 24 bits), R(z) z rounded
+    const float f = CutW(p.f), s = CutW(p.s), rz = PackW(p.rz);
+    const float sh = Head12(s), fh = Head12(f);
     const float lh = FromBits(Bits(sh) + 0x00800000u);  // 2 sh (2^-126 for sh = 0: A = 1, |B| from 2^127 on)
-    const float r = Sub(Sub(Sub(p.f, lh), Mul(fh, sh)), Mul(Sub(p.f, fh), sh));
-    acc = Add(Mul(bl, lh), Mul(p.Kernel(r), b));
+    const float r = Sub(Sub(Sub(f, lh), Mul(fh, sh)), Mul(Sub(f, fh), sh));
+    acc = Add(Mul(bl, lh), Mul(Sub(r, Mul(Sub(r, rz), s)), b));  // B ll, ll = r - (r - R(z) z) s
     t = Mul(lh, bh);
   }
   // B e = n + g exactly in fixed point: B's 24 bits times |e| (below 2^32), the whole part

@@ -10,7 +10,7 @@ namespace qbc {
 // exponent gives NaN. The integer test, after r8..r17 are saved (in Z and xl, B kept in
 // r12..r15), shifts B's mantissa left by its exponent less 126, so that the whole part
 // leaves into r16, its units bit last, and what stays is the fraction. The sign goes along
-// with no byte of its own: A keeps it for an odd B into _Flnc, which adds it to e as 2^14,
+// with no byte of its own: A keeps it for an odd B into _Flnr, which adds it to e as 2^14,
 // the power adds it so to n, and the exponential's scaling takes it from there (a result
 // beyond the floats is NaN or +0 as any).
 //
@@ -20,20 +20,20 @@ namespace qbc {
 // the n below 2^24, a power of 2 any n), through the logarithm's last lines (_FlnX), which
 // give r8..r17 back in this order; else A and B come back and the power goes on as below.
 //
-// |A| ^ B = 2^n e^w, with A = m 2^e (_Flnc): B e is split exactly into n + g in fixed
+// |A| ^ B = 2^n e^w, with A = m 2^e (_Flnr): B e is split exactly into n + g in fixed
 // point (B's 24 bits times |e|, below 2^32, shifted by B's exponent: n the whole part, g
 // the fraction, made a wide value from its leading one; the exponential's reduction takes
 // over), so that the exponent's share of ln A is not rounded before it is multiplied by B;
 // g ln 2 is a wide step, and its sum with what waits beside it is rounded once (l); w = t
 // + l in two parts, so that no rounding of a w up to 88 reaches the result. Where |B f|
 // stays below 2 (the exponents of B and f add up to less than 254; B's waits on the stack
-// over B), t = B ln m, ln m as the logarithm has it (_Flnf), whose rounding stays below a
-// unit, the product on the wide steps cut to its top 24 bits (t) and the 8 below them
+// over B), t = B ln m, ln m wide as the logarithm has it (_Flnt), the product on the wide steps cut to its top 24 bits (t) and the 8 below them
 // (exact) added to g ln 2 in l. Elsewhere ln m = lh + ll in two parts: lh = 2 sh, sh s's
 // head of 12 bits, and ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f +
 // 2) = ((f - 2 sh) - sh fh) - sh fl (f's head fh of 12 bits and the rest fl, each product
 // exact): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z) z) s, the
-// logarithm's kernel on r (_Flnk); then t = Bh lh (exact) and l = g ln 2 + (Bl lh + B ll).
+// logarithm's kernel on r (_Flnk), with f and s made floats from their split forms (both
+// have 24 bits) and R(z) z rounded (_Fback); then t = Bh lh (exact) and l = g ln 2 + (Bl lh + B ll).
 // Both ways t and the sum beside g ln 2 (the product's 8 low bits for the first) wait on
 // the stack for the part of e, which e = 0 leaves out; B is in r12..r15, e then n in
 // r17:r16. |B e| from 512 on is beyond the floats: g is then 2^127 with the sign of B e,
@@ -127,16 +127,13 @@ _FpwG:  mov     r0,r14
         push    r14
         push    r15
         push    r0
-        rcall   _Flnc
+        rcall   _Flnr
         pop     xl
-        @movw   r30,r10
-        lsl     zl
-        rol     zh
-        add     xl,zh
+        add     xl,r11
         brcs    _Fpw6
         cpi     xl,0xFE
         brsh    _Fpw6
-        rcall   _Flnf
+        rcall   _Flnt
         pop     r15
         pop     r14
         pop     r13
@@ -146,13 +143,6 @@ _FpwG:  mov     r0,r14
         lsl     r20
         rol     r21
         ror     r20
-        bst     r25,7
-        lsl     r24
-        rol     r25
-        cp      r7,r25
-        ror     r24
-        clr     xh
-        clr     r0
         rcall   _Fwm
         mov     r18,xh
         mov     r19,r25
@@ -186,7 +176,14 @@ _FpwS:  clr     r19
         push    r20
         push    r21
         rjmp    _Fpw7
-_Fpw6:  push    r22
+_Fpw6:  lsl     r10
+        ror     r11
+        ror     r10
+        lsl     r14
+        ror     r15
+        ror     r14
+        rcall   _Fback
+        push    r22
         push    r23
         push    r24
         push    r25
@@ -643,7 +640,7 @@ _Fpl1:  clr     r18
         rjmp    _Fadd)");
 }
 
-// _Fln: ln A = e ln 2 + ln m on the wide steps, rounded once: ln m (_Flnw), then for e not
+// _Fln: ln A = e ln 2 + ln m on the wide steps, rounded once: ln m (_Flnr, _Flnt), then for e not
 // 0 e ln 2 rest + ln m, then e ln 2 head + that (ln 2 in two parts, the head's product
 // with e exact), the sums waiting in r8..r12 (split, and the 8 bits below). _Flog: ln A
 // log10 e, the product on the wide steps too, rounded once (T tells the two apart, on the
@@ -651,15 +648,17 @@ _Fpl1:  clr     r18
 // below the normal floats is a value (Log(1.4E-45) is -103.2789). _FlnX: r8..r17 back,
 // saved as the exponential saves them, and return (the power's exit).
 //
-// _Flnw: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A neither 0 nor beyond the floats; one
+// _Flnr: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A neither 0 nor beyond the floats; one
 // below the normal floats is first made a normal one 2^64 times as large by the core's
 // packing, T telling to take 64 off e; from m = 1.4142139, 0x3FB50500, on m / 2: a
-// two-byte compare a little above sqrt 2), e in r17:r16, and ln m wide in A: f = m - 1
-// (exact; 0 for m = 1), s = f / (f + 2) (f + 2 and s rounded to 24 bits), z = s^2 (rounded
-// to 24 bits), R(z) z by Horner's rule on z (R of degree 2, its coefficients loaded as they
-// are used), ln m = 2 atanh s = 2 s + R(z) z s = f - (f - R(z) z) s, since 2 s = f - f s:
-// s's rounding lands on the small term. s waits in r8..r11, z in r12..r15, f on the stack
-// and then in r12..r15. _Fe2w: e (r17:r16, not 0) as a wide value.
+// two-byte compare a little above sqrt 2), e in r17:r16 (2^14 added for a negative A, the
+// power's sign), f = m - 1 (exact; 0 for m = 1), s = f / (f + 2) (f + 2 and s rounded to
+// 24 bits), z = s^2 (rounded to 24 bits), R(z) z by Horner's rule on z (R of degree 2, its
+// coefficients loaded as they are used), left wide in A; s in r12..r15, z in r8..r11, f on
+// the stack and then in r8..r11 (split). _Flnt: from them ln m wide in A, ln m = 2 atanh s
+// = 2 s + R(z) z s = f - (f - R(z) z) s, since 2 s = f - f s: s's rounding lands on the
+// small term. The power takes the parts from _Flnr and ln m from _Flnt where it needs it.
+// _Fe2w: e (r17:r16, not 0) as a wide value.
 void EmitFloatLogRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -690,7 +689,8 @@ _Fln2:  bld     xl,7
         push    r13
         push    r14
         push    r15
-        rcall   _Flnw
+        rcall   _Flnr
+        rcall   _Flnt
         mov     xl,r16
         or      xl,r17
         breq    _Fln5
@@ -759,7 +759,7 @@ _Fe2w2: dec     r25
         clr     r22
         clr     xh
         ret
-_Flnw:  clt
+_Flnr:  clt
 _Flw0:  mov     r16,r24
         lsl     r16
         mov     r16,r25
@@ -772,6 +772,8 @@ _Flw0:  mov     r16,r24
         set
         rjmp    _Flw0
 _Flw1:  clr     r17
+        sbrc    r25,7
+        ldi     r17,0x40
         subi    r16,0x7F
         sbci    r17,0x00
         brtc    _Flw2
@@ -821,8 +823,8 @@ _Flw3:  clr     xh
         rcall   _Fwd
         rcall   _Fwr
         bld     r24,7
-        @movw   r8,r22
-        @movw   r10,r24
+        @movw   r12,r22
+        @movw   r14,r24
         @movw   r18,r22
         @movw   r20,r24
         ori     r24,0x80
@@ -830,8 +832,8 @@ _Flw3:  clr     xh
         rcall   _Fwm
         rcall   _Fwr
         bld     r24,7
-        @movw   r12,r22
-        @movw   r14,r24
+        @movw   r8,r22
+        @movw   r10,r24
         ldi     r25,0x7D
         ldi     r24,0x99
         ldi     r23,0x38
@@ -853,24 +855,25 @@ _Flw3:  clr     xh
         clr     xl
         rcall   _Fwa
         rcall   _Flw5
-        pop     r15
-        pop     r14
-        pop     r13
-        pop     r12
-        rcall   _Flw4
-        @movw   r18,r8
-        @movw   r20,r10
+        pop     r11
+        pop     r10
+        pop     r9
+        pop     r8
+        ret
+_Flnt:  rcall   _Flw4
+        @movw   r18,r12
+        @movw   r20,r14
         rcall   _Fwm
 _Flw4:  bld     r7,7
         com     r7
         bst     r7,7
         clr     r7
-        @movw   r18,r12
-        @movw   r20,r14
+        @movw   r18,r8
+        @movw   r20,r10
         clr     xl
         rjmp    _Fwa
-_Flw5:  @movw   r18,r12
-        @movw   r20,r14
+_Flw5:  @movw   r18,r8
+        @movw   r20,r10
         rjmp    _Fwm)");
   // the power's steps (packed)
   if (st.used[NeedFpow]) EmitFloatFunctionText(st, R"(
@@ -885,86 +888,6 @@ _FlnX:  pop     r15
         pop     r17
         pop     r16
         ret
-_Flnc:  clt
-_Flc0:  mov     r16,r24
-        lsl     r16
-        mov     r16,r25
-        rol     r16
-        brne    _Flc1
-        bst     r25,7
-        ldi     r25,0x41
-        clr     xh
-        rcall   _Fback
-        set
-        rjmp    _Flc0
-_Flc1:  clr     r17
-        sbrc    r25,7
-        ldi     r17,0x40
-        subi    r16,0x7F
-        sbci    r17,0x00
-        brtc    _Flc2
-        subi    r16,0x40
-        sbci    r17,0x00
-_Flc2:  ldi     r25,0xBF
-        ori     r24,0x80
-        cpi     r23,0x05
-        ldi     xl,0xB5
-        cpc     r24,xl
-        brlo    _Flm1
-        andi    r24,0x7F
-        subi    r16,0xFF
-        sbci    r17,0xFF
-_Flm1:  rcall   _Fpl1
-        subi    r25,0x80
-        @movw   r8,r22
-        @movw   r10,r24
-        ldi     r18,0x00
-        ldi     r19,0x00
-        ldi     r20,0x00
-        ldi     r21,0x40
-        rcall   _Fadd
-        rcall   _Fba
-        @movw   r22,r8
-        @movw   r24,r10
-        rcall   _Fdiv
-        @movw   r12,r22
-        @movw   r14,r24
-        rcall   _Fpow2
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        ldi     r18,0x42
-        ldi     r19,0x38
-        ldi     r20,0x99
-        ldi     r21,0x3E
-        rcall   _Fmul
-        ldi     r18,0x70
-        ldi     r19,0xAD
-        ldi     r20,0xCC
-        ldi     r21,0x3E
-        rcall   _Fadd
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        push    r18
-        push    r19
-        push    r20
-        push    r21
-        rcall   _Fmul
-        ldi     r18,0xBD
-        ldi     r19,0xAA
-        ldi     r20,0x2A
-        ldi     r21,0x3F
-        rcall   _Fadd
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rjmp    _Fmul
-_Flnf:  @movw   r18,r8
-        @movw   r20,r10
 _Flnk:  push    r18
         push    r19
         push    r20

@@ -51,8 +51,8 @@ const LinkRow kRows[] = {
     {2292, "EmitFloatWideRoutine", QBC_LINK_GUARD(s.used[NeedFpot] || s.used[NeedFlog]), EmitFloatWideRoutine},
     {2300, "EmitFloatSqrtRoutine", QBC_LINK_GUARD(s.used[NeedFsqrt]), EmitFloatSqrtRoutine},
     {2310, "EmitFloatLogRoutine", QBC_LINK_GUARD(s.used[NeedFlog]), EmitFloatLogRoutine},
-    // the exponential's and the logarithm's k ln 2 step
-    {2315, "EmitFloatLn2Routine", QBC_LINK_GUARD(s.used[NeedFexp] || s.used[NeedFlog]), EmitFloatLn2Routine},
+    // A + 1, the hyperbolic tangent's
+    {2315, "EmitFloatLn2Routine", QBC_LINK_GUARD(s.used[NeedFtanh]), EmitFloatLn2Routine},
     {2320, "EmitFloatExpRoutine", QBC_LINK_GUARD(s.used[NeedFexp]), EmitFloatExpRoutine},
     {2370, "EmitFloatSinhRoutine", QBC_LINK_GUARD(s.used[NeedFsinh]), EmitFloatSinhRoutine},
     {2380, "EmitFloatCoshRoutine", QBC_LINK_GUARD(s.used[NeedFcosh]), EmitFloatCoshRoutine},
