@@ -20,28 +20,28 @@ namespace qbc {
 // the n below 2^24, a power of 2 any n), through the logarithm's last lines (_FlnX), which
 // give r8..r17 back in this order; else A and B come back and the power goes on as below.
 //
-// |A| ^ B = 2^n e^w, with A = m 2^e (_Flnr): B e is split exactly into n + g in fixed
-// point (B's 24 bits times |e|, below 2^32, shifted by B's exponent: n the whole part, g
-// the fraction, made a wide value from its leading one; the exponential's reduction takes
-// over), so that the exponent's share of ln A is not rounded before it is multiplied by B;
-// g ln 2 is a wide step, and its sum with what waits beside it is rounded once (l); w = t
-// + l in two parts, so that no rounding of a w up to 88 reaches the result. Where |B f|
-// stays below 2 (the exponents of B and f add up to less than 254; B's waits on the stack
-// over B), t = B ln m, ln m wide as the logarithm has it (_Flnt), the product on the wide steps cut to its top 24 bits (t) and the 8 below them
-// (exact) added to g ln 2 in l. Elsewhere ln m = lh + ll in two parts: lh = 2 sh, sh s's
-// head of 12 bits, and ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f +
-// 2) = ((f - 2 sh) - sh fh) - sh fl (f's head fh of 12 bits and the rest fl, each product
-// exact): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z) z) s, the
-// logarithm's kernel on r (_Flnk), with f and s made floats from their split forms (both
-// have 24 bits) and R(z) z rounded (_Fback); then t = Bh lh (exact) and l = g ln 2 + (Bl lh + B ll).
-// Both ways t and the sum beside g ln 2 (the product's 8 low bits for the first) wait on
-// the stack for the part of e, which e = 0 leaves out; B is in r12..r15, e then n in
-// r17:r16. |B e| from 512 on is beyond the floats: g is then 2^127 with the sign of B e,
-// so that w is too (|t| stays below 0.35 |B|). _Fpw11 loads B's head (or s's) into B,
-// _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl times r8..r11 (lh) to A, _Fpw15
-// and _Fpw16 take fh sh and fl sh from A. The power saves r8..r17 as _Fexpn does, so its
-// last step goes on in _Fexpn past the saving (_Fexpb), whose end gives them back and
-// returns.
+// |A| ^ B = 2^n e^w, with A = m 2^e (_Flnr): B e is split exactly into n + g in fixed point
+// (B's 24 bits times |e|, below 2^32, shifted by B's exponent: n the whole part, g the
+// fraction, made a wide value from its leading one; the exponential's reduction takes over), so
+// that the exponent's share of ln A is not rounded before it is multiplied by B; g ln 2 is a
+// wide step, and its sum with what waits beside it is rounded once (l); w = t + l in two parts,
+// so that no rounding of a w up to 88 reaches the result. Where |B f| stays below 2 (the
+// exponents of B and f add up to less than 254; B's waits on the stack over B), t = B ln m, ln
+// m wide as the logarithm has it (_Flnt), the product on the wide steps cut to its top 24 bits
+// (t, kept split in r8..r11 meanwhile) and the 8 below them (the product less t, exact) added
+// to g ln 2 in l. Elsewhere ln m = lh + ll in two parts: lh = 2 sh, sh s's head of 12 bits, and
+// ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f + 2) = ((f - 2 sh) - sh fh)
+// - sh fl (f's head fh of 12 bits and the rest fl, each product exact): s - sh = r / (f + 2) =
+// r (1 - s) / 2, so ll = r - (r - R(z) z) s, the logarithm's kernel on r (_Flnk), with f and s
+// made floats from their split forms (both have 24 bits) and R(z) z rounded (_Fback); then t =
+// Bh lh (exact) and l = g ln 2 + (Bl lh + B ll). Both ways t and the sum beside g ln 2 (the
+// product's 8 low bits for the first) wait on the stack for the part of e, which e = 0 leaves
+// out; B is in r12..r15, e then n in r17:r16. |B e| from 512 on is beyond the floats: g is then
+// 2^127 with the sign of B e, so that w is too (|t| stays below 0.35 |B|). _Fpw11 loads B's
+// head (or s's) into B, _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl times r8..r11
+// (lh) to A, _Fpw15 and _Fpw16 take fh sh and fl sh from A. The power saves r8..r17 as _Fexpn
+// does, so its last step goes on in _Fexpn past the saving (_Fexpb), whose end gives them back
+// and returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -144,37 +144,24 @@ _FpwG:  mov     r0,r14
         rol     r21
         ror     r20
         rcall   _Fwm
-        mov     r18,xh
-        mov     r19,r25
+        @movw   r8,r22
+        @movw   r10,r24
+        bld     r10,7
+        @movw   r18,r8
+        @movw   r20,r10
+        subi    r20,0x80
+        clr     xl
+        rcall   _Fwa
+        rcall   _Fback
+        push    r22
+        push    r23
+        push    r24
+        push    r25
+        @movw   r22,r8
+        @movw   r24,r10
         lsl     r24
-        lsr     r25
+        ror     r25
         ror     r24
-        bld     r25,7
-        clr     r20
-        clr     r21
-        tst     r18
-        breq    _FpwS
-        subi    r19,0x18
-        brcs    _FpwR
-        breq    _FpwR
-_FpwQ:  sbrc    r18,7
-        rjmp    _FpwP
-        lsl     r18
-        dec     r19
-        brne    _FpwQ
-_FpwR:  clr     r18
-        rjmp    _FpwS
-_FpwP:  lsl     r18
-        @movw   r20,r18
-        lsr     r21
-        ror     r20
-        bld     r21,7
-        clr     r18
-_FpwS:  clr     r19
-        push    r18
-        push    r19
-        push    r20
-        push    r21
         rjmp    _Fpw7
 _Fpw6:  lsl     r10
         ror     r11
