@@ -453,16 +453,12 @@ inline float PowMagnitude(float a, float b) {
   }
   // B e = n + g exactly in fixed point: B's 24 bits times |e| (below 2^32), the whole part
   // n (from B's exponent 119 on) and the fraction g as a wide value, which is exact;
-  // |B e| from 512 on is beyond the floats
+  // |B e| from 512 on is beyond the floats; a B below the normal floats has no B e (0)
   int32_t n = 0;
   Wide g = ZeroW();
-  if (p.e != 0) {
-    uint32_t prod = Bits(b) & 0x7FFFFFu;
-    int eb = static_cast<int>(Exp(b));
-    if (eb)
-      prod |= 0x800000u;
-    else
-      eb = 1;  // below the normal floats
+  const int eb = static_cast<int>(Exp(b));
+  if (p.e != 0 && eb != 0) {
+    uint32_t prod = (Bits(b) & 0x7FFFFFu) | 0x800000u;
     prod *= static_cast<uint32_t>(std::abs(p.e));
     const bool neg = SignBit(b) != (p.e < 0);
     int ge = eb + 8;

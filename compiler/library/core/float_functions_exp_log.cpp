@@ -20,28 +20,29 @@ namespace qbc {
 // the n below 2^24, a power of 2 any n), through the logarithm's last lines (_FlnX), which
 // give r8..r17 back in this order; else A and B come back and the power goes on as below.
 //
-// |A| ^ B = 2^n e^w, with A = m 2^e (_Flnr): B e is split exactly into n + g in fixed point
-// (B's 24 bits times |e|, below 2^32, shifted by B's exponent: n the whole part, g the
-// fraction, made a wide value from its leading one; the exponential's reduction takes over), so
-// that the exponent's share of ln A is not rounded before it is multiplied by B; g ln 2 is a
-// wide step, and its sum with what waits beside it is rounded once (l); w = t + l in two parts,
-// so that no rounding of a w up to 88 reaches the result. Where |B f| stays below 2 (the
-// exponents of B and f add up to less than 254; B's waits on the stack over B), t = B ln m, ln
-// m wide as the logarithm has it (_Flnt), the product on the wide steps cut to its top 24 bits
-// (t, kept split in r8..r11 meanwhile) and the 8 below them (the product less t, exact) added
-// to g ln 2 in l. Elsewhere ln m = lh + ll in two parts: lh = 2 sh, sh s's head of 12 bits, and
-// ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f + 2) = ((f - 2 sh) - sh fh)
-// - sh fl (f's head fh of 12 bits and the rest fl, each product exact): s - sh = r / (f + 2) =
-// r (1 - s) / 2, so ll = r - (r - R(z) z) s, the logarithm's kernel on r (_Flnk), with f and s
-// made floats from their split forms (both have 24 bits) and R(z) z rounded (_Fback); then t =
-// Bh lh (exact) and l = g ln 2 + (Bl lh + B ll). Both ways t and the sum beside g ln 2 (the
-// product's 8 low bits for the first) wait on the stack for the part of e, which e = 0 leaves
-// out; B is in r12..r15, e then n in r17:r16. |B e| from 512 on is beyond the floats: g is then
-// 2^127 with the sign of B e, so that w is too (|t| stays below 0.35 |B|). _Fpw11 loads B's
-// head (or s's) into B, _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl times r8..r11
-// (lh) to A, _Fpw15 and _Fpw16 take fh sh and fl sh from A. The power saves r8..r17 as _Fexpn
-// does, so its last step goes on in _Fexpn past the saving (_Fexpb), whose end gives them back
-// and returns.
+// |A| ^ B = 2^n e^w, with A = m 2^e (_Flnr): B e is exact on the wide steps (B's 24 bits times
+// |e|, which has at most 8, _Fe2w and _Fwm) and split into n + g: the whole part shifted out of
+// the product's mantissa into n, the fraction g made whole again from its leading one (_Fwa
+// with B = 0); the exponential's reduction takes over; a B below the normal floats has no B e
+// (0: e^(B e ln 2) is 1 to the last bit for any such B). So the exponent's share of ln A is not
+// rounded before it is multiplied by B; g ln 2 is a wide step, and its sum with what waits
+// beside it is rounded once (l); w = t + l in two parts, so that no rounding of a w up to 88
+// reaches the result. Where |B f| stays below 2 (the exponents of B and f add up to less than
+// 254; B's waits on the stack over B), t = B ln m, ln m wide as the logarithm has it (_Flnt),
+// the product on the wide steps cut to its top 24 bits (t, kept split in r8..r11 meanwhile) and
+// the 8 below them (the product less t, exact) added to g ln 2 in l. Elsewhere ln m = lh + ll
+// in two parts: lh = 2 sh, sh s's head of 12 bits, and ll = 2 (s - sh) + R(z) z s from the
+// exact remainder r = f - sh (f + 2) = ((f - 2 sh) - sh fh) - sh fl (f's head fh of 12 bits and
+// the rest fl, each product exact): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z)
+// z) s, the logarithm's kernel on r (_Flnk), with f and s made floats from their split forms
+// (both have 24 bits) and R(z) z rounded (_Fback); then t = Bh lh (exact) and l = g ln 2 + (Bl
+// lh + B ll). Both ways t and the sum beside g ln 2 (the product's 8 low bits for the first)
+// wait on the stack for the part of e, which e = 0 leaves out; B is in r12..r15, e then n in
+// r17:r16. |B e| from 512 on is beyond the floats: g is then 2^127 with the sign of B e, so
+// that w is too (|t| stays below 0.35 |B|). _Fpw11 loads B's head (or s's) into B, _Fpw10 also
+// B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl times r8..r11 (lh) to A, _Fpw15 and _Fpw16 take
+// fh sh and fl sh from A. The power saves r8..r17 as _Fexpn does, so its last step goes on in
+// _Fexpn past the saving (_Fexpb), whose end gives them back and returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -209,111 +210,53 @@ _Fpw7:  push    r22
         push    r23
         push    r24
         push    r25
-        @movw   r18,r16
-        subi    r17,0xE0
-        andi    r17,0x40
-        sub     r19,r17
-        clr     r16
-        mov     r20,r15
-        eor     r20,r19
-        bst     r20,7
-        sbrc    r19,7
-        neg     r18
-        tst     r18
-        brne    _FpwK
-        rjmp    _FpwZ
-_FpwK: mov     r20,r14
-        lsl     r20
-        mov     r20,r15
-        rol     r20
-        @movw   r8,r12
-        mov     r21,r14
-        ori     r21,0x80
-        tst     r20
-        brne    _Fpw8
-        andi    r21,0x7F
-        inc     r20
-_Fpw8:  mov     r10,r21
-        clr     r11
-        clr     r22
-        clr     r23
-        @movw   r24,r22
-_Fpw9:  lsr     r18
-        brcc    _FpwA
-        add     r22,r8
-        adc     r23,r9
-        adc     r24,r10
-        adc     r25,r11
-_FpwA:  lsl     r8
-        rol     r9
-        rol     r10
-        rol     r11
-        tst     r18
-        brne    _Fpw9
-        subi    r20,0x77
-        brcs    _FpwB
-        cpi     r20,0x11
-        brsh    _FpwO
-        inc     r20
-        clr     r19
-        cpi     r20,0x08
-        brlo    _FpwC
-        mov     r16,r25
-        mov     r25,r24
-        mov     r24,r23
-        mov     r23,r22
-        clr     r22
-        subi    r20,0x08
-        breq    _FpwD
-_FpwC:  lsl     r22
-        rol     r23
-        rol     r24
-        rol     r25
-        rol     r16
-        rol     r19
-        cpi     r19,0x02
-        brsh    _FpwO
-        dec     r20
-        brne    _FpwC
-_FpwD:  brtc    _FpwH
-        com     r19
-        neg     r16
-        sbci    r19,0xFF
-_FpwH:  add     r17,r19
-        ldi     r20,0xFF
-_FpwB:  subi    r20,0x81
-        mov     r19,r25
-        or      r19,r24
-        or      r19,r23
-        or      r19,r22
+        mov     r18,r17
+        subi    r18,0xE0
+        andi    r18,0x40
+        sub     r17,r18
+        mov     xl,r16
+        or      xl,r17
         breq    _FpwZ
-_FpwI:  sbrc    r25,7
-        rjmp    _FpwJ
-        lsl     r22
+        rcall   _Fe2w
+        clr     r16
+        mov     r17,r18
+        @movw   r18,r12
+        @movw   r20,r14
+        lsl     r20
+        rol     r21
+        ror     r20
+        rcall   _Fwm
+        mov     xl,r25
+        subi    xl,0x7F
+        brcs    _FpwJ
+        cpi     xl,0x09
+        brsh    _FpwO
+        clr     r20
+        clr     r21
+_FpwC:  lsl     xh
+        rol     r22
         rol     r23
         rol     r24
-        rol     r25
-        dec     r20
-        brne    _FpwI
-_FpwZ:  clr     r25
-        clr     r24
-        clr     r23
-        clr     r22
-        clr     xh
-        rjmp    _Fpw13
-_FpwO:  clr     r16
-        ldi     r20,0xFE
-        ldi     r25,0x80
-        clr     r24
-        clr     r23
-        clr     r22
-_FpwJ:  mov     xh,r22
-        mov     r22,r23
-        mov     r23,r24
-        mov     r24,r25
-        mov     r25,r20
-        clr     r0
-        ldi     r21,0x7E
+        rol     r20
+        rol     r21
+        dec     xl
+        brpl    _FpwC
+        brtc    _FpwH
+        com     r21
+        neg     r20
+        sbci    r21,0xFF
+_FpwH:  mov     r16,r20
+        add     r17,r21
+        ldi     r25,0x7E
+        clr     r21
+        rcall   _Fwa
+        rjmp    _FpwJ
+_FpwZ:  mov     r17,r18
+        clr     r25
+        rjmp    _FpwJ
+_FpwO:  ldi     r25,0xFE
+        ldi     r24,0x80
+_FpwJ:  ldi     r21,0x7E
         ldi     r20,0x31
         ldi     r19,0x72
         ldi     r18,0x18
