@@ -186,7 +186,7 @@ struct B {
   float (*model)(float, float);
 };
 
-void RunBinaryTable(const std::vector<B>& t) {
+void RunBinaryTable(const std::vector<B>& t, const FloatChip& chip = kMega128) {
   for (size_t i = 0; i < t.size();) {
     size_t j = i;
     std::vector<std::vector<uint8_t>> cases;
@@ -197,7 +197,7 @@ void RunBinaryTable(const std::vector<B>& t) {
       cases.push_back(v);
       ++j;
     }
-    auto out = RunCases(kMega128, t[i].label, CaseKind::Binary, cases);
+    auto out = RunCases(chip, t[i].label, CaseKind::Binary, cases);
     ASSERT_EQ(out.size(), j - i);
     for (size_t k = i; k < j; ++k) {
       float r = FloatAt(out[k - i], 0);
@@ -492,8 +492,9 @@ TEST(FloatFunctionSpecialCases, SquareRootAndPowerEndOnRandomBitPatterns) {
 // The same functions on an ATmega8 (library below 8 KB, lpm Z+), with the older table
 // read (lpm into r0, adiw, mov), with that and no multiplier (the classic core), and on an
 // ATmega2560 with the library above 128 KB (RAMPZ 2, three-byte return addresses): the
-// tables are read the same way, and the reduction of an angle by the bits of 2/pi
-// multiplies the same way.
+// tables are read the same way, the reduction of an angle by the bits of 2/pi multiplies
+// the same way, and the power gives back the registers it saves, whichever way it goes
+// (three-byte return addresses on the ATmega2560).
 TEST(FloatFunctionSpecialCases, TableReadsInEveryDeviceForm) {
   for (const FloatChip* chip : {&kMega8, &kMega8PlainLpm, &kMega8Classic, &kMega2560}) {
     RunUnaryTable({{"_Fsin", 0.7f, Exactly(Sinf(0.7f)), Sinf},
@@ -510,6 +511,10 @@ TEST(FloatFunctionSpecialCases, TableReadsInEveryDeviceForm) {
                    {"_Fln", -7.0f, IsNaN(), Lnf},
                    {"_Fsin", kNaN, IsNaN(), Sinf}},
                   *chip);
+    RunBinaryTable({{"_Fpow", 1.5f, 2.5f, Exactly(Powf(1.5f, 2.5f)), Powf},        // |B f| below 2
+                    {"_Fpow", 1.3f, -200.0f, Exactly(Powf(1.3f, -200.0f)), Powf},  // ln m in two parts
+                    {"_Fpow", -3.0f, 3.0f, Exactly(-27.0f), Powf}},                // a whole power
+                   *chip);
   }
 }
 

@@ -39,10 +39,11 @@ namespace qbc {
 // lh + B ll). Both ways t and the sum beside g ln 2 (the product's 8 low bits for the first)
 // wait on the stack for the part of e, which e = 0 leaves out; B is in r12..r15, e then n in
 // r17:r16. |B e| from 512 on is beyond the floats: g is then 2^127 with the sign of B e, so
-// that w is too (|t| stays below 0.35 |B|). _Fpw11 loads B's head (or s's) into B, _Fpw10 also
-// B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl times r8..r11 (lh) to A, _Fpw15 and _Fpw16 take
-// fh sh and fl sh from A. The power saves r8..r17 as _Fexpn does, so its last step goes on in
-// _Fexpn past the saving (_Fexpb), whose end gives them back and returns.
+// that w is too (|t| stays below 0.35 |B|). _FpwM multiplies A by B (r12..r15), _Fpw11 loads
+// B's head (or s's) into B, _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl times
+// r8..r11 (lh) to A, _Fpw15 and _Fpw16 take fh sh and fl sh from A. The power saves r8..r17 as
+// _Fexpn does, so its last step goes on in _Fexpn past the saving (_Fexpb), whose end gives
+// them back and returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -139,12 +140,7 @@ _FpwG:  mov     r0,r14
         pop     r14
         pop     r13
         pop     r12
-        @movw   r18,r12
-        @movw   r20,r14
-        lsl     r20
-        rol     r21
-        ror     r20
-        rcall   _Fwm
+        rcall   _FpwM
         @movw   r8,r22
         @movw   r10,r24
         bld     r10,7
@@ -220,12 +216,7 @@ _Fpw7:  push    r22
         rcall   _Fe2w
         clr     r16
         mov     r17,r18
-        @movw   r18,r12
-        @movw   r20,r14
-        lsl     r20
-        rol     r21
-        ror     r20
-        rcall   _Fwm
+        rcall   _FpwM
         mov     xl,r25
         subi    xl,0x7F
         brcs    _FpwJ
@@ -288,12 +279,7 @@ _Fpw14: push    r22
         rcall   _Fsub
         @movw   r18,r8
         @movw   r20,r10
-        rcall   _Fmul
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rjmp    _Fadd
+        rjmp    _FpwT
 _Fpw16: push    r22
         push    r23
         push    r24
@@ -315,7 +301,7 @@ _Fpw15: push    r22
         andi    r23,0xF0
 _Fpw17: rcall   _Fpw11
         subi    r21,0x80
-        rcall   _Fmul
+_FpwT:  rcall   _Fmul
         pop     r21
         pop     r20
         pop     r19
@@ -332,6 +318,12 @@ _Fpw11: clr     r18
         andi    r19,0xF0
         @movw   r20,r14
         ret
+_FpwM:  @movw   r18,r12
+        @movw   r20,r14
+        lsl     r20
+        rol     r21
+        ror     r20
+        rjmp    _Fwm
 _FpwX:  rcall   _Fwrk1
         rcall   _FmulD
         or      r17,xh
@@ -505,16 +497,12 @@ _Fexp5: pop     r15
         subi    r17,0x20
         add     r25,r16
         adc     r17,r7
-        brmi    _Fexp0
-        brne    _Fexp3
-        tst     r25
-        breq    _Fexp0
-        rcall   _Fback
-        rjmp    _Fexpc
-_Fexp3: rcall   _Fnan
-        rjmp    _Fexpc
-_Fexp0: rcall   _Fclr
-_Fexpc: pop     r17
+        brpl    _Fexp0
+        clr     r25
+_Fexp0: breq    _Fexp3
+        ldi     r25,0xFF
+_Fexp3: rcall   _Fback
+        pop     r17
         pop     r16
         ret)");
   if (st.used[NeedFsinh] || st.used[NeedFcosh])
@@ -570,13 +558,13 @@ _Fpl1:  clr     r18
         rjmp    _Fadd)");
 }
 
-// _Fln: ln A = e ln 2 + ln m on the wide steps, rounded once: ln m (_Flnr, _Flnt), then for e not
-// 0 e ln 2 rest + ln m, then e ln 2 head + that (ln 2 in two parts, the head's product
+// _Fln: ln A = e ln 2 + ln m on the wide steps, rounded once: ln m (_Flnr, _Flnt), then for
+// e not 0 e ln 2 rest + ln m, then e ln 2 head + that (ln 2 in two parts, the head's product
 // with e exact), the sums waiting in r8..r12 (split, and the 8 bits below). _Flog: ln A
 // log10 e, the product on the wide steps too, rounded once (T tells the two apart, on the
-// stack below the saved registers). A <= 0 (-0 too), an infinity and NaN give NaN; an A
+// stack above the saved registers). A <= 0 (-0 too), an infinity and NaN give NaN; an A
 // below the normal floats is a value (Log(1.4E-45) is -103.2789). _FlnX: r8..r17 back,
-// saved as the exponential saves them, and return (the power's exit).
+// saved as the exponential saves them, and return (the logarithm's end and the power's).
 //
 // _Flnr: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A neither 0 nor beyond the floats; one
 // below the normal floats is first made a normal one 2^64 times as large by the core's
@@ -588,7 +576,8 @@ _Fpl1:  clr     r18
 // the stack and then in r8..r11 (split). _Flnt: from them ln m wide in A, ln m = 2 atanh s
 // = 2 s + R(z) z s = f - (f - R(z) z) s, since 2 s = f - f s: s's rounding lands on the
 // small term. The power takes the parts from _Flnr and ln m from _Flnt where it needs it.
-// _Fe2w: e (r17:r16, not 0) as a wide value.
+// _Flne: A = e B + A (the wide A waiting in r8..r12 meanwhile, B a part of ln 2). _Fe2w: e
+// (r17:r16, not 0) as a wide value.
 void EmitFloatLogRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -608,7 +597,6 @@ _Fln0:  mov     xl,r24
         brne    _Fln2
 _Fln1:  rjmp    _Fnan
 _Fln2:  bld     xl,7
-        push    xl
         push    r16
         push    r17
         push    r8
@@ -619,40 +607,32 @@ _Fln2:  bld     xl,7
         push    r13
         push    r14
         push    r15
+        push    xl
         rcall   _Flnr
         rcall   _Flnt
         mov     xl,r16
         or      xl,r17
         breq    _Fln5
-        mov     r12,xh
-        bld     r24,7
-        @movw   r8,r22
-        @movw   r10,r24
-        rcall   _Fe2w
         ldi     r21,0x6B
         ldi     r20,0x3F
         ldi     r19,0xBE
         ldi     r18,0x8E
-        rcall   _Fwm
-        @movw   r18,r8
-        @movw   r20,r10
-        mov     xl,r12
-        rcall   _Fwa
-        mov     r12,xh
-        bld     r24,7
-        @movw   r8,r22
-        @movw   r10,r24
-        rcall   _Fe2w
+        rcall   _Flne
         ldi     r21,0x7E
         ldi     r20,0x31
         ldi     r19,0x72
         ldi     r18,0x00
+        rcall   _Flne
+_Fln5:  pop     xl
+        sbrs    xl,7
+        rjmp    _Fln6
+        ldi     r21,0x7D
+        ldi     r20,0x5E
+        ldi     r19,0x5B
+        ldi     r18,0xD9
         rcall   _Fwm
-        @movw   r18,r8
-        @movw   r20,r10
-        mov     xl,r12
-        rcall   _Fwa
-_Fln5:  pop     r15
+_Fln6:  rcall   _Fback
+_FlnX:  pop     r15
         pop     r14
         pop     r13
         pop     r12
@@ -662,15 +642,17 @@ _Fln5:  pop     r15
         pop     r8
         pop     r17
         pop     r16
-        pop     xl
-        sbrs    xl,7
-        rjmp    _Fback
-        ldi     r21,0x7D
-        ldi     r20,0x5E
-        ldi     r19,0x5B
-        ldi     r18,0xD9
+        ret
+_Flne:  mov     r12,xh
+        bld     r24,7
+        @movw   r8,r22
+        @movw   r10,r24
+        rcall   _Fe2w
         rcall   _Fwm
-        rjmp    _Fback
+        @movw   r18,r8
+        @movw   r20,r10
+        mov     xl,r12
+        rjmp    _Fwa
 _Fe2w:  @movw   r22,r16
         clt
         sbrs    r23,7
@@ -807,17 +789,6 @@ _Flw5:  @movw   r18,r8
         rjmp    _Fwm)");
   // the power's steps (packed)
   if (st.used[NeedFpow]) EmitFloatFunctionText(st, R"(
-_FlnX:  pop     r15
-        pop     r14
-        pop     r13
-        pop     r12
-        pop     r11
-        pop     r10
-        pop     r9
-        pop     r8
-        pop     r17
-        pop     r16
-        ret
 _Flnk:  push    r18
         push    r19
         push    r20
