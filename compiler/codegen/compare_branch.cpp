@@ -217,7 +217,7 @@ void EmitCompareBranch(CompilerState& st, std::string_view connective, Relation 
                        const std::string& label, std::uint8_t compared) {
   const std::uint8_t type = compared;
   // The "rjmp" after the branch goes to the label: skip it when the jump must not be taken.
-  const bool jumpWhenTrue = connective == "or";
+  const bool jumpWhenTrue = connective == "or"_word;
   const bool isSigned = type == kTypeInteger || type == kTypeLong;
 
   if (relation != kRelNone) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
@@ -222,7 +223,7 @@ Relation CompileBitRelation(CompilerState& st, const BitPlace& left, bool negate
   if (code == kRelNotEqual) wantSet = !wantSet;
   if (negated) wantSet = !wantSet;
   // At "or" the jump after the skip goes to the true label: skip it when the test fails.
-  const bool isOr = st.TokText() == "or";
+  const bool isOr = st.TokText() == "or"_word;
   EmitBitSkip(st, left, wantSet != isOr);
   return kRelNone;
 }
@@ -297,7 +298,7 @@ Relation CompileBareOperand(CompilerState& st, bool negated, std::uint8_t& wante
 Relation CompileGeneralComparison(CompilerState& st, std::uint8_t& wanted, std::uint8_t& held) {
   // a "not" in front of the comparison turns it over, as in the simple form (Not(B) = 0
   // holds where Not B = 0 does)
-  const bool negated = st.TokText() == "not";
+  const bool negated = st.TokText() == "not"_word;
   if (negated) ++st.src.TokenIndex;
   const Relation code = ParseComparison(st, wanted, held);
   if (code != kRelNone) return negated ? InvertRelation(code) : code;
@@ -610,7 +611,7 @@ Relation CompileCondition(CompilerState& st, std::uint8_t& wanted, std::uint8_t&
   const int start = st.src.TokenIndex;
   const std::uint8_t wantedOnEntry = wanted;
   bool negated = false;
-  if (st.TokText() == "not") {
+  if (st.TokText() == "not"_word) {
     negated = true;
     ++st.src.TokenIndex;
   }
@@ -672,7 +673,7 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
     st.expr.LeftNumberText = false;
     st.expr.RightNumberText = false;
     const std::string connective = st.TokText();
-    if (connective == "or") {
+    if (connective == "or"_word) {
       if (needTrueLabel) trueLabel = NewLabel(st);
       needTrueLabel = false;
       EmitCompareBranch(st, "or", code, trueLabel, compared);
@@ -681,7 +682,7 @@ void EmitConditionChain(CompilerState& st, const std::string& falseLabel, std::s
     }
     ++st.src.TokenIndex;
     st.expr.ExpressionTermOnly = false;
-    if (connective != "and" && connective != "or") {
+    if (connective != "and"_word && connective != "or"_word) {
       --st.src.TokenIndex;
       return;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/flags/arith_flags.h"
 #include "compiler/base/flags/float_flags.h"
 #include "compiler/codegen/array_elements.h"
@@ -101,7 +102,7 @@ Operand ParseArrayElement(CompilerState& st, int g, std::uint8_t callerWanted) {
 
 bool IsLogicalOperator(CompilerState& st) {
   const std::string& t = st.TokText();
-  return t == "^" || t == "|" || t == "and" || t == "&" || t == "or" || t == "xor";
+  return t == "^" || t == "|" || t == "and"_word || t == "&" || t == "or"_word || t == "xor"_word;
 }
 
 namespace {
@@ -221,9 +222,9 @@ Operand ParseExpression(CompilerState& st, Wanted wanted, Place into) {
   Operand value = ParseAndLevel(st, worked.Type(), into);
   while (IsLogicalOperator(st) && !st.expr.ExpressionTermOnly) {
     const std::string op = st.TokText();
-    if (op == "and" || op == "&") break;  // (cannot happen: the and level took them)
+    if (op == "and"_word || op == "&") break;  // (cannot happen: the and level took them)
     if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
-    if (op == "or" || op == "|")
+    if (op == "or"_word || op == "|")
       value = ParseOrOperation(st, value, wanted.place);
     else
       value = ParseXorOperation(st, value, wanted.place);
@@ -254,7 +255,7 @@ Operand ParseXorOperation(CompilerState& st, const Operand& left, std::uint8_t p
 
 Operand ParseAndLevel(CompilerState& st, Wanted wanted, Place into) {
   Operand value = ParseNotLevel(st, wanted, into);
-  while (st.TokText() == "and" || st.TokText() == "&") {
+  while (st.TokText() == "and"_word || st.TokText() == "&") {
     if (value.place != Place::kLeftRegisters) EmitPushOperand(st, WidthAfter(value));
     value = BinaryOperation(
         st, value, [&](std::uint8_t w) { return ParseNotLevel(st, wanted.As(w), Place::kWorkRegisters); },
@@ -389,12 +390,12 @@ Operand ParseTerm(CompilerState& st, Operand first, std::uint8_t place) {
   // (a string context works the term in its first factor's type)
   const std::uint8_t wanted = first.type == 0 || first.type == kTypeString ? first.held : first.type;
   Operand value = std::move(first);
-  while (st.TokText() == "*" || st.TokText() == "/" || st.TokText() == "mod") {
+  while (st.TokText() == "*" || st.TokText() == "/" || st.TokText() == "mod"_word) {
     value.held = EmitConvertFromFloat(st, value.held, wanted, value.place);
     if (const ConstantDivisor d = st.TokText() != "*" ? ReadConstantDivisor(st, wanted) : ConstantDivisor{};
         d.path != DivisorPath::kRoutine) {
       // a division by a constant: shifts, a mask or a multiplication in place of the routine
-      const bool remainder = st.TokText() == "mod";
+      const bool remainder = st.TokText() == "mod"_word;
       st.src.TokenIndex = static_cast<std::int16_t>(st.src.TokenIndex + 1 + d.tokens);
       EmitConstantDivision(st, wanted, d, remainder, value.place);
       value.held = wanted;
@@ -409,7 +410,7 @@ Operand ParseTerm(CompilerState& st, Operand first, std::uint8_t place) {
     if (st.TokText() == "*") {
       value.held = ParseMultiplication(st, left, place).held;
     } else {
-      const bool mod = st.TokText() == "mod";
+      const bool mod = st.TokText() == "mod"_word;
       value.held = ParseDivision(st, left, place).held;
       if (mod) EmitRemainderToCurrent(st, wanted);
     }

@@ -370,7 +370,7 @@ class Scanner {
       if (!IsOperator(reach)) return;
       const std::string& op = At().Text;
       minus = op == "-" && signedDifferences_;
-      if (op == "/" || op == "mod") s.divides = true;
+      if (op == "/" || op == "mod"_word) s.divides = true;
       if (op == "+" || op == "-" || op == "*") s.carries = true;
       if (IsBitOperator(op)) s.bits = true;
       s.operation = true;
@@ -379,17 +379,17 @@ class Scanner {
   }
 
   static bool IsBitOperator(const std::string& w) {
-    return w == "and" || w == "&" || w == "or" || w == "|" || w == "xor" || w == "^";
+    return w == "and"_word || w == "&" || w == "or"_word || w == "|" || w == "xor"_word || w == "^";
   }
 
   bool IsOperator(ExpressionReach reach) const {
     const TokenRecord& t = At();
     if (t.Kind == kTokString) return false;
     const std::string& w = t.Text;
-    if (w == "+" || w == "-" || w == "*" || w == "/" || w == "mod") return true;
+    if (w == "+" || w == "-" || w == "*" || w == "/" || w == "mod"_word) return true;
     if (reach == ExpressionReach::kSum) return false;
-    if (w == "and" || w == "&") return true;
-    return reach == ExpressionReach::kAll && (w == "or" || w == "|" || w == "xor" || w == "^");
+    if (w == "and"_word || w == "&") return true;
+    return reach == ExpressionReach::kAll && (w == "or"_word || w == "|" || w == "xor"_word || w == "^");
   }
 
   // The tokens of a parenthesized argument list at the current token, skipped.
@@ -1055,7 +1055,7 @@ bool BeginsOperand(const TokenRecord& t) {
     case kTokAmpersand: return true;
     case kTokName: {
       const ReservedWord* w = FindReservedWord(t.Text);
-      return w == nullptr || w->wordClass != WordClass::kInner || t.Text == "not";
+      return w == nullptr || w->wordClass != WordClass::kInner || t.Text == "not"_word;
     }
     case kTokOperator: return t.Text == "-" || t.Text == "+" || t.Text == "!";
     default: return false;
@@ -1069,7 +1069,7 @@ bool IsNotOperatorAt(const CompilerState& st, long index) {
   const TokenRecord& t = st.src.Tokens[index];
   if (t.Kind == kTokString) return false;
   if (t.Text == "!") return true;
-  if (t.Text != "not") return false;
+  if (t.Text != "not"_word) return false;
   return !IsRefusedName(st, t.Text) || (index + 1 < st.src.TokenCount && BeginsOperand(st.src.Tokens[index + 1]));
 }
 

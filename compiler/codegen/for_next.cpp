@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "compiler/base/compile_error.h"
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/labels.h"
@@ -191,13 +192,13 @@ void EmitForUnwind(CompilerState& st, std::uint8_t depth) {
 
 void EmitExitUnwind(CompilerState& st, std::string_view word) {
   const Nesting& n = st.nest;
-  if (word == "for") {
+  if (word == "for"_word) {
     if (n.ForNestingDepth > 0) EmitForUnwind(st, static_cast<std::uint8_t>(n.ForNestingDepth - 1));
-  } else if (word == "do") {
+  } else if (word == "do"_word) {
     if (n.DoNestingDepth > 0) EmitForUnwind(st, st.exits.DoForDepth[n.DoNestingDepth]);
-  } else if (word == "while") {
+  } else if (word == "while"_word) {
     if (n.WhileNestingDepth > 0) EmitForUnwind(st, st.exits.WhileForDepth[n.WhileNestingDepth]);
-  } else if (word == "sub" || word == "function") {
+  } else if (word == "sub"_word || word == "function"_word) {
     EmitForUnwind(st, 0);
   }
 }
@@ -240,7 +241,7 @@ void CompileForStatement(CompilerState& st) {
 
   bool negative = false;
   unsigned long step = 1;
-  if (st.TokText() == "step") {
+  if (st.TokText() == "step"_word) {
     ++st.src.TokenIndex;
     if (st.TokText() == "-") {
       negative = true;

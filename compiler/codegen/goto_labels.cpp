@@ -1,5 +1,6 @@
 // Goto, source label definitions, and the memory access Peek, Poke and CPeek.
 #include "compiler/base/compile_error.h"
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/names.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/decl_text.h"
@@ -108,7 +109,7 @@ void CompileGotoStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   const std::string target = st.TokText();
   const std::string& jump = st.mn.JumpMnemonic;
-  if (target == "0" || target == "reset") {
+  if (target == "0" || target == "reset"_word) {
     st.out.Instr(Sep::kNarrow, jump, "_Reset");
   } else if (!IsJumpTarget(st.Tok())) {
     // a jump with no target would reach the assembler
@@ -126,7 +127,7 @@ void CompileGotoStatement(CompilerState& st) {
     st.nest.PendingGotos.push_back(std::move(g));
   }
   // (Goto Reset restarts the program: no label of the program is its target)
-  if (target != "reset" && IsJumpTarget(st.Tok())) NoteGotoTarget(st, target);
+  if (target != "reset"_word && IsJumpTarget(st.Tok())) NoteGotoTarget(st, target);
   ++st.src.TokenIndex;
 }
 

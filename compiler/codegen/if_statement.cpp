@@ -1,6 +1,7 @@
 // If ... Then ... [ElseIf ... Then ...] [Else ...] End If, and the single-line form whose
 // statements follow Then on the same line.
 #include "compiler/base/compile_error.h"
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/labels.h"
 #include "compiler/codegen/compare_negate.h"
@@ -24,7 +25,7 @@ void EmitIfCondition(CompilerState& st, const std::string& elseLabel, std::strin
 
 // A part of the If: its statements, unless the part is empty (End If follows at once).
 void CompilePart(CompilerState& st) {
-  if (st.TokText() == "end" && st.TokText(1) == "if") return;
+  if (st.TokText() == "end"_word && st.TokText(1) == "if"_word) return;
   st.entries.compileBlock(st);
 }
 
@@ -57,9 +58,9 @@ void CompileIfStatement(CompilerState& st) {
 
   for (;;) {
     const std::string word = st.TokText();
-    if (word == "elseif" || word == "else") st.out.Instr(Sep::kNarrow, "rjmp", endLabel);
+    if (word == "elseif"_word || word == "else"_word) st.out.Instr(Sep::kNarrow, "rjmp", endLabel);
     EmitLabel(st, elseLabel);
-    if (word == "elseif") {
+    if (word == "elseif"_word) {
       ++st.src.TokenIndex;
       elseLabel = NewLabel(st);
       thenLabel = NewLabel(st);
@@ -70,7 +71,7 @@ void CompileIfStatement(CompilerState& st) {
       CompilePart(st);
       continue;
     }
-    if (word == "else") {
+    if (word == "else"_word) {
       ++st.src.TokenIndex;
       if (IsLineEnd(st)) CheckStatementEnd(st);
       CompilePart(st);

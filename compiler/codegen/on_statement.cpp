@@ -2,6 +2,7 @@
 // through a table of jumps (or of calls each followed by a jump past the table) written
 // right behind it. A selector at or past the number of entries jumps past the table.
 #include "compiler/base/compile_error.h"
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/instruction_set.h"
@@ -66,7 +67,7 @@ void CompileOnStatement(CompilerState& st) {
   // the entry's number, compared in 16 bits: a Word's place, where Val and HexVal read 16
   // bits as they do for any argument wanted as a Word
   const bool byteSelector = ParseSum(st, kTypeWord).type == kTypeByte;
-  const bool jumpForm = st.TokText() == "goto";
+  const bool jumpForm = st.TokText() == "goto"_word;
   const unsigned entries = CountEntries(st) ;
   const auto callWords = static_cast<unsigned>(InstructionWords(st.mn.CallMnemonic));
   const auto jumpWords = static_cast<unsigned>(InstructionWords(st.mn.JumpMnemonic));

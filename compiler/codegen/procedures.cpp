@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/codegen/body_pass_over.h"
 #include "compiler/codegen/emit_lines.h"
 #include "compiler/codegen/expression_parser.h"
@@ -152,7 +153,7 @@ void CompileSubDefinition(CompilerState& st) {
   st.exits.SubExitLabels[st.nest.SubNestingDepth] = def.endLabel;
   EnterBody(st, def);
   // An empty body is its End Sub alone; an End statement may be the body's first line.
-  if (!(st.TokText() == "end" && st.TokText(1) == "sub")) st.entries.compileBlock(st);
+  if (!(st.TokText() == "end"_word && st.TokText(1) == "sub"_word)) st.entries.compileBlock(st);
   EmitLabel(st, def.endLabel);
   EmitAdjustPair(st, "adiw", "yl", def.frame.localBytes);
   st.out.Instr("ret");
@@ -171,7 +172,7 @@ void CompileFunctionDefinition(CompilerState& st) {
   st.exits.FunctionExitLabels[st.nest.FunctionNestingDepth] = def.endLabel;
   EnterBody(st, def);
   st.expr.ArgStackOffset = 0;
-  if (!(st.TokText() == "end" && st.TokText(1) == "function")) st.entries.compileBlock(st);
+  if (!(st.TokText() == "end"_word && st.TokText(1) == "function"_word)) st.entries.compileBlock(st);
   EmitLabel(st, def.endLabel);
   EmitAdjustPair(st, "adiw", "yl", def.frame.localBytes);
   st.out.Instr("ret");

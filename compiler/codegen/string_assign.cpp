@@ -56,7 +56,7 @@ bool TermKeepsDestination(CompilerState& st) {
   const TokenRecord& t = st.Tok();
   if (t.Kind == kTokString) return true;
   // Chr of a number: one load into zl.
-  if (t.Kind == kTokKeyword && LowerText(t.Text) == "chr" && st.TokText(1) == "(" && st.Tok(2).Kind == kTokNumber &&
+  if (t.Kind == kTokKeyword && LowerText(t.Text) == "chr"_word && st.TokText(1) == "(" && st.Tok(2).Kind == kTokNumber &&
       st.TokText(3) == ")")
     return true;
   if (t.Kind != kTokName) return false;

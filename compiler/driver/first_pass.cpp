@@ -34,22 +34,22 @@ void ScanDeclarations(CompilerState& st) {
       // (Dim = 1, where a variable was refused the name Dim: the first statement)
       st.src.DeclarationsEnded = true;
       break;
-    } else if (t == "dim") {
+    } else if (t == "dim"_word) {
       ParseDimList(st);
-    } else if (t == "declare") {
+    } else if (t == "declare"_word) {
       const std::string kind = st.Tok(1).Text;
-      if (kind == "sub") {
+      if (kind == "sub"_word) {
         ParseDeclareSub(st);
-      } else if (kind == "function") {
+      } else if (kind == "function"_word) {
         ParseDeclareFunction(st);
-      } else if (kind == "interrupt") {
+      } else if (kind == "interrupt"_word) {
         ParseDeclareInterrupt(st);
       } else {
         CompileError(st, "Sub, Function or Interrupt!");
         st.Tok().Text = "<EOL>";
         st.Tok().Kind = kTokEol;
       }
-    } else if (t == "const") {
+    } else if (t == "const"_word) {
       CompileConstStatement(st);
     } else {
       st.src.DeclarationsEnded = true;

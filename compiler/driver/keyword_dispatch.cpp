@@ -1,5 +1,6 @@
 #include "compiler/driver/keyword_dispatch.h"
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
 #include "compiler/driver/keyword_list.h"
 
@@ -125,7 +126,7 @@ void DispatchKeyword(CompilerState& st) {
     CompileAssignment(st, NamedLikeAPlacedWord(text) ? first : Place::kWorkRegisters);
     return;
   }
-  if (row->keyword == "glcdinit") {
+  if (row->keyword == "glcdinit"_word) {
     ++st.src.TokenIndex;
     if (row->fn.statement != nullptr) row->fn.statement(st);
     CheckStatementEnd(st);

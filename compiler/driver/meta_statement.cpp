@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/codegen/io_access.h"
 #include "compiler/frontend/init_code_lines.h"
@@ -214,7 +215,7 @@ void ParseTermChar(CompilerState& st, std::string& setting, bool& isSet) {
 void ParseSource(CompilerState& st) {
   ++st.src.TokenIndex;
   ExpectToken(st, "=");
-  if (st.TokText() == "off") st.cfg.ListSourceInAsm = false;
+  if (st.TokText() == "off"_word) st.cfg.ListSourceInAsm = false;
 }
 
 void ParseAngles(CompilerState& st) {
@@ -269,7 +270,7 @@ void ParseMetaStatement(CompilerState& st) {
   const ErrorWatch errors(st);
   ++st.src.TokenIndex;
   const std::string word = st.TokText();
-  if (word == "jtag") {
+  if (word == "jtag"_word) {
     st.cfg.JtagOff = true;
     st.Cells<JtagCells>() = {st.src.IncludeStack[st.src.IncludeLevel].FileName, st.src.SourceLineNumber};
   } else if (IsPeripheralWord(word)) {
@@ -284,29 +285,29 @@ void ParseMetaStatement(CompilerState& st) {
     ParseInputTermCharMetaStatement(st);
   } else if (word == "printtermchar") {
     ParsePrintTermCharMetaStatement(st);
-  } else if (word == "baud" || word == "baud0") {
+  } else if (word == "baud"_word || word == "baud0"_word) {
     ParseBaud(st, 0);
-  } else if (word == "baud1") {
+  } else if (word == "baud1"_word) {
     ParseBaud(st, 1);
-  } else if (word == "baud2") {
+  } else if (word == "baud2"_word) {
     ParseBaud(st, 2);
-  } else if (word == "baud3") {
+  } else if (word == "baud3"_word) {
     ParseBaud(st, 3);
   } else if (word == "source") {
     ParseSource(st);
   } else if (word == "angles") {
     ParseAngles(st);
-  } else if (word == "def") {
+  } else if (word == "def"_word) {
     ParseDefMetaStatement(st);
   } else if (TimerOfWord(word) >= 0) {
     ParseTimerMetaStatement(st, TimerOfWord(word));
   } else if (word == "watchdog") {
     ParseWatchdog(st);
-  } else if (word == "leadchar") {
+  } else if (word == "leadchar"_word) {
     ParseLeadChar(st);
-  } else if (word == "spi") {
+  } else if (word == "spi"_word) {
     ParseSpiMetaStatement(st);
-  } else if (word == "glcd" || word == "gctrl") {
+  } else if (word == "glcd"_word || word == "gctrl") {
     ParseGraphicLcdMetaStatement(st);
   } else {
     CompileError(st, "Unknown settings!");

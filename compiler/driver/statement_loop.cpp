@@ -29,8 +29,8 @@
 namespace qbc {
 
 bool IsBlockStopWord(std::string_view token) {
-  return token == "wend" || token == "else" || token == "elseif" || token == "next" || token == "case" ||
-         token == "loop" || token == ")";
+  return token == "wend"_word || token == "else"_word || token == "elseif"_word || token == "next"_word || token == "case"_word ||
+         token == "loop"_word || token == ")";
 }
 
 bool IsBlockStop(const TokenRecord& token) { return token.Kind == kTokEndOfSource || IsBlockStopWord(token.Text); }

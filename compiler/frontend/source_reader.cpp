@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/source_names.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/frontend/source_files.h"
@@ -152,7 +153,7 @@ void CheckStatementEnd(CompilerState& st) {
     // a program's own word "last" (a variable) is compiled like any name.
     if (st.src.ListingComment.empty()) st.src.Tokens[0].Kind = kTokEndOfSource;
     const std::string& first = st.src.Tokens[0].Text;
-    if (first == "dim" || first == "declare" || first == "local" || first == "const") return;
+    if (first == "dim"_word || first == "declare"_word || first == "local"_word || first == "const"_word) return;
     if (st.src.DeclarationsEnded) EmitEndOfUserCode(st);
     return;
   }

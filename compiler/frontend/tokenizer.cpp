@@ -103,10 +103,10 @@ void TokenizeLine(CompilerState& st, std::string& line) {
     if (IsDigit(static_cast<unsigned char>(word[0])) && word.find('.') != word.rfind('.'))
       ReportInPlace(st, "Invalid number " + ShownWord(word) + "!");
     word = LowerText(std::move(word));
-    if (equalsSeen && (word == "or" || word == "and" || word == "xor")) ++opCount;
+    if (equalsSeen && (word == "or"_word || word == "and"_word || word == "xor"_word)) ++opCount;
     // "not" takes one operand and "mod" moves the remainder after its division: a line
     // holding either is compiled in the general form, with the left operand pushed.
-    if (equalsSeen && (word == "not" || word == "mod")) opCount = kNoOperatorShortcut;
+    if (equalsSeen && (word == "not"_word || word == "mod"_word)) opCount = kNoOperatorShortcut;
     if (word == "x" || word == "y" || word == "z") word += '_';  // register pairs of the target
     TokenRecord& r = src.Tokens[src.TokenCount];
     r.Text = word;

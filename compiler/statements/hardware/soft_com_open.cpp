@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/call_cycles.h"
 #include "compiler/base/symbols.h"
 #include "compiler/codegen/io_access.h"
@@ -98,7 +99,7 @@ void CompileOpenStatement(CompilerState& st) {
     com.TxBaud = bits;
     st.out.Instr(Sep::kWide, inverted ? "cbi" : "sbi", portName + "," + pin);
     st.out.Instr(Sep::kWide, "sbi", std::string("DDR") + letter + "," + pin);
-  } else if (direction == "input") {
+  } else if (direction == "input"_word) {
     com.RxPort = portName;
     com.RxPin = pin;
     com.RxBaud = bits;

@@ -246,7 +246,7 @@ void ParseEightBitTimer(CompilerState& st, std::uint8_t timer) {
       OutputMode(st, control, 0x60, 0x70);
       StepPast(st, errors);
     }
-  } else if (mode == "fastpwm" && timer == 0) {
+  } else if (mode == "fastpwm"_word && timer == 0) {
     if (!Lacks(st, facts.fastPwm)) {
       control = bits0.fast;
       emit = true;
@@ -259,12 +259,12 @@ void ParseEightBitTimer(CompilerState& st, std::uint8_t timer) {
   ParseOptions(st, [&](const std::string& option) {
     if (option == "prescale") {
       SelectPrescaleTable(st, timer);
-    } else if (timer == 0 && (option == "pwma" || option == "pwm0a")) {
+    } else if (timer == 0 && (option == "pwma" || option == "pwm0a"_word)) {
       if (!LacksOutput(st, facts, 'A')) {
         StepToValue(st);
         OutputMode(st, control, bits0.normal, bits0.inverted);
       }
-    } else if (timer == 0 && (option == "pwmb" || option == "pwm0b")) {
+    } else if (timer == 0 && (option == "pwmb" || option == "pwm0b"_word)) {
       if (!LacksOutput(st, facts, 'B')) {
         StepToValue(st);
         OutputMode(st, control, 0x20, 0x30);

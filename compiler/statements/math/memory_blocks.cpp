@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/flags/core_flags.h"
 #include "compiler/base/labels.h"
 #include "compiler/base/symbols.h"
@@ -188,7 +189,7 @@ void CompileMemLoadStatement(CompilerState& st) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   // an address taken by VarPtr is a word whatever the items are: they stay bytes
-  const bool pointer = LowerText(st.TokText()) == "varptr";
+  const bool pointer = LowerText(st.TokText()) == "varptr"_word;
   const std::uint8_t first = ParseSum(st, kTypeNone).type;
   const std::uint8_t width = pointer ? std::uint8_t{kTypeByte} : first;
   st.out.Instr(Sep::kWide, "mov", "xl,zl");

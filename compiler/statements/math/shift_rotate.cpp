@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/flags/arith_flags.h"
 #include "compiler/base/labels.h"
 #include "compiler/base/symbols.h"
@@ -132,8 +133,8 @@ Operand CompileBitMove(CompilerState& st, BitMove move, std::uint8_t wanted) {
   ++st.src.TokenIndex;
   ExpectToken(st, "(");
   const std::string direction = LowerText(st.TokText());
-  const bool left = direction == "left";
-  const bool known = left || direction == "right";
+  const bool left = direction == "left"_word;
+  const bool known = left || direction == "right"_word;
   if (known)
     ++st.src.TokenIndex;
   else

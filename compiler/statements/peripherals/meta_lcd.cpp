@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/frontend/device_facts.h"
+#include "compiler/base/reserved_words.h"
 #include "compiler/base/compile_error.h"
 #include "compiler/base/decl_text.h"
 #include "compiler/base/flags/delay_flags.h"
@@ -181,7 +182,7 @@ void ParseLcdMetaStatement(CompilerState& st) {
     ++st.src.TokenIndex;
     HoldOnLine(st);
     const std::string option = st.TokText();
-    if (option == "wait") {
+    if (option == "wait"_word) {
       lcd.LcdWaitBusy = true;
       ++st.src.TokenIndex;
     } else if (option == "ks0073") {

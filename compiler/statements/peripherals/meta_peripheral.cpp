@@ -326,8 +326,8 @@ void ParseShift(CompilerState& st, bool out) {
   ExpectToken(st, ",");
   HoldOnLine(st);
   const std::string order = st.TokText();
-  if (order == "msb" || order == "lsb") {
-    (out ? shift.ShiftOutMsbFirst : shift.ShiftInMsbFirst) = order == "msb";
+  if (order == "msb"_word || order == "lsb") {
+    (out ? shift.ShiftOutMsbFirst : shift.ShiftInMsbFirst) = order == "msb"_word;
     ++st.src.TokenIndex;
   } else {
     CompileError(st, "Msb or Lsb!");

@@ -59,7 +59,7 @@ void CompileEndStatement(CompilerState& st) {
   // their own closing words, so these words reach the End statement only where another
   // block is the innermost one, or none is open.
   const std::string& closed = st.TokText();
-  if (closed == "if" || closed == "select" || closed == "sub" || closed == "function" || closed == "interrupt") {
+  if (closed == "if"_word || closed == "select"_word || closed == "sub"_word || closed == "function"_word || closed == "interrupt"_word) {
     const std::string closing = "END " + UpperText(closed);
     const std::string_view open = InnermostOpenBlock(st);
     ReportInPlace(st, open.empty() ? closing + " without its opening statement!"
@@ -83,14 +83,14 @@ void CompileDeclareStatement(CompilerState& st) {
   // around it goes on in the procedure (or main program) it was in.
   const std::string ownerName = st.sym.CurrentSubName;
   const std::uint8_t ownerIndex = st.sym.CurrentSubIndex;
-  if (kind == "sub" || kind == "function") {
-    if (kind == "sub")
+  if (kind == "sub"_word || kind == "function"_word) {
+    if (kind == "sub"_word)
       ParseDeclareSub(st);
     else
       ParseDeclareFunction(st);
     st.sym.CurrentSubName = ownerName;
     st.sym.CurrentSubIndex = ownerIndex;
-  } else if (kind == "interrupt") {
+  } else if (kind == "interrupt"_word) {
     CompileError(st, "Must be declared before any regular statement!");
     st.Tok().Text = "<EOL>";
     st.Tok().Kind = kTokEol;
