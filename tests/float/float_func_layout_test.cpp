@@ -22,6 +22,12 @@ std::string Emit(void (*emit)(CompilerState&), const FloatChip& chip = kMega8, b
   return st->out.Str();
 }
 
+// The polynomial engine with the wide steps, which carry the entries its steps come in by.
+void EmitEngine(CompilerState& st) {
+  EmitFloatPotRoutine(st);
+  EmitFloatWideRoutine(st);
+}
+
 // The emitters of the float functions (the routines above the core and its splits).
 constexpr void (*kFunctionEmitters[])(CompilerState&) = {
     EmitFloatPotRoutine,    EmitFloatWideRoutine,     EmitFloatPowRoutine,      EmitFloatExpRoutine,   EmitFloatLogRoutine,   EmitFloatLn2Routine,
@@ -159,26 +165,26 @@ TEST(FloatFunctionText, NoPairOfMovesIsLeftWhereTheChipHasMovw) {
       EXPECT_FALSE(pair && !apart) << lines[i] << " / " << lines[i + 1];
     }
   }
-  const std::string pot = Emit(EmitFloatPotRoutine, kMega8, true);
+  const std::string pot = Emit(EmitEngine, kMega8, true);
   EXPECT_NE(pot.find("_Fpot2: movw    r12,r22\r\n"), std::string::npos);
-  EXPECT_NE(pot.find("_Fpot3: movw    r8,r30\r\n"), std::string::npos);
+  EXPECT_NE(pot.find("_Fwmz:  movw    r8,r30\r\n_Fwmv:  movw    r18,r12\r\n"), std::string::npos);
 }
 
 TEST(FloatFunctionText, TableReadsFollowTheDevice) {
-  std::string mega = Emit(EmitFloatPotRoutine, kMega8);
+  std::string mega = Emit(EmitEngine, kMega8);
   EXPECT_NE(mega.find("\t\tlpm\txl,Z+\r\n"), std::string::npos);
-  EXPECT_NE(mega.find("\t\tlpm\tr21,Z+\r\n\t\tlpm\tr20,Z+\r\n\t\tlpm\tr19,Z+\r\n\t\tlpm\tr18,Z+\r\n"),
+  EXPECT_NE(mega.find("_Fwaz:  lpm\tr21,Z+\r\n\t\tlpm\tr20,Z+\r\n\t\tlpm\tr19,Z+\r\n\t\tlpm\tr18,Z+\r\n"),
             std::string::npos);
   EXPECT_EQ(mega.find("RAMPZ"), std::string::npos);
 
-  std::string old = Emit(EmitFloatPotRoutine, kMega8PlainLpm);
+  std::string old = Emit(EmitEngine, kMega8PlainLpm);
   EXPECT_NE(old.find("\t\tlpm\r\n\t\tadiw\tzl,0x01\r\n\t\tmov\t\txl,r0\r\n"), std::string::npos);
-  EXPECT_NE(old.find("\t\tlpm\r\n\t\tadiw\tzl,0x01\r\n\t\tmov\t\tr21,r0\r\n"), std::string::npos);
+  EXPECT_NE(old.find("_Fwaz:  lpm\r\n\t\tadiw\tzl,0x01\r\n\t\tmov\t\tr21,r0\r\n"), std::string::npos);
   EXPECT_EQ(old.find("Z+"), std::string::npos);
 
   // Above 64 KB the tables are read with elpm through RAMPZ, which the callers load with
   // the table address's third byte and _Fpot gives back afterwards.
-  std::string big = Emit(EmitFloatPotRoutine, kMega128);
+  std::string big = Emit(EmitEngine, kMega128);
   EXPECT_NE(big.find("\t\telpm\txl,Z+"), std::string::npos);
   EXPECT_NE(big.find("        push    r15\r\n        in      r0,RAMPZ\r\n        push    r0\r\n        out     RAMPZ,r21\r\n"),
             std::string::npos);

@@ -18,8 +18,8 @@
 
 namespace qbc {
 
-void EmitFloatWideRoutine(CompilerState& st);       // _Fwm, _Fwa, _Fwd, _Fwr
-void EmitFloatPotRoutine(CompilerState& st);        // _Fpot, _Fpotw, _Fodd, _Fodw, _Fod1, _Fpi2, _Fpi3
+void EmitFloatWideRoutine(CompilerState& st);       // _Fwm, _Fwa, _Fwa0, _Fwd, _Fwr, _Fws; _Fwmz, _Fwmv, _Fwaz
+void EmitFloatPotRoutine(CompilerState& st);        // _Fpot, _Fpotw, _Fodd, _Fodw, _Fod1, _Fpi2
 void EmitFloatModfRoutine(CompilerState& st);       // _Fmodf
 void EmitFloatModRoutine(CompilerState& st);        // _Fmod
 void EmitFloatIntRoutine(CompilerState& st);        // _Fint

@@ -69,23 +69,21 @@ _FAs5:  mov     xl,r25
         inc     r21
         rcall   _Fpi2
         rcall   _Fback
-_FAs8:  pop     xl
+        pop     xl
         andi    xl,0x80
         eor     r25,xl
-        ret
+_FAs3:  ret
 _FAs9:  pop     xl
         rjmp    _Fnan
 _FAs6:  sbrc    xl,7
         rjmp    _FAs7
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fwa0
         rjmp    _FAs4
 _FAs7:  rcall   _Fpi2
 _FAs4:  tst     r25
         breq    _FAs2
         inc     r25
 _FAs2:  rjmp    _Fback
-_FAs3:  ret
 
 _Ftbl_Asin:
 .db 0x04, 0x7A, 0x2E, 0x4C, 0xAF, 0x79, 0x45, 0x13
@@ -114,7 +112,8 @@ _FAtan: ldi     r21,0x3F
 // pi/2 - w, or pi/2 + w for x < 0; else pi - w for x < 0, rounded once; y's sign last,
 // whatever y's size: a y below the normal floats, whose quotient may be 0, keeps its side
 // of the x axis (Atan2(-1.4E-45, -1) is -pi), and so does -0 (Atan2(-0, -1) is -pi as in
-// C). pi/2 and pi as _Fpi2 works them: pi/2 - A - B, B = 0 or -pi/2 (_Fpi3: pi/2 + A). r16 keeps y's
+// C). pi/2 and pi as _Fpi2 works them: pi/2 - A - B, B = 0 or -pi/2, w taken as -w (T, its
+// sign, set from x's) for pi/2 + w. r16 keeps y's
 // sign in bit 7, x's in bit 6 and the exchange in bit 0. y = 0 gives 0 for x > 0 and pi for
 // x < 0 (also an x below the normal floats: its sign is taken as it is), x = 0 gives pi/2
 // with y's sign (the quotient is 0, so that x's sign only chooses between pi/2 - 0 and
@@ -159,19 +158,16 @@ _FAt28:)");
 _FAt27: clr     r18
         clr     r19
         @movw   r20,r18
-        sbrc    r16,0
+        sbrs    r16,0
         rjmp    _FAt24
-        sbrs    r16,6
+        bst     r16,6
+        rjmp    _FAt25
+_FAt24: sbrs    r16,6
         rjmp    _FAt26
         ldi     r18,0xDB
         ldi     r19,0x0F
         ldi     r20,0xC9
         ldi     r21,0x7F
-        rjmp    _FAt25
-_FAt24: sbrs    r16,6
-        rjmp    _FAt25
-        rcall   _Fpi3
-        rjmp    _FAt26
 _FAt25: rcall   _Fpi2
 _FAt26: rcall   _Fback
        )" + std::string(sign) + R"(

@@ -30,31 +30,36 @@ void EmitFloatTableAddress(CompilerState& st, std::string_view table) {
 // unpacks: the kernel's result is rounded once (_Fback).
 //   _Fwm: A = A B, A's 32 bits rounded to 24 first (_Fwr), the top 32 bits of the product.
 //   _Fwa: A = A + B on 32 bits each, made whole again from the leading one (0 below the
-//     normal floats, and where the sum is 0).
+//     normal floats, and where the sum is 0). _Fwa0: the same with xl = 0.
 //   _Fwd: A = A / B, A rounded to 24 bits (where a table holds a quotient).
 //   _Fwr: A's 32 bits rounded to 24 (half up; xh is not cleared).
 // r7 carries A's sign into the core's routines and is 0 again after each step.
+// The polynomial engine's steps enter a few lines above, so that what each of its steps
+// does first costs no call of its own: _Fwmz keeps Z in r8:r9 and _Fwmv takes B from the
+// engine's x in r12..r15 before the product, _Fwaz reads B from the table at Z before the
+// sum. _Fwm and _Fwd share their sign step _Fws, which runs on into the rounding.
 void EmitFloatWideRoutine(CompilerState& st) {
   const bool quotient = st.used[NeedFtan] || st.used[NeedFAtan2] || st.used[NeedFtanh];
+  const bool engine = st.used[NeedFpot];
   st.out.Line();
-  std::string text = R"(
-_Fwm:   bld     r7,7
-        eor     r7,r20
-        bst     r7,7
-        clr     r7
-        ori     r20,0x80
-        rcall   _Fwr
+  std::string text;
+  if (engine) text += R"(
+_Fwmz:  @movw   r8,r30
+_Fwmv:  @movw   r18,r12
+        @movw   r20,r14)";
+  text += R"(
+_Fwm:   rcall   _Fws
         rjmp    _FmulD)";
   // the quotients of the tables and the logarithm's s = f / (f + 2)
   if (quotient || st.used[NeedFlog]) text += R"(
-_Fwd:   bld     r7,7
+_Fwd:   rcall   _Fws
+        rjmp    _FdivD)";
+  text += R"(
+_Fws:   bld     r7,7
         eor     r7,r20
         bst     r7,7
         clr     r7
         ori     r20,0x80
-        rcall   _Fwr
-        rjmp    _FdivD)";
-  text += R"(
 _Fwr:   cpi     xh,0x80
         sbci    r22,0xFF
         sbci    r23,0xFF
@@ -62,7 +67,16 @@ _Fwr:   cpi     xh,0x80
         brcs    _Fwr1
         ldi     r24,0x80
         inc     r25
-_Fwr1:  ret
+_Fwr1:  ret)";
+  EmitFloatFunctionText(st, text);
+  if (engine) {
+    EmitFloatTableRead(st, "_Fwaz:  ", "r21");
+    EmitFloatTableRead(st, "", "r20");
+    EmitFloatTableRead(st, "", "r19");
+    EmitFloatTableRead(st, "", "r18");
+  }
+  EmitFloatFunctionText(st, R"(
+_Fwa0:  clr     xl
 _Fwa:   bld     r7,7
         eor     r7,r20
         bst     r7,7
@@ -85,8 +99,7 @@ _Fwa1:  dec     r25
         rol     r24
         brpl    _Fwa1
         ret
-_Fwa2:  rjmp    _Fclr)";
-  EmitFloatFunctionText(st, text);
+_Fwa2:  rjmp    _Fclr)");
 }
 
 // _Fpot: x in A, Z on a table (count N, N + 1 coefficients highest power first, count M,
@@ -117,6 +130,8 @@ void EmitFloatPotRoutine(CompilerState& st) {
   const bool odd = st.used[NeedFsin] || st.used[NeedFtan] || st.used[NeedFACos] || st.used[NeedFAtan2] ||
                    st.used[NeedFsinh] || st.used[NeedFtanh];
   const bool quotient = st.used[NeedFtan] || st.used[NeedFAtan2] || st.used[NeedFtanh];
+  // the wide steps, later in the link order, carry the engine's entries where it is linked
+  st.used.Set(NeedFpot);
   st.out.Line();
   std::string text;
   const std::string saves = R"(
@@ -142,43 +157,48 @@ _Fodw:  ldi     xl,0xF0
   if (st.used[NeedFACos]) text += R"(
 _Fod1:  ldi     xl,0xB0
         rjmp    _Fpot0)";
-  if (odd) text += R"(
+  if (st.used[NeedFexp]) text += R"(
+_Fpotw: ldi     xl,0x30
+        rjmp    _Fpot9)";
+  // NaN and the infinities (the wide steps take no exponent of 255). An odd kernel keeps
+  // x split in B for u = x^2 and for its last steps: taken before the unpacking, or, where
+  // r21 carries the table's third address byte into RAMPZ, after the saves with the sign
+  // put back.
+  text += R"(
+_Fpotn: rjmp    _Fnan
+_Fpot:  ldi     xl,0x10
 _Fpot0: lsl     r24
         rol     r25
         ror     r24
         cpi     r25,0xFF
-        breq    _Fpotn)" + saves + R"(
-        push    r22
-        push    r23
-        push    r24
-        push    r25)" + ramp + R"(
-        mov     r10,xl
+        breq    _Fpotn)";
+  if (odd && !rampz) text += R"(
         @movw   r18,r22
-        @movw   r20,r24
-        bst     r24,7
-        ori     r24,0x80
-        clr     xh
-        @movw   r8,r30
-        rcall   _Fwm
-        @movw   r30,r8
-        rjmp    _Fpot1)";
-  if (st.used[NeedFexp]) text += R"(
-_Fpotw: ldi     xl,0x30
-        rjmp    _Fpot9)";
-  // NaN and the infinities (the wide steps take no exponent of 255)
+        @movw   r20,r24)";
   text += R"(
-_Fpotn: rjmp    _Fnan
-_Fpot:  ldi     xl,0x10
-        lsl     r24
-        rol     r25
-        ror     r24
-        cpi     r25,0xFF
-        breq    _Fpotn
         bst     r24,7
         ori     r24,0x80
         clr     xh
 _Fpot9:)" + saves.substr(8) + ramp + R"(
-        mov     r10,xl
+        mov     r10,xl)";
+  if (odd) {
+    text += R"(
+        sbrs    r10,7
+        rjmp    _Fpot1)";
+    if (rampz) text += R"(
+        @movw   r18,r22
+        @movw   r20,r24
+        bld     r20,7)";
+    text += R"(
+        push    r18
+        push    r19
+        push    r20
+        push    r21
+        @movw   r8,r30
+        rcall   _Fwm
+        @movw   r30,r8)";
+  }
+  text += R"(
 _Fpot1: rcall   _Fwr
         bld     r24,7
 _Fpot2: @movw   r12,r22
@@ -196,18 +216,9 @@ _Fpot2: @movw   r12,r22
         bst     r24,7
         ori     r24,0x80
         clr     xh
-)" + loop + R"(: @movw   r8,r30
-        @movw   r18,r12
-        @movw   r20,r14
-        rcall   _Fwm
-        @movw   r30,r8)");
-    EmitFloatTableRead(st, "", "r21");
-    EmitFloatTableRead(st, "", "r20");
-    EmitFloatTableRead(st, "", "r19");
-    EmitFloatTableRead(st, "", "r18");
-    EmitFloatFunctionText(st, R"(
-        clr     xl
-        rcall   _Fwa
+)" + loop + R"(: rcall   _Fwmz
+        @movw   r30,r8
+        rcall   _Fwaz
         sec
         adc     r10,r7
         brhc    )" + loop);
@@ -238,30 +249,24 @@ _Fpot2: @movw   r12,r22
         rcall   _Fwd)");
   }
   text = "\n_Fpot6:";
-  // (through xl: r0 holds the sum's lost bits for the rounding)
-  if (rampz) text += R"( pop     xl
-        out     RAMPZ,xl
-       )";
   if (odd) text += R"( sbrs    r10,7
         rjmp    _Fpot7
-        @movw   r18,r12
-        @movw   r20,r14
-        rcall   _Fwm
+        rcall   _Fwmv
         pop     r15
         pop     r14
         pop     r13
         pop     r12
+        rcall   _Fwmv
         @movw   r18,r12
         @movw   r20,r14
-        rcall   _Fwm
-        @movw   r18,r12
-        @movw   r20,r14
-        clr     xl
         sbrc    r10,6
-        rcall   _Fwa
-_Fpot7: sbrs    r10,5)";
-  else text += R"( sbrs    r10,5)";
-  text += R"(
+        rcall   _Fwa0
+_Fpot7:)";
+  // (through xl: r0 holds the sum's lost bits for the rounding)
+  if (rampz) text += R"( pop     xl
+        out     RAMPZ,xl
+       )";
+  text += R"( sbrs    r10,5
         rcall   _Fback
 _Fpot8: pop     r15
         pop     r14
@@ -274,34 +279,30 @@ _Fpot8: pop     r15
   // _Fpi2: A = (pi/2 - B) - (A - pi/2's rest) on the wide steps, A wide and B split, pi/2
   // in two parts so that a difference with it keeps its last bits (the inverse functions'
   // pi/2 - 2 asin s, pi/2 - atan v and, with B = -pi/2, pi - atan v): -A and the rest,
-  // then pi/2's head, then -B. _Fpi3: the same with A for -A (pi/2 + atan v). The result
-  // is wide; B waits half in Z, which the sums do not use, half on the stack.
+  // then pi/2's head, then -B. The result is wide; B waits half in Z, which the sums do not
+  // use, half on the stack.
   if (st.used[NeedFACos] || st.used[NeedFAtan2]) text += R"(
-_Fpi2:  bld     r7,7
-        com     r7
-        bst     r7,7
-        clr     r7
-_Fpi3:  @movw   r30,r18
+_Fpi2:  bld     xl,7
+        com     xl
+        bst     xl,7
+        @movw   r30,r18
         push    r20
         push    r21
         ldi     r21,0x66
         ldi     r20,0xBB
         ldi     r19,0xBD
         ldi     r18,0x2E
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fwa0
         ldi     r21,0x7F
         ldi     r20,0x49
         ldi     r19,0x0F
         ldi     r18,0xDB
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fwa0
         @movw   r18,r30
         pop     r21
         pop     r20
         subi    r20,0x80
-        clr     xl
-        rjmp    _Fwa)";
+        rjmp    _Fwa0)";
   EmitFloatFunctionText(st, text);
 }
 
