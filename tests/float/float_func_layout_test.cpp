@@ -173,13 +173,13 @@ TEST(FloatFunctionText, NoPairOfMovesIsLeftWhereTheChipHasMovw) {
 TEST(FloatFunctionText, TableReadsFollowTheDevice) {
   std::string mega = Emit(EmitEngine, kMega8);
   EXPECT_NE(mega.find("\t\tlpm\txl,Z+\r\n"), std::string::npos);
-  EXPECT_NE(mega.find("_Fwaz:  lpm\tr21,Z+\r\n\t\tlpm\tr20,Z+\r\n\t\tlpm\tr19,Z+\r\n\t\tlpm\tr18,Z+\r\n"),
+  EXPECT_NE(mega.find("\t\tlpm\tr21,Z+\r\n\t\tlpm\tr20,Z+\r\n\t\tlpm\tr19,Z+\r\n\t\tlpm\tr18,Z+\r\n"),
             std::string::npos);
   EXPECT_EQ(mega.find("RAMPZ"), std::string::npos);
 
   std::string old = Emit(EmitEngine, kMega8PlainLpm);
   EXPECT_NE(old.find("\t\tlpm\r\n\t\tadiw\tzl,0x01\r\n\t\tmov\t\txl,r0\r\n"), std::string::npos);
-  EXPECT_NE(old.find("_Fwaz:  lpm\r\n\t\tadiw\tzl,0x01\r\n\t\tmov\t\tr21,r0\r\n"), std::string::npos);
+  EXPECT_NE(old.find("\t\tlpm\r\n\t\tadiw\tzl,0x01\r\n\t\tmov\t\tr21,r0\r\n"), std::string::npos);
   EXPECT_EQ(old.find("Z+"), std::string::npos);
 
   // Above 64 KB the tables are read with elpm through RAMPZ, which the callers load with

@@ -1,4 +1,7 @@
 // Hyperbolic sine, cosine and tangent of the float library.
+#include <string>
+
+#include "compiler/base/flags/float_flags.h"
 #include "compiler/library/core/float_functions.h"
 
 namespace qbc {
@@ -47,6 +50,13 @@ _Fcosh: andi    r25,0x7F
 // (0x41110000), 1 - 2 / (e^2|x| + 1) (2 times the reciprocal), which is 1.0 from 9.010913
 // on; from there on 1 + (|x| - |x|): 1.0, and NaN for NaN.
 void EmitFloatTanhRoutine(CompilerState& st) {
+  // x's sign last: the arcsine's lines where they are linked
+  const char* const sign = st.used[NeedFACos] ? R"(
+        rjmp    _FAs8)" : R"(
+        pop     xl
+        andi    xl,0x80
+        eor     r25,xl
+        ret)";
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _Ftanh: mov     xl,r25
@@ -74,11 +84,7 @@ _Fth3:  subi    r24,0x80
         rcall   _Finv
         subi    r24,0x80
         sbci    r25,0x7F
-_Fth7:  rcall   _Fpl1
-        pop     xl
-        andi    xl,0x80
-        eor     r25,xl
-        ret
+_Fth7:  rcall   _Fpl1)" + std::string(sign) + R"(
 
 _FtblTanh:
 .db 0x01, 0x7D, 0x4F, 0x2D, 0x25, 0x7F, 0x00, 0x00

@@ -15,7 +15,8 @@ namespace qbc {
 // the difference is exact), s = sqrt z and w = P(s^2) s^2 s (the odd kernel short of its
 // last addition, _Fod1: A = w wide, B = s split): pi/2 - 2 w - 2 s on the wide steps
 // (_Fpi2), pi/2 in two parts so that the difference keeps its last bits, rounded once; x's
-// sign last (on the stack). The doublings add one to the exponents: at |x| = 1, where s
+// sign last (on the stack; _FAs8 applies a sign byte on the stack to A and returns, the
+// hyperbolic tangent's last lines too). The doublings add one to the exponents: at |x| = 1, where s
 // and w are 0, that makes them 2^-126, which leave pi/2 and pi/2's rest as 0 does.
 //
 // Arccosine: pi/2 - asin x for |x| below 1/2, as pi/2 - P(u) u x - x; beyond, 2 (s + w)
@@ -69,7 +70,7 @@ _FAs5:  mov     xl,r25
         inc     r21
         rcall   _Fpi2
         rcall   _Fback
-        pop     xl
+_FAs8:  pop     xl
         andi    xl,0x80
         eor     r25,xl
 _FAs3:  ret

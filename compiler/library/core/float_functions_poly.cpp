@@ -36,8 +36,8 @@ void EmitFloatTableAddress(CompilerState& st, std::string_view table) {
 // r7 carries A's sign into the core's routines and is 0 again after each step.
 // The polynomial engine's steps enter a few lines above, so that what each of its steps
 // does first costs no call of its own: _Fwmz keeps Z in r8:r9 and _Fwmv takes B from the
-// engine's x in r12..r15 before the product, _Fwaz reads B from the table at Z before the
-// sum. _Fwm and _Fwd share their sign step _Fws, which runs on into the rounding.
+// engine's x in r12..r15 before the product, _Fwaz takes Z back, counts the step (r10) and
+// reads B from the table before the sum. _Fwm and _Fwd share their sign step _Fws, which runs on into the rounding.
 void EmitFloatWideRoutine(CompilerState& st) {
   const bool quotient = st.used[NeedFtan] || st.used[NeedFAtan2] || st.used[NeedFtanh];
   const bool engine = st.used[NeedFpot];
@@ -70,7 +70,10 @@ _Fwr:   cpi     xh,0x80
 _Fwr1:  ret)";
   EmitFloatFunctionText(st, text);
   if (engine) {
-    EmitFloatTableRead(st, "_Fwaz:  ", "r21");
+    EmitFloatFunctionText(st, R"(
+_Fwaz:  @movw   r30,r8
+        inc     r10)");
+    EmitFloatTableRead(st, "", "r21");
     EmitFloatTableRead(st, "", "r20");
     EmitFloatTableRead(st, "", "r19");
     EmitFloatTableRead(st, "", "r18");
@@ -109,9 +112,9 @@ _Fwa2:  rjmp    _Fclr)");
 // steps: x is kept split in r12..r15 (V), the table pointer in r8:r9 (the multiplication
 // takes Z), the first polynomial's value on the stack (rounded to 24 bits) while the second
 // is worked, r10 the loop count and the way the call ends (bit 7: an odd kernel, bit 6:
-// with its last addition, bit 5: left wide). The count is 16 - N in r10's low four bits, taken from bit 4,
-// which each step's increment gives back when the count wraps (the half carry ends the
-// loop).
+// with its last addition, bit 5: left wide). The count is 16 - N in r10's low four bits,
+// taken from bit 4, which each step's increment gives back when the count wraps (bit 4
+// set ends the loop).
 //
 // _Fodd: x + P(u) u x with u = x^2 (rounded to 24 bits) for the table at Z (the odd
 // kernels: the small term carries the table's rounding, x is exact). _Fodw: the same left
@@ -217,11 +220,9 @@ _Fpot2: @movw   r12,r22
         ori     r24,0x80
         clr     xh
 )" + loop + R"(: rcall   _Fwmz
-        @movw   r30,r8
         rcall   _Fwaz
-        sec
-        adc     r10,r7
-        brhc    )" + loop);
+        sbrs    r10,4
+        rjmp    )" + loop);
   };
   EmitFloatTableRead(st, "", "xl");
   EmitFloatFunctionText(st, R"(
