@@ -348,9 +348,9 @@ _FpwX:  rcall   _Fwrk1
 // before the kernel, so that the polynomial's frame goes no deeper than the reduction.
 // From 256 on, n + k is set to +-7168 and r to 0, which the scaling takes beyond the
 // floats (+7168 for NaN). 2^14 added to n (n + k within +-2^13) makes the result negative
-// (the power's sign). _Fexpz: with B = 0 (e^A 2^n). _Fexpb: _Fexpn past its saving
-// (r16, r17, then r8..r15) with n in r17:r16, for a caller that saved them in the same
-// order (the power's last step).
+// (the power's sign). _Fexpz: with B = 0 (e^A 2^n). _Fexpb: _Fexpn past its saving (r16,
+// r17, then r8..r15) with n in r17:r16, for a caller that saved them in the same order (the
+// power's last step). _Fexq: A + r12..r15 (split).
 //
 // _Fhyp, for sinh and cosh, entered by a jump with a byte c in zl (0xBE: sinh, 0x3E: cosh,
 // the top byte of -1/4 or 1/4), which waits on the stack: E + c/E with E = e^|A| / 2 (_Fexpn with n = -1),
@@ -363,8 +363,7 @@ _Fexp:  clr     xl
         clr     xh
 _Fexpz: clr     r18
         clr     r19
-        clr     r20
-        clr     r21
+        @movw   r20,r18
 _Fexpn: push    r16
         push    r17
         push    r8
@@ -452,10 +451,7 @@ _Fexpd: clr     r22
         ldi     r19,0xBE
         ldi     r18,0x8E
         rcall   _Fwm
-        @movw   r18,r12
-        @movw   r20,r14
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fexq
         rcall   _Fwr
         bld     r24,7
         @movw   r12,r22
@@ -476,10 +472,7 @@ _Fexpd: clr     r22
         @movw   r20,r10
         clr     xl
         rcall   _Fwa
-        @movw   r18,r12
-        @movw   r20,r14
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fexq
 _Fexp5: pop     r15
         pop     r14
         pop     r13
@@ -504,7 +497,11 @@ _Fexp0: breq    _Fexp3
 _Fexp3: rcall   _Fback
         pop     r17
         pop     r16
-        ret)");
+        ret
+_Fexq:  @movw   r18,r12
+        @movw   r20,r14
+        clr     xl
+        rjmp    _Fwa)");
   if (st.used[NeedFsinh] || st.used[NeedFcosh])
     EmitFloatFunctionText(st, R"(
 _Fhyp:  push    zl
@@ -577,7 +574,7 @@ _Fpl1:  clr     r18
 // = 2 s + R(z) z s = f - (f - R(z) z) s, since 2 s = f - f s: s's rounding lands on the
 // small term. The power takes the parts from _Flnr and ln m from _Flnt where it needs it.
 // _Flne: A = e B + A (the wide A waiting in r8..r12 meanwhile, B a part of ln 2). _Fe2w: e
-// (r17:r16, not 0) as a wide value.
+// (r17:r16, not 0) as a wide value. _Flw8: A + B, B's two low bytes 0 (m - 1, f + 2).
 void EmitFloatLogRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -704,10 +701,7 @@ _Flw3:  clr     xh
         clt
         ldi     r21,0x7F
         ldi     r20,0x80
-        clr     r19
-        clr     r18
-        clr     xl
-        rcall   _Fwa
+        rcall   _Flw8
         mov     xl,r24
         bld     xl,7
         push    r22
@@ -719,10 +713,7 @@ _Flw3:  clr     xh
         @movw   r8,r22
         ldi     r21,0x80
         clr     r20
-        clr     r19
-        clr     r18
-        clr     xl
-        rcall   _Fwa
+        rcall   _Flw8
         rcall   _Fwr
         bld     r24,7
         @movw   r18,r22
@@ -786,7 +777,11 @@ _Flw4:  bld     r7,7
         rjmp    _Fwa
 _Flw5:  @movw   r18,r8
         @movw   r20,r10
-        rjmp    _Fwm)");
+        rjmp    _Fwm
+_Flw8:  clr     r19
+        clr     r18
+        clr     xl
+        rjmp    _Fwa)");
   // the power's steps (packed)
   if (st.used[NeedFpow]) EmitFloatFunctionText(st, R"(
 _Flnk:  push    r18
