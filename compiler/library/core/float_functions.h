@@ -25,9 +25,9 @@ void EmitFloatModRoutine(CompilerState& st);        // _Fmod
 void EmitFloatIntRoutine(CompilerState& st);        // _Fint
 void EmitFloatFractRoutine(CompilerState& st);      // _Ffrac
 void EmitFloatPowRoutine(CompilerState& st);        // _Fpow
-void EmitFloatExpRoutine(CompilerState& st);        // _Fexp, _Fexpz, _Fexpn, _Fexpb, _Fhyp, _Fone, table _FtblExp
+void EmitFloatExpRoutine(CompilerState& st);        // _Fexp, _Fexpz, _Fexpn, _Fexpb, _Fhyp, table _FtblExp
 void EmitFloatLn2Routine(CompilerState& st);        // _Fpl1
-void EmitFloatLogRoutine(CompilerState& st);        // _Flog, _Fln, _Flnr, _Flnt, _Flnk, _FlnX
+void EmitFloatLogRoutine(CompilerState& st);        // _Flog, _Fln, _Flnr, _Flnt, _FlnX
 void EmitFloatSqrtRoutine(CompilerState& st);       // _Fsqrt
 void EmitFloatSinCosRoutine(CompilerState& st);     // _Fsin, _Fcos, tables _FtblSin, _FtblCos
 void EmitFloatTanRoutine(CompilerState& st);        // _Ftan, table _FtblTan

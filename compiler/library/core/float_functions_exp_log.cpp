@@ -34,7 +34,7 @@ namespace qbc {
 // in two parts: lh = 2 sh, sh s's head of 12 bits, and ll = 2 (s - sh) + R(z) z s from the
 // exact remainder r = f - sh (f + 2) = ((f - 2 sh) - sh fh) - sh fl (f's head fh of 12 bits and
 // the rest fl, each product exact): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z)
-// z) s, the logarithm's kernel on r (_Flnk), with f and s made floats from their split forms
+// z) s, the logarithm's kernel on r, with f and s made floats from their split forms
 // (both have 24 bits) and R(z) z rounded (_Fback); then t = Bh lh (exact) and l = g ln 2 + (Bl
 // lh + B ll). Both ways t and the sum beside g ln 2 (the product's 8 low bits for the first)
 // wait on the stack for the part of e, which e = 0 leaves out; B is in r12..r15, e then n in
@@ -54,7 +54,11 @@ _Fpow:  @movw   r26,r20
         or      xl,r19
         or      xl,r18
         brne    _Fpw1
-        rjmp    _Fone
+        ldi     r25,0x3F
+        ldi     r24,0x80
+        clr     r23
+        clr     r22
+        ret
 _Fpw1:  @movw   r30,r24
         lsl     zl
         rol     zh
@@ -147,8 +151,7 @@ _FpwG:  mov     r0,r14
         @movw   r18,r8
         @movw   r20,r10
         subi    r20,0x80
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fwa0
         rcall   _Fback
         push    r22
         push    r23
@@ -177,12 +180,24 @@ _Fpw6:  lsl     r10
         rcall   _Fsub
         rcall   _Fpw15
         rcall   _Fpw16
-        rcall   _Fba
-        pop     r25
-        pop     r24
-        pop     r23
-        pop     r22
-        rcall   _Flnk
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        push    r22
+        push    r23
+        push    r24
+        push    r25
+        rcall   _Fsub
+        @movw   r18,r12
+        @movw   r20,r14
+        rcall   _Fmul
+        subi    r25,0x80
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        rcall   _Fadd
         rcall   _Fpw12
         pop     r15
         pop     r14
@@ -263,8 +278,7 @@ _Fpw13: pop     r11
         lsl     r20
         rol     r21
         ror     r20
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fwa0
         rcall   _Fback
         @movw   r18,r22
         @movw   r20,r24
@@ -355,7 +369,7 @@ _FpwX:  rcall   _Fwrk1
 // _Fhyp, for sinh and cosh, entered by a jump with a byte c in zl (0xBE: sinh, 0x3E: cosh,
 // the top byte of -1/4 or 1/4), which waits on the stack: E + c/E with E = e^|A| / 2 (_Fexpn with n = -1),
 // negative for a negative A (n's 2^14), so that sinh(-x) = -sinh x bit for bit: E - 1/(4E)
-// for c = -1/4, E + 1/(4E) for c = 1/4. _Fone: A = 1.0.
+// for c = -1/4, E + 1/(4E) for c = 1/4.
 void EmitFloatExpRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -392,8 +406,7 @@ _Fexpb: lsl     r24
         bst     r24,7
         ori     r24,0x80
         clr     xh
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fwa0
         cpi     r25,0x87
         brlo    _Fexp4
         brtc    _Fexp2
@@ -470,8 +483,7 @@ _Fexpd: clr     r22
         rcall   _Fwm
         @movw   r18,r8
         @movw   r20,r10
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fwa0
         rcall   _Fexq
 _Fexp5: pop     r15
         pop     r14
@@ -500,8 +512,7 @@ _Fexp3: rcall   _Fback
         ret
 _Fexq:  @movw   r18,r12
         @movw   r20,r14
-        clr     xl
-        rjmp    _Fwa)");
+        rjmp    _Fwa0)");
   if (st.used[NeedFsinh] || st.used[NeedFcosh])
     EmitFloatFunctionText(st, R"(
 _Fhyp:  push    zl
@@ -526,14 +537,6 @@ _Fhyp:  push    zl
         pop     r19
         pop     r18
         rjmp    _Fadd)");
-  // (1.0 for the power's zero exponent)
-  if (st.used[NeedFpow])
-    EmitFloatFunctionText(st, R"(
-_Fone:  ldi     r25,0x3F
-        ldi     r24,0x80
-        clr     r23
-        clr     r22
-        ret)");
   EmitFloatFunctionText(st, R"(
 
 _FtblExp:
@@ -748,15 +751,13 @@ _Flw3:  clr     xh
         ldi     r20,0x4C
         ldi     r19,0xAD
         ldi     r18,0x70
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fwa0
         rcall   _Flw5
         ldi     r21,0x7E
         ldi     r20,0x2A
         ldi     r19,0xAA
         ldi     r18,0xBD
-        clr     xl
-        rcall   _Fwa
+        rcall   _Fwa0
         rcall   _Flw5
         pop     r11
         pop     r10
@@ -773,32 +774,13 @@ _Flw4:  bld     r7,7
         clr     r7
         @movw   r18,r8
         @movw   r20,r10
-        clr     xl
-        rjmp    _Fwa
+        rjmp    _Fwa0
 _Flw5:  @movw   r18,r8
         @movw   r20,r10
         rjmp    _Fwm
 _Flw8:  clr     r19
         clr     r18
-        clr     xl
-        rjmp    _Fwa)");
-  // the power's steps (packed)
-  if (st.used[NeedFpow]) EmitFloatFunctionText(st, R"(
-_Flnk:  push    r18
-        push    r19
-        push    r20
-        push    r21
-        subi    r25,0x80
-        rcall   _Fadd
-        @movw   r18,r12
-        @movw   r20,r14
-        rcall   _Fmul
-        subi    r25,0x80
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rjmp    _Fadd)");
+        rjmp    _Fwa0)");
 }
 
 }  // namespace qbc
