@@ -257,6 +257,34 @@ bool CompileEitherReading(CompilerState& st) {
   return goOn;
 }
 
+// Where a statement began: the errors reported before it and its line.
+class StatementStart {
+ public:
+  explicit StatementStart(const CompilerState& st)
+      : errors_(st.ErrorCount), line_(st.src.SourceLineNumber), file_(st.src.SourceFileNumber),
+        level_(st.src.IncludeLevel) {}
+
+  // Whether the statement reported an error and the reading still stands on its line.
+  bool RefusedOnItsLine(const CompilerState& st) const {
+    return st.ErrorCount != errors_ && st.src.SourceLineNumber == line_ && st.src.SourceFileNumber == file_ &&
+           st.src.IncludeLevel == level_;
+  }
+
+ private:
+  std::int16_t errors_;
+  std::int32_t line_;
+  int file_;
+  std::uint8_t level_;
+};
+
+// What a refused statement left of itself on its line ("Toggle N.0" stops at "." where N
+// is no register) is no statement of its own: read as one, it gave "Syntax error!", which
+// ended the block around it, so that every line after it read wrongly. The next statement
+// starts after the ":", the line's end or the Else of a one-line If.
+void PassOverRestOfStatement(CompilerState& st) {
+  while (!AtLineEnd(st) && !IsWord(st.Tok(), ":") && !IsOneLineElse(st, st.Tok())) ++st.src.TokenIndex;
+}
+
 void CompileStatements(CompilerState& st) {
   for (;;) {
     const RefusedStart refused = ReadingOfRefusedStart(st);
@@ -266,6 +294,7 @@ void CompileStatements(CompilerState& st) {
     st.expr.ArgStackOffset = 0;
     st.nest.StatementIncludeLevel = st.src.IncludeLevel;
     st.nest.StatementLine = st.src.SourceLineNumber;
+    const StatementStart start(st);
 
     bool goOn = true;
     if (refused == RefusedStart::kAssignment) {
@@ -286,6 +315,7 @@ void CompileStatements(CompilerState& st) {
       goOn = CompileOneStatement(st);
     }
     if (!goOn) return;
+    if (start.RefusedOnItsLine(st)) PassOverRestOfStatement(st);
 
     if (st.TokText() == "<EOL>" && st.sticky.SingleLineIf) return;
     if (st.TokText() == "<EOL>") CheckStatementEnd(st);

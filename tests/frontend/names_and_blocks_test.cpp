@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/refused_program.h"
 #include "tests/support/sim_runner.h"
@@ -171,6 +173,32 @@ TEST(NamesAndBlocks, AProcedureIsDefinedOutsideEveryBlock) {
       {"m8", "Declare Sub S()\nS()\nEnd\nSub S()\nEnd Function\nEnd Sub", 5, "END FUNCTION does not close SUB!"},
       {"m8", "Dim a As Byte\nEnd If", 2, "END IF without its opening statement!"},
   });
+}
+
+// A statement refused part way through its line ("Toggle n.0", where n is a variable and
+// Toggle takes registers) left the rest of the line to be read as a statement of its own:
+// "Syntax error!" there ended the block around it, and its closing line was reported
+// too ("Missing "END"", "END SUB without its opening statement!"), so that the lines
+// after it read wrongly. The refusal is its own line's one error, inside any block.
+TEST(NamesAndBlocks, ARefusedStatementLeavesTheBlockAroundItWhole) {
+  const std::string message = "Unknown identifier n";
+  const std::vector<std::pair<std::string, std::string>> blocks = {
+      {"Declare Sub S()\nS()\nEnd\nSub S()", "End Sub"},
+      {"If n = 1 Then", "End If"},
+      {"For n = 1 To 3", "Next n"},
+      {"Do", "Loop While n < 3"},
+      {"While n < 3", "Wend"},
+      {"Select Case n\nCase 1", "End Select"},
+  };
+  for (const auto& [open, close] : blocks) {
+    SCOPED_TRACE(open);
+    const std::string lines = "Dim n As Byte\n" + open + "\n  Toggle n.0\n  n = n + 1\n" + close;
+    const int at = kHeaderLines + LineCount(lines) - 1;
+    ExpectRefusedWith(Program("m8", lines), {{at, message}});
+  }
+  // a one-line If goes on after the refused statement's Else
+  ExpectRefusedWith(Program("m8", "Dim n As Byte\nIf n = 1 Then Toggle n.0 Else n = 2 : n = n + 1"),
+                    {{kHeaderLines + 2, message}});
 }
 
 // A Dim item ends at "," or the statement's end: words after it were dropped and the line

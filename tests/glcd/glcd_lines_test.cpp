@@ -104,7 +104,7 @@ const Row kRows[] = {
       "ldi zl,byte1(255); ldi r16,1; ldi r17,2; ldi r21,3; ldi r22,4; call _S0FBo", kNotSupported}},
     {"Inverse(1 , 2 , 3 , 4)",
      {"ldi r16,1; ldi r17,2; ldi r21,3; ldi r22,4; call _TInv", "ldi r16,1; ldi r17,2; ldi r21,3; ldi r22,4; call _HDInv",
-      "ldi r16,1; ldi r17,2; ldi r21,3; ldi r22,4; call _S0Inv", "!Missing \")\" / Syntax error!"}},
+      "ldi r16,1; ldi r17,2; ldi r21,3; ldi r22,4; call _S0Inv", "!Missing \")\""}},
     {"Inverse(B)", {"!Missing \",\" / Parameter load error! / Missing \",\" / Parameter load error! / Missing \",\" / "
                     "Parameter load error! / Missing \")\"",
                     "!Missing \",\" / Parameter load error! / Missing \",\" / Parameter load error! / Missing \",\" / "
