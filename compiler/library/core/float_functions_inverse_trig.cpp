@@ -94,22 +94,24 @@ _Ftbl_Asin:
 
 // _FAtan: the two-argument arctangent of (1, x) (_FAtan2): |x| up to 1 is its
 // own quotient, beyond it 1/|x| gives pi/2 - atan(1/|x|); x's sign last, also for a zero
-// (atan(-0) is -0).
+// (atan(-0) is -0). It runs on into _FAtan2, the next row of the link order, whose flag it
+// sets.
 void EmitFloatAtanRoutine(CompilerState& st) {
+  st.used.Set(NeedFAtan2);
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _FAtan: ldi     r21,0x3F
         ldi     r20,0x80
         clr     r19
-        clr     r18
-        rjmp    _FAtan2)");
+        clr     r18)");
 }
 
 // _FAtan2: the angle of the point (x, y), y in A, x in B, in [-pi, pi]: the arctangent w of
 // the smaller magnitude over the larger, so that the quotient never overflows
 // (Atan2(1e30, 1e-30) is pi/2), v + N(u)/D(u) u v (_FtblAtan: D, then N; v itself below
 // 2^-13, where the next term is below half a unit: the kernel's two thousand cycles are
-// skipped for the many tiny quotients), left wide (_Fodw); when |y| is the larger
+// skipped for the many tiny quotients, v unpacked by the core's _Fwrk3, with T, its sign,
+// as the division left it: +), left wide (_Fodw); when |y| is the larger
 // pi/2 - w, or pi/2 + w for x < 0; else pi - w for x < 0, rounded once; y's sign last,
 // whatever y's size: a y below the normal floats, whose quotient may be 0, keeps its side
 // of the x axis (Atan2(-1.4E-45, -1) is -pi), and so does -0 (Atan2(-0, -1) is -pi as in
@@ -145,12 +147,7 @@ _FAtan2:push    r16
 _FAt23: rcall   _Fdiv
         cpi     r25,0x39
         brsh    _FAt28
-        lsl     r24
-        rol     r25
-        ror     r24
-        bst     r24,7
-        ori     r24,0x80
-        clr     xh
+        rcall   _Fwrk3
         rjmp    _FAt27
 _FAt28:)");
   EmitFloatTableAddress(st, "_FtblAtan");
