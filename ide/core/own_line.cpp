@@ -1,10 +1,10 @@
 #include "ide/core/own_line.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "compiler/base/asm_block.h"
+#include "compiler/base/decl_text.h"
 #include "ide/core/basic_highlighter.h"
 
 namespace qbc {
@@ -31,10 +31,8 @@ bool OpensAsmBlock(std::string_view code) {
   if (k == std::string_view::npos || code[k] != '$') return false;
   k = code.find_first_not_of(" \t", k + 1);
   if (k == std::string_view::npos || code.size() - k < 3) return false;
-  std::string word(code.substr(k, 3));
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
   const std::size_t rest = code.find_first_not_of(" \t\r\n", k + 3);
-  return word == "asm" && rest == std::string_view::npos;
+  return LowerText(code.substr(k, 3)) == "asm" && rest == std::string_view::npos;
 }
 
 // How the text read so far stands for what comes next, read as the editor colours it:
