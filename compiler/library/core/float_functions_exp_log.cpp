@@ -41,9 +41,10 @@ namespace qbc {
 // r17:r16. |B e| from 512 on is beyond the floats: g is then 2^127 with the sign of B e, so
 // that w is too (|t| stays below 0.35 |B|). _FpwM multiplies A by B (r12..r15), _Fpw11 loads
 // B's head (or s's) into B, _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl times
-// r8..r11 (lh) to A, _Fpw15 and _Fpw16 take fh sh and fl sh from A. The power saves r8..r17 as
-// _Fexpn does, so its last step goes on in _Fexpn past the saving (_Fexpb), whose end gives
-// them back and returns.
+// r8..r11 (lh) to A, _Fpw15 and _Fpw16 take fh sh and fl sh from A. The power saves r8..r17
+// with the logarithm's lines (_Flsv, left with Z set, back at _FpwS), in the order _Fexpn
+// saves them, so that its last step goes on in _Fexpn past the saving (_Fexpb), whose end
+// gives them back and returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -73,17 +74,9 @@ _Fpw2:  cpi     zh,0xFF
         breq    _Fpw0
         cpi     xh,0xFF
         breq    _Fpw0
-        push    r16
-        push    r17
-        push    r8
-        push    r9
-        push    r10
-        push    r11
-        push    r12
-        push    r13
-        push    r14
-        push    r15
-        @movw   r12,r18
+        clr     zl
+        rjmp    _Flsv
+_FpwS:  @movw   r12,r18
         @movw   r14,r20
         clr     r16
         @movw   r30,r18
@@ -563,8 +556,10 @@ _Fpl1:  clr     r18
 // with e exact), the sums waiting in r8..r12 (split, and the 8 bits below). _Flog: ln A
 // log10 e, the product on the wide steps too, rounded once (T tells the two apart, on the
 // stack above the saved registers). A <= 0 (-0 too), an infinity and NaN give NaN; an A
-// below the normal floats is a value (Log(1.4E-45) is -103.2789). _FlnX: r8..r17 back,
-// saved as the exponential saves them, and return (the logarithm's end and the power's).
+// below the normal floats is a value (Log(1.4E-45) is -103.2789). _Flsv: r8..r17 saved as
+// the exponential saves them, for the power too, which comes with the logarithm: Z set (the
+// logarithm's tests leave it clear) sends it back to _FpwS. _FlnX: r8..r17 back and
+// return (the logarithm's end and the power's).
 //
 // _Flnr: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A neither 0 nor beyond the floats; one
 // below the normal floats is first made a normal one 2^64 times as large by the core's
@@ -597,7 +592,7 @@ _Fln0:  mov     xl,r24
         brne    _Fln2
 _Fln1:  rjmp    _Fnan
 _Fln2:  bld     xl,7
-        push    r16
+_Flsv:  push    r16
         push    r17
         push    r8
         push    r9
@@ -606,8 +601,12 @@ _Fln2:  bld     xl,7
         push    r12
         push    r13
         push    r14
-        push    r15
-        push    xl
+        push    r15)");
+  if (st.used[NeedFpow]) EmitFloatFunctionText(st, R"(
+        brne    _Fln3
+        rjmp    _FpwS)");
+  EmitFloatFunctionText(st, R"(
+_Fln3:  push    xl
         rcall   _Flnr
         rcall   _Flnt
         mov     xl,r16
