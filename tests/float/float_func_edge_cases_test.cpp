@@ -314,6 +314,20 @@ TEST(FloatFunctionSpecialCases, PowerKeepsWhatTheProductsRoundingLeft) {
   });
 }
 
+// Where |B f| is 2 or more, ln m = 2 sh + ll with sh s's head of 8 bits rounded to nearest:
+// an s just below a power of 2 (either sign) carries its head into the next exponent; and
+// A = 1 (s = 0) with |B| from 2^127 on is 1 exactly.
+TEST(FloatFunctionSpecialCases, PowerSplitsLnMAtAHeadOfEightBits) {
+  RunBinaryTable({
+      {"_Fpow", 1.2855f, 250.0f, Within(1.2855f, 250.0f, 3), Powf},
+      {"_Fpow", 1.2851f, -230.5f, Within(1.2851f, -230.5f, 3), Powf},
+      {"_Fpow", 0.778f, -250.0f, Within(0.778f, -250.0f, 3), Powf},
+      {"_Fpow", 1.0644f, -1300.0f, Within(1.0644f, -1300.0f, 3), Powf},
+      {"_Fpow", 1.0f, 3e38f, Exactly(1.0f), Powf},
+      {"_Fpow", 1.0f, -2e38f, Exactly(1.0f), Powf},
+  });
+}
+
 // A whole exponent whose power is a float exactly gives that float, whatever the base's
 // odd part, the sign or the end of the floats; a power that is no float goes on as any.
 TEST(FloatFunctionSpecialCases, WholePowersThatAreFloatsAreExact) {

@@ -140,9 +140,10 @@ TEST(FloatFunctionText, PairMovesAreMovwWhereTheChipHasIt) {
     paired_lines += lines.size();
   }
   EXPECT_LT(paired_lines, plain_lines);
-  // the pattern of a pair: r22 <- r8 and r23 <- r9 together
+  // the pattern of a pair: r22 <- r8 and r23 <- r9 together (the first on a label the power
+  // enters at)
   const std::string exp = Emit(EmitFloatExpRoutine, kMega8, true);
-  EXPECT_NE(exp.find("        movw    r8,r22\r\n        movw    r10,r24\r\n"), std::string::npos);
+  EXPECT_NE(exp.find(" movw    r8,r22\r\n        movw    r10,r24\r\n"), std::string::npos);
 }
 
 // No pair is left as two moves: one after a label (the label stays on the movw) and one

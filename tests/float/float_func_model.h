@@ -421,36 +421,44 @@ inline float Log10f(float a) {
   return PackW(MulW(LnW(a), W(kLog10e)));
 }
 
-// The float with the low 12 bits of its mantissa cleared: its product with another such
-// head, or with a float of 12 bits, is exact.
-inline float Head12(float a) { return FromBits(Bits(a) & 0xFFFFF000u); }
+// s's head of 8 bits, rounded to nearest (halves up, a carry into the exponent); 0 for 0.
+inline Wide Head8(const Wide& s) {
+  if (s.e == 0) return ZeroW();
+  const uint64_t m = static_cast<uint64_t>(s.m & 0xFF000000u) + ((s.m & 0x00800000u) << 1);
+  if (m >> 32) return {s.e + 1, 0x80000000u, s.neg, false};
+  return {s.e, static_cast<uint32_t>(m), s.neg, false};
+}
+// Twice a head (its exponent one up, so that 0 gives 2^-126 as the routine's increment does).
+inline Wide Twice(const Wide& h) { return {h.e + 1, h.m | 0x80000000u, h.neg, false}; }
 // |A|^B = 2^n e^w: B e = n + g exactly (in fixed point), w = g ln 2 + B ln m kept in two
-// parts t + l (g ln 2 wide, l rounded once), so that the exponential is
-// right to its last bits for any w up to 88. ln m = lh + ll: lh = 2 sh with sh s's head of
-// 12 bits, ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f + 2) =
-// ((f - 2 sh) - sh fh) - sh fl (f's head fh and rest fl, each product exact): s - sh =
-// r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z) z) s; then t = Bh lh (exact) and
-// l = (g ln 2 + B ll) + Bl lh. Where |B f| is below 2, t is B ln m (the wide logarithm's
-// ln m) cut to 24 bits and the bits below go into l. f, s and R(z) z are the wide
-// logarithm's.
+// parts t + l (g ln 2 wide, l rounded once), so that the exponential is right to its last
+// bits for any w up to 88. Where |B f| is below 2, t is B ln m (the wide logarithm's ln m)
+// cut to 24 bits and the bits below go on into l. Elsewhere ln m = lh + ll: lh = 2 sh with
+// sh s's head of 8 bits, ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh
+// (f + 2) = (f - 2 sh) - sh f (on the wide steps, neither rounding): s - sh = r / (f + 2) =
+// r (1 - s) / 2, so ll = r - r s + R(z) z s; B lh (exact) is cut as B ln m is, and B ll
+// goes on beside the bits below t. f, s and R(z) z are the wide logarithm's.
 inline float PowMagnitude(float a, float b) {
   const LnParts p = SplitLn(a);
-  const float bh = Head12(b), bl = Sub(b, bh);
-  float t, acc = 0.0f;
-  if (Exp(b) + static_cast<unsigned>(p.f.e) < 254) {  // |B f| below 2 (f = 0 too)
-    // the product's top 24 bits, and the 8 below them beside g ln 2 (exact)
-    const Wide tw = MulW(p.lnm(), W(b));
-    t = CutW(tw);
-    acc = PackW(AddW(tw, NegW(W(t))));
+  const Wide bw = W(b);
+  Wide tw;        // B ln m, or B lh: t is its top 24 bits
+  Wide extra{};   // B ll (two parts only)
+  const bool two = Exp(b) + static_cast<unsigned>(p.f.e) >= 254;
+  if (!two) {
+    tw = MulW(p.lnm(), bw);
   } else {
-    // f and s as floats (both have 24 bits), R(z) z rounded
-    const float f = CutW(p.f), s = CutW(p.s), rz = PackW(p.rz);
-    const float sh = Head12(s), fh = Head12(f);
-    const float lh = FromBits(Bits(sh) + 0x00800000u);  // 2 sh (2^-126 for sh = 0: A = 1, |B| from 2^127 on)
-    const float r = Sub(Sub(Sub(f, lh), Mul(fh, sh)), Mul(Sub(f, fh), sh));
-    acc = Add(Mul(bl, lh), Mul(Sub(r, Mul(Sub(r, rz), s)), b));  // B ll, ll = r - (r - R(z) z) s
-    t = Mul(lh, bh);
+    const Wide w = MulW(p.rz, p.s);  // R(z) z s
+    const Wide sh = Head8(p.s), lh = Twice(sh);
+    const Wide d = AddW(p.f, NegW(lh));
+    const Wide r = AddW(MulW(p.f, NegW(sh)), d);
+    const Wide r24{r.e, r.m & 0xFFFFFF00u, r.neg, false};  // the product's factor: r's top 24 bits
+    const Wide ll = AddW(AddW(NegW(MulW(r24, p.s)), r), w);
+    extra = MulW(ll, bw);
+    tw = MulW(lh, bw);
   }
+  const float t = CutW(tw);
+  Wide acc = AddW(tw, NegW(W(t)));
+  if (two) acc = AddW(acc, extra);
   // B e = n + g exactly in fixed point: B's 24 bits times |e| (below 2^32), the whole part
   // n (from B's exponent 119 on) and the fraction g as a wide value, which is exact;
   // |B e| from 512 on is beyond the floats; a B below the normal floats has no B e (0)
@@ -477,7 +485,7 @@ inline float PowMagnitude(float a, float b) {
     }
     if (prod) g = MulW(Wide{ge, prod, neg, false}, W(kLn2));
   }
-  return ExpScaled(t, n, PackW(AddW(g, W(acc))));
+  return ExpScaled(t, n, CutW(RoundW(AddW(g, acc))));
 }
 // A whole exponent n from 1 to 31 whose power of A is a float exactly gives that float
 // (A = M 2^E with M odd: M^n below 2^24); beyond the floats NaN, below them 0 (A itself

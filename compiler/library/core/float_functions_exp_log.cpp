@@ -1,4 +1,6 @@
 // Power, exponential and logarithms of the float library, with their coefficient tables.
+#include <string>
+
 #include "compiler/base/flags/float_flags.h"
 #include "compiler/library/core/float_functions.h"
 
@@ -29,22 +31,24 @@ namespace qbc {
 // beside it is rounded once (l); w = t + l in two parts, so that no rounding of a w up to 88
 // reaches the result. Where |B f| stays below 2 (the exponents of B and f add up to less than
 // 254; B's waits on the stack over B), t = B ln m, ln m wide as the logarithm has it (_Flnt),
-// the product on the wide steps cut to its top 24 bits (t, kept split in r8..r11 meanwhile) and
-// the 8 below them (the product less t, exact) added to g ln 2 in l. Elsewhere ln m = lh + ll
-// in two parts: lh = 2 sh, sh s's head of 12 bits, and ll = 2 (s - sh) + R(z) z s from the
-// exact remainder r = f - sh (f + 2) = ((f - 2 sh) - sh fh) - sh fl (f's head fh of 12 bits and
-// the rest fl, each product exact): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - (r - R(z)
-// z) s, the logarithm's kernel on r, with f and s made floats from their split forms
-// (both have 24 bits) and R(z) z rounded (_Fback); then t = Bh lh (exact) and l = g ln 2 + (Bl
-// lh + B ll). Both ways t and the sum beside g ln 2 (the product's 8 low bits for the first)
-// wait on the stack for the part of e, which e = 0 leaves out; B is in r12..r15, e then n in
-// r17:r16. |B e| from 512 on is beyond the floats: g is then 2^127 with the sign of B e, so
-// that w is too (|t| stays below 0.35 |B|). _FpwM multiplies A by B (r12..r15), _Fpw11 loads
-// B's head (or s's) into B, _Fpw10 also B into A, _Fpw12 2 sh into B, _Fpw14 adds Bl times
-// r8..r11 (lh) to A, _Fpw15 and _Fpw16 take fh sh and fl sh from A. The power saves r8..r17
-// with the logarithm's lines (_Flsv, left with Z set, back at _FpwS), in the order _Fexpn
-// saves them, so that its last step goes on in _Fexpn past the saving (_Fexpb), whose end
-// gives them back and returns.
+// the product on the wide steps cut to its top 24 bits (t, split in r8..r11) and the 8 below
+// them (the product less t, exact) added to g ln 2 in l. Elsewhere ln m = lh + ll in two
+// parts: lh = 2 sh, sh s's head of 8 bits rounded to nearest (in r17:r16, e waiting on the
+// stack), and ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f + 2) = (f -
+// 2 sh) - sh f, on the wide steps (sh f has at most 32 bits, f - 2 sh at most 24, so that
+// neither step rounds): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - r s + R(z) z s,
+// R(z) z s and r kept to their 32 bits meanwhile. B lh has at most 32 bits: it is cut as B ln
+// m is the first way, and B ll (on the stack meanwhile) joins the 8 bits below t. A = 1 (f =
+// 0) with |B| from 2^127 on comes here too: sh = 0 makes lh 2^-126, and B ll takes B lh off
+// exactly. Both ways the sum beside g ln 2 waits on the stack (32 bits) for the part of e,
+// which e = 0 leaves out, t in r8..r11; B is in r12..r15, e then n in r17:r16. |B e| from
+// 512 on is beyond the floats: g is then 2^127 with the sign of B e, so that w is too (|t|
+// stays below 0.35 |B|). l, rounded to 24 bits, and t go to the exponential split, as its
+// reduction takes them (_Fexpc). _FpwM multiplies A by B (r12..r15), _FpwY cuts that
+// product into t (split in r8..r11) and the bits below it (A), _FpwA unpacks r8..r11 into A.
+// The power saves r8..r17 with the logarithm's lines (_Flsv, left with Z set, back at
+// _FpwS), in the order _Fexpn saves them, so that its last step goes on in _Fexpn past the
+// saving and unpacking (_Fexpc), whose end gives them back and returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -137,84 +141,98 @@ _FpwG:  mov     r0,r14
         pop     r14
         pop     r13
         pop     r12
-        rcall   _FpwM
-        @movw   r8,r22
-        @movw   r10,r24
-        bld     r10,7
-        @movw   r18,r8
-        @movw   r20,r10
-        subi    r20,0x80
-        rcall   _Fwa0
-        rcall   _Fback
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        @movw   r22,r8
-        @movw   r24,r10
-        lsl     r24
-        ror     r25
-        ror     r24
-        rjmp    _Fpw7
-_Fpw6:  lsl     r10
-        ror     r11
-        ror     r10
-        lsl     r14
-        ror     r15
-        ror     r14
-        rcall   _Fback
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        @movw   r22,r8
-        @movw   r24,r10
-        rcall   _Fpw12
-        rcall   _Fsub
-        rcall   _Fpw15
-        rcall   _Fpw16
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        push    r22
-        push    r23
-        push    r24
-        push    r25
-        rcall   _Fsub
+        rcall   _FpwY
+        rjmp    _FpwK
+_Fpw6:  push    r16
+        push    r17
         @movw   r18,r12
         @movw   r20,r14
-        rcall   _Fmul
-        subi    r25,0x80
+        rcall   _Fwm
+        bld     r24,7
+        push    xh
+        push    r22
+        push    r23
+        push    r24
+        push    r25
+        @movw   r16,r14
+        mov     xl,r13
+        lsl     xl
+        adc     r16,r7
+        brvs    _FpwV
+        brcc    _FpwR
+_FpwV:  subi    r16,0x80
+        inc     r17
+_FpwR:  rcall   _FpwA
+        @movw   r20,r16
+        inc     r21
+        subi    r20,0x80
+        clr     r19
+        clr     r18
+        rcall   _Fwa0
+        bld     r24,7
+        push    r22
+        push    r23
+        push    r24
+        push    r25
+        rcall   _FpwA
+        @movw   r20,r16
+        subi    r20,0x80
+        clr     r19
+        clr     r18
+        rcall   _Fwm
         pop     r21
         pop     r20
         pop     r19
         pop     r18
-        rcall   _Fadd
-        rcall   _Fpw12
+        rcall   _Fwa0
+        push    xh
+        bld     r24,7
+        @movw   r8,r22
+        @movw   r10,r24
+        rcall   _FpwA
+        @movw   r18,r12
+        @movw   r20,r14
+        rcall   _Fwm
+        pop     xl
+        rcall   _Flw9
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        pop     xl
+        rcall   _Fwa
+        @movw   r10,r16
+        inc     r11
+        clr     r9
+        clr     r8
+        pop     r17
+        pop     r16
         pop     r15
         pop     r14
         pop     r13
         pop     r12
-        @movw   r8,r18
-        @movw   r10,r20
-        @movw   r18,r12
-        @movw   r20,r14
-        rcall   _Fmul
-        rcall   _Fpw14
+        rcall   _FpwM
+        bld     r24,7
+        push    xh
         push    r22
         push    r23
         push    r24
         push    r25
-        @movw   r22,r8
-        @movw   r24,r10
-        rcall   _Fpw11
-        rcall   _Fmul
-_Fpw7:  push    r22
+        rcall   _FpwA
+        rcall   _FpwY
+        pop     r21
+        pop     r20
+        pop     r19
+        pop     r18
+        pop     xl
+        rcall   _Fwa
+_FpwK:  bld     r24,7
+        push    xh
+        push    r22
         push    r23
         push    r24
         push    r25
-        mov     r18,r17
+_Fpw7:  mov     r18,r17
         subi    r18,0xE0
         andi    r18,0x40
         sub     r17,r18
@@ -260,71 +278,33 @@ _FpwJ:  ldi     r21,0x7E
         ldi     r19,0x72
         ldi     r18,0x18
         rcall   _Fwm
-_Fpw13: pop     r11
-        pop     r10
-        pop     r9
-        pop     r8
-        pop     r21
+_Fpw13: pop     r21
         pop     r20
         pop     r19
         pop     r18
-        lsl     r20
-        rol     r21
-        ror     r20
-        rcall   _Fwa0
-        rcall   _Fback
+        pop     xl
+        rcall   _Fwa
+        rcall   _Fwr
+        bld     r24,7
         @movw   r18,r22
         @movw   r20,r24
         @movw   r22,r8
         @movw   r24,r10
-        rjmp    _Fexpb
-_Fpw14: push    r22
-        push    r23
-        push    r24
-        push    r25
-        rcall   _Fpw10
-        rcall   _Fsub
+        rjmp    _Fexpc
+_FpwA:  @movw   r22,r8
+        @movw   r24,r10
+        bst     r24,7
+        ori     r24,0x80
+        clr     xh
+        ret
+_FpwY:  rcall   _FpwM
+        @movw   r8,r22
+        @movw   r10,r24
+        bld     r10,7
         @movw   r18,r8
         @movw   r20,r10
-        rjmp    _FpwT
-_Fpw16: push    r22
-        push    r23
-        push    r24
-        push    r25
-        @movw   r22,r8
-        @movw   r24,r10
-        rcall   _Fba
-        clr     r18
-        andi    r19,0xF0
-        rcall   _Fsub
-        rjmp    _Fpw17
-_Fpw15: push    r22
-        push    r23
-        push    r24
-        push    r25
-        @movw   r22,r8
-        @movw   r24,r10
-        clr     r22
-        andi    r23,0xF0
-_Fpw17: rcall   _Fpw11
-        subi    r21,0x80
-_FpwT:  rcall   _Fmul
-        pop     r21
-        pop     r20
-        pop     r19
-        pop     r18
-        rjmp    _Fadd
-_Fpw12: rcall   _Fpw11
         subi    r20,0x80
-        sbci    r21,0xFF
-        ret
-_Fpw10: @movw   r22,r12
-        @movw   r24,r14
-_Fpw11: clr     r18
-        mov     r19,r13
-        andi    r19,0xF0
-        @movw   r20,r14
-        ret
+        rjmp    _Fwa0
 _FpwM:  @movw   r18,r12
         @movw   r20,r14
         lsl     r20
@@ -355,9 +335,9 @@ _FpwX:  rcall   _Fwrk1
 // before the kernel, so that the polynomial's frame goes no deeper than the reduction.
 // From 256 on, n + k is set to +-7168 and r to 0, which the scaling takes beyond the
 // floats (+7168 for NaN). 2^14 added to n (n + k within +-2^13) makes the result negative
-// (the power's sign). _Fexpz: with B = 0 (e^A 2^n). _Fexpb: _Fexpn past its saving (r16,
-// r17, then r8..r15) with n in r17:r16, for a caller that saved them in the same order (the
-// power's last step). _Fexq: A + r12..r15 (split).
+// (the power's sign). _Fexpz: with B = 0 (e^A 2^n). _Fexpc: _Fexpn past its saving (r16,
+// r17, then r8..r15) and its unpacking, A and B split and n in r17:r16, for a caller that
+// saved them in the same order (the power's last step). _Fexq: A + r12..r15 (split).
 //
 // _Fhyp, for sinh and cosh, entered by a jump with a byte c in zl (0xBE: sinh, 0x3E: cosh,
 // the top byte of -1/4 or 1/4), which waits on the stack: E + c/E with E = e^|A| / 2 (_Fexpn with n = -1),
@@ -382,13 +362,13 @@ _Fexpn: push    r16
         push    r14
         push    r15
         @movw   r16,r26
-_Fexpb: lsl     r24
+        lsl     r24
         rol     r25
         ror     r24
         lsl     r20
         rol     r21
         ror     r20
-        @movw   r8,r22
+_Fexpc: @movw   r8,r22
         @movw   r10,r24
         @movw   r12,r18
         @movw   r14,r20
@@ -766,14 +746,19 @@ _Flw3:  clr     xh
 _Flnt:  rcall   _Flw4
         @movw   r18,r12
         @movw   r20,r14
-        rcall   _Fwm
-_Flw4:  bld     r7,7
+        rcall   _Fwm)");
+  // the power's r - r s takes r's 8 low bits in xl (_Flw9)
+  const bool low = st.used[NeedFpow];
+  EmitFloatFunctionText(st, std::string(low ? R"(
+_Flw4:  clr     xl
+_Flw9:  bld     r7,7)" : R"(
+_Flw4:  bld     r7,7)") + R"(
         com     r7
         bst     r7,7
         clr     r7
         @movw   r18,r8
         @movw   r20,r10
-        rjmp    _Fwa0
+        rjmp    )" + (low ? "_Fwa" : "_Fwa0") + R"(
 _Flw5:  @movw   r18,r8
         @movw   r20,r10
         rjmp    _Fwm
