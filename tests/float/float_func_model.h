@@ -204,12 +204,13 @@ inline const float kDegToRad = FromBits(0x3C8EFA35), kRadToDeg = FromBits(0x4265
 // ---------------------------------------------------------------- coefficient tables
 
 // A table as the library emits it: count N, N + 1 coefficients highest power first, count
-// M and M + 1 more (M = 0: none). A coefficient is 4 bytes: the biased exponent, the sign
-// with mantissa bits 22..16, then bits 15..8 and 7..0.
+// M and the M coefficients of a monic second polynomial below its leading 1, highest power
+// first (M = 0: none). A coefficient is 4 bytes: the biased exponent, the sign with mantissa
+// bits 22..16, then bits 15..8 and 7..0.
 inline std::vector<uint8_t> Table(std::initializer_list<uint32_t> first, std::initializer_list<uint32_t> second = {}) {
   std::vector<uint8_t> t;
-  auto put = [&t](std::initializer_list<uint32_t> poly) {
-    t.push_back(static_cast<uint8_t>(poly.size() - 1));
+  auto put = [&t](std::initializer_list<uint32_t> poly, std::size_t count) {
+    t.push_back(static_cast<uint8_t>(count));
     for (uint32_t c : poly) {
       t.push_back(static_cast<uint8_t>(c >> 23));
       t.push_back(static_cast<uint8_t>(((c >> 24) & 0x80) | ((c >> 16) & 0x7F)));
@@ -217,11 +218,8 @@ inline std::vector<uint8_t> Table(std::initializer_list<uint32_t> first, std::in
       t.push_back(static_cast<uint8_t>(c));
     }
   };
-  put(first);
-  if (second.size() == 0)
-    t.push_back(0);
-  else
-    put(second);
+  put(first, first.size() - 1);
+  put(second, second.size());
   return t;
 }
 
@@ -230,13 +228,14 @@ inline std::vector<uint8_t> Table(std::initializer_list<uint32_t> first, std::in
 inline const std::vector<uint8_t> kTblSin = Table({0xB94C7464, 0x3C088330, 0xBE2AAAA2});
 // cos r = 1 - u/2 + u^2 C(u), the whole polynomial in u.
 inline const std::vector<uint8_t> kTblCos = Table({0x37CD2B87, 0xBAB60718, 0x3D2AAAA7, 0xBF000000, 0x3F800000});
-// tan r = r + N(u)/D(u) u r: D first, then N.
-inline const std::vector<uint8_t> kTblTan = Table({0xBECF7D9E, 0x3F800000}, {0xB88BD180, 0xBAE59489, 0x3EAAAAAA});
+// tan r = r + N(u)/D(u) u r: D first, then N, monic (both divided by N's leading
+// coefficient).
+inline const std::vector<uint8_t> kTblTan = Table({0x45BDF3C8, 0xC66A5C79}, {0x41D22CB2, 0xC59C3DA5});
 // asin x = x + P(u) u x on |x| <= 1/2.
 inline const std::vector<uint8_t> kTblAsin = Table({0x3D2E4CAF, 0x3CC51348, 0x3D3A3A3E, 0x3D9982E4, 0x3E2AAAD6});
-// atan x = x + N(u)/D(u) u x on |x| <= 1.
+// atan x = x + N(u)/D(u) u x on |x| <= 1, N monic.
 inline const std::vector<uint8_t> kTblAtan =
-    Table({0x3D473AB1, 0x3F101F21, 0x3FB9CCFC, 0x3F800000}, {0xBD248B56, 0xBE91560B, 0xBEAAAAA6});
+    Table({0xBF9AFB50, 0xC16039E6, 0xC2108915, 0xC1C724D9}, {0x40E21D9D, 0x4104C337});
 // e^r = 1 + r + E(r) r^2 on |r| <= ln 2 / 2, the whole polynomial in r (its last two
 // coefficients 1).
 inline const std::vector<uint8_t> kTblExp =
@@ -245,8 +244,8 @@ inline const std::vector<uint8_t> kTblExp =
 inline const std::vector<uint8_t> kTblLn = Table({0x3E993842, 0x3ECCAD70, 0x3F2AAABD});
 // sinh x = x + P(u) u x on |x| < 1.
 inline const std::vector<uint8_t> kTblSinh = Table({0x363D2E8D, 0x394FFE83, 0x3C08889B, 0x3E2AAAAB});
-// tanh x = x + N(u)/D(u) u x on |x| < 0.55.
-inline const std::vector<uint8_t> kTblTanh = Table({0x3ECF2D25, 0x3F800000}, {0xBACB23BF, 0xBEAAAAA6});
+// tanh x = x + N(u)/D(u) u x on |x| < 0.55, N monic.
+inline const std::vector<uint8_t> kTblTanh = Table({0xC3828B26, 0xC4214EC9}, {0x435713B1});
 
 // A coefficient: biased exponent, sign with mantissa bits 22..16, then bits 15..0.
 inline float Coefficient(const uint8_t* b) {
@@ -263,23 +262,22 @@ inline Polys ParseTable(const std::vector<uint8_t>& t) {
   int n = t[i++];
   for (int k = 0; k <= n; ++k, i += 4) p.first.push_back(Coefficient(&t[i]));
   int m = t[i++];
-  if (m)
-    for (int k = 0; k <= m; ++k, i += 4) p.second.push_back(Coefficient(&t[i]));
+  for (int k = 0; k < m; ++k, i += 4) p.second.push_back(Coefficient(&t[i]));
   return p;
 }
-// Horner's rule on the wide steps: the first coefficient, then times v and plus the next
-// for each further one.
-inline Wide HornerW(const std::vector<float>& c, const Wide& v) {
-  Wide acc = W(c[0]);
-  for (size_t i = 1; i < c.size(); ++i) acc = AddW(MulW(acc, v), W(c[i]));
+// Horner's rule on the wide steps from `acc`: times v and plus the next coefficient for
+// each one from c[from] on.
+inline Wide HornerW(Wide acc, const std::vector<float>& c, size_t from, const Wide& v) {
+  for (size_t i = from; i < c.size(); ++i) acc = AddW(MulW(acc, v), W(c[i]));
   return acc;
 }
-// P(v), or Q(v) / P(v) where the table holds a second polynomial (P rounded to 24 bits).
+// P(v), or Q(v) / P(v) where the table holds a second polynomial, monic: v plus its first
+// coefficient, then Horner's rule (P rounded to 24 bits).
 inline Wide PotW(const Wide& v, const std::vector<uint8_t>& table) {
   Polys p = ParseTable(table);
-  const Wide first = HornerW(p.first, v);
+  const Wide first = HornerW(W(p.first[0]), p.first, 1, v);
   if (p.second.empty()) return first;
-  return DivW(HornerW(p.second, v), RoundW(first));
+  return DivW(HornerW(AddW(v, W(p.second[0])), p.second, 1, v), RoundW(first));
 }
 // NaN and the infinities give NaN (the steps take no exponent of 255).
 inline float Pot(float x, const std::vector<uint8_t>& table) { return IsNan(x) ? NaN() : PackW(PotW(W(x), table)); }

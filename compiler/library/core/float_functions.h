@@ -18,7 +18,7 @@
 
 namespace qbc {
 
-void EmitFloatWideRoutine(CompilerState& st);       // _Fwm, _Fwa, _Fwa0, _Fwd, _Fwr, _Fws; _Fwmz, _Fwmv, _Fwaz
+void EmitFloatWideRoutine(CompilerState& st);       // _Fwm, _Fwa, _Fwa0, _Fwd, _Fwr, _Fws; _Fwmz, _Fwmv, _Fwaz, _Fwat
 void EmitFloatPotRoutine(CompilerState& st);        // _Fpot, _Fpotw, _Fodd, _Fodw, _Fod1, _Fpi2
 void EmitFloatModfRoutine(CompilerState& st);       // _Fmodf
 void EmitFloatModRoutine(CompilerState& st);        // _Fmod

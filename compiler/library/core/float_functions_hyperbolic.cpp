@@ -45,7 +45,7 @@ _Fcosh: andi    r25,0x7F
 }
 
 // _Ftanh: below 0.55078125 (0x3F0D0000, a two-byte compare), x + N(u)/D(u) u x (_FtblTanh:
-// D, then N; the odd kernel on x itself, x below 2^-13 as it is, a subnormal x gives 0);
+// D, then N, monic; the odd kernel on x itself, x below 2^-13 as it is, a subnormal x gives 0);
 // above, worked on |x| with x's sign (on the stack) applied last: below 9.0625
 // (0x41110000), 1 - 2 / (e^2|x| + 1) (2 times the reciprocal), which is 1.0 from 9.010913
 // on; from there on 1 + (|x| - |x|): 1.0, and NaN for NaN.
@@ -87,9 +87,8 @@ _Fth3:  subi    r24,0x80
 _Fth7:  rcall   _Fpl1)" + std::string(sign) + R"(
 
 _FtblTanh:
-.db 0x01, 0x7D, 0x4F, 0x2D, 0x25, 0x7F, 0x00, 0x00
-.db 0x00, 0x01, 0x75, 0xCB, 0x23, 0xBF, 0x7D, 0xAA
-.db 0xAA, 0xA6)");
+.db 0x01, 0x87, 0x82, 0x8B, 0x26, 0x88, 0xA1, 0x4E
+.db 0xC9, 0x01, 0x86, 0x57, 0x13, 0xB1)");
 }
 
 }  // namespace qbc

@@ -37,7 +37,7 @@ void EmitFloatTableAddress(CompilerState& st, std::string_view table) {
 // The polynomial engine's steps enter a few lines above, so that what each of its steps
 // does first costs no call of its own: _Fwmz keeps Z in r8:r9 and _Fwmv takes B from the
 // engine's x in r12..r15 before the product, _Fwaz takes Z back, counts the step (r10) and
-// reads B from the table before the sum. _Fwm and _Fwd share their sign step _Fws, which runs on into the rounding.
+// reads B from the table before the sum (_Fwat: the same with Z as it is). _Fwm and _Fwd share their sign step _Fws, which runs on into the rounding.
 void EmitFloatWideRoutine(CompilerState& st) {
   const bool quotient = st.used[NeedFtan] || st.used[NeedFAtan2] || st.used[NeedFtanh];
   const bool engine = st.used[NeedFpot];
@@ -72,7 +72,7 @@ _Fwr1:  ret)";
   if (engine) {
     EmitFloatFunctionText(st, R"(
 _Fwaz:  @movw   r30,r8
-        inc     r10)");
+_Fwat:  inc     r10)");
     EmitFloatTableRead(st, "", "r21");
     EmitFloatTableRead(st, "", "r20");
     EmitFloatTableRead(st, "", "r19");
@@ -106,15 +106,17 @@ _Fwa2:  rjmp    _Fclr)");
 }
 
 // _Fpot: x in A, Z on a table (count N, N + 1 coefficients highest power first, count M,
-// M + 1 coefficients; M is read only where a linked function's table holds a quotient).
-// Returns P(x), or Q(x) / P(x) when M is not 0, rounded once. _Fpotw: x wide (rounded to
+// the M coefficients of a monic Q below its leading 1; M is read only where a linked
+// function's table holds a quotient). Returns P(x), or Q(x) / P(x) when M is not 0, rounded
+// once. _Fpotw: x wide (rounded to
 // 24 bits), the result left wide (the exponential's kernel). Horner's rule on the wide
 // steps: x is kept split in r12..r15 (V), the table pointer in r8:r9 (the multiplication
 // takes Z), the first polynomial's value on the stack (rounded to 24 bits) while the second
 // is worked, r10 the loop count and the way the call ends (bit 7: an odd kernel, bit 6:
-// with its last addition, bit 5: left wide). The count is 16 - N in r10's low four bits,
-// taken from bit 4, which each step's increment gives back when the count wraps (bit 4
-// set ends the loop).
+// with its last addition, bit 5: left wide). The count of P's sums (N + 1, from 0 on) is
+// 15 - N in r10's low four bits, bit 4 clear, and Q's (M, from x on) 16 - M, taken from
+// bit 4: each sum's increment gives bit 4 back when the count wraps (bit 4 set ends the
+// loop).
 //
 // _Fodd: x + P(u) u x with u = x^2 (rounded to 24 bits) for the table at Z (the odd
 // kernels: the small term carries the table's rounding, x is exact). _Fodw: the same left
@@ -152,16 +154,16 @@ void EmitFloatPotRoutine(CompilerState& st) {
         push    r0
         out     RAMPZ,r21)" : "";
   if (odd) text += R"(
-_Fodd:  ldi     xl,0xD0
+_Fodd:  ldi     xl,0xCF
         rjmp    _Fpot0)";
   if (st.used[NeedFAtan2]) text += R"(
-_Fodw:  ldi     xl,0xF0
+_Fodw:  ldi     xl,0xEF
         rjmp    _Fpot0)";
   if (st.used[NeedFACos]) text += R"(
-_Fod1:  ldi     xl,0xB0
+_Fod1:  ldi     xl,0xAF
         rjmp    _Fpot0)";
   if (st.used[NeedFexp]) text += R"(
-_Fpotw: ldi     xl,0x30
+_Fpotw: ldi     xl,0x2F
         rjmp    _Fpot9)";
   // NaN and the infinities (the wide steps take no exponent of 255). An odd kernel keeps
   // x split in B for u = x^2 and for its last steps: taken before the unpacking, or, where
@@ -169,7 +171,7 @@ _Fpotw: ldi     xl,0x30
   // put back.
   text += R"(
 _Fpotn: rjmp    _Fnan
-_Fpot:  ldi     xl,0x10
+_Fpot:  ldi     xl,0x0F
 _Fpot0: lsl     r24
         rol     r25
         ror     r24
@@ -184,6 +186,13 @@ _Fpot0: lsl     r24
         clr     xh
 _Fpot9:)" + saves.substr(8) + ramp + R"(
         mov     r10,xl)";
+  EmitFloatFunctionText(st, text);
+  // the first polynomial's count, read before u = x^2 takes Z: Z waits in r8:r9, from
+  // where the first sum (_Fwaz) takes it back
+  EmitFloatTableRead(st, "", "xl");
+  text = R"(
+        sub     r10,xl
+        @movw   r8,r30)";
   if (odd) {
     text += R"(
         sbrs    r10,7
@@ -197,39 +206,29 @@ _Fpot9:)" + saves.substr(8) + ramp + R"(
         push    r19
         push    r20
         push    r21
-        @movw   r8,r30
-        rcall   _Fwm
-        @movw   r30,r8)";
+        rcall   _Fwm)";
   }
   text += R"(
 _Fpot1: rcall   _Fwr
         bld     r24,7
 _Fpot2: @movw   r12,r22
         @movw   r14,r24)";
-  EmitFloatFunctionText(st, text);
-  // Horner's rule from the first coefficient at Z, once for each polynomial: the second
-  // works below the first's value, which waits on the stack (a loop of its own, so that a
-  // walk of the stack depth sees each push once).
-  auto horner = [&st](const std::string& loop) {
-    EmitFloatTableRead(st, "", "r25");
-    EmitFloatTableRead(st, "", "r24");
-    EmitFloatTableRead(st, "", "r23");
-    EmitFloatTableRead(st, "", "r22");
-    EmitFloatFunctionText(st, R"(
-        bst     r24,7
-        ori     r24,0x80
-        clr     xh
-)" + loop + R"(: rcall   _Fwmz
+  // Horner's rule from the coefficients at Z, once for each polynomial. The first starts
+  // from 0, the first coefficient coming in as a sum like the others; the second is monic
+  // (its leading 1 is not in the table, the first polynomial's coefficients are divided by
+  // it instead): it starts from u itself, and so takes one product less. It works below the
+  // first's value, which waits on the stack (a loop of its own, so that a walk of the stack
+  // depth sees each push once).
+  EmitFloatFunctionText(st, text + R"(
+        clr     r25
+        rcall   _Fwaz
+_Fpot3: rcall   _Fwmz
         rcall   _Fwaz
         sbrs    r10,4
-        rjmp    )" + loop);
-  };
-  EmitFloatTableRead(st, "", "xl");
-  EmitFloatFunctionText(st, R"(
-        sub     r10,xl)");
-  horner("_Fpot3");
+        rjmp    _Fpot3)");
   if (quotient) {
-    // the second polynomial's count: where it is 0, bit 4 stays set
+    // the second polynomial's count, its coefficients below the leading 1: where it is 0,
+    // bit 4 stays set
     EmitFloatTableRead(st, "", "xl");
     EmitFloatFunctionText(st, R"(
         sub     r10,xl
@@ -240,10 +239,19 @@ _Fpot2: @movw   r12,r22
         push    r22
         push    r23
         push    r24
-        push    r25)");
-    horner("_Fpot4");
-    EmitFloatFunctionText(st, R"(
-        pop     r21
+        push    r25
+        @movw   r22,r12
+        @movw   r24,r14
+        clt
+        ori     r24,0x80
+        clr     xh
+        rcall   _Fwat
+_Fpot4: sbrc    r10,4
+        rjmp    _Fpot5
+        rcall   _Fwmz
+        rcall   _Fwaz
+        rjmp    _Fpot4
+_Fpot5: pop     r21
         pop     r20
         pop     r19
         pop     r18

@@ -53,7 +53,7 @@ _FtblCos:
 .db 0x00, 0x7F, 0x00, 0x00, 0x00, 0x00)");
 }
 
-// _Ftan: tan r = r + N(u)/D(u) u r (_FtblTan: D, then N) on the quarter turns' r, and
+// _Ftan: tan r = r + N(u)/D(u) u r (_FtblTan: D, then N, monic) on the quarter turns' r, and
 // -1 / tan r for an odd count of them, where an r below 2^-24 gives NaN (x within a few
 // 1e-8 of a pole, tan x beyond 2^24: pi/2 itself, 90 degrees; tan r is r itself there, so
 // that the kernel's result tells it), the NaN going through the reciprocal. Worked on |x|, x's sign (r16 bit 3, below the count) last; below 2^-13 the kernel
@@ -91,9 +91,9 @@ _Ftn2:  rcall   _Finv
         subi    r25,0x80)" + sign + R"(
 
 _FtblTan:
-.db 0x01, 0x7D, 0xCF, 0x7D, 0x9E, 0x7F, 0x00, 0x00
-.db 0x00, 0x02, 0x71, 0x8B, 0xD1, 0x80, 0x75, 0xE5
-.db 0x94, 0x89, 0x7D, 0x2A, 0xAA, 0xAA)");
+.db 0x01, 0x8B, 0x3D, 0xF3, 0xC8, 0x8C, 0xEA, 0x5C
+.db 0x79, 0x02, 0x83, 0x52, 0x2C, 0xB2, 0x8B, 0x9C
+.db 0x3D, 0xA5)");
 }
 
 // _Fquad: A = |x| becomes r with |x| = k pi/2 + r, |r| <= pi/4, and k times 0x40 is added
