@@ -78,7 +78,7 @@ _Fpw2:  cpi     zh,0xFF
         breq    _Fpw0
         cpi     xh,0xFF
         breq    _Fpw0
-        clr     zl
+        sez
         rjmp    _Flsv
 _FpwS:  @movw   r12,r18
         @movw   r14,r20
@@ -344,6 +344,8 @@ _FpwX:  rcall   _Fwrk1
 // negative for a negative A (n's 2^14), so that sinh(-x) = -sinh x bit for bit: E - 1/(4E)
 // for c = -1/4, E + 1/(4E) for c = 1/4.
 void EmitFloatExpRoutine(CompilerState& st) {
+  // with the logarithm, its saving and its last lines serve here too
+  const bool log = st.used[NeedFlog];
   st.out.Line();
   EmitFloatFunctionText(st, R"(
 _Fexp:  clr     xl
@@ -351,7 +353,8 @@ _Fexp:  clr     xl
 _Fexpz: clr     r18
         clr     r19
         @movw   r20,r18
-_Fexpn: push    r16
+_Fexpn:)" + std::string(log ? R"( sub     zl,zl
+        rjmp    _Flsv)" : R"( push    r16
         push    r17
         push    r8
         push    r9
@@ -360,8 +363,8 @@ _Fexpn: push    r16
         push    r12
         push    r13
         push    r14
-        push    r15
-        @movw   r16,r26
+        push    r15)") + R"(
+_Fexpq: @movw   r16,r26
         lsl     r24
         rol     r25
         ror     r24
@@ -416,17 +419,10 @@ _Fexp7: lsr     r24
 _Fexp8: sub     r16,r23
         sbc     r17,r24
         clt
-_Fexp9: clr     r25
-        mov     xl,r23
-        or      xl,r24
-        breq    _Fexpd
-        ldi     r25,0x8E
-_Fexpa: dec     r25
-        lsl     r23
-        rol     r24
-        brpl    _Fexpa
-_Fexpd: clr     r22
+_Fexp9: ldi     r25,0x8E
+        clr     r22
         clr     xh
+        rcall   _Fwan
         mov     xl,r24
         bld     xl,7
         push    r23
@@ -479,10 +475,11 @@ _Fexp5: pop     r15
         clr     r25
 _Fexp0: breq    _Fexp3
         ldi     r25,0xFF
-_Fexp3: rcall   _Fback
+_Fexp3: rcall   _Fback)" + std::string(log ? R"(
+        rjmp    _FlnY)" : R"(
         pop     r17
         pop     r16
-        ret
+        ret)") + R"(
 _Fexq:  @movw   r18,r12
         @movw   r20,r14
         rjmp    _Fwa0)");
@@ -552,7 +549,8 @@ _Fpl1:  clr     r18
 // = 2 s + R(z) z s = f - (f - R(z) z) s, since 2 s = f - f s: s's rounding lands on the
 // small term. The power takes the parts from _Flnr and ln m from _Flnt where it needs it.
 // _Flne: A = e B + A (the wide A waiting in r8..r12 meanwhile, B a part of ln 2). _Fe2w: e
-// (r17:r16, not 0) as a wide value. _Flw8: A + B, B's two low bytes 0 (m - 1, f + 2).
+// (r17:r16, not 0; |e| below 256) as a wide value, made whole by the sum's last lines
+// (_Fwan). _Flw8: A + B, B's two low bytes 0 (m - 1, f + 2).
 void EmitFloatLogRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -582,9 +580,17 @@ _Flsv:  push    r16
         push    r13
         push    r14
         push    r15)");
-  if (st.used[NeedFpow]) EmitFloatFunctionText(st, R"(
+  // the power (Z and C set) and the exponential (Z set, C clear) save theirs here too
+  if (st.used[NeedFpow])
+    EmitFloatFunctionText(st, R"(
         brne    _Fln3
-        rjmp    _FpwS)");
+        brcc    _Flsx
+        rjmp    _FpwS
+_Flsx:  rjmp    _Fexpq)");
+  else if (st.used[NeedFexp])
+    EmitFloatFunctionText(st, R"(
+        brne    _Fln3
+        rjmp    _Fexpq)");
   EmitFloatFunctionText(st, R"(
 _Fln3:  push    xl
         rcall   _Flnr
@@ -619,7 +625,7 @@ _FlnX:  pop     r15
         pop     r10
         pop     r9
         pop     r8
-        pop     r17
+_FlnY:  pop     r17
         pop     r16
         ret
 _Flne:  mov     r12,xh
@@ -632,24 +638,15 @@ _Flne:  mov     r12,xh
         @movw   r20,r10
         mov     xl,r12
         rjmp    _Fwa
-_Fe2w:  @movw   r22,r16
-        clt
-        sbrs    r23,7
-        rjmp    _Fe2w1
-        set
-        com     r23
-        neg     r22
-        sbci    r23,0xFF
-_Fe2w1: ldi     r25,0x8E
-_Fe2w2: dec     r25
-        lsl     r22
-        rol     r23
-        brpl    _Fe2w2
-        mov     r24,r23
-        mov     r23,r22
+_Fe2w:  mov     r24,r16
+        bst     r17,7
+        sbrc    r17,7
+        neg     r24
+        ldi     r25,0x86
+        clr     r23
         clr     r22
         clr     xh
-        ret
+        rjmp    _Fwan
 _Flnr:  clt
 _Flw0:  mov     r16,r24
         lsl     r16

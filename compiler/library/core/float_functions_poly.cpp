@@ -30,7 +30,8 @@ void EmitFloatTableAddress(CompilerState& st, std::string_view table) {
 // unpacks: the kernel's result is rounded once (_Fback).
 //   _Fwm: A = A B, A's 32 bits rounded to 24 first (_Fwr), the top 32 bits of the product.
 //   _Fwa: A = A + B on 32 bits each, made whole again from the leading one (0 below the
-//     normal floats, and where the sum is 0). _Fwa0: the same with xl = 0.
+//     normal floats, and where the sum is 0). _Fwa0: the same with xl = 0. _Fwan: A alone
+//     made whole so (a whole number put in A's bytes with its exponent).
 //   _Fwd: A = A / B, A rounded to 24 bits (where a table holds a quotient).
 //   _Fwr: A's 32 bits rounded to 24 (half up; xh is not cleared).
 // r7 carries A's sign into the core's routines and is 0 again after each step.
@@ -87,7 +88,7 @@ _Fwa:   bld     r7,7
         ori     r20,0x80
         rcall   _FaddD
         clr     r7
-        sbrc    r24,7
+_Fwan:  sbrc    r24,7
         ret
         mov     xl,r24
         or      xl,r23
