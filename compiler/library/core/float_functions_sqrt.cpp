@@ -34,15 +34,14 @@ _Fsqrt: mov     xh,r24
         lsl     xh
         mov     xh,r25
         rol     xh
-        brcs    _Fsqr8
         breq    _Fsqr8
+        brcs    _Fsqr9
         cpi     xh,0xFF
         brne    _Fsqr1
 _Fsqr9: rjmp    _Fnan
-_Fsqr8: lsl     r25
-        or      r25,r24
-        or      r25,r23
-        or      r25,r22
+_Fsqr8: mov     r7,r24
+        or      r7,r23
+        or      r7,r22
         breq    _Fsqr7
         brcs    _Fsqr9
         clt
