@@ -305,8 +305,8 @@ TEST(FloatFunctionSpecialCases, PowerSplitsTheExponentsShareExactly) {
   });
 }
 
-// Where |B f| stays below 2, B ln m is cut to t and the bits below go on beside g ln 2:
-// t rounded alone near 2.1 (its unit 2^-22) put 3.15 units into a power near 5e17.
+// B ln m's head is cut to t and the bits below go on beside g ln 2: t rounded alone near
+// 2.1 (its unit 2^-22) put 3.15 units into a power near 5e17.
 TEST(FloatFunctionSpecialCases, PowerKeepsWhatTheProductsRoundingLeft) {
   RunBinaryTable({
       {"_Fpow", 0.00599108357f, -7.96617651f, Within(0.00599108357f, -7.96617651f, 2), Powf},
@@ -314,9 +314,9 @@ TEST(FloatFunctionSpecialCases, PowerKeepsWhatTheProductsRoundingLeft) {
   });
 }
 
-// Where |B f| is 2 or more, ln m = 2 sh + ll with sh s's head of 8 bits rounded to nearest:
-// an s just below a power of 2 (either sign) carries its head into the next exponent; and
-// A = 1 (s = 0) with |B| from 2^127 on is 1 exactly.
+// ln m = 2 sh + ll with sh s's head of 8 bits rounded to nearest: an s just below a power
+// of 2 (either sign) carries its head into the next exponent; and A = 1 (s = 0) with |B|
+// from 2^127 on is 1 exactly.
 TEST(FloatFunctionSpecialCases, PowerSplitsLnMAtAHeadOfEightBits) {
   RunBinaryTable({
       {"_Fpow", 1.2855f, 250.0f, Within(1.2855f, 250.0f, 3), Powf},

@@ -430,33 +430,23 @@ inline Wide Head8(const Wide& s) {
 inline Wide Twice(const Wide& h) { return {h.e + 1, h.m | 0x80000000u, h.neg, false}; }
 // |A|^B = 2^n e^w: B e = n + g exactly (in fixed point), w = g ln 2 + B ln m kept in two
 // parts t + l (g ln 2 wide, l rounded once), so that the exponential is right to its last
-// bits for any w up to 88. Where |B f| is below 2, t is B ln m (the wide logarithm's ln m)
-// cut to 24 bits and the bits below go on into l. Elsewhere ln m = lh + ll: lh = 2 sh with
-// sh s's head of 8 bits, ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh
-// (f + 2) = (f - 2 sh) - sh f (on the wide steps, neither rounding): s - sh = r / (f + 2) =
-// r (1 - s) / 2, so ll = r - r s + R(z) z s; B lh (exact) is cut as B ln m is, and B ll
-// goes on beside the bits below t. f, s and R(z) z are the wide logarithm's.
+// bits for any w up to 88. ln m = lh + ll: lh = 2 sh with sh s's head of 8 bits, ll = 2 (s -
+// sh) + R(z) z s from the exact remainder r = f - sh (f + 2) = (f - 2 sh) - sh f (on the
+// wide steps, neither rounding): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - r s +
+// R(z) z s; B lh (exact) is cut to t's 24 bits, and B ll goes on beside the bits below t.
+// f, s and R(z) z are the wide logarithm's.
 inline float PowMagnitude(float a, float b) {
   const LnParts p = SplitLn(a);
   const Wide bw = W(b);
-  Wide tw;        // B ln m, or B lh: t is its top 24 bits
-  Wide extra{};   // B ll (two parts only)
-  const bool two = Exp(b) + static_cast<unsigned>(p.f.e) >= 254;
-  if (!two) {
-    tw = MulW(p.lnm(), bw);
-  } else {
-    const Wide w = MulW(p.rz, p.s);  // R(z) z s
-    const Wide sh = Head8(p.s), lh = Twice(sh);
-    const Wide d = AddW(p.f, NegW(lh));
-    const Wide r = AddW(MulW(p.f, NegW(sh)), d);
-    const Wide r24{r.e, r.m & 0xFFFFFF00u, r.neg, false};  // the product's factor: r's top 24 bits
-    const Wide ll = AddW(AddW(NegW(MulW(r24, p.s)), r), w);
-    extra = MulW(ll, bw);
-    tw = MulW(lh, bw);
-  }
+  const Wide w = MulW(p.rz, p.s);  // R(z) z s
+  const Wide sh = Head8(p.s), lh = Twice(sh);
+  const Wide d = AddW(p.f, NegW(lh));
+  const Wide r = AddW(MulW(p.f, NegW(sh)), d);
+  const Wide r24{r.e, r.m & 0xFFFFFF00u, r.neg, false};  // the product's factor: r's top 24 bits
+  const Wide ll = AddW(AddW(NegW(MulW(r24, p.s)), r), w);
+  const Wide tw = MulW(lh, bw);
   const float t = CutW(tw);
-  Wide acc = AddW(tw, NegW(W(t)));
-  if (two) acc = AddW(acc, extra);
+  const Wide acc = AddW(AddW(tw, NegW(W(t))), MulW(ll, bw));
   // B e = n + g exactly in fixed point: B's 24 bits times |e| (below 2^32), the whole part
   // n (from B's exponent 119 on) and the fraction g as a wide value, which is exact;
   // |B e| from 512 on is beyond the floats; a B below the normal floats has no B e (0)

@@ -29,26 +29,24 @@ namespace qbc {
 // (0: e^(B e ln 2) is 1 to the last bit for any such B). So the exponent's share of ln A is not
 // rounded before it is multiplied by B; g ln 2 is a wide step, and its sum with what waits
 // beside it is rounded once (l); w = t + l in two parts, so that no rounding of a w up to 88
-// reaches the result. Where |B f| stays below 2 (the exponents of B and f add up to less than
-// 254; B's waits on the stack over B), t = B ln m, ln m wide as the logarithm has it (_Flnt),
-// the product on the wide steps cut to its top 24 bits (t, split in r8..r11) and the 8 below
-// them (the product less t, exact) added to g ln 2 in l. Elsewhere ln m = lh + ll in two
-// parts: lh = 2 sh, sh s's head of 8 bits rounded to nearest (in r17:r16, e waiting on the
-// stack), and ll = 2 (s - sh) + R(z) z s from the exact remainder r = f - sh (f + 2) = (f -
-// 2 sh) - sh f, on the wide steps (sh f has at most 32 bits, f - 2 sh at most 24, so that
-// neither step rounds): s - sh = r / (f + 2) = r (1 - s) / 2, so ll = r - r s + R(z) z s,
-// R(z) z s and r kept to their 32 bits meanwhile. B lh has at most 32 bits: it is cut as B ln
-// m is the first way, and B ll (on the stack meanwhile) joins the 8 bits below t. A = 1 (f =
-// 0) with |B| from 2^127 on comes here too: sh = 0 makes lh 2^-126, and B ll takes B lh off
-// exactly. Both ways the sum beside g ln 2 waits on the stack (32 bits) for the part of e,
-// which e = 0 leaves out, t in r8..r11; B is in r12..r15, e then n in r17:r16. |B e| from
-// 512 on is beyond the floats: g is then 2^127 with the sign of B e, so that w is too (|t|
-// stays below 0.35 |B|). l, rounded to 24 bits, and t go to the exponential split, as its
-// reduction takes them (_Fexpc). _FpwM multiplies A by B (r12..r15), _FpwY cuts that
-// product into t (split in r8..r11) and the bits below it (A), _FpwA unpacks r8..r11 into A.
-// The power saves r8..r17 with the logarithm's lines (_Flsv, left with Z set, back at
-// _FpwS), in the order _Fexpn saves them, so that its last step goes on in _Fexpn past the
-// saving and unpacking (_Fexpc), whose end gives them back and returns.
+// reaches the result. B ln m = B lh + B ll with ln m = lh + ll: lh = 2 sh, sh s's head of 8
+// bits rounded to nearest (in r17:r16, e waiting on the stack), and ll = 2 (s - sh) + R(z) z
+// s from the exact remainder r = f - sh (f + 2) = (f - 2 sh) - sh f, on the wide steps (sh f
+// has at most 32 bits, f - 2 sh at most 24, so that neither step rounds): s - sh = r / (f +
+// 2) = r (1 - s) / 2, so ll = r - r s + R(z) z s, R(z) z s and r kept to their 32 bits
+// meanwhile. B lh has at most 32 bits: its top 24 are t (split in r8..r11), and the 8 below
+// (B lh less t, exact) and B ll (on the stack meanwhile) go on beside g ln 2 in l; so s's
+// rounding and R(z)'s error reach the result only through ll, some hundredths of ln m. f = 0
+// (A a power of 2) needs no way of its own: sh = 0 makes lh 2^-126, and B ll takes B lh off
+// exactly. The sum beside g ln 2 waits on the stack (32 bits) for the part of e, which e = 0
+// leaves out, t in r8..r11; B is in r12..r15 (split), e then n in r17:r16. |B e| from 512
+// on is beyond the floats: g is then 2^127 with the sign of B e, so that w is too (|t| stays
+// below 0.35 |B|). l, rounded to 24 bits, and t go to the exponential split, as its
+// reduction takes them (_Fexpc). _FpwM multiplies A by r12..r15 (B, or s before), _FpwA
+// unpacks r8..r11 into A. The power saves r8..r17 with the logarithm's lines (_Flsv, left
+// with Z and C set, back at _FpwS), in the order _Fexpn saves them, so that its last step
+// goes on in _Fexpn past the saving and unpacking (_Fexpc), whose end gives them back and
+// returns.
 void EmitFloatPowRoutine(CompilerState& st) {
   st.out.Line();
   EmitFloatFunctionText(st, R"(
@@ -82,6 +80,9 @@ _Fpw2:  cpi     zh,0xFF
         rjmp    _Flsv
 _FpwS:  @movw   r12,r18
         @movw   r14,r20
+        lsl     r14
+        rol     r15
+        ror     r14
         clr     r16
         @movw   r30,r18
         mov     xl,r20
@@ -121,33 +122,14 @@ _FpwF:  sbrs    r25,7
         rjmp    _FpwG
         rcall   _Fnan
 _FpwN:  rjmp    _FlnX
-_FpwG:  mov     r0,r14
-        lsl     r0
-        mov     r0,r15
-        rol     r0
-        push    r12
+_FpwG:  push    r12
         push    r13
         push    r14
         push    r15
-        push    r0
         rcall   _Flnr
-        pop     xl
-        add     xl,r11
-        brcs    _Fpw6
-        cpi     xl,0xFE
-        brsh    _Fpw6
-        rcall   _Flnt
-        pop     r15
-        pop     r14
-        pop     r13
-        pop     r12
-        rcall   _FpwY
-        rjmp    _FpwK
-_Fpw6:  push    r16
+        push    r16
         push    r17
-        @movw   r18,r12
-        @movw   r20,r14
-        rcall   _Fwm
+        rcall   _FpwM
         bld     r24,7
         push    xh
         push    r22
@@ -190,9 +172,7 @@ _FpwR:  rcall   _FpwA
         @movw   r8,r22
         @movw   r10,r24
         rcall   _FpwA
-        @movw   r18,r12
-        @movw   r20,r14
-        rcall   _Fwm
+        rcall   _FpwM
         pop     xl
         rcall   _Flw9
         pop     r21
@@ -219,14 +199,21 @@ _FpwR:  rcall   _FpwA
         push    r24
         push    r25
         rcall   _FpwA
-        rcall   _FpwY
+        rcall   _FpwM
+        @movw   r8,r22
+        @movw   r10,r24
+        bld     r10,7
+        @movw   r18,r8
+        @movw   r20,r10
+        subi    r20,0x80
+        rcall   _Fwa0
         pop     r21
         pop     r20
         pop     r19
         pop     r18
         pop     xl
         rcall   _Fwa
-_FpwK:  bld     r24,7
+        bld     r24,7
         push    xh
         push    r22
         push    r23
@@ -297,19 +284,8 @@ _FpwA:  @movw   r22,r8
         ori     r24,0x80
         clr     xh
         ret
-_FpwY:  rcall   _FpwM
-        @movw   r8,r22
-        @movw   r10,r24
-        bld     r10,7
-        @movw   r18,r8
-        @movw   r20,r10
-        subi    r20,0x80
-        rjmp    _Fwa0
 _FpwM:  @movw   r18,r12
         @movw   r20,r14
-        lsl     r20
-        rol     r21
-        ror     r20
         rjmp    _Fwm
 _FpwX:  rcall   _Fwrk1
         rcall   _FmulD
@@ -393,11 +369,10 @@ _Fexp1: clr     r16
         rcall   _Fclr
         rjmp    _Fexp5
 _Fexp4: cpi     r25,0x7D
-        brlo    _Fexpf
+        brlo    _Fexp5
         brne    _Fexp6
         cpi     r24,0xB1
-        brsh    _Fexp6
-_Fexpf: rjmp    _Fexp5
+        brlo    _Fexp5
 _Fexp6: ldi     r21,0x7F
         ldi     r20,0x38
         ldi     r19,0xAA
@@ -533,10 +508,11 @@ _Fpl1:  clr     r18
 // with e exact), the sums waiting in r8..r12 (split, and the 8 bits below). _Flog: ln A
 // log10 e, the product on the wide steps too, rounded once (T tells the two apart, on the
 // stack above the saved registers). A <= 0 (-0 too), an infinity and NaN give NaN; an A
-// below the normal floats is a value (Log(1.4E-45) is -103.2789). _Flsv: r8..r17 saved as
-// the exponential saves them, for the power too, which comes with the logarithm: Z set (the
-// logarithm's tests leave it clear) sends it back to _FpwS. _FlnX: r8..r17 back and
-// return (the logarithm's end and the power's).
+// below the normal floats is a value (Log(1.4E-45) is -103.2789). _Flsv: r8..r17 saved, for
+// the power too (which comes with the logarithm) and the exponential where it is linked: the
+// logarithm's tests leave Z clear; Z set sends the power (C set) back to _FpwS and the
+// exponential (C clear) to _Fexpq. _FlnX: r8..r17 back and return (the logarithm's end and
+// the power's; the exponential's from _FlnY, r17 and r16).
 //
 // _Flnr: |A| = m 2^e with m in [sqrt(1/2), sqrt(2)) (A neither 0 nor beyond the floats; one
 // below the normal floats is first made a normal one 2^64 times as large by the core's
@@ -740,22 +716,26 @@ _Flw3:  clr     xh
         pop     r9
         pop     r8
         ret
-_Flnt:  rcall   _Flw4
+_Flnt:  rcall   _Flw4)");
+  // With the power linked, its product by r12..r15 (_FpwM) serves, and its r - r s takes
+  // r's 8 low bits in xl (_Flw9).
+  const bool pow = st.used[NeedFpow];
+  EmitFloatFunctionText(st, pow ? R"(
+        rcall   _FpwM
+_Flw4:  clr     xl
+_Flw9:  bld     r7,7)"
+                                : R"(
         @movw   r18,r12
         @movw   r20,r14
-        rcall   _Fwm)");
-  // the power's r - r s takes r's 8 low bits in xl (_Flw9)
-  const bool low = st.used[NeedFpow];
-  EmitFloatFunctionText(st, std::string(low ? R"(
-_Flw4:  clr     xl
-_Flw9:  bld     r7,7)" : R"(
-_Flw4:  bld     r7,7)") + R"(
+        rcall   _Fwm
+_Flw4:  bld     r7,7)");
+  EmitFloatFunctionText(st, std::string(R"(
         com     r7
         bst     r7,7
         clr     r7
         @movw   r18,r8
         @movw   r20,r10
-        rjmp    )" + (low ? "_Fwa" : "_Fwa0") + R"(
+        rjmp    )") + (pow ? "_Fwa" : "_Fwa0") + R"(
 _Flw5:  @movw   r18,r8
         @movw   r20,r10
         rjmp    _Fwm
