@@ -43,7 +43,7 @@ namespace qbc {
 // on is beyond the floats: g is then 2^127 with the sign of B e, so that w is too (|t| stays
 // below 0.35 |B|). l, rounded to 24 bits, and t go to the exponential split, as its
 // reduction takes them (_Fexpc). _FpwM multiplies A by r12..r15 (B, or s before), _FpwA
-// unpacks r8..r11 into A. The power saves r8..r17 with the logarithm's lines (_Flsv, left
+// unpacks r8..r11 into A, _FpwB also -sh into B. The power saves r8..r17 with the logarithm's lines (_Flsv, left
 // with Z and C set, back at _FpwS), in the order _Fexpn saves them, so that its last step
 // goes on in _Fexpn past the saving and unpacking (_Fexpc), whose end gives them back and
 // returns.
@@ -144,23 +144,15 @@ _FpwG:  push    r12
         brcc    _FpwR
 _FpwV:  subi    r16,0x80
         inc     r17
-_FpwR:  rcall   _FpwA
-        @movw   r20,r16
+_FpwR:  rcall   _FpwB
         inc     r21
-        subi    r20,0x80
-        clr     r19
-        clr     r18
         rcall   _Fwa0
         bld     r24,7
         push    r22
         push    r23
         push    r24
         push    r25
-        rcall   _FpwA
-        @movw   r20,r16
-        subi    r20,0x80
-        clr     r19
-        clr     r18
+        rcall   _FpwB
         rcall   _Fwm
         pop     r21
         pop     r20
@@ -278,6 +270,10 @@ _Fpw13: pop     r21
         @movw   r22,r8
         @movw   r24,r10
         rjmp    _Fexpc
+_FpwB:  @movw   r20,r16
+        subi    r20,0x80
+        clr     r19
+        clr     r18
 _FpwA:  @movw   r22,r8
         @movw   r24,r10
         bst     r24,7
