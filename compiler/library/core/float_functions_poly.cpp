@@ -217,9 +217,9 @@ _Fpot2: @movw   r12,r22
   // Horner's rule from the coefficients at Z, once for each polynomial. The first starts
   // from 0, the first coefficient coming in as a sum like the others; the second is monic
   // (its leading 1 is not in the table, the first polynomial's coefficients are divided by
-  // it instead): it starts from u itself (a sum on 0 as well), and so takes one product
-  // less. It works below the first's value, which waits on the stack (a loop of its own,
-  // so that a walk of the stack depth sees each push once).
+  // it instead): it starts from u itself, and so takes one product less. It works below the
+  // first's value, which waits on the stack (a loop of its own, so that a walk of the stack
+  // depth sees each push once).
   EmitFloatFunctionText(st, text + R"(
         clr     r25
         rcall   _Fwaz
@@ -241,10 +241,11 @@ _Fpot3: rcall   _Fwmz
         push    r23
         push    r24
         push    r25
-        clr     r25
-        @movw   r18,r12
-        @movw   r20,r14
-        rcall   _Fwa0
+        @movw   r22,r12
+        @movw   r24,r14
+        clt
+        ori     r24,0x80
+        clr     xh
         rcall   _Fwat
 _Fpot4: sbrc    r10,4
         rjmp    _Fpot5
