@@ -151,6 +151,9 @@ TEST(FloatFunctionSpecialCases, UnaryExitsAndLimits) {
       {"_Ftanh", FromBits(0x41102CB4), Exactly(1.0f), Tanhf},
       {"_Ftanh", 0.0f, Exactly(0.0f), Tanhf},
       {"_Ftanh", kNaN, IsNaN(), Tanhf},
+      // just above 0.55 the way through e^2|x| was 1.6 units off; the kernel holds there
+      {"_Ftanh", FromBits(0x3F0DB411), Exactly(FromBits(0x3F00CF1E)), Tanhf},
+      {"_Ftanh", FromBits(0xBF0DD3D8), Exactly(FromBits(0xBF00E6D8)), Tanhf},
       {"_Fsinh", 0.0f, Exactly(0.0f), Sinhf},
       // below 2^-13 the odd kernels give x itself, and cosh 1.0
       {"_Fsinh", -1e-5f, Exactly(-1e-5f), Sinhf},

@@ -699,12 +699,12 @@ inline float Coshf(float a) {
   float e = ExpScaled(Abs(a), -1);
   return Add(Div(0.25f, e), e);
 }
-// tanh: the table below 0.55078125 on x itself, 1 - 2 / (e^2|x| + 1) above (1.0 from
+// tanh: the table below 0.625 on x itself, 1 - 2 / (e^2|x| + 1) above (1.0 from
 // 9.010913 on, where tanh rounds to 1), 1 + (|x| - |x|) from 9.0625 on (1.0, NaN for NaN).
 inline float Tanhf(float a) {
   uint32_t s = Bits(a) & 0x80000000u;
   float x = Abs(a);
-  if (Bits(x) < 0x3F0D0000u) return OddKernel(a, kTblTanh);
+  if (Bits(x) < 0x3F200000u) return OddKernel(a, kTblTanh);
   float v;
   if (Bits(x) >= 0x41110000u)
     v = Add(Sub(x, x), 1.0f);

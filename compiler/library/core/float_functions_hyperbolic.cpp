@@ -44,8 +44,10 @@ _Fcosh: andi    r25,0x7F
         rjmp    _Fhyp)");
 }
 
-// _Ftanh: below 0.55078125 (0x3F0D0000, a two-byte compare), x + N(u)/D(u) u x (_FtblTanh:
-// D, then N, monic; the odd kernel on x itself, x below 2^-13 as it is, a subnormal x gives 0);
+// _Ftanh: below 0.625 (0x3F200000, a two-byte compare), x + N(u)/D(u) u x (_FtblTanh:
+// D, then N, monic; the odd kernel on x itself, x below 2^-13 as it is, a subnormal x gives 0;
+// it holds a unit up to there, where the way through the exponential reaches 1.6 units just
+// above 0.55: e^2|x| + 1 and its reciprocal each round, and 1 - 2/(..) cancels about half);
 // above, worked on |x| with x's sign (on the stack) applied last: below 9.0625
 // (0x41110000), 1 - 2 / (e^2|x| + 1) (2 times the reciprocal), which is 1.0 from 9.010913
 // on; from there on 1 + (|x| - |x|): 1.0, and NaN for NaN.
@@ -61,7 +63,7 @@ void EmitFloatTanhRoutine(CompilerState& st) {
   EmitFloatFunctionText(st, R"(
 _Ftanh: mov     xl,r25
         andi    xl,0x7F
-        cpi     r24,0x0D
+        cpi     r24,0x20
         ldi     xh,0x3F
         cpc     xl,xh
         brsh    _Fth0)");
